@@ -1,0 +1,87 @@
+// The embedded engine's front door: runs one T-SQL batch, as the component builds it for SQL
+// Server, on a SQLite handle and gives back SQL Server's results with typed columns.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/variant.h"
+
+struct sqlite3;
+
+namespace davuz::db::sqlite {
+
+/// A result column with the type SQL Server would report, as an ADO type code.
+struct ResultColumn {
+  std::string name;
+  int ado_type = 0;      ///< foundation/ado_types.h
+  int defined_size = 0;  ///< characters for text
+  int precision = 0;
+  int numeric_scale = 0;
+};
+
+/// One result set of a batch, fully materialised.
+struct ResultSet {
+  std::vector<ResultColumn> columns;
+  std::vector<std::vector<Variant>> rows;
+};
+
+/// What a batch produced: its result sets in order and the rows affected by its last
+/// INSERT, UPDATE or DELETE (-1 when it had none).
+struct BatchResult {
+  std::vector<ResultSet> result_sets;
+  int64_t rows_affected = -1;
+  /// Temp tables (#name, as written) that the batch created and dropped, so that a logical
+  /// connection can drop what it created when it closes.
+  std::vector<std::string> temp_tables_created;
+  std::vector<std::string> temp_tables_dropped;
+};
+
+/// One statement as issued (T-SQL) and as it ran (SQLite SQL), with its time.
+struct TraceEntry {
+  std::string issued;
+  std::string translated;
+  std::chrono::microseconds elapsed{0};
+};
+
+/// Called by the engine just before the first statement of a batch that writes a persistent
+/// (non-temporary) table, so that a transactional session can BEGIN IMMEDIATE in time.
+class WriteObserver {
+ public:
+  virtual ~WriteObserver() = default;
+  virtual void BeforePersistentWrite() = 0;
+};
+
+class TsqlEngineImpl;
+
+/// The T-SQL dialect layer bound to one SQLite handle: registers the collation TSQLCI and the
+/// T-SQL functions on it, keeps the temp tables and the translation cache of that handle.
+/// Failures raise db::DbError with the native number (50000 for RAISERROR), the SQLSTATE and
+/// the issued and translated text; a batch that cannot be translated runs no statement.
+class TsqlEngine {
+ public:
+  /// `db` stays owned by the caller and must outlive the engine.
+  explicit TsqlEngine(sqlite3* db);
+  ~TsqlEngine();
+  TsqlEngine(const TsqlEngine&) = delete;
+  TsqlEngine& operator=(const TsqlEngine&) = delete;
+
+  /// Runs `tsql` (one or more statements). `params` bind the `?` markers in source order.
+  /// `observer` and `trace` may be null.
+  BatchResult Execute(std::string_view tsql, const std::vector<Variant>& params = {},
+                      WriteObserver* observer = nullptr, std::vector<TraceEntry>* trace = nullptr);
+
+  /// Drops every temp table of this handle.
+  void DropTempTables();
+  /// Drops one temp table (#name) when it exists.
+  void DropTempTable(std::string_view name);
+
+ private:
+  std::unique_ptr<TsqlEngineImpl> impl_;
+};
+
+}  // namespace davuz::db::sqlite

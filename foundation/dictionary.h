@@ -1,0 +1,51 @@
+// The foundation library's key/value bag: text keys matched without regard to letter case,
+// insertion order kept, absent keys read as Empty. Passed by reference between components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "foundation/object.h"
+#include "foundation/variant.h"
+
+namespace davuz {
+
+class Dictionary;
+using DictionaryPtr = std::shared_ptr<Dictionary>;
+
+/// Keys compare without regard to ASCII letter case; the case of the first insertion is kept.
+class Dictionary : public Object {
+ public:
+  static DictionaryPtr Create() { return std::make_shared<Dictionary>(); }
+  std::string TypeName() const override { return "Dictionary"; }
+
+  /// The value under `key`, Empty when absent.
+  Variant Value(std::string_view key) const;
+  /// The value under `key`, or `default_value` when absent.
+  Variant GetValue(std::string_view key, const Variant& default_value) const;
+  /// True when `key` is present (even with an Empty value).
+  bool Lookup(std::string_view key) const;
+  /// Adds `key` or replaces its value in place (its position is kept).
+  void Set(std::string_view key, Variant value);
+  /// Removes `key`; false when absent.
+  bool Remove(std::string_view key);
+  void Clear() { items_.clear(); }
+
+  size_t Count() const { return items_.size(); }
+  /// Entries in insertion order, with each key as first added.
+  const std::vector<std::pair<std::string, Variant>>& Items() const { return items_; }
+  /// A new dictionary with the same entries (objects inside are shared, not copied).
+  DictionaryPtr Copy() const;
+
+ private:
+  std::vector<std::pair<std::string, Variant>>::const_iterator Find(std::string_view key) const;
+  std::vector<std::pair<std::string, Variant>> items_;
+};
+
+/// ASCII case-insensitive equality of two keys or names.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace davuz

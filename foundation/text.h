@@ -1,0 +1,33 @@
+// Small text functions of the foundation library that many parts of the ledger share: the
+// numbered-placeholder format, the text length, the null-default value, and case folding.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/variant.h"
+
+namespace davuz {
+
+/// Fills %1, %2, ... in `pattern` with the texts of `args` (the foundation's format function).
+/// A placeholder without an argument stays as written; "%%" is not special.
+std::string FormatPlaceholders(std::string_view pattern, const std::vector<std::string>& args);
+
+/// The foundation's text length function: the number of characters (not bytes) of the value's
+/// text; Empty and Null give 0.
+int TextLength(const Variant& value);
+
+/// The null-default value function: `value`, or `default_value` when it is Null or Empty.
+Variant NullDefault(const Variant& value, const Variant& default_value);
+
+/// ASCII upper- and lower-case copies.
+std::string ToUpperAscii(std::string_view text);
+std::string ToLowerAscii(std::string_view text);
+/// Blanks (spaces, tabs) trimmed from both ends.
+std::string_view TrimBlanks(std::string_view text);
+
+/// A text as an SQL string literal: single quotes doubled, enclosed in single quotes.
+std::string SqlQuote(std::string_view text);
+
+}  // namespace davuz
