@@ -20,7 +20,9 @@ class Currency {
   static constexpr Currency FromRaw(int64_t raw) { Currency c; c.raw_ = raw; return c; }
   /// Whole units; overflow raises 0x8002000A.
   static Currency FromUnits(int64_t units);
-  /// Rounded half to even to four decimals; NaN, infinities and overflow raise 0x8002000A.
+  /// The double's exact binary value rounded half to even to four decimals (0.30000000000000004
+  /// gives 0.3; 1.00015, stored just above the tie, gives 1.0002; 2.00025, stored just below,
+  /// gives 2.0002). NaN, infinities and overflow raise 0x8002000A.
   static Currency FromDouble(double value);
   /// Locale-independent decimal text with a point: optional sign, digits, optional fraction,
   /// optional exponent, surrounding blanks ignored. More than four decimals round half to even.

@@ -32,6 +32,17 @@ inline constexpr int32_t kSubscriptOutOfRange = 9;               ///< index outs
 inline constexpr int32_t kNotImplemented = Hr(0x80004001);       ///< E_NOTIMPL
 inline constexpr int32_t kInvalidArg = Hr(0x80070057);           ///< E_INVALIDARG
 
+// Client-side recordsets (the numbers ADO raises).
+inline constexpr int32_t kItemNotFound = Hr(0x800A0CC1);         ///< no field of that name or ordinal
+inline constexpr int32_t kNoCurrentRecord = Hr(0x800A0BCD);      ///< BOF or EOF, no current record
+inline constexpr int32_t kObjectOpen = Hr(0x800A0E79);           ///< not allowed while the object is open
+inline constexpr int32_t kObjectClosed = Hr(0x800A0E78);         ///< not allowed while the object is closed
+
+// The hosted application server.
+inline constexpr int32_t kInvalidClassString = Hr(0x800401F3);   ///< CO_E_CLASSSTRING: unknown ProgID
+inline constexpr int32_t kNoInterface = Hr(0x80004002);          ///< E_NOINTERFACE: object of another type
+inline constexpr int32_t kTransactionAborted = Hr(0x8004E002);   ///< CONTEXT_E_ABORTED: doomed or ended transaction
+
 // Database access.
 inline constexpr int32_t kDbCommandError = Hr(0x80040E14);       ///< an error in the command text
 inline constexpr int32_t kDbConnectFailed = Hr(0x80004005);      ///< unspecified / cannot connect

@@ -63,7 +63,8 @@ class Recordset : public Object {
   void MoveNext();
   void MovePrevious();
   void MoveLast();
-  bool IsEOF() const { return position_ >= rows_.size(); }
+  /// After the last row (also true on an empty recordset); before the first row is BOF only.
+  bool IsEOF() const { return rows_.empty() || (position_ != kBeforeFirst && position_ >= rows_.size()); }
   bool IsBOF() const { return rows_.empty() || position_ == kBeforeFirst; }
   int RecordCount() const { return static_cast<int>(rows_.size()); }
   /// 1-based position of the current row (0 when on no row).

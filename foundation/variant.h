@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "foundation/com_error.h"
 #include "foundation/currency.h"
 #include "foundation/date_time.h"
 #include "foundation/object.h"
@@ -75,7 +76,10 @@ class Variant {
   /// Empty or Null, or text that is empty after trimming blanks.
   bool IsBlank() const;
 
-  // Conversions (VariantChangeType). Each raises as described above.
+  // Conversions (VariantChangeType). Each raises as described above. Text is read with the
+  // grammar of Currency::Parse; whole numbers and Currency are rounded from the written
+  // digits, a Double becomes Currency by its exact binary value (Currency::FromDouble); text
+  // becomes a Date in the DateTime::Parse forms, a number by its serial.
   bool ToBool() const;
   uint8_t ToByte() const;
   int16_t ToInteger() const;
@@ -84,6 +88,11 @@ class Variant {
   double ToDouble() const;
   Currency ToCurrency() const;
   DateTime ToDate() const;
+  /// Text as the ledger writes it: Long "123"; Double and Single with the shortest digits
+  /// that read back the same value, in fixed notation from 1E-05 up to 1E+15 (1E+07 for
+  /// Single) and as "1E+20" / "1.5E-07" beyond; Currency as Currency::ToString; Boolean
+  /// "True" / "False"; Date in ISO form "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss" (never a
+  /// locale form, so that the text reads back the same everywhere).
   std::string ToString() const;
   /// The same value as another kind; Object cannot be a target except from an Object.
   Variant ChangeType(VarType target) const;

@@ -1,0 +1,155 @@
+// The client-side recordset: field lookup without regard to case, the cursor and its BOF/EOF
+// errors, and the conversion of assigned values to each field's ADO type.
+#include "foundation/recordset.h"
+
+#include <cmath>
+
+#include "foundation/ado_types.h"
+#include "foundation/com_error.h"
+#include "foundation/dictionary.h"
+#include "foundation/error_numbers.h"
+
+namespace davuz {
+
+namespace {
+
+[[noreturn]] void RaiseNoCurrentRecord() {
+  throw ComError(err::kNoCurrentRecord, "ADODB.Recordset",
+                 "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
+                 "requires a current record.");
+}
+
+[[noreturn]] void RaiseItemNotFound(std::string_view name) {
+  throw ComError(err::kItemNotFound, "ADODB.Fields(" + std::string(name) + ")",
+                 "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+}
+
+/// A value assigned to a field of ADO type `type`, converted as the platform converts it.
+Variant ConvertToField(int type, Variant value) {
+  if (value.IsEmpty() || value.IsNull()) return value;
+  switch (type) {
+    case ado::kCurrency: return Variant(value.ToCurrency());
+    case ado::kInteger: return Variant(value.ToLong());
+    case ado::kSmallInt: return Variant(value.ToInteger());
+    case ado::kTinyInt: {
+      int16_t small = value.ToInteger();
+      if (small < -128 || small > 127) throw ComError(err::kOverflow, "Variant", "Overflow");
+      return Variant(small);
+    }
+    case ado::kUnsignedTinyInt: return Variant(value.ToByte());
+    case ado::kBigInt: {
+      // No 64-bit kind: whole values as Long when they fit, else as Double.
+      if (value.type() == VarType::Long || value.type() == VarType::Integer || value.type() == VarType::Byte)
+        return Variant(value.ToLong());
+      double number = std::nearbyint(value.ToDouble());
+      if (!(std::fabs(number) < 9.2e18)) throw ComError(err::kOverflow, "Variant", "Overflow");
+      return Variant::FromInt64(static_cast<int64_t>(number));
+    }
+    case ado::kSingle: return Variant(value.ToSingle());
+    case ado::kDouble: return Variant(value.ToDouble());
+    case ado::kDecimal:
+    case ado::kNumeric:
+      if (value.type() == VarType::Currency || value.IsNumber()) return value;
+      return Variant(value.ToDouble());
+    case ado::kDate:
+    case ado::kDBDate:
+    case ado::kDBTimeStamp: return Variant(value.ToDate());
+    case ado::kBoolean: return Variant(value.ToBool());
+    case ado::kBSTR:
+    case ado::kChar:
+    case ado::kWChar:
+    case ado::kVarChar:
+    case ado::kLongVarChar:
+    case ado::kVarWChar:
+    case ado::kLongVarWChar: return Variant(value.ToString());
+    default: return value;
+  }
+}
+
+}  // namespace
+
+void Recordset::AppendField(FieldInfo field) {
+  if (!rows_.empty())
+    throw ComError(err::kObjectOpen, "ADODB.Fields", "Operation is not allowed when the object is open.");
+  fields_.push_back(std::move(field));
+}
+
+void Recordset::Open() {
+  rows_.clear();
+  position_ = 0;
+  open_ = true;
+}
+
+void Recordset::AddRow(std::vector<Variant> values) {
+  if (values.size() != fields_.size())
+    throw ComError(err::kInvalidArg, "ADODB.Recordset", "The row does not have one value per field.");
+  rows_.push_back(std::move(values));
+}
+
+void Recordset::AddNew() {
+  if (!open_) throw ComError(err::kObjectClosed, "ADODB.Recordset", "Operation is not allowed when the object is closed.");
+  rows_.emplace_back(fields_.size());
+  position_ = rows_.size() - 1;
+}
+
+void Recordset::SetValue(std::string_view field, Variant value) {
+  int index = FieldIndex(field);
+  if (index < 0) RaiseItemNotFound(field);
+  SetValue(index, std::move(value));
+}
+
+void Recordset::SetValue(int field_index, Variant value) {
+  if (field_index < 0 || field_index >= FieldCount()) RaiseItemNotFound(std::to_string(field_index));
+  if (!open_ || IsEOF() || IsBOF()) RaiseNoCurrentRecord();
+  rows_[position_][static_cast<size_t>(field_index)] =
+      ConvertToField(fields_[static_cast<size_t>(field_index)].type, std::move(value));
+}
+
+void Recordset::Close() {
+  open_ = false;
+  rows_.clear();
+  position_ = 0;
+  active_connection_.reset();
+}
+
+int Recordset::FieldIndex(std::string_view name) const {
+  for (size_t k = 0; k < fields_.size(); ++k)
+    if (EqualsNoCase(fields_[k].name, name)) return static_cast<int>(k);
+  return -1;
+}
+
+void Recordset::MoveNext() {
+  if (IsEOF()) RaiseNoCurrentRecord();
+  position_ = position_ == kBeforeFirst ? 0 : position_ + 1;
+}
+
+void Recordset::MovePrevious() {
+  if (IsBOF()) RaiseNoCurrentRecord();
+  position_ = position_ == 0 ? kBeforeFirst : (position_ > rows_.size() ? rows_.size() : position_) - 1;
+}
+
+void Recordset::MoveLast() { position_ = rows_.empty() ? 0 : rows_.size() - 1; }
+
+int Recordset::AbsolutePosition() const {
+  if (IsEOF() || IsBOF()) return 0;
+  return static_cast<int>(position_) + 1;
+}
+
+const std::vector<Variant>& Recordset::CurrentRow() const {
+  if (!open_) throw ComError(err::kObjectClosed, "ADODB.Recordset", "Operation is not allowed when the object is closed.");
+  if (IsEOF() || IsBOF()) RaiseNoCurrentRecord();
+  return rows_[position_];
+}
+
+const Variant& Recordset::Value(std::string_view field) const {
+  int index = FieldIndex(field);
+  if (index < 0) RaiseItemNotFound(field);
+  return CurrentRow()[static_cast<size_t>(index)];
+}
+
+const Variant& Recordset::Value(int field_index) const {
+  if (field_index < 0 || field_index >= FieldCount()) RaiseItemNotFound(std::to_string(field_index));
+  return CurrentRow()[static_cast<size_t>(field_index)];
+}
+
+}  // namespace davuz

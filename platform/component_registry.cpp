@@ -1,0 +1,93 @@
+// The component registry: creation by ProgID with the transaction each class's attribute
+// gives it, the way the application server activates objects.
+#include "platform/component_registry.h"
+
+#include <mutex>
+
+#include "foundation/text.h"
+#include "platform/component.h"
+
+namespace davuz::platform {
+
+ComponentRegistry& ComponentRegistry::Instance() {
+  static ComponentRegistry registry;
+  return registry;
+}
+
+void ComponentRegistry::Register(std::string_view prog_id, TransactionAttribute attribute, ComponentFactory factory) {
+  Register(ComponentClass{std::string(prog_id), attribute, std::move(factory)});
+}
+
+void ComponentRegistry::Register(ComponentClass component_class) {
+  std::string key = ToLowerAscii(component_class.prog_id);
+  std::unique_lock lock(mutex_);
+  classes_[key] = std::move(component_class);
+}
+
+bool ComponentRegistry::Unregister(std::string_view prog_id) {
+  std::unique_lock lock(mutex_);
+  return classes_.erase(ToLowerAscii(prog_id)) > 0;
+}
+
+bool ComponentRegistry::IsRegistered(std::string_view prog_id) const { return Find(prog_id).has_value(); }
+
+std::optional<ComponentClass> ComponentRegistry::Find(std::string_view prog_id) const {
+  std::shared_lock lock(mutex_);
+  auto it = classes_.find(ToLowerAscii(prog_id));
+  if (it == classes_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::shared_ptr<Component> ComponentRegistry::CreateObject(std::string_view prog_id) const {
+  return Create(prog_id, nullptr);
+}
+
+std::shared_ptr<Component> ComponentRegistry::CreateInstance(std::string_view prog_id,
+                                                             const ObjectContext& parent) const {
+  return Create(prog_id, &parent);
+}
+
+std::shared_ptr<Component> ComponentRegistry::Create(std::string_view prog_id, const ObjectContext* parent) const {
+  // The factory runs outside the lock: a component may create others while it is built.
+  std::optional<ComponentClass> component_class = Find(prog_id);
+  if (!component_class) throw ComError(err::kInvalidClassString, std::string(prog_id), "Invalid class string");
+  std::shared_ptr<Transaction> parent_transaction = parent ? parent->transaction() : nullptr;
+  std::shared_ptr<Transaction> transaction;
+  bool is_root = false;
+  switch (component_class->attribute) {
+    case TransactionAttribute::NotSupported: break;
+    case TransactionAttribute::Supported: transaction = parent_transaction; break;
+    case TransactionAttribute::Required:
+      transaction = parent_transaction;
+      if (!transaction) {
+        transaction = std::make_shared<Transaction>();
+        is_root = true;
+      }
+      break;
+    case TransactionAttribute::RequiresNew:
+      transaction = std::make_shared<Transaction>();
+      is_root = true;
+      break;
+  }
+  std::shared_ptr<Component> object = component_class->factory ? component_class->factory() : nullptr;
+  if (!object) throw ComError(err::kNoInterface, std::string(prog_id), "The class factory made no object");
+  object->AttachContext(std::make_shared<ObjectContext>(component_class->attribute, std::move(transaction), is_root),
+                        component_class->prog_id);
+  return object;
+}
+
+ScopedRegistration::ScopedRegistration(std::string_view prog_id, TransactionAttribute attribute,
+                                       ComponentFactory factory)
+    : prog_id_(prog_id), previous_(ComponentRegistry::Instance().Find(prog_id)) {
+  ComponentRegistry::Instance().Register(prog_id, attribute, std::move(factory));
+}
+
+ScopedRegistration::~ScopedRegistration() {
+  if (previous_) {
+    ComponentRegistry::Instance().Register(std::move(*previous_));
+  } else {
+    ComponentRegistry::Instance().Unregister(prog_id_);
+  }
+}
+
+}  // namespace davuz::platform
