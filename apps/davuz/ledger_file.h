@@ -1,0 +1,28 @@
+// The ledger database file of the command line: checking that one exists before a command
+// opens it, and making a new one with the schema, the installation rows and the demo ledger.
+#pragma once
+
+#include <string>
+
+namespace davuz::cli {
+
+/// Raises UsageError unless `path` names an existing regular file: `sql` and `call` never
+/// create a database.
+void RequireLedgerFile(const std::string& path);
+
+/// What `init` puts into a new ledger.
+struct InitOptions {
+  bool demo = false;   ///< add the sample ledger after the installation rows
+  bool force = false;  ///< replace an existing file
+};
+
+/// Creates the ledger file `path`. Refuses (UsageError) an existing file without `force`, a
+/// directory that does not exist and a path that is a directory. The file is built beside its
+/// final name and moved into place only when complete, so a failure leaves the old file (or
+/// none) and never half a ledger. Returns the number of statements run.
+int CreateLedgerFile(const std::string& path, const InitOptions& options);
+
+/// Whether the demo ledger's rows are part of this build.
+bool DemoRowsAvailable();
+
+}  // namespace davuz::cli

@@ -1,0 +1,111 @@
+// The command-line host `davuz`: init, sql, call, methods and demo over the library, for
+// people and scripts; every bad input ends with one line on stderr and exit code 2.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "apps/davuz/commands.h"
+#include "apps/davuz/demo.h"
+#include "foundation/com_error.h"
+#include "host/registration.h"
+#include "host/usage_error.h"
+
+namespace {
+
+constexpr const char* kLanguages[] = {"chs", "cht", "en"};
+
+int Main(int argc, char** argv) {
+  using namespace davuz::cli;
+  CLI::App app{"davuz: the verification component of the receivable/payable ledger, from a shell."};
+  app.name("davuz");
+  app.footer("Exit codes: 0 done, 1 the database or the component raised an error, 2 a usage error.");
+  app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Print the help of every command");
+
+  InitCommand init;
+  auto* init_cmd = app.add_subcommand("init", "Create a new ledger database file (schema and installation rows)");
+  init_cmd->add_option("DB", init.db, "The database file to create")->required();
+  init_cmd->add_flag("--demo", init.demo, "Add the sample ledger: partners, invoices, receipts, advances, ...");
+  init_cmd->add_flag("--force", init.force, "Replace the file if it exists");
+
+  SqlCommand sql;
+  auto* sql_cmd = app.add_subcommand("sql", "Run a T-SQL batch on a ledger and print every result set");
+  sql_cmd->add_option("DB", sql.db, "An existing ledger database file")->required();
+  sql_cmd->add_option("SQL", sql.sql, "The batch; - or nothing reads it from standard input");
+  sql_cmd->add_flag("--json", sql.json, "Print the result sets as JSON");
+  sql_cmd->add_flag("--trace-sql", sql.trace_sql, "Print each statement as issued and as translated (stderr)");
+
+  CallCommand call;
+  auto* call_cmd = app.add_subcommand("call", "Call one public method with JSON arguments; print JSON");
+  call_cmd->add_option("DB", call.db, "An existing ledger database file")->required();
+  call_cmd->add_option("METHOD", call.target, "Class.Method, for example NewBillCheck.SaveCheckinfo")->required();
+  call_cmd->add_option("--args", call.args, "A JSON object of the arguments by parameter name: a file, or -");
+  call_cmd->add_option("--user", call.user, "The calling user (t_User.FName); default the administrator");
+  call_cmd->add_option("--lang", call.language, "Language of messages")
+      ->capture_default_str()
+      ->check(CLI::IsMember({kLanguages[0], kLanguages[1], kLanguages[2]}));
+  call_cmd->add_option("--sdsn", call.sdsn_extra, "Text appended, as given, to the connection property string");
+  call_cmd->add_flag("--trace-sql", call.trace_sql, "Print each statement as issued and as translated (stderr)");
+  call_cmd->footer(
+      "Output: {\"result\": ..., \"byref\": {...}} or {\"error\": {\"number\", \"source\", \"description\"}}.\n"
+      "Money and dates are text (\"149.99\", \"2024-01-05\"); `davuz methods` lists the parameters.\n"
+      "Exit codes: 0 done, 1 the component raised an error, 2 a usage error.");
+
+  MethodsCommand methods;
+  auto* methods_cmd = app.add_subcommand("methods", "List the public methods with their parameters");
+  methods_cmd->add_option("CLASS", methods.class_name, "CheckInfos, clsCheckInfo or NewBillCheck");
+
+  DemoCommand demo;
+  auto* demo_cmd = app.add_subcommand("demo", "A narrated walk-through on a fresh demo ledger");
+  demo_cmd->add_option("DB", demo.db, "Where to create the demo ledger (default: a temporary file)");
+  demo_cmd->add_flag("--force", demo.force, "Replace DB if it exists");
+  demo_cmd->add_option("--lang", demo.language, "Language of the narration and the messages")
+      ->capture_default_str()
+      ->check(CLI::IsMember({kLanguages[0], kLanguages[1], kLanguages[2]}));
+  demo_cmd->add_flag("--trace-sql", demo.trace_sql, "Print each statement as issued and as translated (stderr)");
+
+  // A first word that names no command: say which word, not only that a command is missing.
+  bool known = argc <= 1 || argv[1][0] == '-';
+  for (const auto* command : {init_cmd, sql_cmd, call_cmd, methods_cmd, demo_cmd}) {
+    known = known || command->get_name() == argv[1];
+  }
+  if (!known) {
+    std::cerr << "davuz: unknown command \"" << argv[1] << "\" (the commands: init, sql, call, methods, demo)\n";
+    return davuz::host::kExitUsage;
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "davuz: " << error.what() << " (see davuz --help)\n";
+    return davuz::host::kExitUsage;
+  }
+
+  try {
+    if (init_cmd->parsed()) return RunInit(init, std::cout);
+    if (sql_cmd->parsed()) return RunSql(sql, std::cin, std::cout, std::cerr);
+    if (call_cmd->parsed() || demo_cmd->parsed()) davuz::host::RegisterHostComponents();
+    if (call_cmd->parsed()) return RunCallCommand(call, std::cin, std::cout, std::cerr);
+    if (methods_cmd->parsed()) return RunMethods(methods, std::cout);
+    if (demo_cmd->parsed()) return RunDemo(demo, std::cout, std::cerr);
+  } catch (const davuz::host::UsageError& error) {
+    std::cerr << "davuz: " << error.what() << "\n";
+    return davuz::host::kExitUsage;
+  } catch (const davuz::ComError& error) {
+    std::cerr << "davuz: error " << error.HexNumber() << " (" << error.source() << "): " << error.description()
+              << "\n";
+    return davuz::host::kExitComError;
+  } catch (const std::exception& error) {
+    std::cerr << "davuz: " << error.what() << "\n";
+    return davuz::host::kExitComError;
+  }
+  return davuz::host::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Main(argc, argv); }

@@ -1,0 +1,32 @@
+// The public class clsCheckInfo: writes verification records and entries and updates the
+// documents and ledger rows they touch. Joins its creator's transaction when it has one.
+#pragma once
+
+#include <string>
+
+#include "foundation/dictionary.h"
+#include "frame/request_frame.h"
+#include "platform/component.h"
+
+namespace davuz {
+
+/// The verification record interface ("davuzEvoro.clsCheckInfo").
+class clsCheckInfo : public platform::Component {
+ public:
+  clsCheckInfo() : frame_(*this) {}
+
+  /// Writes one verification record; answers FInterID and FID of the row written.
+  DictionaryPtr SaveCheckinfo(const std::string& sdsn, const DictionaryPtr& propBill);
+  /// Writes one verification entry record.
+  void SaveCheckEntry(const std::string& sdsn, const DictionaryPtr& propDetail);
+  /// Lowers (or with bFLag false restores) the remaining amounts of a source entry.
+  void UpdateCheckDetailinfo(const std::string& sdsn, const DictionaryPtr& propDetail, bool bFLag = true,
+                             bool bFIsCommit = false);
+  /// Lowers the remaining amounts of a ledger row and sets its status.
+  void UpdateCheckContact(const std::string& sdsn, const DictionaryPtr& propBill);
+
+ private:
+  RequestFrame frame_;
+};
+
+}  // namespace davuz

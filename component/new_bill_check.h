@@ -1,0 +1,46 @@
+// The public class NewBillCheck: the open-document lists, the manual, automatic and
+// by-association verification, and undo. Always runs in a transaction.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "db/connection.h"
+#include "foundation/dictionary.h"
+#include "foundation/recordset.h"
+#include "foundation/vector.h"
+#include "frame/request_frame.h"
+#include "platform/component.h"
+
+namespace davuz {
+
+/// Bill selection and verification ("davuzEvoro.NewBillCheck").
+class NewBillCheck : public platform::Component {
+ public:
+  NewBillCheck() : frame_(*this) {}
+
+  /// The documents open for verification by side, kind, verification kind and manner.
+  RecordsetPtr getlist(const std::string& sdsn, const Variant& props);
+  /// The open-document list for older clients.
+  RecordsetPtr getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR, int16_t iCheckType,
+                           bool arp, int16_t iCheckManner, const Variant& props);
+  /// Saves a verification composed by the user under one new verification number.
+  void SaveCheckinfo(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp);
+  /// Undoes verifications.
+  void UnDoCheck(const std::string& sdsn, VectorPtr& Vect, bool arp, int32_t CheckID);
+  /// Settles one partner's open documents against each other.
+  void AutoCheck(const std::string& sdsn, bool arp, const DictionaryPtr& prop, const std::string& strFilter = "");
+  /// Verifies a partner's entry lines through the allocation component; answers a result.
+  DictionaryPtr DoAutocheck(const std::string& sdsn, const DictionaryPtr& prop);
+  /// Turns a candidate recordset into an allocation recordset.
+  bool SetAutoCheckRs(const RecordsetPtr& rs, RecordsetPtr& rs0);
+  /// Verifies a receipt or payment against the documents its lines are linked to.
+  void SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr& propBill);
+  /// Takes an open connection and does nothing with it.
+  void NewBillDetail(const db::ConnectionPtr& cnn);
+
+ private:
+  RequestFrame frame_;
+};
+
+}  // namespace davuz

@@ -1,0 +1,168 @@
+// Commands with parameters: each value is converted to its parameter's ADO type, as the
+// platform converts variants, and checked against the size before the batch runs.
+#include "db/command.h"
+
+#include "db/db_error.h"
+#include "db/error_list.h"
+#include "foundation/ado_types.h"
+#include "foundation/com_error.h"
+#include "foundation/dictionary.h"
+#include "foundation/error_numbers.h"
+#include "foundation/text.h"
+
+namespace davuz::db {
+namespace {
+
+constexpr int32_t kItemNotFound = Hr(0x800A0CC1);
+constexpr int32_t kDataOverflow = Hr(0x80040E57);   // value too long for its parameter
+constexpr int32_t kBadArgument = Hr(0x800A0BB9);
+
+bool IsTextType(int type) {
+  switch (type) {
+    case ado::kBSTR:
+    case ado::kChar:
+    case ado::kWChar:
+    case ado::kVarChar:
+    case ado::kLongVarChar:
+    case ado::kVarWChar:
+    case ado::kLongVarWChar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Variant Convert(const Variant& value, int type) {
+  switch (type) {
+    case ado::kSmallInt: return Variant(value.ToInteger());
+    case ado::kInteger: return Variant(value.ToLong());
+    case ado::kTinyInt:
+    case ado::kUnsignedTinyInt: return Variant(value.ToByte());
+    case ado::kSingle: return Variant(value.ToSingle());
+    case ado::kDouble: return Variant(value.ToDouble());
+    case ado::kCurrency: return Variant(value.ToCurrency());
+    case ado::kDate:
+    case ado::kDBDate:
+    case ado::kDBTimeStamp: return Variant(value.ToDate());
+    case ado::kBoolean: return Variant(value.ToBool());
+    case ado::kDecimal:
+    case ado::kNumeric:
+    case ado::kBigInt: return Variant(value.ToString());  // exact numbers travel as text
+    default:
+      if (IsTextType(type)) return Variant(value.ToString());
+      return value;  // kVariant and the rest: as given
+  }
+}
+
+}  // namespace
+
+Variant Parameter::BoundValue() const {
+  if (value.IsNull() || value.IsEmpty()) return Variant::Null();
+  Variant converted;
+  try {
+    converted = Convert(value, type);
+  } catch (const ComError& error) {
+    throw ComError(error.number(), kErrorSource,
+                   "Parameter '" + name + "': " + error.description());
+  }
+  if (IsTextType(type) && size > 0) {
+    const int length = TextLength(converted);
+    if (length > size) {
+      throw ComError(kDataOverflow, kErrorSource,
+                     "Parameter '" + name + "': a text of " + std::to_string(length) +
+                         " characters is longer than its size " + std::to_string(size));
+    }
+  }
+  return converted;
+}
+
+void Parameters::Append(ParameterPtr parameter) {
+  if (!parameter) throw ComError(kBadArgument, kErrorSource, "Parameters.Append needs a parameter");
+  items_.push_back(std::move(parameter));
+}
+
+void Parameters::Delete(size_t index) {
+  if (index >= items_.size()) {
+    throw ComError(kItemNotFound, kErrorSource, "No parameter at position " + std::to_string(index));
+  }
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+const ParameterPtr& Parameters::Item(size_t index) const {
+  if (index >= items_.size()) {
+    throw ComError(kItemNotFound, kErrorSource, "No parameter at position " + std::to_string(index));
+  }
+  return items_[index];
+}
+
+const ParameterPtr& Parameters::Item(std::string_view name) const {
+  for (const auto& item : items_) {
+    if (EqualsNoCase(item->name, name)) return item;
+  }
+  throw ComError(kItemNotFound, kErrorSource, "No parameter called " + std::string(name));
+}
+
+void Command::SetActiveConnection(std::string_view connection_string,
+                                  platform::Transaction* transaction) {
+  auto connection = Connection::Create();
+  connection->Open(connection_string, transaction);
+  connection_ = std::move(connection);
+}
+
+void Command::SetCommandType(int type) {
+  if (type != kCmdText) {
+    throw ComError(err::kNotImplemented, kErrorSource,
+                   "Only command text (type 1) is supported, not type " + std::to_string(type));
+  }
+}
+
+void Command::SetCommandTimeout(int seconds) {
+  if (seconds < 0) {
+    throw ComError(kBadArgument, kErrorSource,
+                   "CommandTimeout must not be negative: " + std::to_string(seconds));
+  }
+  command_timeout_ = seconds;
+}
+
+ParameterPtr Command::CreateParameter(std::string name, int type, int direction, int size,
+                                      Variant value) {
+  auto parameter = std::make_shared<Parameter>();
+  parameter->name = std::move(name);
+  parameter->type = type;
+  parameter->direction = direction;
+  parameter->size = size;
+  parameter->value = std::move(value);
+  return parameter;
+}
+
+RecordsetPtr Command::Execute() { return Run(nullptr); }
+
+RecordsetPtr Command::Execute(int64_t& rows_affected) { return Run(&rows_affected); }
+
+RecordsetPtr Command::Run(int64_t* rows_affected) {
+  if (!connection_ || !connection_->IsOpen()) {
+    throw ComError(Hr(0x800A0E7D), kErrorSource,
+                   "The connection cannot be used to perform this operation. It is either closed "
+                   "or invalid in this context.");
+  }
+  std::vector<Variant> values;
+  values.reserve(parameters_.Count());
+  for (const auto& parameter : parameters_.Items()) {
+    if (parameter->direction != kParamInput) {
+      throw ComError(err::kNotImplemented, kErrorSource,
+                     "Parameter '" + parameter->name + "': only input parameters are supported");
+    }
+    values.push_back(parameter->BoundValue());
+  }
+  // The command's time-out applies to its own run; the connection keeps its setting.
+  const int saved_timeout = connection_->CommandTimeout();
+  connection_->SetCommandTimeout(command_timeout_);
+  struct Restore {
+    Connection& connection;
+    int timeout;
+    ~Restore() { connection.SetCommandTimeout(timeout); }
+  } restore{*connection_, saved_timeout};
+  return connection_->Execute(text_, values, rows_affected);
+}
+
+}  // namespace davuz::db

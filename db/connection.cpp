@@ -1,0 +1,257 @@
+// The connection: physical or logical session, batch execution into client-side recordsets
+// typed by the result columns, the error list, the property list and the statement trace.
+#include "db/connection.h"
+
+#include <atomic>
+
+#include "db/connection_string.h"
+#include "db/db_error.h"
+#include "db/trace.h"
+#include "foundation/ado_types.h"
+#include "foundation/com_error.h"
+#include "foundation/dictionary.h"
+#include "foundation/error_numbers.h"
+#include "platform/transaction.h"
+
+namespace davuz::db {
+namespace {
+
+std::atomic<uint64_t> next_connection_id{1};
+
+constexpr int32_t kObjectClosed = Hr(0x800A0E78);   // operation not allowed when closed
+constexpr int32_t kObjectOpen = Hr(0x800A0E79);     // operation not allowed when open
+constexpr int32_t kBadArgument = Hr(0x800A0BB9);    // argument of the wrong type or range
+
+// The variant kind a column's values take in a recordset. Drivers already deliver most values
+// so; the embedded engine stores money as REAL and datetime as text, which this restores.
+std::optional<VarType> ValueKindOf(int ado_type) {
+  switch (ado_type) {
+    case ado::kSmallInt: return VarType::Integer;
+    case ado::kInteger: return VarType::Long;
+    case ado::kTinyInt:
+    case ado::kUnsignedTinyInt: return VarType::Byte;
+    case ado::kSingle: return VarType::Single;
+    case ado::kDouble: return VarType::Double;
+    case ado::kCurrency: return VarType::Currency;
+    case ado::kDate:
+    case ado::kDBDate:
+    case ado::kDBTimeStamp: return VarType::Date;
+    case ado::kBoolean: return VarType::Boolean;
+    case ado::kBSTR:
+    case ado::kChar:
+    case ado::kWChar:
+    case ado::kVarChar:
+    case ado::kLongVarChar:
+    case ado::kVarWChar:
+    case ado::kLongVarWChar: return VarType::String;
+    default: return std::nullopt;  // big integers, decimals: as the driver gives them
+  }
+}
+
+void CoerceValue(Variant& value, VarType kind) {
+  const VarType current = value.type();
+  if (current == kind || current == VarType::Null || current == VarType::Empty) return;
+  try {
+    value = value.ChangeType(kind);
+  } catch (const ComError&) {
+    // A value the column's type cannot hold (SQLite does not enforce declared types) stays
+    // as stored rather than failing the whole read.
+  }
+}
+
+bool SameName(const std::string& a, const std::string& b) { return EqualsNoCase(a, b); }
+
+}  // namespace
+
+Connection::Connection() : id_(next_connection_id.fetch_add(1, std::memory_order_relaxed)) {}
+
+Connection::~Connection() { Close(); }
+
+void Connection::Open(std::string_view connection_string, platform::Transaction* transaction,
+                      const OpenOptions& options) {
+  if (session_) throw ComError(kObjectOpen, kErrorSource, "Operation is not allowed when the object is open.");
+  errors_.clear();
+  properties_.reset();
+  pending_.clear();
+  temp_tables_.clear();
+  try {
+    const auto parsed = ConnectionString::Parse(connection_string);
+    const Driver& driver = DriverFor(parsed);
+    SessionOptions session_options;
+    session_options.create_if_missing = options.create_if_missing;
+    if (options.busy_timeout) session_options.busy_timeout = *options.busy_timeout;
+
+    std::shared_ptr<PhysicalSession> session;
+    bool transactional = false;
+    if (transaction != nullptr) {
+      if (transaction->IsFinished()) {
+        throw ComError(err::kDbConnectFailed, kErrorSource,
+                       "Cannot open a connection in a transaction that has already ended");
+      }
+      const std::string key(connection_string);
+      if (auto found = transaction->Find(key)) {
+        session = std::dynamic_pointer_cast<PhysicalSession>(found);
+        if (!session) {
+          throw ComError(err::kDbConnectFailed, kErrorSource,
+                         "The transaction holds a resource under this connection string that is "
+                         "no database session");
+        }
+      } else {
+        session = driver.Open(parsed, session_options);
+        session->BeginTransaction();
+        transaction->Enlist(key, session);
+      }
+      transactional = true;
+    } else {
+      session = driver.Open(parsed, session_options);
+    }
+    connection_string_ = std::string(connection_string);
+    session_ = std::move(session);
+    transactional_ = transactional;
+  } catch (const DbError& error) {
+    errors_.push_back(MakeErrorEntry(error, err::kDbConnectFailed));
+    throw ToComError(errors_.back());
+  } catch (const ComError& error) {
+    errors_.push_back(ErrorEntry{error.number(), error.source(), error.description(), 0, "08001"});
+    throw;
+  }
+}
+
+void Connection::Close() noexcept {
+  if (!session_) return;
+  if (transactional_ && !temp_tables_.empty()) session_->DropTempTables(temp_tables_);
+  temp_tables_.clear();
+  pending_.clear();
+  session_.reset();
+  transactional_ = false;
+}
+
+void Connection::RequireOpen() const {
+  if (!session_) {
+    throw ComError(kObjectClosed, kErrorSource, "Operation is not allowed when the object is closed.");
+  }
+}
+
+void Connection::SetCursorLocation(int location) {
+  if (location != kUseServer && location != kUseClient) {
+    throw ComError(kBadArgument, kErrorSource,
+                   "CursorLocation must be 2 (server) or 3 (client), not " + std::to_string(location));
+  }
+  cursor_location_ = location;
+}
+
+void Connection::SetCommandTimeout(int seconds) {
+  if (seconds < 0) {
+    throw ComError(kBadArgument, kErrorSource,
+                   "CommandTimeout must not be negative: " + std::to_string(seconds));
+  }
+  command_timeout_ = seconds;
+}
+
+RecordsetPtr Connection::Execute(std::string_view text) { return Execute(text, {}, nullptr); }
+
+RecordsetPtr Connection::Execute(std::string_view text, int64_t& rows_affected) {
+  return Execute(text, {}, &rows_affected);
+}
+
+RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Variant>& params,
+                                 int64_t* rows_affected) {
+  RequireOpen();
+  errors_.clear();
+  pending_.clear();
+  const bool tracing = trace_enabled_ || TraceSinkActive();
+  std::vector<TraceEntry> entries;
+  BatchResult result;
+  try {
+    result = session_->Execute(text, params, command_timeout_, tracing ? &entries : nullptr);
+  } catch (const DbError& error) {
+    PublishTrace(entries);
+    errors_.push_back(MakeErrorEntry(error, err::kDbCommandError));
+    throw ToComError(errors_.back());
+  } catch (const ComError& error) {
+    PublishTrace(entries);
+    errors_.push_back(ErrorEntry{error.number(), error.source(), error.description(), 0, "HY000"});
+    throw;
+  }
+  PublishTrace(entries);
+  NoteTempTables(result);
+  if (rows_affected) *rows_affected = result.rows_affected;
+
+  RecordsetPtr first;
+  for (auto& set : result.result_sets) {
+    if (set.columns.empty()) continue;
+    if (!first) {
+      first = MakeRecordset(std::move(set));
+    } else {
+      pending_.push_back(std::move(set));
+    }
+  }
+  if (!first) {
+    first = Recordset::Create();
+    first->Close();
+    if (auto self = weak_from_this().lock()) first->SetActiveConnection(std::move(self));
+  }
+  return first;
+}
+
+RecordsetPtr Connection::NextRecordset() {
+  if (pending_.empty()) return nullptr;
+  ResultSet set = std::move(pending_.front());
+  pending_.pop_front();
+  return MakeRecordset(std::move(set));
+}
+
+RecordsetPtr Connection::MakeRecordset(ResultSet&& result_set) {
+  auto recordset = Recordset::Create();
+  std::vector<std::optional<VarType>> kinds;
+  kinds.reserve(result_set.columns.size());
+  for (auto& column : result_set.columns) {
+    kinds.push_back(ValueKindOf(column.ado_type));
+    recordset->AppendField(FieldInfo{std::move(column.name), column.ado_type, column.defined_size,
+                                     column.precision, column.numeric_scale});
+  }
+  for (auto& row : result_set.rows) {
+    for (size_t index = 0; index < row.size() && index < kinds.size(); ++index) {
+      if (kinds[index]) CoerceValue(row[index], *kinds[index]);
+    }
+    recordset->AddRow(std::move(row));
+  }
+  recordset->MoveFirst();
+  // A connection made with Create() (shared) stays alive as long as its recordsets.
+  if (auto self = weak_from_this().lock()) recordset->SetActiveConnection(std::move(self));
+  return recordset;
+}
+
+void Connection::NoteTempTables(const BatchResult& result) {
+  // Only a logical connection shares its handle; a physical one loses its temp tables with it.
+  if (!transactional_) return;
+  for (const auto& name : result.temp_tables_created) {
+    bool known = false;
+    for (const auto& existing : temp_tables_) known = known || SameName(existing, name);
+    if (!known) temp_tables_.push_back(name);
+  }
+  for (const auto& name : result.temp_tables_dropped) {
+    std::erase_if(temp_tables_, [&](const std::string& existing) { return SameName(existing, name); });
+  }
+}
+
+void Connection::PublishTrace(std::vector<TraceEntry>& entries) {
+  for (auto& entry : entries) {
+    entry.connection_id = id_;
+    EmitTrace(entry);
+    if (trace_enabled_) trace_.push_back(std::move(entry));
+  }
+  entries.clear();
+}
+
+const PropertyList& Connection::Properties() {
+  if (!properties_) RefreshProperties();
+  return *properties_;
+}
+
+void Connection::RefreshProperties() {
+  RequireOpen();
+  properties_ = PropertyList(session_->Properties());
+}
+
+}  // namespace davuz::db

@@ -1,0 +1,119 @@
+// The boundary between the access layer and a database driver: a physical session that runs
+// batches, takes part in a transaction and reports the database system's properties.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/variant.h"
+#include "platform/transaction.h"
+
+namespace davuz::db {
+
+class ConnectionString;
+
+/// A result column with the type the database reports, as an ADO type code.
+struct ResultColumn {
+  std::string name;
+  int ado_type = 0;      ///< foundation/ado_types.h
+  int defined_size = 0;  ///< characters for text
+  int precision = 0;
+  int numeric_scale = 0;
+};
+
+/// One result set of a batch, fully materialised.
+struct ResultSet {
+  std::vector<ResultColumn> columns;
+  std::vector<std::vector<Variant>> rows;
+};
+
+/// What a batch produced: its result sets in order, the rows affected by its last INSERT,
+/// UPDATE or DELETE (-1 when it had none), and the temp tables it created and dropped.
+struct BatchResult {
+  std::vector<ResultSet> result_sets;
+  int64_t rows_affected = -1;
+  std::vector<std::string> temp_tables_created;
+  std::vector<std::string> temp_tables_dropped;
+};
+
+/// One statement as issued and as the driver ran it, with when it started and how long it took.
+struct TraceEntry {
+  std::string issued;
+  std::string translated;  ///< the same text when the driver sends statements unchanged
+  std::chrono::system_clock::time_point started{};
+  std::chrono::microseconds elapsed{0};
+  std::string error;            ///< the database's message when the statement failed
+  uint64_t session_id = 0;      ///< the physical session that ran it
+  uint64_t connection_id = 0;   ///< the logical connection that issued it
+};
+
+/// A named property of the database system ("DBMS Name", "Multiple Results").
+struct Property {
+  std::string name;
+  Variant value;
+};
+
+/// How a physical session is opened.
+struct SessionOptions {
+  /// Create the database when it does not exist (also `Mode=Create` in the connection string).
+  bool create_if_missing = false;
+  /// How long a writer waits for another writer's lock before it fails.
+  std::chrono::milliseconds busy_timeout{60000};
+};
+
+/// One physical connection to a database. Usable from one thread at a time; implementations
+/// guard themselves with a mutex all the same. As a transaction resource it commits or rolls
+/// back the transaction that BeginTransaction started; outside one both do nothing.
+class PhysicalSession : public platform::TransactionResource {
+ public:
+  PhysicalSession();
+  ~PhysicalSession() override = default;
+  PhysicalSession(const PhysicalSession&) = delete;
+  PhysicalSession& operator=(const PhysicalSession&) = delete;
+
+  /// Runs one batch; `params` bind the `?` markers in source order. `timeout_seconds` 0 means
+  /// no limit. `trace` (may be null) receives one entry per statement run, also on failure.
+  /// Failures raise db::DbError.
+  virtual BatchResult Execute(std::string_view text, const std::vector<Variant>& params,
+                              int timeout_seconds, std::vector<TraceEntry>* trace) = 0;
+
+  /// Enters transaction mode: statements keep autocommitting until the first write to a
+  /// persistent table, which begins the transaction and takes the write lock; from then on
+  /// everything waits for Commit or Rollback.
+  virtual void BeginTransaction() = 0;
+  /// True between BeginTransaction and the end of that transaction.
+  virtual bool InTransaction() const = 0;
+
+  /// Drops the named temp tables (#name) when they exist; never raises.
+  virtual void DropTempTables(const std::vector<std::string>& names) noexcept = 0;
+
+  /// The properties of the database system, read afresh.
+  virtual std::vector<Property> Properties() = 0;
+
+  /// A number that tells sessions apart in traces.
+  uint64_t Id() const { return id_; }
+
+ private:
+  uint64_t id_;
+};
+
+/// Makes physical sessions for one kind of database.
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  /// The driver's name, as traces and messages show it ("sqlite").
+  virtual std::string_view Name() const = 0;
+  /// Opens a session on the database the connection string names; raises db::DbError.
+  virtual std::shared_ptr<PhysicalSession> Open(const ConnectionString& connection_string,
+                                                const SessionOptions& options) const = 0;
+};
+
+/// The driver for the connection string's Provider. A provider whose driver is not part of
+/// this build, or one that is unknown, raises ComError with a message that says so.
+const Driver& DriverFor(const ConnectionString& connection_string);
+
+}  // namespace davuz::db

@@ -1,0 +1,396 @@
+// The SQLite physical session: WAL mode, writers that wait instead of failing, BEGIN IMMEDIATE at
+// the first persistent write, and every batch run through the T-SQL engine under one mutex.
+#include "db/sqlite/session.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "db/connection_string.h"
+#include "db/db_error.h"
+#include "db/error_list.h"
+#include "db/sqlite/tsql_engine.h"
+#include "foundation/com_error.h"
+#include "foundation/error_numbers.h"
+
+namespace davuz::db::sqlite {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The functions the dialect translates, as ODBC's scalar-function bit masks.
+constexpr int32_t kStringFunctions = 0x1 | 0x10 | 0x1000;  // CONCAT (+), LENGTH (len), UCASE (upper)
+constexpr int32_t kNumericFunctions = 0x1 | 0x1000;        // ABS, SIGN
+constexpr int32_t kSystemFunctions = 0x4;                  // IFNULL (isnull)
+constexpr int32_t kDateTimeFunctions = 0;                  // none
+constexpr int32_t kMultipleResultsSupported = 1;           // several result sets per batch
+
+struct HandleCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Handle = std::unique_ptr<sqlite3, HandleCloser>;
+
+std::string SqlStateOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "HYT00";
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+      return "08001";
+    case SQLITE_CONSTRAINT:
+      return "23000";
+    case SQLITE_INTERRUPT:
+      return "HY008";
+    default:
+      return "HY000";
+  }
+}
+
+DbError ErrorOfHandle(sqlite3* db, int code, std::string_view what) {
+  std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  if (!what.empty()) message = std::string(what) + ": " + message;
+  return DbError(std::move(message), code, SqlStateOf(code));
+}
+
+class Session final : public PhysicalSession, private WriteObserver {
+ public:
+  Session(std::string path, Handle db, SessionOptions options)
+      : path_(std::move(path)), db_(std::move(db)), options_(options) {
+    sqlite3_extended_result_codes(db_.get(), 1);
+    sqlite3_busy_handler(db_.get(), &Session::OnBusy, this);
+    // WAL: readers never wait for the writer and see the last commit. An in-memory database
+    // answers "memory", which is as good for its single handle.
+    RunSimple("PRAGMA journal_mode=WAL");
+    engine_ = std::make_unique<TsqlEngine>(db_.get());
+  }
+
+  ~Session() override {
+    // Closing the handle rolls back an unfinished transaction; the engine goes first because
+    // it holds prepared statements of the handle.
+    engine_.reset();
+  }
+
+  db::BatchResult Execute(std::string_view text, const std::vector<Variant>& params,
+                          int timeout_seconds, std::vector<db::TraceEntry>* trace) override {
+    std::lock_guard lock(mutex_);
+    std::vector<sqlite::TraceEntry> engine_trace;
+    const auto started = std::chrono::system_clock::now();
+    const auto start = Clock::now();
+    TimeoutGuard timeout(*this, timeout_seconds);
+    try {
+      sqlite::BatchResult result =
+          engine_->Execute(text, params, this, trace ? &engine_trace : nullptr);
+      CheckTransactionStillOpen();
+      if (trace) AppendTrace(text, engine_trace, started, Clock::now() - start, *trace);
+      return Convert(std::move(result));
+    } catch (DbError& error) {
+      CheckTransactionStillOpen();
+      if (timed_out_) {
+        DbError timeout_error("Query timeout expired", SQLITE_INTERRUPT, "HYT00");
+        timeout_error.AddContext(error.issued(), error.translated());
+        if (trace) FailureTrace(text, engine_trace, timeout_error, started, Clock::now() - start, *trace);
+        throw timeout_error;
+      }
+      if (trace) FailureTrace(text, engine_trace, error, started, Clock::now() - start, *trace);
+      throw;
+    }
+  }
+
+  void BeginTransaction() override {
+    std::lock_guard lock(mutex_);
+    if (state_ == State::kNone) {
+      state_ = State::kPending;
+      lost_ = false;
+    }
+  }
+
+  bool InTransaction() const override {
+    std::lock_guard lock(mutex_);
+    return state_ != State::kNone;
+  }
+
+  void Commit() override {
+    std::lock_guard lock(mutex_);
+    const State state = std::exchange(state_, State::kNone);
+    if (std::exchange(lost_, false)) {
+      throw ComError(err::kDbConnectFailed, kErrorSource,
+                     "The database rolled the transaction back after an earlier error; nothing "
+                     "of it was committed");
+    }
+    if (state != State::kActive) return;
+    try {
+      RunSimple("COMMIT");
+    } catch (const DbError& error) {
+      sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+      throw ComError(err::kDbConnectFailed, kErrorSource, "COMMIT failed: " + error.message());
+    }
+  }
+
+  void Rollback() override {
+    std::lock_guard lock(mutex_);
+    const State state = std::exchange(state_, State::kNone);
+    lost_ = false;
+    if (state == State::kActive && !sqlite3_get_autocommit(db_.get())) {
+      sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  }
+
+  void DropTempTables(const std::vector<std::string>& names) noexcept override {
+    std::lock_guard lock(mutex_);
+    for (const auto& name : names) {
+      try {
+        engine_->DropTempTable(name);
+      } catch (...) {
+        // A table that cannot be dropped dies with the handle; closing must not fail.
+      }
+    }
+  }
+
+  std::vector<Property> Properties() override {
+    std::lock_guard lock(mutex_);
+    return {
+        {"DBMS Name", Variant(kDbmsName)},
+        {"DBMS Version", Variant(kDbmsVersion)},
+        {"Provider Name", Variant("davuz.db.sqlite")},
+        {"Provider Version", Variant(sqlite3_libversion())},
+        {"Data Source", Variant(path_)},
+        {"Multiple Results", Variant(kMultipleResultsSupported)},
+        {"Like Escape Clause", Variant("Y")},
+        {"Integrity Enhancement Facility", Variant(true)},
+        {"String Functions", Variant(kStringFunctions)},
+        {"Numeric Functions", Variant(kNumericFunctions)},
+        {"System Functions", Variant(kSystemFunctions)},
+        {"Time/Date Functions", Variant(kDateTimeFunctions)},
+    };
+  }
+
+ private:
+  enum class State { kNone, kPending, kActive };
+
+  // Arms the progress handler that interrupts a statement once the command time-out passes.
+  class TimeoutGuard {
+   public:
+    TimeoutGuard(Session& session, int timeout_seconds) : session_(session) {
+      session_.timed_out_ = false;
+      session_.deadline_armed_ = false;
+      if (timeout_seconds <= 0) return;
+      session_.deadline_ = Clock::now() + std::chrono::seconds(timeout_seconds);
+      session_.deadline_armed_ = true;
+      sqlite3_progress_handler(session_.db_.get(), 1000, &Session::OnProgress, &session_);
+    }
+    ~TimeoutGuard() {
+      if (!session_.deadline_armed_) return;
+      sqlite3_progress_handler(session_.db_.get(), 0, nullptr, nullptr);
+      session_.deadline_armed_ = false;
+    }
+    TimeoutGuard(const TimeoutGuard&) = delete;
+    TimeoutGuard& operator=(const TimeoutGuard&) = delete;
+
+   private:
+    Session& session_;
+  };
+
+  // The engine calls this (with mutex_ held by Execute) before the first statement of a
+  // batch that writes a persistent table.
+  void BeforePersistentWrite() override {
+    if (state_ != State::kPending) return;
+    BeginImmediate();
+    state_ = State::kActive;
+  }
+
+  // BEGIN IMMEDIATE takes the write lock at once, so a save queues behind another save here
+  // instead of failing later on a stale snapshot. The busy handler waits; SQLite returns BUSY
+  // without calling it in a few cases (a WAL restart in progress), which the loop covers.
+  void BeginImmediate() {
+    const auto start = Clock::now();
+    for (int attempt = 0;; ++attempt) {
+      const int rc = sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) return;
+      if ((rc & 0xff) == SQLITE_BUSY && !timed_out_ && Clock::now() - start < options_.busy_timeout) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt + 1, 20)));
+        continue;
+      }
+      if ((rc & 0xff) == SQLITE_BUSY && !timed_out_) {
+        throw DbError("Another writer held the database for longer than the busy timeout (" +
+                          std::to_string(options_.busy_timeout.count()) + " ms)",
+                      rc, "HYT00");
+      }
+      throw ErrorOfHandle(db_.get(), rc, "BEGIN IMMEDIATE");
+    }
+  }
+
+  // Runs a statement of the session itself (not the component's), retrying while busy.
+  void RunSimple(const char* sql) {
+    const auto start = Clock::now();
+    for (int attempt = 0;; ++attempt) {
+      const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) return;
+      if ((rc & 0xff) == SQLITE_BUSY && Clock::now() - start < options_.busy_timeout) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt + 1, 20)));
+        continue;
+      }
+      throw ErrorOfHandle(db_.get(), rc, sql);
+    }
+  }
+
+  // Some errors (disk full, I/O) make SQLite roll the whole transaction back on its own. The
+  // session then must not let the caller believe a later COMMIT kept anything.
+  void CheckTransactionStillOpen() {
+    if (state_ == State::kActive && sqlite3_get_autocommit(db_.get())) {
+      state_ = State::kPending;
+      lost_ = true;
+    }
+  }
+
+  static int OnBusy(void* self, int count) {
+    auto* session = static_cast<Session*>(self);
+    const auto now = Clock::now();
+    if (count == 0) session->wait_start_ = now;
+    if (session->deadline_armed_ && now >= session->deadline_) {
+      session->timed_out_ = true;  // the command time-out covers the wait for the lock too
+      return 0;
+    }
+    if (now - session->wait_start_ >= session->options_.busy_timeout) return 0;
+    // Short sleeps first: the other writer's save usually ends within milliseconds.
+    const int ms = count < 10 ? 1 : count < 40 ? 5 : 20;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return 1;
+  }
+
+  static int OnProgress(void* self) {
+    auto* session = static_cast<Session*>(self);
+    if (Clock::now() < session->deadline_) return 0;
+    session->timed_out_ = true;
+    return 1;
+  }
+
+  db::TraceEntry MakeEntry(std::string issued, std::string translated,
+                       std::chrono::system_clock::time_point started,
+                       std::chrono::microseconds elapsed) const {
+    db::TraceEntry entry;
+    entry.issued = std::move(issued);
+    entry.translated = std::move(translated);
+    entry.started = started;
+    entry.elapsed = elapsed;
+    entry.session_id = Id();
+    return entry;
+  }
+
+  // Moves the engine's entries (one per statement run) into the session's trace.
+  void MoveEngineTrace(std::vector<sqlite::TraceEntry>& engine_trace,
+                       std::chrono::system_clock::time_point started,
+                       std::vector<db::TraceEntry>& trace) const {
+    auto at = started;
+    for (auto& item : engine_trace) {
+      trace.push_back(MakeEntry(std::move(item.issued), std::move(item.translated), at, item.elapsed));
+      at += std::chrono::duration_cast<std::chrono::system_clock::duration>(item.elapsed);
+    }
+  }
+
+  void AppendTrace(std::string_view text, std::vector<sqlite::TraceEntry>& engine_trace,
+                   std::chrono::system_clock::time_point started, Clock::duration elapsed,
+                   std::vector<db::TraceEntry>& trace) const {
+    if (engine_trace.empty()) {
+      // The engine reported no statement: the batch ran as it was written.
+      trace.push_back(MakeEntry(std::string(text), std::string(text), started,
+                                std::chrono::duration_cast<std::chrono::microseconds>(elapsed)));
+      return;
+    }
+    MoveEngineTrace(engine_trace, started, trace);
+  }
+
+  // The statements that ran before the failure, then the failing one with the error.
+  void FailureTrace(std::string_view text, std::vector<sqlite::TraceEntry>& engine_trace,
+                    const DbError& error, std::chrono::system_clock::time_point started,
+                    Clock::duration elapsed, std::vector<db::TraceEntry>& trace) const {
+    const size_t first = trace.size();
+    MoveEngineTrace(engine_trace, started, trace);
+    const bool engine_listed_it =
+        trace.size() > first && !error.issued().empty() && trace.back().issued == error.issued();
+    if (!engine_listed_it) {
+      const bool named = !error.issued().empty();
+      trace.push_back(MakeEntry(named ? error.issued() : std::string(text), error.translated(),
+                                started,
+                                std::chrono::duration_cast<std::chrono::microseconds>(elapsed)));
+    }
+    trace.back().error = error.message();
+  }
+
+  static db::BatchResult Convert(sqlite::BatchResult&& result) {
+    db::BatchResult converted;
+    converted.result_sets.reserve(result.result_sets.size());
+    for (auto& set : result.result_sets) {
+      db::ResultSet out;
+      out.columns.reserve(set.columns.size());
+      for (auto& column : set.columns) {
+        out.columns.push_back(db::ResultColumn{std::move(column.name), column.ado_type,
+                                               column.defined_size, column.precision,
+                                               column.numeric_scale});
+      }
+      out.rows = std::move(set.rows);
+      converted.result_sets.push_back(std::move(out));
+    }
+    converted.rows_affected = result.rows_affected;
+    converted.temp_tables_created = std::move(result.temp_tables_created);
+    converted.temp_tables_dropped = std::move(result.temp_tables_dropped);
+    return converted;
+  }
+
+  mutable std::mutex mutex_;
+  std::string path_;
+  Handle db_;
+  SessionOptions options_;
+  std::unique_ptr<TsqlEngine> engine_;
+  State state_ = State::kNone;
+  bool lost_ = false;
+  Clock::time_point wait_start_{};
+  Clock::time_point deadline_{};
+  bool deadline_armed_ = false;
+  bool timed_out_ = false;
+};
+
+}  // namespace
+
+std::shared_ptr<PhysicalSession> OpenSession(const std::string& path, const SessionOptions& options) {
+  if (path.empty()) throw DbError("The connection string names no Data Source", SQLITE_CANTOPEN, "08001");
+  const bool in_memory = path == ":memory:";
+  if (!in_memory && !options.create_if_missing) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+      throw DbError("Cannot open the database '" + path +
+                        "': the file does not exist (Mode=Create in the connection string creates it)",
+                    SQLITE_CANTOPEN, "08001");
+    }
+  }
+  const int flags = SQLITE_OPEN_READWRITE | (options.create_if_missing ? SQLITE_OPEN_CREATE : 0);
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  Handle db(raw);
+  if (rc != SQLITE_OK) {
+    throw ErrorOfHandle(db.get(), rc, "Cannot open the database '" + path + "'");
+  }
+  return std::make_shared<Session>(path, std::move(db), options);
+}
+
+std::shared_ptr<PhysicalSession> SqliteDriver::Open(const ConnectionString& connection_string,
+                                                    const SessionOptions& options) const {
+  SessionOptions effective = options;
+  if (connection_string.WantsCreate()) effective.create_if_missing = true;
+  if (auto busy = connection_string.Get("Busy Timeout")) {
+    try {
+      size_t used = 0;
+      const long long ms = std::stoll(*busy, &used);
+      if (used != busy->size() || ms < 0) throw std::invalid_argument("busy");
+      effective.busy_timeout = std::chrono::milliseconds(ms);
+    } catch (const std::exception&) {
+      throw DbError("Busy Timeout must be a number of milliseconds, not '" + *busy + "'", 0, "08001");
+    }
+  }
+  return OpenSession(connection_string.DataSource(), effective);
+}
+
+}  // namespace davuz::db::sqlite

@@ -1,0 +1,434 @@
+// The embedded engine's front door: translates a T-SQL batch (through the translation cache)
+// and runs its steps on the SQLite handle, materialising typed result sets.
+#include "db/sqlite/tsql_engine.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "db/db_error.h"
+#include "db/sqlite/tsql_engine_impl.h"
+#include "db/sqlite/tsql_translator.h"
+#include "db/sqlite/tsql_functions.h"
+
+namespace davuz::db::sqlite {
+namespace {
+
+// RAII for a prepared statement.
+struct StmtGuard {
+  sqlite3_stmt* stmt = nullptr;
+  ~StmtGuard() { if (stmt) sqlite3_finalize(stmt); }
+};
+
+std::string SqlStateFor(int number) {
+  switch (number) {
+    case 207: case 209: case 8120: case 8156: return "42S22";
+    case 208: return "42S02";
+    case 2714: return "42S01";
+    case 241: return "22007";
+    case 245: case 8114: return "22018";
+    case 8152: return "22001";
+    case 512: return "21000";
+    case 515: case 2627: return "23000";
+    case 50000: return "42000";
+    default: return "HY000";
+  }
+}
+
+std::string After(std::string_view message, std::string_view prefix) {
+  return std::string(message.substr(prefix.size()));
+}
+
+}  // namespace
+
+DbError MakeDbError(int number, const std::string& message) {
+  return DbError(message, number, SqlStateFor(number));
+}
+
+// Turns a SQLite failure into SQL Server's number where the meaning is the same.
+DbError SqliteError(sqlite3* db, int rc) {
+  std::string message = sqlite3_errmsg(db);
+  if (auto tsql = ParseTsqlErrorMessage(message)) return MakeDbError(tsql->first, tsql->second);
+  std::string_view m = message;
+  if (m.starts_with("no such table: ")) return MakeDbError(208, "Invalid object name '" + After(m, "no such table: ") + "'.");
+  if (m.starts_with("no such column: ")) return MakeDbError(207, "Invalid column name '" + After(m, "no such column: ") + "'.");
+  if (m.starts_with("ambiguous column name: ")) return MakeDbError(209, "Ambiguous column name '" + After(m, "ambiguous column name: ") + "'.");
+  if (m.starts_with("table ") && m.ends_with(" already exists")) {
+    std::string name(m.substr(6, m.size() - 6 - 15));
+    if (name.size() >= 2 && name.front() == '"') name = name.substr(1, name.size() - 2);
+    return MakeDbError(2714, "There is already an object named '" + name + "' in the database.");
+  }
+  if (m.starts_with("UNIQUE constraint failed") || m.starts_with("PRIMARY KEY")) {
+    return MakeDbError(2627, "Violation of PRIMARY KEY or UNIQUE KEY constraint: " + message + ".");
+  }
+  if (m.starts_with("NOT NULL constraint failed: ")) {
+    std::string col = After(m, "NOT NULL constraint failed: ");
+    return MakeDbError(515, "Cannot insert the value NULL into column '" + col + "'; column does not allow nulls.");
+  }
+  int code = sqlite3_extended_errcode(db);
+  if (code == 0) code = rc;
+  std::string state = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? "HYT00" : "HY000";
+  return DbError(message, code, state);
+}
+
+namespace {
+
+int WriteAuthorizer(void* user, int action, const char* arg1, const char*, const char* db_name, const char*) {
+  auto* flag = static_cast<bool*>(user);
+  switch (action) {
+    case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE:
+      if (db_name && std::strcmp(db_name, "temp") != 0 && !(arg1 && std::strncmp(arg1, "sqlite_", 7) == 0))
+        *flag = true;
+      break;
+    case SQLITE_CREATE_TABLE: case SQLITE_DROP_TABLE: case SQLITE_CREATE_INDEX: case SQLITE_DROP_INDEX:
+    case SQLITE_CREATE_VIEW: case SQLITE_DROP_VIEW: case SQLITE_ALTER_TABLE:
+      *flag = true;
+      break;
+    default: break;
+  }
+  return SQLITE_OK;
+}
+
+bool ParseCanonical(std::string_view text, int& y, int& mo, int& d, int& h, int& mi, int& s) {
+  std::string copy(text);
+  h = mi = s = 0;
+  int n = std::sscanf(copy.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s);
+  return n == 3 || n == 6;
+}
+
+}  // namespace
+
+Variant ColumnValue(sqlite3_stmt* stmt, int col, const TsqlType& declared) {
+  int storage = sqlite3_column_type(stmt, col);
+  if (storage == SQLITE_NULL) return Variant::Null();
+  TsqlType type = declared;
+  if (!type.IsKnown()) {
+    const char* decl = sqlite3_column_decltype(stmt, col);
+    if (decl) type = ParseDeclaredType(decl);
+  }
+  auto as_text = [&] {
+    const unsigned char* t = sqlite3_column_text(stmt, col);
+    return std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt, col)));
+  };
+  switch (type.kind) {
+    case TypeKind::Money: case TypeKind::SmallMoney:
+      if (storage == SQLITE_TEXT) {
+        if (auto c = Currency::TryParse(as_text())) return Variant(*c);
+        return Variant(as_text());
+      }
+      return Variant(Currency::FromRaw(std::llround(sqlite3_column_double(stmt, col) * 10000.0)));
+    case TypeKind::DateTime: {
+      if (storage != SQLITE_TEXT) return Variant(sqlite3_column_double(stmt, col));
+      std::string text = as_text();
+      int y, mo, d, h, mi, s;
+      if (ParseCanonical(text, y, mo, d, h, mi, s)) return Variant(DateTime::FromParts(y, mo, d, h, mi, s));
+      return Variant(std::move(text));
+    }
+    case TypeKind::Bit: return Variant(sqlite3_column_int64(stmt, col) != 0);
+    case TypeKind::TinyInt: return Variant(static_cast<uint8_t>(sqlite3_column_int64(stmt, col)));
+    case TypeKind::SmallInt: return Variant(static_cast<int16_t>(sqlite3_column_int64(stmt, col)));
+    case TypeKind::Int:
+      if (storage == SQLITE_TEXT) return Variant(as_text());
+      return Variant(static_cast<int32_t>(sqlite3_column_int64(stmt, col)));
+    case TypeKind::BigInt: return Variant::FromInt64(sqlite3_column_int64(stmt, col));
+    case TypeKind::Float: case TypeKind::Decimal:
+      if (storage == SQLITE_TEXT) return Variant(as_text());
+      return Variant(sqlite3_column_double(stmt, col));
+    case TypeKind::Char: case TypeKind::VarChar: case TypeKind::NChar: case TypeKind::NVarChar:
+    case TypeKind::Text:
+      return Variant(as_text());
+    default: break;
+  }
+  switch (storage) {
+    case SQLITE_INTEGER: {
+      int64_t v = sqlite3_column_int64(stmt, col);
+      if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
+      return Variant::FromInt64(v);
+    }
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt, col));
+    default: return Variant(as_text());
+  }
+}
+
+TsqlEngineImpl::TsqlEngineImpl(sqlite3* db) : db_(db), catalog_(db), cache_(kCacheEntries, kCacheBytes) {
+  RegisterTsqlFunctions(db_, &state_);
+}
+
+void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& params) {
+  int count = sqlite3_bind_parameter_count(stmt);
+  for (int idx = 1; idx <= count; ++idx) {
+    const char* name = sqlite3_bind_parameter_name(stmt, idx);
+    int param = idx;
+    if (name && name[0] == '?') param = std::atoi(name + 1);
+    if (param < 1 || static_cast<size_t>(param) > params.size()) {
+      throw MakeDbError(0, "No value given for parameter " + std::to_string(param) + ".");
+    }
+    const Variant& v = params[static_cast<size_t>(param - 1)];
+    int rc = SQLITE_OK;
+    switch (v.type()) {
+      case VarType::Empty: case VarType::Null: rc = sqlite3_bind_null(stmt, idx); break;
+      case VarType::Boolean: rc = sqlite3_bind_int(stmt, idx, v.get<bool>() ? 1 : 0); break;
+      case VarType::Byte: rc = sqlite3_bind_int(stmt, idx, v.get<uint8_t>()); break;
+      case VarType::Integer: rc = sqlite3_bind_int(stmt, idx, v.get<int16_t>()); break;
+      case VarType::Long: rc = sqlite3_bind_int(stmt, idx, v.get<int32_t>()); break;
+      case VarType::Single: rc = sqlite3_bind_double(stmt, idx, v.get<float>()); break;
+      case VarType::Double: rc = sqlite3_bind_double(stmt, idx, v.get<double>()); break;
+      case VarType::Currency: {
+        // Rounded to 4 decimals exactly as money columns hold it.
+        double value = static_cast<double>(v.get<Currency>().raw()) / 10000.0;
+        rc = sqlite3_bind_double(stmt, idx, value);
+        break;
+      }
+      case VarType::Date: {
+        std::string text = v.get<DateTime>().ToDateTimeString();
+        rc = sqlite3_bind_text(stmt, idx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case VarType::String: {
+        const std::string& text = v.get<std::string>();
+        rc = sqlite3_bind_text(stmt, idx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case VarType::Object:
+        throw MakeDbError(0, "An object cannot be a parameter value (parameter " + std::to_string(param) + ").");
+    }
+    if (rc != SQLITE_OK) throw SqliteError(db_, rc);
+  }
+}
+
+// Prepares, binds and steps one translated statement; rows go to `rows` when given.
+void TsqlEngineImpl::RunSql(const Step& step, const std::vector<Variant>& params, RunContext& run,
+                            ResultSet* rows) {
+  auto started = std::chrono::steady_clock::now();
+  StmtGuard guard;
+  bool writes = false;
+  sqlite3_set_authorizer(db_, WriteAuthorizer, &writes);
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db_, step.sql.c_str(), static_cast<int>(step.sql.size()), &guard.stmt, &tail);
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
+  if (!guard.stmt) return;  // only a comment
+  if ((writes || step.writes_persistent) && !run.observer_called && run.observer) {
+    run.observer_called = true;
+    run.observer->BeforePersistentWrite();
+  }
+  try {
+    BindParams(guard.stmt, params);
+  } catch (DbError& e) {
+    throw e.AddContext(step.issued, step.sql);
+  }
+  int ncols = sqlite3_column_count(guard.stmt);
+  std::vector<TsqlType> types(static_cast<size_t>(ncols));
+  if (rows) {
+    rows->columns.resize(static_cast<size_t>(ncols));
+    for (int c = 0; c < ncols; ++c) {
+      TsqlType type;
+      std::string name;
+      if (static_cast<size_t>(c) < step.columns.size()) {
+        type = step.columns[static_cast<size_t>(c)].type;
+        name = step.columns[static_cast<size_t>(c)].name;
+      } else {
+        const char* n = sqlite3_column_name(guard.stmt, c);
+        name = n ? n : "";
+      }
+      if (!type.IsKnown()) {
+        const char* decl = sqlite3_column_decltype(guard.stmt, c);
+        if (decl) type = ParseDeclaredType(decl);
+      }
+      types[static_cast<size_t>(c)] = type;
+      ResultColumn& rc_col = rows->columns[static_cast<size_t>(c)];
+      rc_col.name = name;
+      rc_col.ado_type = AdoTypeOf(type);
+      rc_col.defined_size = type.IsText() ? (type.length < 0 ? 2147483647 : type.length) : 0;
+      rc_col.precision = type.kind == TypeKind::Decimal ? type.precision : 0;
+      rc_col.numeric_scale = type.kind == TypeKind::Decimal ? type.scale : 0;
+    }
+  }
+  int64_t identity_before = sqlite3_last_insert_rowid(db_);
+  while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
+    if (!rows) continue;
+    std::vector<Variant> row;
+    row.reserve(static_cast<size_t>(ncols));
+    for (int c = 0; c < ncols; ++c) row.push_back(ColumnValue(guard.stmt, c, types[static_cast<size_t>(c)]));
+    rows->rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
+  bool is_dml = step.counts_rows || (step.columns.empty() && ncols == 0 && !sqlite3_stmt_readonly(guard.stmt));
+  if (is_dml) {
+    run.result.rows_affected = sqlite3_changes64(db_);
+    int64_t identity_after = sqlite3_last_insert_rowid(db_);
+    if (step.sets_identity && identity_after != identity_before) {
+      state_.identity = SqlValue{SqlValue::Kind::Integer, identity_after, 0, {}};
+    }
+  }
+  if (run.trace) {
+    run.trace->push_back(TraceEntry{step.issued, step.sql,
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)});
+  }
+}
+
+// Evaluates a one-value SELECT (conditions of IF, RAISERROR messages).
+SqlValue TsqlEngineImpl::EvalScalar(const Step& step, const std::vector<Variant>& params, RunContext& run) {
+  StmtGuard guard;
+  int rc = sqlite3_prepare_v2(db_, step.sql.c_str(), static_cast<int>(step.sql.size()), &guard.stmt, nullptr);
+  if (rc != SQLITE_OK) throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
+  try {
+    BindParams(guard.stmt, params);
+  } catch (DbError& e) {
+    throw e.AddContext(step.issued, step.sql);
+  }
+  SqlValue value;
+  rc = sqlite3_step(guard.stmt);
+  if (rc == SQLITE_ROW) {
+    switch (sqlite3_column_type(guard.stmt, 0)) {
+      case SQLITE_INTEGER: value = SqlValue{SqlValue::Kind::Integer, sqlite3_column_int64(guard.stmt, 0), 0, {}}; break;
+      case SQLITE_FLOAT: value = SqlValue{SqlValue::Kind::Real, 0, sqlite3_column_double(guard.stmt, 0), {}}; break;
+      case SQLITE_NULL: break;
+      default: value = SqlValue{SqlValue::Kind::Text, 0, 0, reinterpret_cast<const char*>(sqlite3_column_text(guard.stmt, 0))};
+    }
+    rc = sqlite3_step(guard.stmt);
+  }
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
+  if (run.trace) run.trace->push_back(TraceEntry{step.issued, step.sql, {}});
+  return value;
+}
+
+void TsqlEngineImpl::RunSteps(const std::vector<Step>& steps, const std::vector<Variant>& params, RunContext& run) {
+  for (const Step& step : steps) {
+    switch (step.kind) {
+      case Step::Kind::Nop: break;
+      case Step::Kind::Declare:
+        for (int slot : step.var_slots) state_.vars[static_cast<size_t>(slot)] = SqlValue{};
+        break;
+      case Step::Kind::Sql:
+        if (step.returns_rows) {
+          ResultSet rows;
+          RunSql(step, params, run, &rows);
+          run.result.result_sets.push_back(std::move(rows));
+        } else {
+          RunSql(step, params, run, nullptr);
+        }
+        if (!step.temp_created.empty()) {
+          run.result.temp_tables_created.push_back(step.temp_created);
+          catalog_.ForgetTemp(step.temp_created);
+        }
+        if (!step.temp_dropped.empty()) {
+          run.result.temp_tables_dropped.push_back(step.temp_dropped);
+          catalog_.ForgetTemp(step.temp_dropped);
+        }
+        break;
+      case Step::Kind::AssignVars:
+        RunSql(step, params, run, nullptr);
+        break;
+      case Step::Kind::If: {
+        SqlValue cond = EvalScalar(step, params, run);
+        bool truth = (cond.kind == SqlValue::Kind::Integer && cond.integer != 0) ||
+                     (cond.kind == SqlValue::Kind::Real && cond.real != 0);
+        RunSteps(truth ? step.then_steps : step.else_steps, params, run);
+        break;
+      }
+      case Step::Kind::Raiserror: {
+        std::string message = step.message;
+        if (!step.sql.empty()) {
+          SqlValue v = EvalScalar(step, params, run);
+          message = v.kind == SqlValue::Kind::Text ? v.text : "";
+        }
+        DbError error(message, 50000, "42000");
+        throw error.AddContext(step.issued, step.sql);
+      }
+    }
+  }
+}
+
+BatchResult TsqlEngineImpl::Execute(std::string_view tsql, const std::vector<Variant>& params,
+                                    WriteObserver* observer, std::vector<TraceEntry>* trace) {
+  catalog_.CheckSchemaVersion();
+  std::shared_ptr<const Program> program = Translate(tsql, params);
+  RunContext run;
+  run.observer = observer;
+  run.trace = trace;
+  state_.var_types = program->var_types;
+  state_.vars.assign(program->var_types.size(), SqlValue{});
+  RunSteps(program->steps, params, run);
+  return std::move(run.result);
+}
+
+void TsqlEngineImpl::DropTempTables() {
+  std::vector<std::string> names;
+  {
+    StmtGuard guard;
+    if (sqlite3_prepare_v2(db_, "SELECT name FROM temp.sqlite_master WHERE type='table'", -1, &guard.stmt, nullptr) != SQLITE_OK) return;
+    while (sqlite3_step(guard.stmt) == SQLITE_ROW) {
+      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(guard.stmt, 0));
+      if (name.rfind("sqlite_", 0) != 0) names.push_back(name);
+    }
+  }
+  for (const std::string& name : names) DropTempTable(name);
+}
+
+void TsqlEngineImpl::DropTempTable(std::string_view name) {
+  std::string quoted = "DROP TABLE IF EXISTS temp.\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += "\"";
+  char* err = nullptr;
+  sqlite3_exec(db_, quoted.c_str(), nullptr, nullptr, &err);
+  sqlite3_free(err);
+  catalog_.ForgetTemp(std::string(name));
+}
+
+TsqlEngine::TsqlEngine(sqlite3* db) : impl_(std::make_unique<TsqlEngineImpl>(db)) {}
+TsqlEngine::~TsqlEngine() = default;
+
+BatchResult TsqlEngine::Execute(std::string_view tsql, const std::vector<Variant>& params,
+                                WriteObserver* observer, std::vector<TraceEntry>* trace) {
+  return impl_->Execute(tsql, params, observer, trace);
+}
+
+void TsqlEngine::DropTempTables() { impl_->DropTempTables(); }
+void TsqlEngine::DropTempTable(std::string_view name) { impl_->DropTempTable(name); }
+
+}  // namespace davuz::db::sqlite
+
+namespace davuz::db::sqlite {
+
+namespace {
+TsqlType ParamType(const Variant& v) {
+  switch (v.type()) {
+    case VarType::Boolean: return TsqlType::Of(TypeKind::Bit);
+    case VarType::Byte: case VarType::Integer: case VarType::Long: return TsqlType::Of(TypeKind::Int);
+    case VarType::Single: case VarType::Double: return TsqlType::Of(TypeKind::Float);
+    case VarType::Currency: return TsqlType::Of(TypeKind::Money);
+    case VarType::Date: return TsqlType::Of(TypeKind::DateTime);
+    case VarType::String: return TsqlType::VarCharOf(-1);
+    case VarType::Empty: case VarType::Null: return TsqlType::Of(TypeKind::Null);
+    default: return TsqlType::Of(TypeKind::Unknown);
+  }
+}
+}  // namespace
+
+std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, const std::vector<Variant>& params) {
+  key_buffer_.assign(tsql);
+  if (!params.empty()) {
+    key_buffer_ += '\x01';
+    for (const Variant& p : params) key_buffer_ += static_cast<char>('A' + static_cast<int>(p.type()));
+  }
+  if (auto hit = cache_.Find(key_buffer_, catalog_.main_generation(), catalog_.temp_generation())) return hit;
+  std::vector<TsqlType> types;
+  types.reserve(params.size());
+  for (const Variant& p : params) types.push_back(ParamType(p));
+  std::shared_ptr<Program> program;
+  try {
+    program = TranslateBatch(catalog_, tsql, types);
+  } catch (DbError& e) {
+    throw e.AddContext(std::string(tsql), "");
+  }
+  cache_.Insert(key_buffer_, program, catalog_.main_generation(), catalog_.temp_generation());
+  return program;
+}
+
+}  // namespace davuz::db::sqlite

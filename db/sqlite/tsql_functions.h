@@ -1,0 +1,60 @@
+// The functions and the collation the dialect layer registers on every SQLite handle: TSQLCI,
+// a T-SQL like(), the datetime canonicaliser, conversions that raise SQL Server's errors, and
+// the variable cells of the batch interpreter.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite/tsql_types.h"
+
+struct sqlite3;
+
+namespace davuz::db::sqlite {
+
+/// A value held by a T-SQL variable (or @@IDENTITY): SQLite's storage classes.
+struct SqlValue {
+  enum class Kind { Null, Integer, Real, Text } kind = Kind::Null;
+  int64_t integer = 0;
+  double real = 0;
+  std::string text;
+};
+
+/// What the registered functions read and write while a batch runs on the handle.
+struct FunctionState {
+  std::vector<SqlValue> vars;        ///< one cell per declared variable of the running batch
+  std::vector<TsqlType> var_types;   ///< their declared types (text is cut to its length)
+  SqlValue identity;                 ///< @@IDENTITY of the handle
+};
+
+/// Registers TSQLCI, like(), and the tsql_* functions; `state` must outlive the handle's use.
+void RegisterTsqlFunctions(sqlite3* db, FunctionState* state);
+
+/// Compares two UTF-8 texts as SQL Server's default collation does: trailing blanks ignored,
+/// case and width folded, then by folded code point. <0, 0, >0.
+int CompareTsqlCi(std::string_view a, std::string_view b);
+
+/// T-SQL LIKE with `%`, `_`, `[a-c]`, `[^...]`, folding as TSQLCI.
+bool TsqlLike(std::string_view pattern, std::string_view text, int escape = -1);
+
+/// Canonical 'YYYY-MM-DD HH:MM:SS' of a datetime literal as SQL Server reads it:
+/// yyyy-mm-dd, yyyy/mm/dd, yyyymmdd, optionally with hh:mm[:ss[.fff]]; '' is 1900-01-01.
+/// nullopt when the text is no date.
+std::optional<std::string> CanonicalDateTime(std::string_view text);
+
+/// The prefix of a message raised by a registered function: "tsql:<number>:" so that the
+/// engine reports SQL Server's number for it.
+std::string TsqlErrorMessage(int number, std::string_view message);
+/// Splits such a message back; nullopt when the message is SQLite's own.
+std::optional<std::pair<int, std::string>> ParseTsqlErrorMessage(std::string_view message);
+
+/// SQL Server's conversion message for text that is no number of the given type.
+std::string ConversionNumberMessage(std::string_view text, std::string_view type_name);
+/// SQL Server's conversion message for text that is no date.
+inline constexpr const char* kDateConversionMessage =
+    "Conversion failed when converting date and/or time from character string.";
+
+}  // namespace davuz::db::sqlite

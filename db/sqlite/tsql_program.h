@@ -1,0 +1,56 @@
+// A translated batch: the SQLite statements and procedural steps that the engine runs in
+// order, with the typed result columns and the bookkeeping each statement needs.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/sqlite/tsql_types.h"
+
+namespace davuz::db::sqlite {
+
+/// A result column as translated: its T-SQL name and inferred type (Unknown: take the
+/// declared type SQLite reports, then the storage class of the value).
+struct CompiledColumn {
+  std::string name;
+  TsqlType type;
+};
+
+/// One step of a batch.
+struct Step {
+  enum class Kind {
+    Sql,        ///< run `sql`; rows are a result set when `returns_rows`
+    AssignVars, ///< run `sql` (SELECT tsql_setvar(...)), stepping every row; no result set
+    Declare,    ///< reset `var_slots` to NULL
+    If,         ///< run `sql` (one value); then `then_steps` or `else_steps`
+    Raiserror,  ///< raise `message` with number 50000 (`sql` computes it when not literal)
+    Nop,        ///< SET NOCOUNT, SET TRANSACTION ISOLATION LEVEL
+  };
+  Kind kind = Kind::Sql;
+  std::string issued;      ///< the T-SQL of the statement, for traces and errors
+  std::string sql;         ///< translated SQLite SQL
+  std::vector<CompiledColumn> columns;
+  bool returns_rows = false;
+  bool writes_persistent = false;
+  bool counts_rows = false;       ///< INSERT, UPDATE or DELETE: sets rows_affected
+  bool sets_identity = false;     ///< INSERT into a table with an identity column
+  std::string temp_created;       ///< #name created by this step
+  std::string temp_dropped;       ///< #name dropped by this step
+  std::vector<int> var_slots;     ///< Declare
+  std::string message;            ///< Raiserror
+  int severity = 16;
+  std::vector<Step> then_steps;
+  std::vector<Step> else_steps;
+};
+
+/// A whole batch, ready to run.
+struct Program {
+  std::vector<Step> steps;
+  std::vector<TsqlType> var_types;  ///< declared type per variable slot
+  int param_count = 0;              ///< `?` markers in the batch
+  bool uses_temp = false;           ///< depends on temp tables (cache check)
+  size_t memory = 0;                ///< approximate bytes, for the cache limit
+};
+
+}  // namespace davuz::db::sqlite

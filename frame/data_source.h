@@ -1,0 +1,112 @@
+// The accounting database of one call: new connections with their isolation statements, the
+// database system's capabilities and type table (cached once per process in shared property
+// groups), and the error report made from a connection's error list.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "db/connection.h"
+#include "foundation/dictionary.h"
+#include "foundation/variant.h"
+#include "frame/cparse.h"
+
+namespace davuz::platform {
+class SharedPropertyGroup;
+class Transaction;
+}  // namespace davuz::platform
+
+namespace davuz {
+
+/// Source of the errors the data source raises itself (the component's own name).
+inline constexpr const char* kComponentSource = "davuzEvoro";
+
+/// The data source of one public call (or of one command builder). It holds no connection:
+/// every connection it hands out belongs to the caller.
+class CDataSource {
+ public:
+  CDataSource() = default;
+  /// Releases this thread's message loader as well (see ReleaseThreadLoader).
+  ~CDataSource();
+  CDataSource(const CDataSource&) = delete;
+  CDataSource& operator=(const CDataSource&) = delete;
+
+  /// The call's parsed property string; everything else derives from it.
+  const CParsePtr& ParseObject() const { return parse_; }
+  void SetParseObject(CParsePtr parse) { parse_ = std::move(parse); }
+  /// The transaction of the calling object, or null: connections handed out inside one are
+  /// logical connections on its session, so that all of the call's statements share its fate.
+  const std::shared_ptr<platform::Transaction>& Transaction() const { return transaction_; }
+  void SetTransaction(std::shared_ptr<platform::Transaction> transaction) { transaction_ = std::move(transaction); }
+
+  // Connections: each call opens a new one, owned by the caller.
+  /// Opened with ConnectString, then "SET TRANSACTION ISOLATION LEVEL READ COMMITTED",
+  /// client-side cursor, no command time-out. Failures raise the database error unchanged.
+  db::ConnectionPtr Connection() const;
+  /// Opened, client-side cursor and no time-out set, then "SET TRANSACTION ISOLATION LEVEL
+  /// READ UnCOMMITTED": for lists and totals that may see other transactions' rows.
+  db::ConnectionPtr UnCommittedConnection() const;
+
+  // Settings of the property string (no database access).
+  /// ParseObject's ConStr.
+  std::string ConnectString() const;
+  /// ParseObject's ConDBMSName.
+  std::string DBMSName() const;
+  /// DBMSName is exactly "Oracle".
+  bool IsOracle() const;
+
+  // Capabilities, from the process-wide capability group (loaded on first use). When the load
+  // fails they give the empty value of their type and raise nothing.
+  std::string DBMSVersion() const;
+  bool MultipleResults() const;
+  bool LikeEscapeClause() const;
+  bool IEF() const;
+  int32_t NumericFunctions() const;
+  int32_t StringFunctions() const;
+  int32_t SystemFunctions() const;
+  int32_t DateTimeFunctions() const;
+  /// True when `ProcName` is listed in t_SupportedProc; a failed load raises its error.
+  bool ProcSupported(std::string_view ProcName) const;
+
+  // Type information, from the process-wide type-info group (rows of t_DataTypeInfo).
+  /// The ADO type to use for `DataType`, or 0 when `Precision` exceeds the type's maximum.
+  /// Clamps `nScale` to the type's scale range and sets `ActualSize` (FActualSize, or the
+  /// precision) and `BindType`. A type without a row raises.
+  int16_t GetActualType(int32_t DataType, int32_t& Precision, int16_t& nScale, int32_t& ActualSize,
+                        int16_t& BindType) const;
+  /// The database type name for a column declaration ("decimal(18,4)", "varchar(80)", "int");
+  /// empty when `Precision` exceeds the type's maximum. Sets the other arguments as
+  /// GetActualType does.
+  std::string GetTypeName(int32_t DataType, int32_t& Precision, int16_t& nScale, int16_t& ActualType,
+                          int32_t& ActualSize, int16_t& BindType) const;
+  /// FBindType of the type's row.
+  int16_t GetBindType(int32_t DataType) const;
+  /// Fills `spmGroup` with the rows of t_DataTypeInfo, each at the position of its FDataType.
+  void LoadDataTypeInfo(platform::SharedPropertyGroup& spmGroup) const;
+
+  /// Turns the error list of `cn` into one report: false when the list is empty or the
+  /// checker "RAZuderErudov.CheckADOError" accepts none of its entries. When one counts and
+  /// `bRaiseError` is set, raises the first counting entry's number with the whole list as
+  /// description and source "davuzEvoro".
+  bool HasADOError(const db::Connection& cn, bool bRaiseError) const;
+
+  /// Name of the capability group: DBMS name and version of the property string + "DataSource".
+  std::string CapabilityGroupName() const;
+  /// Name of the type-info group: DBMS name and version + "DataTypeInfo".
+  std::string TypeInfoGroupName() const;
+
+ private:
+  Variant GetDSProperty(std::string_view name, bool raise) const;
+  bool LoadDataSourceInfo(bool raise) const;
+  DictionaryPtr GetTypeInfoRow(int32_t DataType) const;
+  DictionaryPtr RequireTypeInfoRow(int32_t DataType) const;
+
+  CParsePtr parse_;
+  std::shared_ptr<platform::Transaction> transaction_;
+};
+
+using CDataSourcePtr = std::shared_ptr<CDataSource>;
+
+}  // namespace davuz

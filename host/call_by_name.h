@@ -1,0 +1,59 @@
+// Calls one public method named "Class.Method" with its arguments as a JSON object keyed by
+// parameter name, and gives back {"result": ..., "byref": {...}}: the module both hosts share.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/object.h"
+#include "foundation/variant.h"
+#include "host/json_mapping.h"
+#include "host/method_table.h"
+
+namespace davuz::host {
+
+/// What the host supplies to a call besides the caller's arguments.
+struct CallEnvironment {
+  /// The connection property string handed to every `sdsn` parameter.
+  std::string sdsn;
+  /// Opens a connection on the ledger for a parameter of type Connection (CreateBillCheckList,
+  /// NewBillDetail); may be empty when no such method is called.
+  std::function<ObjectPtr()> open_connection;
+};
+
+/// The method named "Class.Method" (letter case ignored; a "davuzEvoro." prefix is allowed).
+/// An unknown class or method raises UsageError naming it.
+const MethodSpec& ResolveMethod(std::string_view target);
+
+/// The arguments of `method` converted from `args` (a JSON object keyed by parameter name, or
+/// null for none) to the declared types with the platform's value conversion:
+///   String   <- string, or a number / Boolean as its text;   Boolean <- true/false, number, "True"
+///   Integer, Long <- number (rounded half to even) or numeric text; out of range is refused
+///   Variant  <- any JSON value (see json_mapping.h);  Dictionary <- object;  Vector <- array of objects
+///   Recordset <- {"fields": [...], "rows": [[...]]}
+/// A missing required argument, an argument of the wrong shape, a name the method does not have,
+/// or `sdsn` given by the caller raise UsageError naming the parameter.
+std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args, const CallEnvironment& env);
+
+/// Converts, calls and collects {"result": ..., "byref": {name: value as the method left it}}.
+/// Raises UsageError for bad input (nothing has run then) and lets the method's ComError through.
+Json CallByName(const MethodSpec& method, const Json& args, const CallEnvironment& env);
+
+/// The subsystem id of a call's side: "AP" when the call names the payable side (its `arp`
+/// argument false, or "bArp" false / "FRP" 0 in its first Dictionary argument), else "AR".
+std::string SideSubId(const MethodSpec& method, const Json& args);
+
+/// The outcome of a call as a host reports it: the JSON to print and the exit code
+/// (0 done, 1 the component raised an error, 2 a usage error with `usage_message` set).
+struct CallOutcome {
+  Json output;
+  int exit_code = 0;
+  std::string usage_message;
+};
+
+/// CallByName with its errors turned into an outcome: a ComError becomes ErrorToJson and 1.
+CallOutcome RunCall(const MethodSpec& method, const Json& args, const CallEnvironment& env);
+
+}  // namespace davuz::host

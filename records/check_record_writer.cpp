@@ -1,0 +1,162 @@
+// The header and entry rows of a verification, each written by a command builder over the
+// caller's dictionary: only the columns the dictionary has a key for are written.
+#include "records/check_record_writer.h"
+
+#include <memory>
+#include <string>
+
+#include "foundation/ado_types.h"
+#include "foundation/com_error.h"
+#include "foundation/error_numbers.h"
+#include "frame/error_table.h"
+#include "frame/request_frame.h"
+
+namespace davuz::records {
+namespace {
+
+constexpr const char* kCheckInfoTable = "t_RP_NewCheckInfo";
+constexpr const char* kCheckEntryTable = "t_rp_checkentry";
+/// Size of the explanation, contract and order texts.
+constexpr int32_t kTextSize = 255;
+
+struct ColumnType {
+  const char* name;
+  int32_t type;
+};
+
+// The header row in the order the builder is told about it.
+constexpr ColumnType kCheckInfoColumns[] = {
+    {"FID", ado::kInteger},           {"FTransfer", ado::kSmallInt},
+    {"FTransferID", ado::kInteger},   {"FContactID", ado::kInteger},
+    {"FCheckDate", ado::kDate},       {"FChecker", ado::kInteger},
+    {"FItemClassID", ado::kInteger},  {"FCustomer", ado::kInteger},
+    {"FDepartment", ado::kInteger},   {"FEmployee", ado::kInteger},
+    {"FExplanation", ado::kVarChar},  {"FCheckAmount", ado::kCurrency},
+    {"FCheckAmountFor", ado::kCurrency}, {"FRemainAmount", ado::kCurrency},
+    {"FRemainAmountFor", ado::kCurrency}, {"FCurrencyID", ado::kInteger},
+    {"FExchangeRate", ado::kDouble},  {"FDiscount", ado::kCurrency},
+    {"FDiscountFor", ado::kCurrency}, {"FVoucherID", ado::kInteger},
+    {"FRP", ado::kSmallInt},          {"FARToAR", ado::kSmallInt},
+    {"FPreToPre", ado::kSmallInt},    {"FZXID", ado::kInteger},
+    {"FType", ado::kInteger},         {"FCheckType", ado::kInteger},
+    {"FCheckManer", ado::kInteger},   {"FIsInit", ado::kInteger},
+    {"FBillID", ado::kInteger},       {"FCheckQuantity", ado::kDouble},
+    {"FRemainQuantity", ado::kDouble},
+};
+
+// The entry row in the order the builder is told about it.
+constexpr ColumnType kCheckEntryColumns[] = {
+    {"FInterID", ado::kInteger},      {"FBillID", ado::kInteger},
+    {"FIsInit", ado::kInteger},       {"FContactID", ado::kInteger},
+    {"FItemID", ado::kInteger},       {"FUnitID", ado::kInteger},
+    {"FAuxPropID", ado::kInteger},    {"FRP", ado::kInteger},
+    {"FID", ado::kInteger},           {"FType", ado::kSmallInt},
+    {"FInvoiceID", ado::kInteger},    {"FEntryID", ado::kInteger},
+    {"FTaxPrice", ado::kDouble},      {"FCheckAmount", ado::kCurrency},
+    {"FCheckAmountFor", ado::kCurrency}, {"FCheckQuantity", ado::kDouble},
+    {"FRemainAmount", ado::kCurrency}, {"FRemainAmountFor", ado::kCurrency},
+    {"FRemainQuantity", ado::kDouble}, {"FContractNo", ado::kVarChar},
+    {"FContractEntryID", ado::kInteger}, {"FOrderNo", ado::kVarChar},
+    {"FOrderEntryID", ado::kInteger}, {"FBillID_SRC", ado::kInteger},
+    {"FEntryID_SRC", ado::kInteger},  {"FIsInit_SRC", ado::kInteger},
+    {"FType_SRC", ado::kInteger},     {"FAmount_SRC", ado::kCurrency},
+    {"FAmountFor_SRC", ado::kCurrency}, {"FQty_SRC", ado::kDouble},
+};
+
+template <size_t N>
+void Describe(CommandBuilder& builder, const ColumnType (&columns)[N]) {
+  for (const ColumnType& column : columns) {
+    const int32_t size = column.type == ado::kVarChar ? kTextSize : 0;
+    builder.DescribField(column.name, column.type, size, false);
+  }
+}
+
+/// A dictionary argument that is really there.
+Dictionary& Require(const DictionaryPtr& dictionary, const char* name, const char* source) {
+  if (!dictionary) {
+    throw ComError(err::kInvalidCall, source, std::string(name) + " is not a Dictionary");
+  }
+  return *dictionary;
+}
+
+/// A key the read-back needs, as a whole number; absent (or Empty, Null) fails before writing.
+int32_t RequiredId(const Dictionary& row, const char* key) {
+  const Variant value = row.Value(key);
+  if (value.IsEmpty() || value.IsNull()) {
+    throw ComError(err::kValueMissing, kSourceSaveCheckinfo, std::string(" Missing value: ") + key + " ");
+  }
+  return value.ToLong();
+}
+
+/// `target` := `preferred` when the row has it, else `fallback` (the verification amount).
+void FillSource(Dictionary& row, const char* target, const char* preferred, const char* fallback) {
+  row.Set(target, row.Lookup(preferred) ? row.Value(preferred) : row.Value(fallback));
+}
+
+std::shared_ptr<db::Connection> SharedConnection(db::Connection& connection) {
+  return std::static_pointer_cast<db::Connection>(connection.shared_from_this());
+}
+
+}  // namespace
+
+void DescribeCheckInfoFields(CommandBuilder& builder) { Describe(builder, kCheckInfoColumns); }
+
+void DescribeCheckEntryFields(CommandBuilder& builder) { Describe(builder, kCheckEntryColumns); }
+
+DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& connection,
+                             const DictionaryPtr& propBill) {
+  Dictionary& row = Require(propBill, "propBill", kSourceSaveCheckinfo);
+  // A row the save appended itself settles its document completely.
+  if (row.GetValue("FIsNew", Variant(int32_t{0})) == Variant(int32_t{1})) {
+    row.Set("FRemainAmount", Variant(Currency{}));
+    row.Set("FRemainAmountFor", Variant(Currency{}));
+  }
+  const int32_t contact_id = RequiredId(row, "FContactID");
+  const int32_t check_id = RequiredId(row, "FID");
+
+  CommandBuilder builder;
+  builder.InitClassDataEnv(sdsn);
+  builder.Create(kCheckInfoTable, propBill, connection);
+  DescribeCheckInfoFields(builder);
+  builder.ExecInsert();
+
+  RecordsetPtr rs = connection->Execute(" select FInterID,FID from t_rp_newcheckinfo where FContactID=" +
+                                        std::to_string(contact_id) + " and FID=" + std::to_string(check_id));
+  if (!rs || !rs->IsOpen() || rs->IsEOF()) {
+    throw ComError(err::kInvalidCall, kSourceSaveCheckinfo, "Invalid procedure call or argument");
+  }
+  DictionaryPtr result = Dictionary::Create();
+  result->Set("FInterID", rs->Value("FInterID"));
+  result->Set("FID", rs->Value("FID"));
+  rs->Close();
+  return result;
+}
+
+void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection,
+                     const DictionaryPtr& propDetail) {
+  Dictionary& row = Require(propDetail, "propDetail", kSourceSaveCheckEntry);
+  // What the entry counts against its source entry: the verified amounts unless told otherwise.
+  FillSource(row, "FQty_SRC", "FCheckQuantity_SRC", "FCheckQuantity");
+  FillSource(row, "FAmount_SRC", "FCheckAmount_SRC", "FCheckAmount");
+  FillSource(row, "FAmountFor_SRC", "FCheckAmountFor_SRC", "FCheckAmountFor");
+
+  CommandBuilder builder;
+  builder.InitClassDataEnv(sdsn);
+  builder.Create(kCheckEntryTable, propDetail, connection);
+  DescribeCheckEntryFields(builder);
+  builder.ExecInsert();
+}
+
+DictionaryPtr SaveCheckinfo(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
+  return frame.RecordWriter(sdsn, kSourceSaveCheckinfo, [&](db::Connection& connection) {
+    return WriteCheckInfo(sdsn, SharedConnection(connection), propBill);
+  });
+}
+
+void SaveCheckEntry(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail) {
+  frame.RecordWriter(sdsn, kSourceSaveCheckEntry, [&](db::Connection& connection) {
+    WriteCheckEntry(sdsn, SharedConnection(connection), propDetail);
+  });
+}
+
+}  // namespace davuz::records

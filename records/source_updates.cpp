@@ -1,0 +1,214 @@
+// The update statements of one verified entry and of one document's ledger row and header,
+// built as text from the line's values (numbers only) and run on one connection of the call.
+#include "records/source_updates.h"
+
+#include <cmath>
+#include <string>
+
+#include "foundation/com_error.h"
+#include "foundation/error_numbers.h"
+#include "foundation/variant.h"
+#include "frame/request_frame.h"
+
+namespace davuz::records {
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kSourceDetail = "davuzEvoro.clsCheckInfo.UpdateCheckDetailinfo";
+constexpr const char* kSourceContact = "davuzEvoro.clsCheckInfo.UpdateCheckContact";
+
+/// The kind a document code stands for: the second codes 11 to 16 count as 1 to 6.
+int32_t BaseKind(int32_t type) { return type >= 11 && type <= 16 ? type - 10 : type; }
+
+/// A key of the line that a statement needs as a number.
+const Variant& RequiredValue(const Dictionary& row, const char* key, const Variant& value,
+                             const std::string& source) {
+  if (!row.Lookup(key) || value.IsNull()) {
+    throw ComError(err::kValueMissing, source, std::string(" Missing value: ") + key + " ");
+  }
+  return value;
+}
+
+Currency RequiredAmount(const Dictionary& row, const char* key, const std::string& source) {
+  const Variant value = row.Value(key);
+  return RequiredValue(row, key, value, source).ToCurrency();
+}
+
+std::string Num(double value) { return Variant(value).ToString(); }
+std::string Num(Currency value) { return value.ToString(); }
+std::string Num(int32_t value) { return std::to_string(value); }
+
+}  // namespace
+
+std::optional<EntryTable> EntryTableOf(int32_t type, int32_t is_init) {
+  if (is_init == 1) return EntryTable{"t_rp_begDataEntry", " where FInterID=", " and FEntryID=", false};
+  switch (BaseKind(type)) {
+    case 1:
+    case 2: return EntryTable{"t_rp_arpbillEntry", " where FBillID=", " and FEntryID=", false};
+    case 3: return EntryTable{"icsaleEntry", " where FInterID=", " and FEntryID=", false};
+    case 4: return EntryTable{"icpurchaseEntry", " where FInterID=", " and FEntryID=", false};
+    case 5:
+    case 6: return EntryTable{"t_rp_arbillofsh", " where FBillID=", " and FIndex=", true};
+    default: return std::nullopt;
+  }
+}
+
+EntryAmounts ReadEntryAmounts(const Dictionary& propDetail, const std::string& source) {
+  EntryAmounts amounts;
+  const Variant quantity = propDetail.Value("FCheckQuantity");
+  amounts.quantity = RequiredValue(propDetail, "FCheckQuantity", quantity, source).ToDouble();
+  amounts.amount = RequiredAmount(propDetail, "FCheckAmount", source);
+  amounts.amount_for = RequiredAmount(propDetail, "FCheckAmountFor", source);
+  return amounts;
+}
+
+//   update T set FCheckQty=FCheckQty+(q), FRemainQty=FRemainQty-(q),
+//     FCheckAmount=FCheckAmount+a, FCheckAmountFor=FCheckAmountFor+(af),
+//     FRemainAmount=FRemainAmount-(a), FRemainAmountFor=FRemainAmountFor-(af)
+// with one line per column; refunds move the remaining columns by absolute values.
+std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts, EntryChange change) {
+  const std::string q = Num(amounts.quantity);
+  const std::string a = Num(amounts.amount);
+  const std::string af = Num(amounts.amount_for);
+  const std::string abs_q = Num(std::fabs(amounts.quantity));
+  const std::string abs_a = Num(amounts.amount.Abs());
+  const std::string abs_af = Num(amounts.amount_for.Abs());
+  std::string sql = " update " + std::string(table);
+  switch (change) {
+    case EntryChange::Apply:
+    case EntryChange::ApplyRefund: {
+      const bool refund = change == EntryChange::ApplyRefund;
+      sql += " set FCheckQty=FCheckQty+(" + (refund ? abs_q : q) + ")," + kCrLf;
+      sql += " FRemainQty=FRemainQty-(" + (refund ? abs_q : q) + ")," + kCrLf;
+      sql += " FCheckAmount=FCheckAmount+" + a + "," + kCrLf;
+      sql += " FCheckAmountFor=FCheckAmountFor+(" + af + ")," + kCrLf;
+      sql += " FRemainAmount=FRemainAmount-(" + (refund ? abs_a : a) + ")," + kCrLf;
+      sql += " FRemainAmountFor=FRemainAmountFor-(" + (refund ? abs_af : af) + ")" + kCrLf;
+      return sql;
+    }
+    case EntryChange::TakeBack:
+    case EntryChange::TakeBackRefund: {
+      // A refund's verified quantity went up by its absolute value, so it comes down by it too:
+      // taking back exactly reverses applying.
+      const bool refund = change == EntryChange::TakeBackRefund;
+      sql += " set FCheckQty=FCheckQty-(" + (refund ? abs_q : q) + ")," + kCrLf;
+      sql += " FRemainQty=FRemainQty+(" + (refund ? abs_q : q) + ")," + kCrLf;
+      sql += " FCheckAmount=FCheckAmount-(" + a + ")," + kCrLf;
+      sql += " FCheckAmountFor=FCheckAmountFor-(" + af + ")," + kCrLf;
+      sql += " FRemainAmount=FRemainAmount+(" + (refund ? abs_a : a) + ")," + kCrLf;
+      sql += " FRemainAmountFor=FRemainAmountFor+(" + (refund ? abs_af : af) + ")" + kCrLf;
+      return sql;
+    }
+    case EntryChange::LinkAdd:
+    case EntryChange::LinkTakeBack: {
+      const std::string op = change == EntryChange::LinkAdd ? "+(" : "-(";
+      sql += " set FLinkCheckAmount=FLinkCheckAmount" + op + a + ")";
+      sql += "       ,FLinkCheckAmountFor=FLinkCheckAmountFor" + op + af + ")";
+      sql += "       ,FLinkCheckQty=FLinkCheckQty" + op + q + ")";
+      return sql;
+    }
+  }
+  return sql;
+}
+
+std::vector<std::string> CheckDetailStatements(const EntryTable& target, int32_t bill_id, int32_t entry_id,
+                                               const EntryAmounts& amounts, bool bFLag, bool bFIsCommit,
+                                               bool refund) {
+  const std::string where = target.key + Num(bill_id) + target.entry + Num(entry_id);
+  std::vector<std::string> statements;
+  if (refund) {
+    // Refunds never move the link columns.
+    statements.push_back(
+        EntryUpdateText(target.table, amounts, bFLag ? EntryChange::ApplyRefund : EntryChange::TakeBackRefund) +
+        where);
+    return statements;
+  }
+  statements.push_back(EntryUpdateText(target.table, amounts, bFLag ? EntryChange::Apply : EntryChange::TakeBack) +
+                       where);
+  if (bFIsCommit) {
+    statements.push_back(
+        EntryUpdateText(target.table, amounts, bFLag ? EntryChange::LinkAdd : EntryChange::LinkTakeBack) + where);
+  }
+  return statements;
+}
+
+void ApplyCheckDetail(db::Connection& connection, const Dictionary& propDetail, bool bFLag, bool bFIsCommit) {
+  const int32_t type = propDetail.Value("FType").ToLong();
+  const int32_t is_init = propDetail.Value("FIsInit").ToLong();
+  const std::optional<EntryTable> target = EntryTableOf(type, is_init);
+  if (!target) return;
+  const EntryAmounts amounts = ReadEntryAmounts(propDetail, kSourceDetail);
+  const int32_t bill_id = propDetail.Value("FBillID").ToLong();
+  const int32_t entry_id = propDetail.Value("FEntryID").ToLong();
+
+  bool refund = false;
+  if (target->receive_bill) {
+    RecordsetPtr rs = connection.Execute("select FPre from t_rp_newreceiveBill  where FBillID=" + Num(bill_id));
+    refund = rs && rs->IsOpen() && !rs->IsEOF() && rs->Value("FPre") == Variant(int32_t{-1});
+  }
+  for (const std::string& statement :
+       CheckDetailStatements(*target, bill_id, entry_id, amounts, bFLag, bFIsCommit, refund)) {
+    connection.Execute(statement);
+  }
+}
+
+//   update t_RP_Contact set FDue=s, FRemainAmount=FRemainAmount-(a), FRemainAmountFor=...,
+//     FStatus=FStatus | 4, FCheckType=manner where FID=contact
+//   update <header of the kind> set <status bit 4>, FCheckStatus=s, amounts ... where <key>=bill
+std::string CheckContactBatch(const Dictionary& propBill, const std::string& source) {
+  const Currency remain_for = RequiredAmount(propBill, "FRemainAmountFor", source);
+  const std::string a = Num(RequiredAmount(propBill, "FCheckAmount", source));
+  const std::string af = Num(RequiredAmount(propBill, "FCheckAmountFor", source));
+  const int32_t type = propBill.Value("FType").ToLong();
+  const int32_t is_init = propBill.GetValue("FIsInit", Variant(int32_t{0})).ToLong();
+  const std::string manner = Num(propBill.Value("FCheckManer").ToLong());
+  const std::string contact = Num(propBill.Value("FContactID").ToLong());
+  const std::string bill = Num(propBill.Value("FBillID").ToLong());
+  const std::string status = remain_for.IsZero() ? "1" : "2";
+
+  std::string sql = std::string(" update t_RP_Contact ") + kCrLf + " set FDue=" + status + "," + kCrLf +
+                    " FRemainAmount=FRemainAmount-(" + a + ")," + " FRemainAmountFor=FRemainAmountFor-(" + af +
+                    ")," + kCrLf + " FStatus=FStatus | 4,FCheckType= " + manner + kCrLf + " where FID=" + contact +
+                    kCrLf;
+
+  // Opening balances and other bills take their amounts in parentheses; invoices and receive
+  // bills take the verified amounts as they come.
+  const std::string bracketed = " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+(" + a + ")," +
+                                kCrLf + " FCheckAmountFor=FCheckAmountFor+(" + af + ")," + kCrLf +
+                                " FRemainAmount=FRemainAmount-(" + a + ")," + kCrLf +
+                                " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
+  const std::string plain = " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+" + a + "," + kCrLf +
+                            " FCheckAmountFor=FCheckAmountFor+" + af + "," + kCrLf +
+                            " FRemainAmount=FRemainAmount-(" + a + ")," + kCrLf +
+                            " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
+  if (is_init == 1) return sql + " update t_rp_begData set " + bracketed + " where FInterID=" + bill;
+  switch (BaseKind(type)) {
+    case 1:
+    case 2: return sql + " update t_rp_arpbill set FStatus=FStatus | 4 ," + bracketed + " where FBillID=" + bill;
+    case 3: return sql + " update icsale set FArapStatus=FArapStatus | 4 ," + plain + " where FInterID=" + bill;
+    case 4: return sql + " update icpurchase set FArapStatus=FArapStatus | 4 ," + plain + " where FInterID=" + bill;
+    case 5:
+    case 6: return sql + " update t_rp_newreceiveBill set FStatus=FStatus | 4 ," + plain + " where FBillID=" + bill;
+    default: return sql;
+  }
+}
+
+void UpdateCheckDetailinfo(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail,
+                           bool bFLag, bool bFIsCommit) {
+  if (!propDetail) throw ComError(err::kInvalidCall, kSourceDetail, "propDetail is not a Dictionary");
+  // The amounts are checked before the call is set up, so that a line without them runs nothing.
+  if (EntryTableOf(propDetail->Value("FType").ToLong(), propDetail->Value("FIsInit").ToLong())) {
+    ReadEntryAmounts(*propDetail, kSourceDetail);
+  }
+  frame.PlainUpdate(sdsn, [&](db::Connection& connection) {
+    ApplyCheckDetail(connection, *propDetail, bFLag, bFIsCommit);
+  });
+}
+
+void UpdateCheckContact(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
+  if (!propBill) throw ComError(err::kInvalidCall, kSourceContact, "propBill is not a Dictionary");
+  const std::string batch = CheckContactBatch(*propBill, kSourceContact);
+  frame.PlainUpdate(sdsn, [&](db::Connection& connection) { connection.Execute(batch); });
+}
+
+}  // namespace davuz::records

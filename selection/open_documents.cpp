@@ -1,0 +1,372 @@
+// The statement of the open-document list, built fragment by fragment (select list, joins,
+// conditions by kind and manner, rights, audit option, wrap and sort), and the call that runs it.
+#include "selection/open_documents.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "foundation/com_error.h"
+#include "foundation/dictionary.h"
+#include "foundation/error_numbers.h"
+#include "foundation/text.h"
+#include "frame/data_source.h"
+#include "frame/localization.h"
+#include "frame/request_frame.h"
+#include "frame/timing.h"
+#include "services/rights.h"
+#include "services/system_profile.h"
+
+namespace davuz::selection {
+namespace {
+
+constexpr const char* kSourceGetList = "davuzEvoro.NewBillCheck.getlist";
+
+/// The text of message `key` in the caller's language, ready to stand between single quotes.
+std::string Name(std::string_view key, const OpenDocumentContext& context) {
+  const std::string text = LoadLangString(key, context.language_id);
+  const std::string quoted = SqlQuote(text);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+bool IsReceiveKind(int16_t bill_type) { return std::abs(bill_type) == 5 || std::abs(bill_type) == 6; }
+
+bool ByAssociation(const OpenDocumentOptions& options) {
+  return options.iCheckType == 0 && options.iCheckmanner == 2;
+}
+
+//  select <fixed columns>, <columns of the kind>, [association amounts,] voucher
+void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, const OpenDocumentContext& context) {
+  sql += " select b.FID,b.FCurrencyID,b.FExchangeRate,";
+  sql += " (case b.FIsinit when 1 then beg.FRemainAmount else b.FAmount end)FAmount,(case b.FIsinit when 1 then "
+         "beg.FRemainAmountFor else b.FAmountFor end)FAmountFor,b.FBillID,";
+  sql += " b.FRemainAmount,b.FRemainAmountFor,";
+  sql += " b.FDate,b.FNumber,c.FOperator,isnull(c.FScale,0) FScale,";
+  sql += " b.FCustomer,b.FDepartment,b.FEmployee, b.FType,";
+  sql += " b.FItemClassID,b.FRPBillID,b.FPre,b.FIsInit, b.FBegID,";
+  sql += " c.FName FCurrencyName,";
+  sql += " i2.FName FDepartmentName,";
+  sql += " i3.FName FEmployeeName,b.FCheckType , b.FInvoiceID, ";
+  sql += " b.FR5Import,b.FStatus, ";
+  sql += " (case b.FType when 3 then isnull(b.FContractNo,isnull(y.FContractNo,''))";
+  sql += "  when 13 then  isnull(b.FContractNo,isnull(y.FContractNo,''))";
+  sql += "  when 4 then  isnull(b.FContractNo,isnull(y.FContractNo,''))";
+  sql += "  when 14 then  isnull(b.FContractNo,isnull(y.FContractNo,''))";
+  sql += "  else isnull(b.fcontractno,'') end) FContractNo, ";
+  sql += " isnull(i.FName,'') FCustomerName, ";
+  sql += " b.FExplanation FNote,";
+
+  switch (options.iBillType) {
+    case 1: {
+      const std::string invoice = Name("销售发票", context);
+      const std::string bill = Name("其它应收单", context);
+      sql += " (case b.FType when 3 then s.FOrderNumber when 13 then s.FOrderNumber";
+      sql += "  when 1 then r.FOrderNumber when 11 then r.FOrderNumber end)FOrderNumber,";
+      sql += " (case b.FIsInit when 1 then beg.FFincDate else (case b.FType when 3 then s.FFincDate when 13 then "
+             "s.FFincDate";
+      sql += "  when 1 then r.FFincDate when 11 then r.FFIncDate end) end) FFincDate,";
+      sql += " (case b.FType when 3 then '" + invoice + "' when 13  then '" + invoice + "' " + " when 1 then '" +
+             bill + "' when 11 then '" + bill + "'end)FBillTypeName,";
+      sql += " (case b.FType when 3 then s.FPreparerName when 13 then s.FPreparerName ";
+      sql += " when 1 then r.FPreparerName when 11 then r.FPreparerName end)FPreparerName,";
+      sql += " (case b.FType when 3 then s.FCheckName when 13 then s.FCheckName ";
+      sql += " when 1 then r.FCheckName when 11 then r.FCheckName end)FCheckName, ";
+      break;
+    }
+    case 2: {
+      const std::string invoice = Name("采购发票", context);
+      const std::string bill = Name("其它应付单", context);
+      sql += " (case b.FType when 4 then s.FOrderNumber when 14 then s.FOrderNumber";
+      sql += "  when 2 then r.FOrderNumber when 12 then r.FOrderNumber end)FOrderNumber,";
+      sql += " (case b.FIsInit when 1 then beg.FFincDate else (case b.FType when 4 then s.FFincDate when 14 then "
+             "s.FFincDate";
+      sql += "  when 2 then r.FFincDate when 12 then r.FFIncDate end) end)FFincDate,";
+      sql += " (case b.FType when 4 then '" + invoice + "' when 14  then '" + invoice + "' " + " when 2 then '" +
+             bill + "' when 12 then '" + bill + "'end)FBillTypeName,";
+      sql += " (case b.FType when 4 then s.FPreparerName when 14 then s.FPreparerName ";
+      sql += " when 2 then r.FPreparerName when 12 then r.FPreparerName end)FPreparerName,";
+      sql += " (case b.FType when 4 then s.FCheckName when 14 then s.FCheckName ";
+      sql += " when 2 then r.FCheckName when 12 then r.FCheckName end)FCheckName, ";
+      break;
+    }
+    case 5:
+    case -5:
+    case 6:
+    case -6: {
+      const bool receipt = std::abs(options.iBillType) == 5;
+      if (receipt) {
+        sql += " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate end)FFincDate,";
+      } else {
+        sql += " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate end )FFincDate,";
+      }
+      sql += " (case b.FPre when 0  then '" + Name(receipt ? "收款单" : "付款单", context) + "' when 1 then '" +
+             Name(receipt ? "预收单" : "预付单", context) + "' when -1 then '" + Name("退款单", context) +
+             "' end) FBillTypeName,";
+      sql += " r.FReceiveAmount,r.FReceiveAmountFor, ";
+      sql += " r.FDiscountAmount,r.FDiscountAmountFor,";
+      sql += " r.FReceiveName FReceiveTypeName,";
+      sql += " r.FOrgNumber,r.FARNumber,";
+      sql += " r.FSettleName FSettleName,";
+      sql += " r.FSettleNo FSettleNo,";
+      sql += " r.FRPBank  FBankName, r.FBankAcct FBankAccount,";
+      sql += " r.FPreparerName FPreparerName,r.FCheckName FCheckName,";
+      sql += " r.FSettleAmount,r.FSettleAmountFor,r.fSettleDiscount,r.fsettlediscountfor,";
+      break;
+    }
+    default:
+      break;
+  }
+
+  if (ByAssociation(options)) {
+    if (options.bTop) {
+      // The receipt bill of the association row gets a name of its own: the wrap below makes
+      // the statement a derived table, whose columns must be distinct from b.FBillID.
+      sql += std::string(" h.FBillID ") + kAssociationBillIdColumn + ",";
+      sql += " isnull(h.FSettleAmountFor,0)+isnull(h.FDiscountFor,0) FBenCHXFor,isnull(h.FSettleAmount,0)+"
+             "isnull(h.FDiscount,0) FBenCHX,";
+    } else {
+      sql += " h.FBenCHXFor,h.FBenCHX, ";
+    }
+  }
+  sql += " v.FName FVoucherName,v.FNumber FVoucherNumber ";
+}
+
+//  from t_rp_contact b left join <opening balance, currency, names, voucher, contract>
+//    [join <association rows>] [left join <document details> r [, s]]
+void AppendJoins(std::string& sql, const OpenDocumentOptions& options) {
+  sql += " from t_rp_contact b ";
+  sql += " left join t_rpbegData beg on b.FBegID=beg.FID ";
+  sql += " left join t_currency c on b.FCurrencyID=c.FCurrencyID ";
+  sql += " left join t_item i on b.FCustomer=i.FItemID ";
+  sql += " left join t_item i2 on b.FDepartment=i2.FItemID";
+  sql += " left join t_item i3 on b.FEmployee=i3.FItemID";
+  sql += " Left join (select v1.FVoucherID,v1.FNumber,v2.Fname FName from t_voucher v1 inner join t_vouchergroup v2 "
+         "on v1.FGroupid=v2.fgroupid)v on b.FVoucherID=v.FVoucherID ";
+  if (options.bArp) {
+    sql += " left join (select y1.FInterID,y2.FContractNo from ICSale y1 left join t_rpContract y2 on "
+           "y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID";
+  } else {
+    sql += " left join (select y1.FInterID,y2.FContractNo from ICPurchase y1 left join t_rpContract y2 on "
+           "y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID";
+  }
+
+  if (ByAssociation(options)) {
+    if (options.bTop) {
+      // Receipts not yet in any verification: the receipt's own bill id, reached through its
+      // ledger row ht3, is what the inner query compares (both tables have an FBillID).
+      sql += " join (select ht1.fid,ht1.FBillID,ht1.FSettleAmountFor,ht1.FDiscountFor,ht1.FSettleAmount,FDiscount "
+             "from t_rp_ARBillOfSH ht1 ";
+      sql += " where ht1.FBillID  not in (select ht3.FBillID from t_RP_NewCheckInfo ht2 join t_rp_contact ht3 on ";
+      sql += " ht2.FContactID=ht3.fid  where ht3.FBillID=ht1.FBillID)) h on b.fid=h.fid ";
+    } else {
+      sql += " join (select FbillId,sum(isnull(FSettleAmountFor,0)+isnull(FDiscountFor,0)) "
+             "FBenCHXFor,sum(isnull(FSettleAmount,0)+isnull(FDiscount,0)) FBenCHX from t_rp_ARBillOfSH group by "
+             "Fbillid) h on b.fBillid=h.fbillid ";
+    }
+  }
+
+  if (IsReceiveKind(options.iBillType)) {
+    sql += " left outer join (select x2.FBillID,x2.FOrderNo FOrderNumber,x2.FFincDate,x2.FPre,(case x2.FPre when -1 "
+           "then x2.FPre*x2.FReceiveAmount else x2.FReceiveAmount end)FReceiveAmount,";
+    sql += " (case x2.FPre when -1 then x2.FPre*x2.FReceiveAmountFor else x2.FReceiveAmountFor "
+           "end)FReceiveAmountFor,x2.FDiscountAmount,x2.FDiscountAmountFor,x2.FSettleNo,x2.FRPBank,";
+    sql += " x2.FBankAcct,x2.FSettleAmount,x2.FSettleAmountFor,x2.fSettleDiscount,x2.fsettlediscountfor,";
+    sql += " x1.FName FSettleName,x3.FName FPreparerName,x4.FName FCheckName,(case x2.FPre when -1 then '' else "
+           "x5.FName end)FReceiveName,";
+    sql += " (case x2.FPre when -1 then x2.FOrgNumber else '' end) FOrgNumber,(case x2.FPre when -1 then "
+           "x2.FARNumber else '' end) FARNumber";
+    sql += " from t_rp_newReceivebill x2 ";
+    sql += " Left join t_settle x1 on x2.FSettle=x1.FItemID";
+    sql += " Left join t_user x3 on x2.FPreparer=x3.FUserID";
+    sql += " Left join t_user x4 on x2.FChecker=x4.FUserID";
+    sql += " Left join t_rp_systemenum x5 on x2.FBillType=x5.FItemID)r";
+    sql += " on b.FBillID=r.FBillID ";
+  } else if (options.iBillType == 1 || options.iBillType == 2) {
+    const bool receivable = options.iBillType == 1;
+    if (receivable) {
+      sql += " left outer join (select x2.FBillID,x2.FFincDate, ''FOrderNumber,x1.FName FPreparerName,x3.FName "
+             "FCheckName ";
+    } else {
+      sql += " left outer join (select x2.FBillID,x2.FFincDate,'' FOrderNumber,x1.FName FPreparerName,x3.FName "
+             "FCheckName ";
+    }
+    sql += " from t_rp_arpbill  x2 ";
+    sql += " Left join t_user x1 on x2.FPreparer=x1.FUserID";
+    sql += " Left join t_user x3 on x2.FChecker=x3.FUserID)r";
+    sql += " on b.FRPBillID=r.FBillID ";
+    sql += " left outer join (select x2.FInterID,x2.FFincDate,";
+    sql += receivable ? "(case x2.FSubSystemID when 1 then '' else x4.FBillNo end)FOrderNumber,"
+                      : "(case x2.FSubSystemID when 1 then '' else  x4.FBillNo end)FOrderNumber,";
+    sql += " x1.FName FPreparerName,x3.FName FCheckName ";
+    sql += receivable ? " from ICSale  x2 " : " from ICPurchase  x2 ";
+    sql += receivable ? " left join (select FInterID,FBillNo from SEOrder) x4 on x2.FRelationInterID=x4.FInterID"
+                      : " left join (select FInterID,FBillNo from POOrder) x4 on x2.FRelationInterID=x4.FInterID";
+    sql += " Left join t_user x1 on x2.FBillerID=x1.FUserID";
+    sql += " Left join t_user x3 on x2.FCheckerID=x3.FUserID)s";
+    sql += " on b.FInvoiceID=s.FInterID ";
+  }
+}
+
+/// " and b.FCheckType in(0,1[,2][,3]) " of the by-document manner; `and` carries its blanks.
+std::string ByDocumentStates(const char* and_text, const OpenDocumentOptions& options) {
+  std::string text = std::string(and_text) + "b.FCheckType in(0,1";
+  if (options.bIncludeIcItem) text += ",2";
+  if (options.bIncludeArBill) text += ",3";
+  return text + ") ";
+}
+
+//  where 1=1 <kind and advance flags> <verification state by manner>
+void AppendKindConditions(std::string& sql, const OpenDocumentOptions& options) {
+  const int16_t type = options.iCheckType;
+  const int16_t manner = options.iCheckmanner;
+  switch (options.iBillType) {
+    case 5:
+    case -5:
+      sql += " and b.FType in(5,15) ";
+      if (options.iBillType == 5) {
+        sql += type < 6 ? " and b.FPre in(0,-1) " : " and b.FPre=0";
+      } else {
+        sql += type < 4 ? " and b.FPre in(1,-1)" : " and b.FPre=1 ";
+      }
+      if (manner == 0) {
+        sql += ByDocumentStates(" and  ", options);
+      } else if (manner == 1) {
+        sql += type == 2 ? " and  b.FCheckType in(0,2) " : " and  b.FCheckType in(0,1,2) ";
+      } else if (manner == 2) {
+        sql += " and b.FCheckType=3 ";
+      }
+      break;
+    case 6:
+    case -6:
+      sql += " and b.FType in(6,16) ";
+      if (options.iBillType == 6) {
+        sql += type < 6 ? " and b.FPre in(0,-1) " : " and b.FPre=0";
+      } else {
+        sql += type < 4 ? " and b.FPre  in (1,-1)" : " and b.FPre=1 ";
+      }
+      break;
+    case 1:
+    case 2: {
+      const bool receivable = options.iBillType == 1;
+      if (manner == 1) {
+        sql += receivable ? " and b.FType in(3,13) " : " and b.FType in(4,14) ";
+      } else {
+        sql += receivable ? " and b.FType in(3,13,1,11) " : " and b.FType in(4,14,2,12) ";
+      }
+      if (manner == 0) {
+        sql += ByDocumentStates(" and ", options);
+        if (!options.bIncludeArBill) sql += " and b.FID not in(select FID from t_rp_ARBillOfSH)  ";
+      } else if (manner == 1) {
+        sql += " and b.FCheckType in(0,2) ";
+      } else if (manner == 2 && type != 0) {
+        sql += " and FCheckType=-1 ";
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+OpenDocumentOptions ReadOpenDocumentOptions(const Variant& props) {
+  const auto dictionary = props.As<Dictionary>();
+  if (!dictionary) throw ComError(err::kInvalidCall, kSourceGetList, "props is not a Dictionary");
+  OpenDocumentOptions options;
+  options.bArp = dictionary->GetValue("bArp", Variant(true)).ToBool();
+  options.iCheckType = dictionary->GetValue("iCheckType", Variant(int16_t{-1})).ToInteger();
+  options.bIncludeArBill = dictionary->GetValue("bIncludeArBill", Variant(false)).ToBool();
+  options.bIncludeIcItem = dictionary->GetValue("bIncludeIcItem", Variant(false)).ToBool();
+  options.bTop = dictionary->GetValue("bTop", Variant(true)).ToBool();
+  options.iBillType = dictionary->GetValue("iBillType", Variant(int16_t{-1})).ToInteger();
+  options.iCheckmanner = dictionary->GetValue("iCheckmanner", Variant(int16_t{-1})).ToInteger();
+  options.sFilter = dictionary->GetValue("sFilter", Variant("")).ToString();
+  options.sOrderNo = dictionary->GetValue("sOrderNo", Variant("")).ToString();
+  return options;
+}
+
+bool IsListedBillType(int16_t iBillType) {
+  return iBillType == 1 || iBillType == 2 || IsReceiveKind(iBillType);
+}
+
+std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenDocumentContext& context) {
+  if (!IsListedBillType(options.iBillType)) {
+    throw ComError(err::kInvalidCall, kSourceGetList,
+                   "iBillType " + std::to_string(options.iBillType) +
+                       " is not a document kind of the list (1, 2, 5, -5, 6 or -6)");
+  }
+  std::string sql;
+  AppendSelectList(sql, options, context);
+  AppendJoins(sql, options);
+  sql += context.rights_joins;
+  sql += " where 1=1 ";
+  AppendKindConditions(sql, options);
+  // Open while something remains; a zero-amount invoice until a verification refers to it.
+  sql += " and ((b.FRemainAmountFor<>0 and b.FAmountFor<>0) or (b.FAmountFor=0 and b.FType in(3,4,13,14) and "
+         "(b.FID not in(select FContactID from t_RP_NewCheckInfo)))) ";
+  if (context.audited_only) sql += " and  (b.FStatus & 1)=1 ";
+  sql += " and  (b.FStatus & 16)=0 ";
+  if (!TrimBlanks(options.sFilter).empty()) sql += " and " + options.sFilter;
+
+  std::string wrapped = "Select * from (" + sql;
+  if (!options.sOrderNo.empty()) {
+    wrapped += ")x where x.FOrderNumber=" + SqlQuote(options.sOrderNo) +
+               " order by FCustomerName,FDate,FNumber,FContractNo,FOrderNumber,FFincDate,FBillTypeName,";
+  } else {
+    wrapped += ")x order by FCustomerName,FDate,FNumber,FContractNo,FOrderNumber,FFincDate,FBillTypeName,";
+  }
+  if (options.iBillType == 1 || options.iBillType == 2) {
+    wrapped += "FAmount,FAmountFor,FRemainAmount,FRemainAmountFor,FDepartmentName,FEmployeeName,";
+  } else {
+    wrapped += " FReceiveAmount,FReceiveAmountFor,FDiscountAmount,FDiscountAmountFor,FAmount,FAmountFor,"
+               "FRemainAmount,FRemainAmountFor,FDepartmentName,FEmployeeName,";
+    wrapped += " FReceiveTypeName,FSettleName,FSettleNo,FBankName,FBankAccount,";
+  }
+  wrapped += "FPreparerName,FCheckName,FVoucherNumber,FStatus";
+  return wrapped;
+}
+
+int32_t RightMaskOfCheckType(int16_t iCheckType) {
+  switch (iCheckType) {
+    case 0: return 0x100000;
+    case 1: return 0x200000;
+    case 2: return 0x400000;
+    case 3: return 0x2000000;
+    case 4: return 0x4000000;
+    case 5: return 0x8000000;
+    case 6: return 0x10000000;
+    default: return 0;
+  }
+}
+
+void CheckRightByType(CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation) {
+  const int32_t mask = RightMaskOfCheckType(iCheckType);
+  if (mask == 0) return;
+  CheckFunctionRight(data_source, bArp ? 103 : 112, 2, mask, operation);
+}
+
+RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& props) {
+  return frame.Query(sdsn, [&]() -> RecordsetPtr {
+    CDataSource& data_source = *frame.DataSource();
+    const OpenDocumentOptions options = ReadOpenDocumentOptions(props);
+    CheckRightByType(data_source, options.bArp, options.iCheckType, "NewBillCheck.GetList");
+    if (!IsListedBillType(options.iBillType)) BuildOpenDocumentSql(options, {});  // raises
+
+    OpenDocumentContext context;
+    context.language_id = frame.LanguageID();
+    // Partners, departments and employees the user may see, as joins on the ledger row b.
+    context.rights_joins = GetItemRightFilter(data_source, -1, "b", false, 0, true) +
+                           GetItemRightFilter(data_source, 2, "b", false, 0, true) +
+                           GetItemRightFilter(data_source, 3, "b", false, 0, true);
+    context.audited_only =
+        GetSystemProfile(data_source, options.bArp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
+    const std::string sql = BuildOpenDocumentSql(options, context);
+
+    const int32_t log_handle = LogMsgStart(kSourceGetList);
+    RecordsetPtr rs = data_source.Connection()->Execute(sql);
+    LogMsgEnd(log_handle, 0);
+    return rs;
+  });
+}
+
+}  // namespace davuz::selection

@@ -1,0 +1,68 @@
+// The list of documents open for verification (NewBillCheck.getlist): one row per ledger row of
+// one side and kind that still has something to verify, with names, dates and settlement details.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/recordset.h"
+#include "foundation/variant.h"
+
+namespace davuz {
+class CDataSource;
+class RequestFrame;
+}  // namespace davuz
+
+namespace davuz::selection {
+
+/// Name under which the association list (by association, verification type 0, "bTop" true)
+/// returns the receipt bill of each association row (t_rp_ARBillOfSH.FBillID), next to the
+/// document's own FBillID.
+inline constexpr const char* kAssociationBillIdColumn = "FReceiveBillID";
+
+/// The keys of the caller's `props` dictionary, with their defaults.
+struct OpenDocumentOptions {
+  bool bArp = true;               ///< receivable side (customers); false: payable side
+  int16_t iCheckType = -1;        ///< verification type 0..6; -1 none given
+  bool bIncludeArBill = false;    ///< by document: also verification state 3, keep referred invoices
+  bool bIncludeIcItem = false;    ///< by document: also verification state 2
+  bool bTop = true;               ///< by association: documents (true) or receipts (false)
+  int16_t iBillType = -1;         ///< 1, 2, 5, -5, 6, -6
+  int16_t iCheckmanner = -1;      ///< 0 by document, 1 by item quantity, 2 by association
+  std::string sFilter;            ///< further condition of the caller, appended unchanged
+  std::string sOrderNo;           ///< only rows of this order number when not empty
+};
+
+/// Reads `props` (a Dictionary) through GetValue with the defaults above; anything else than a
+/// Dictionary fails with error 5.
+OpenDocumentOptions ReadOpenDocumentOptions(const Variant& props);
+
+/// True for the six document kinds the list knows: 1, 2, 5, -5, 6, -6.
+bool IsListedBillType(int16_t iBillType);
+
+/// What the statement takes from outside the options: the caller's language for the kind
+/// names, the item-rights joins for alias b, and whether only audited documents are offered.
+struct OpenDocumentContext {
+  std::string language_id = "chs";
+  std::string rights_joins;
+  bool audited_only = true;
+};
+
+/// The whole statement of the list, wrapped and sorted. A kind outside IsListedBillType fails
+/// with error 5 naming it (before any statement runs).
+std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenDocumentContext& context);
+
+/// The function right of verification type `iCheckType` on the side `bArp`, checked by the
+/// security component for `operation`; types outside 0..6 are not checked. A missing right
+/// raises the security component's access error.
+void CheckRightByType(CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation);
+
+/// The right bit of verification type `iCheckType`, or 0 for a type that needs none.
+int32_t RightMaskOfCheckType(int16_t iCheckType);
+
+/// NewBillCheck.getlist in the query frame of `frame`'s object: the open documents of `props`,
+/// as a client-side recordset that holds its connection. Errors reach the caller unchanged.
+RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& props);
+
+}  // namespace davuz::selection

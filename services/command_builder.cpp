@@ -1,0 +1,365 @@
+// The command builder's execution: values checked per description, the statement built over
+// the columns that have a value, parameters typed by the database's type table.
+#include "services/command_builder.h"
+
+#include <utility>
+
+#include "foundation/ado_types.h"
+#include "foundation/com_error.h"
+#include "foundation/error_numbers.h"
+#include "foundation/text.h"
+#include "frame/cparse.h"
+#include "frame/data_source.h"
+#include "frame/localization.h"
+#include "services/check_variant.h"
+#include "services/command_text_internal.h"
+
+namespace davuz {
+namespace {
+
+constexpr const char* kCheckFieldsSource = "DAZUD.CommandBuilder.CheckFields";
+constexpr const char* kInsertObjectSource = "DAZUD.CommandBuilder.ExecInsertObject";
+constexpr const char* kUpdateObjectSource = "DAZUD.CommandBuilder.ExecUpdateObject";
+constexpr const char* kDeleteObjectSource = "DAZUD.CommandBuilder.ExecDeleteObject";
+constexpr const char* kBatchInsertSource = "DAZUD.CommandBuilder.ss_ExecInsertObject";
+/// Native number of a RAISERROR of the batch insert: the key exists.
+constexpr int kRaiseErrorNative = 50000;
+/// The message of a refused key (number already in use).
+constexpr const char* kDuplicateKeyMessage = "号码重复";
+
+/// The ADO type of a parameter for a value with no column description.
+int AdoTypeOf(const Variant& value) {
+  switch (value.type()) {
+    case VarType::Integer: return ado::kSmallInt;
+    case VarType::Long: return ado::kInteger;
+    case VarType::Single: return ado::kSingle;
+    case VarType::Double: return ado::kDouble;
+    case VarType::Currency: return ado::kCurrency;
+    case VarType::Date: return ado::kDate;
+    case VarType::Boolean: return ado::kBoolean;
+    case VarType::Byte: return ado::kUnsignedTinyInt;
+    default: return ado::kVarChar;
+  }
+}
+
+/// A key value written into a statement: numbers as decimal text, anything else as a quoted
+/// SQL literal, so that a key value can never change the statement.
+std::string KeyLiteral(const Variant& value) {
+  if (value.IsNumber() && value.type() != VarType::Boolean) return value.ToString();
+  if (value.type() == VarType::Boolean) return value.ToBool() ? "1" : "0";
+  if (value.type() == VarType::Date) return SqlQuote(value.ToDate().ToString());
+  return SqlQuote(value.ToString());
+}
+
+}  // namespace
+
+CommandBuilder::CommandBuilder() : fields_(Dictionary::Create()), params_(Dictionary::Create()) {}
+
+CommandBuilder::~CommandBuilder() = default;
+
+void CommandBuilder::InitClassDataEnv(std::string_view props,
+                                      std::shared_ptr<platform::Transaction> transaction) {
+  auto parse = std::make_shared<CParse>();
+  if (!parse->ParseString(props)) throw ComError(err::kCannotParse, "ParseString:", "");
+  auto data_source = std::make_shared<CDataSource>();
+  data_source->SetParseObject(parse);
+  data_source->SetTransaction(std::move(transaction));
+  parse_ = std::move(parse);
+  data_source_ = std::move(data_source);
+}
+
+void CommandBuilder::Create(std::string_view TableName, const DictionaryPtr& Fields,
+                            ActiveConnection connection) {
+  table_name_ = std::string(TableName);
+  if (Fields) fields_ = Fields->Copy();
+  command_ = db::Command::Create();
+  command_->SetCommandType(db::kCmdText);
+  command_->SetCommandTimeout(command_timeout_);
+  if (std::holds_alternative<std::monostate>(connection)) {
+    if (!data_source_) {
+      throw ComError(err::kInvalidCall, "DAZUD.CommandBuilder.Create",
+                     "InitClassDataEnv must come before Create");
+    }
+    active_connection_ = data_source_->Connection();
+  } else {
+    active_connection_ = std::move(connection);
+  }
+}
+
+FieldDesc CommandBuilder::MakeDesc(std::string_view name, int32_t data_type, int32_t size,
+                                   bool required, std::optional<Variant> default_value) const {
+  if (!data_source_) {
+    throw ComError(err::kInvalidCall, "DAZUD.CommandBuilder.DescribField",
+                   "InitClassDataEnv must come before DescribField");
+  }
+  FieldDesc desc;
+  desc.Name = std::string(name);
+  desc.DataType = data_type;
+  desc.Size = size;
+  desc.Required = required;
+  if (default_value) desc.Default = std::move(*default_value);
+  int32_t precision = size;
+  int16_t scale = 0;
+  int32_t actual_size = 0;
+  int16_t bind_type = 0;
+  desc.ActualType = data_source_->GetActualType(data_type, precision, scale, actual_size, bind_type);
+  desc.ActualSize = actual_size;
+  desc.BindType = bind_type;
+  return desc;
+}
+
+void CommandBuilder::DescribField(std::string_view Name, int32_t DataType, int32_t Size,
+                                  bool Required, std::optional<Variant> Value,
+                                  std::optional<Variant> Default) {
+  field_descs_.Add(MakeDesc(Name, DataType, Size, Required, std::move(Default)));
+  if (Value) fields_->Set(Name, std::move(*Value));
+}
+
+void CommandBuilder::DescribParam(std::string_view Name, int32_t DataType, int32_t Size,
+                                  std::optional<Variant> Value) {
+  param_descs_.Add(MakeDesc(Name, DataType, Size, false, std::nullopt));
+  if (Value) params_->Set(Name, std::move(*Value));
+}
+
+bool CommandBuilder::IsFieldsDirty() const {
+  for (const FieldDesc& desc : field_descs_) {
+    if (fields_->Lookup(desc.Name)) return true;
+  }
+  return false;
+}
+
+void CommandBuilder::CheckFields(bool CreateNew) {
+  for (const FieldDesc& desc : field_descs_) {
+    if (fields_->Lookup(desc.Name)) {
+      Variant value = fields_->Value(desc.Name);
+      CheckVariant(desc.Name, value, ValueTypeOfDataType(desc.DataType), desc.Size, desc.Required);
+      fields_->Set(desc.Name, std::move(value));
+    } else if (CreateNew && desc.Required) {
+      if (desc.Default.IsEmpty()) throw ComError(err::kValueMissing, kCheckFieldsSource, "");
+      fields_->Set(desc.Name, desc.Default);
+    }
+  }
+}
+
+std::vector<const FieldDesc*> CommandBuilder::ColumnsWithValues() const {
+  std::vector<const FieldDesc*> columns;
+  for (const FieldDesc& desc : field_descs_) {
+    if (fields_->Lookup(desc.Name)) columns.push_back(&desc);
+  }
+  return columns;
+}
+
+void CommandBuilder::PrepareCommand() {
+  if (!command_) {
+    throw ComError(err::kInvalidCall, "DAZUD.CommandBuilder", "Create must come before execution");
+  }
+  if (!command_->ActiveConnection()) {
+    if (auto* connection = std::get_if<db::ConnectionPtr>(&active_connection_)) {
+      command_->SetActiveConnection(*connection);
+    } else if (auto* text = std::get_if<std::string>(&active_connection_)) {
+      command_->SetActiveConnection(*text, data_source_ ? data_source_->Transaction().get() : nullptr);
+    }
+  }
+  command_->GetParameters().Clear();
+}
+
+void CommandBuilder::AppendParameter(const FieldDesc& desc, const Variant& value) {
+  command_->GetParameters().Append(
+      db::Command::CreateParameter(desc.Name, desc.BindType, db::kParamInput, desc.ActualSize, value));
+}
+
+void CommandBuilder::AppendKeyParameter(std::string_view name, const Variant& value) {
+  for (const FieldDesc& desc : field_descs_) {
+    if (EqualsNoCase(desc.Name, name)) {
+      AppendParameter(desc, value);
+      return;
+    }
+  }
+  command_->GetParameters().Append(
+      db::Command::CreateParameter(std::string(name), AdoTypeOf(value), db::kParamInput, 0, value));
+}
+
+int64_t CommandBuilder::Run(std::string text, CommandKind kind) {
+  statement_text_ = std::move(text);
+  statement_kind_ = kind;
+  command_->SetCommandText(statement_text_);
+  int64_t affected = 0;
+  command_->Execute(affected);
+  rows_affected_ = static_cast<int32_t>(affected < 0 ? 0 : affected);
+  return affected;
+}
+
+RecordsetPtr CommandBuilder::Query(std::string text) {
+  command_->SetCommandText(std::move(text));
+  return command_->Execute();
+}
+
+void CommandBuilder::RunInsert() {
+  PrepareCommand();
+  std::vector<std::string> names;
+  for (const FieldDesc* desc : ColumnsWithValues()) {
+    names.push_back(desc->Name);
+    AppendParameter(*desc, fields_->Value(desc->Name));
+  }
+  Run(command_text::Insert(table_name_, names), CommandKind::Insert);
+}
+
+bool CommandBuilder::ExecInsert() {
+  if (!IsFieldsDirty()) return false;
+  CheckFields(true);
+  RunInsert();
+  return true;
+}
+
+bool CommandBuilder::ExecUpdate() {
+  if (!IsFieldsDirty()) return false;
+  CheckFields(false);
+  PrepareCommand();
+  std::vector<std::string> names;
+  for (const FieldDesc* desc : ColumnsWithValues()) {
+    names.push_back(desc->Name);
+    AppendParameter(*desc, fields_->Value(desc->Name));
+  }
+  if (!filter_.empty()) {
+    for (const FieldDesc& desc : param_descs_) AppendParameter(desc, params_->Value(desc.Name));
+  }
+  Run(command_text::Update(table_name_, names, filter_), CommandKind::Update);
+  return true;
+}
+
+void CommandBuilder::ExecDelete() {
+  PrepareCommand();
+  if (!filter_.empty()) {
+    for (const FieldDesc& desc : param_descs_) AppendParameter(desc, params_->Value(desc.Name));
+  }
+  Run(command_text::Delete(table_name_, filter_), CommandKind::Delete);
+}
+
+Variant CommandBuilder::ExecInsertObject(std::string_view PKField,
+                                         const std::vector<std::string>& KeyFields,
+                                         const Variant& /*Seed*/, const Variant& /*Increment*/) {
+  if (!IsFieldsDirty()) {
+    rows_affected_ = 0;
+    return int32_t{0};
+  }
+  CheckFields(true);
+  const std::string select = command_text::SelectKey(table_name_, PKField, KeyFields);
+  auto bind_keys = [&] {
+    PrepareCommand();
+    for (const auto& key : KeyFields) AppendKeyParameter(key, fields_->Value(key));
+  };
+  bind_keys();
+  if (!Query(select)->IsEOF()) {
+    throw ComError(err::kObjectExists, kInsertObjectSource,
+                   LoadLangString(kDuplicateKeyMessage, LanguageID()));
+  }
+  RunInsert();
+  const int32_t inserted = rows_affected_;
+  bind_keys();
+  RecordsetPtr rs = Query(select);
+  rows_affected_ = inserted;
+  if (rs->IsEOF()) return Variant::Null();
+  return rs->Value(0);
+}
+
+void CommandBuilder::ExecUpdateObject(std::string_view PKField, const Variant& PKValue,
+                                      const std::vector<std::string>& KeyFields) {
+  if (!IsFieldsDirty()) {
+    rows_affected_ = 0;
+    return;
+  }
+  CheckFields(false);
+  const std::string pk_condition = std::string(PKField) + "=" + KeyLiteral(PKValue);
+
+  PrepareCommand();
+  std::string select_keys = "SELECT ";
+  for (size_t key_idx = 0; key_idx < KeyFields.size(); ++key_idx) {
+    if (key_idx > 0) select_keys += ",";
+    select_keys += KeyFields[key_idx];
+  }
+  if (KeyFields.empty()) select_keys += PKField;
+  select_keys += " FROM " + table_name_ + " WHERE " + pk_condition;
+  RecordsetPtr current = Query(select_keys);
+  if (current->IsEOF()) {
+    throw ComError(err::kObjectNotFound, kUpdateObjectSource, "Record Missing ");
+  }
+
+  bool key_changes = false;
+  for (const auto& key : KeyFields) key_changes = key_changes || fields_->Lookup(key);
+  if (key_changes) {
+    // The new key combination: the new values where given, the row's own elsewhere.
+    PrepareCommand();
+    for (const auto& key : KeyFields) {
+      AppendKeyParameter(key, fields_->Lookup(key) ? fields_->Value(key) : current->Value(key));
+    }
+    RecordsetPtr other = Query(command_text::SelectKey(table_name_, PKField, KeyFields) + " AND " +
+                               std::string(PKField) + "<>" + KeyLiteral(PKValue));
+    if (!other->IsEOF()) {
+      throw ComError(err::kObjectExists, kUpdateObjectSource,
+                     LoadLangString(kDuplicateKeyMessage, LanguageID()));
+    }
+  }
+
+  PrepareCommand();
+  std::vector<std::string> names;
+  for (const FieldDesc* desc : ColumnsWithValues()) {
+    names.push_back(desc->Name);
+    AppendParameter(*desc, fields_->Value(desc->Name));
+  }
+  Run(command_text::Update(table_name_, names, "") + "WHERE " + pk_condition, CommandKind::Update);
+}
+
+void CommandBuilder::ExecDeleteObject(std::string_view PKField, const Variant& PKValue,
+                                      bool bRaiseExistenceError) {
+  PrepareCommand();
+  Run(command_text::Delete(table_name_, std::string(PKField) + "=" + KeyLiteral(PKValue)),
+      CommandKind::Delete);
+  if (rows_affected_ != 1 && bRaiseExistenceError) {
+    throw ComError(err::kObjectNotFound, kDeleteObjectSource, "Record Missing ");
+  }
+}
+
+Variant CommandBuilder::ss_ExecInsertObject(const std::vector<std::string>& KeyFields) {
+  if (!IsFieldsDirty()) {
+    rows_affected_ = 0;
+    return int32_t{0};
+  }
+  CheckFields(true);
+  PrepareCommand();
+  for (const auto& key : KeyFields) AppendKeyParameter(key, fields_->Value(key));
+  std::vector<std::string> names;
+  for (const FieldDesc* desc : ColumnsWithValues()) {
+    names.push_back(desc->Name);
+    AppendParameter(*desc, fields_->Value(desc->Name));
+  }
+  statement_text_ = command_text::InsertUnlessExists(table_name_, KeyFields, names);
+  statement_kind_ = CommandKind::Insert;
+  command_->SetCommandText(statement_text_);
+  RecordsetPtr rs;
+  try {
+    int64_t affected = 0;
+    rs = command_->Execute(affected);
+    rows_affected_ = static_cast<int32_t>(affected < 0 ? 0 : affected);
+  } catch (const ComError& error) {
+    const auto& errors = command_->ActiveConnection()->Errors();
+    const bool exists = !errors.empty() && errors.front().native_error == kRaiseErrorNative;
+    throw ComError(exists ? err::kObjectExists : error.number(), kBatchInsertSource,
+                   error.description());
+  }
+  // Servers that report the insert's count as a result of its own put the identity in the
+  // next result: skip results without rows to reach it.
+  while (rs && !rs->IsOpen()) rs = command_->ActiveConnection()->NextRecordset();
+  if (!rs || rs->IsEOF()) return Variant::Null();
+  return rs->Value(0);
+}
+
+int32_t CommandBuilder::CommandTimeout() const { return command_timeout_; }
+
+void CommandBuilder::SetCommandTimeout(int32_t seconds) {
+  command_timeout_ = seconds;
+  if (command_) command_->SetCommandTimeout(seconds);
+}
+
+std::string CommandBuilder::LanguageID() const { return parse_ ? parse_->LanguageID() : kKeyLanguage; }
+
+}  // namespace davuz

@@ -1,0 +1,34 @@
+// The description arrays of the command builder, with the growth rule of the class: small
+// steps for a few columns, bounded steps for wide tables.
+#include "services/field_desc.h"
+
+#include <algorithm>
+
+#include "foundation/com_error.h"
+#include "foundation/error_numbers.h"
+
+namespace davuz {
+
+void FieldDescList::Add(FieldDesc desc) {
+  const int new_count = Count() + 1;
+  if (new_count > capacity_) {
+    const int growth = std::clamp(new_count / 8, 4, 1024);
+    capacity_ = std::max(capacity_ + growth, new_count);
+    items_.reserve(static_cast<size_t>(capacity_));
+  }
+  items_.push_back(std::move(desc));
+}
+
+const FieldDesc& FieldDescList::Item(int index) const {
+  if (index < 1 || index > Count()) {
+    throw ComError(err::kSubscriptOutOfRange, "davuzEvoro", "Subscript out of range");
+  }
+  return items_[static_cast<size_t>(index - 1)];
+}
+
+void FieldDescList::Clear() {
+  items_.clear();
+  capacity_ = 0;
+}
+
+}  // namespace davuz

@@ -1,0 +1,44 @@
+// Descriptions of the columns and filter parameters that a command builder may write: the
+// caller's name, type, size and rules, with the database's binding type for each.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/variant.h"
+
+namespace davuz {
+
+/// One described column or filter parameter.
+struct FieldDesc {
+  std::string Name;
+  int32_t DataType = 0;    ///< ADO type given by the caller
+  int32_t Size = 0;        ///< size given by the caller (characters for text)
+  int16_t ActualType = 0;  ///< the type table's FActualType
+  int32_t ActualSize = 0;  ///< FActualSize, or Size when the type table has none
+  int16_t BindType = 0;    ///< FBindType: the ADO type of the parameter that carries the value
+  bool Required = false;
+  Variant Default;         ///< Empty when the caller gave none
+};
+
+/// A growable array of descriptions numbered from 1. When full, it grows by the new count / 8
+/// slots, at least 4 and at most 1024, and always at least to the new count.
+class FieldDescList {
+ public:
+  void Add(FieldDesc desc);
+  int Count() const { return static_cast<int>(items_.size()); }
+  int Capacity() const { return capacity_; }
+  /// The description at 1-based `index`; outside 1..Count raises error 9.
+  const FieldDesc& Item(int index) const;
+  void Clear();
+
+  std::vector<FieldDesc>::const_iterator begin() const { return items_.begin(); }
+  std::vector<FieldDesc>::const_iterator end() const { return items_.end(); }
+
+ private:
+  std::vector<FieldDesc> items_;
+  int capacity_ = 0;
+};
+
+}  // namespace davuz

@@ -1,0 +1,28 @@
+// The calling subsystem as the property string names it; receivable subsystems get the
+// receivable side's class lists and vouchers.
+#include "services/subsystem_tests.h"
+
+#include <string>
+
+#include "foundation/text.h"
+#include "frame/data_source.h"
+
+namespace davuz {
+
+bool IsReceivableSub(const CParse& parse) {
+  const std::string sub = ToUpperAscii(parse.GetProperty("SubID"));
+  return sub == "AR" || sub == "EAR" || sub == "XS";
+}
+
+bool IsExtendedArApSub(const CParse& parse) {
+  const std::string sub = ToUpperAscii(parse.GetProperty("SubID"));
+  return sub == "EAR" || sub == "EAP";
+}
+
+bool IsReceivableSub(const CDataSource& data_source) { return IsReceivableSub(*data_source.ParseObject()); }
+
+bool IsExtendedArApSub(const CDataSource& data_source) {
+  return IsExtendedArApSub(*data_source.ParseObject());
+}
+
+}  // namespace davuz

@@ -1,0 +1,23 @@
+// Questions about the calling subsystem ("SubID" of the connection property string) that
+// decide which side's rules and filters a shared step applies.
+#pragma once
+
+#include "frame/cparse.h"
+
+namespace davuz {
+
+class CDataSource;
+
+/// "SubID" upper-cased is "AR", "EAR" or "XS": the caller is a receivable subsystem.
+/// A missing "SubID" raises as CParse::GetProperty does (error 5).
+bool IsReceivableSub(const CParse& parse);
+
+/// "SubID" upper-cased is "EAR" or "EAP": the caller is the extended receivable/payable
+/// subsystem. A missing "SubID" raises error 5.
+bool IsExtendedArApSub(const CParse& parse);
+
+/// The same questions about the call's data source (its ParseObject).
+bool IsReceivableSub(const CDataSource& data_source);
+bool IsExtendedArApSub(const CDataSource& data_source);
+
+}  // namespace davuz

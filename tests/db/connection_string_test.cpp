@@ -1,0 +1,78 @@
+// Tests of the ADO connection-string parser and of the choice of driver by Provider.
+#include "db/connection_string.h"
+
+#include <gtest/gtest.h>
+
+#include "db/driver.h"
+#include "db_test_support.h"
+#include "foundation/error_numbers.h"
+
+namespace davuz::db {
+namespace {
+
+using testing::CatchComError;
+
+TEST(ConnectionStringTest, ParsesPlainQuotedAndBracedValues) {
+  struct Case {
+    const char* text;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"Provider=SQLite;Data Source=/tmp/a.db", "data source", "/tmp/a.db"},
+      {"  Provider = SQLite ; Data Source =  /tmp/a b.db  ", "DATA SOURCE", "/tmp/a b.db"},
+      {"Data Source=\"/tmp/x;y=z.db\";Provider=SQLite", "Data Source", "/tmp/x;y=z.db"},
+      {"Data Source='it''s.db'", "data source", "it's.db"},
+      {"Data Source=\"say \"\"hi\"\"\"", "data source", "say \"hi\""},
+      {"Data Source={a;b=c}", "data source", "a;b=c"},
+      {"Data Source={a}}b}", "data source", "a}b"},
+      {"Password=a=b", "password", "a=b"},
+      {"Mode=Read;;Mode=Create;", "mode", "Create"},  // the last of a repeated key wins
+      {"Data Source=", "data source", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto parsed = ConnectionString::Parse(c.text);
+    ASSERT_TRUE(parsed.Get(c.key).has_value());
+    EXPECT_EQ(*parsed.Get(c.key), c.value);
+  }
+}
+
+TEST(ConnectionStringTest, NamedSettings) {
+  const auto parsed = ConnectionString::Parse("provider=SQLite;DATA SOURCE=:memory:;mode=create");
+  EXPECT_EQ(parsed.Provider(), "SQLite");
+  EXPECT_EQ(parsed.DataSource(), ":memory:");
+  EXPECT_TRUE(parsed.WantsCreate());
+  EXPECT_FALSE(ConnectionString::Parse("Mode=ReadWrite").WantsCreate());
+  EXPECT_FALSE(parsed.Has("User ID"));
+  EXPECT_EQ(parsed.GetOr("User ID", "sa"), "sa");
+  EXPECT_EQ(parsed.Pairs().size(), 3u);
+}
+
+TEST(ConnectionStringTest, MalformedTextRaises) {
+  for (const char* text : {"Provider", "Provider=SQLite;Data Source", "Data Source=\"open",
+                           "Data Source={open", "=x", "Data Source=\"a\"b"}) {
+    SCOPED_TRACE(text);
+    const auto error = CatchComError([&] { ConnectionString::Parse(text); });
+    EXPECT_EQ(error.number(), err::kDbConnectFailed);
+    EXPECT_NE(error.description().find("position"), std::string::npos);
+  }
+}
+
+TEST(DriverTest, ProviderChoosesTheDriver) {
+  EXPECT_EQ(DriverFor(ConnectionString::Parse("Provider=sqlite;Data Source=x")).Name(), "sqlite");
+  for (const char* provider : {"SQLOLEDB", "SQLOLEDB.1", "MSDASQL", "SQLNCLI11", "ODBC Driver 17"}) {
+    SCOPED_TRACE(provider);
+    const auto error = CatchComError(
+        [&] { DriverFor(ConnectionString::Parse(std::string("Provider=") + provider)); });
+    EXPECT_EQ(error.number(), err::kDbConnectFailed);
+    EXPECT_NE(error.description().find("driver not built"), std::string::npos) << error.description();
+  }
+  EXPECT_EQ(CatchComError([] { DriverFor(ConnectionString::Parse("Provider=Jet")); }).number(),
+            Hr(0x800A0E7A));
+  EXPECT_EQ(CatchComError([] { DriverFor(ConnectionString::Parse("Data Source=x")); }).number(),
+            err::kDbConnectFailed);
+}
+
+}  // namespace
+}  // namespace davuz::db

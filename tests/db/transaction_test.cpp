@@ -1,0 +1,214 @@
+// Tests of sessions and transactions on real SQLite files: shared and isolated writes, rollback,
+// saves queueing at the lock table, and temp tables that stay with their connection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+
+#include "db/connection.h"
+#include "db/trace.h"
+#include "db_test_support.h"
+#include "foundation/error_numbers.h"
+#include "platform/transaction.h"
+
+namespace davuz::db {
+namespace {
+
+using testing::CatchComError;
+
+class TransactionTest : public testing::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    cs_ = MakeDatabase(
+        "create table t_rp_LockTable (FInterID int); insert into t_rp_LockTable (FInterID) values (1); "
+        "create table t_Check (FCheckID int, FNote varchar(20))");
+  }
+  int64_t CountRows(const std::string& cs) {
+    return OpenConnection(cs)->Execute("select count(*) as n from t_Check")->Value("n").ToLong();
+  }
+  std::string cs_;
+};
+
+TEST_F(TransactionTest, LogicalConnectionsShareWritesAtOnceOthersAtCommit) {
+  platform::Transaction transaction;
+  auto writer = OpenConnection(cs_, &transaction);
+  auto reader = OpenConnection(cs_, &transaction);
+  EXPECT_TRUE(writer->IsInTransaction());
+  writer->Execute("insert into t_Check (FCheckID, FNote) values (1, 'first')");
+  EXPECT_TRUE(std::filesystem::exists(PathOf("ledger.db-wal")));  // the session runs in WAL mode
+
+  // The other logical connection of the transaction sees the row at once ...
+  EXPECT_EQ(reader->Execute("select count(*) as n from t_Check")->Value("n").ToLong(), 1);
+  // ... a connection outside it does not, until the commit.
+  auto outsider = OpenConnection(cs_);
+  EXPECT_FALSE(outsider->IsInTransaction());
+  EXPECT_EQ(outsider->Execute("select count(*) as n from t_Check")->Value("n").ToLong(), 0);
+
+  reader->Execute("update t_Check set FNote = 'second' where FCheckID = 1");
+  EXPECT_EQ(writer->Execute("select FNote from t_Check")->Value("FNote").ToString(), "second");
+  writer->Close();
+  reader->Close();  // closing a logical connection ends nothing
+  EXPECT_EQ(CountRows(cs_), 0);
+
+  transaction.Commit();
+  EXPECT_EQ(outsider->Execute("select FNote from t_Check")->Value("FNote").ToString(), "second");
+}
+
+TEST_F(TransactionTest, AllLogicalConnectionsRunOnOnePhysicalSession) {
+  std::set<uint64_t> sessions;
+  ScopedTraceSink sink([&](const TraceEntry& entry) { sessions.insert(entry.session_id); });
+  {
+    platform::Transaction transaction;
+    OpenConnection(cs_, &transaction)->Execute("select 1 as a");
+    OpenConnection(cs_, &transaction)->Execute("select 2 as b");
+    transaction.Commit();
+  }
+  EXPECT_EQ(sessions.size(), 1u);
+  OpenConnection(cs_)->Execute("select 3 as c");
+  OpenConnection(cs_)->Execute("select 4 as d");
+  EXPECT_EQ(sessions.size(), 3u);  // outside a transaction each connection is its own
+}
+
+TEST_F(TransactionTest, RollbackLeavesNothing) {
+  {
+    platform::Transaction transaction;
+    auto first = OpenConnection(cs_, &transaction);
+    auto second = OpenConnection(cs_, &transaction);
+    first->Execute("insert into t_Check (FCheckID) values (1)");
+    second->Execute("insert into t_Check (FCheckID) values (2)");
+    second->Execute("update t_rp_LockTable set FInterID = 99");
+    transaction.Rollback();
+  }
+  EXPECT_EQ(CountRows(cs_), 0);
+  {
+    // A transaction that ends without an outcome (an error unwound the call) rolls back too.
+    platform::Transaction transaction;
+    OpenConnection(cs_, &transaction)->Execute("insert into t_Check (FCheckID) values (3)");
+  }
+  EXPECT_EQ(CountRows(cs_), 0);
+  EXPECT_EQ(OpenConnection(cs_)->Execute("select FInterID from t_rp_LockTable")->Value(0).ToLong(), 1);
+}
+
+TEST_F(TransactionTest, OpeningInAnEndedTransactionFails) {
+  platform::Transaction transaction;
+  transaction.Commit();
+  auto connection = Connection::Create();
+  EXPECT_EQ(CatchComError([&] { connection->Open(cs_, &transaction); }).number(), err::kDbConnectFailed);
+}
+
+TEST_F(TransactionTest, ReadsBeforeTheFirstWriteTakeNoLock) {
+  OpenOptions quick;
+  quick.busy_timeout = std::chrono::milliseconds(100);
+  platform::Transaction transaction;
+  auto reading = Connection::Create();
+  reading->Open(cs_, &transaction, quick);
+  reading->Execute("select count(*) as n from t_Check");
+
+  // Another writer is not held up by a transaction that has only read ...
+  auto other = Connection::Create();
+  other->Open(cs_, nullptr, quick);
+  other->Execute("insert into t_Check (FCheckID) values (1)");
+  // ... and the transaction's next read sees that commit (reads autocommit until the first write).
+  EXPECT_EQ(reading->Execute("select count(*) as n from t_Check")->Value("n").ToLong(), 1);
+
+  // Once the transaction has written, it holds the write lock until it ends.
+  reading->Execute("insert into t_Check (FCheckID) values (2)");
+  const auto error = CatchComError([&] { other->Execute("insert into t_Check (FCheckID) values (3)"); });
+  EXPECT_EQ(error.number(), err::kDbCommandError);
+  EXPECT_EQ(other->Errors().at(0).sql_state, "HYT00");
+  transaction.Commit();
+  other->Execute("insert into t_Check (FCheckID) values (3)");
+  EXPECT_EQ(CountRows(cs_), 3);
+}
+
+TEST_F(TransactionTest, CommandTimeoutCoversTheWaitForTheLock) {
+  platform::Transaction transaction;
+  OpenConnection(cs_, &transaction)->Execute("update t_rp_LockTable set FInterID = -FInterID");
+  platform::Transaction waiting;
+  auto connection = OpenConnection(cs_, &waiting);
+  connection->SetCommandTimeout(1);
+  const auto error =
+      CatchComError([&] { connection->Execute("update t_rp_LockTable set FInterID = -FInterID"); });
+  EXPECT_EQ(error.number(), err::kDbCommandError);
+  EXPECT_NE(error.description().find("timeout"), std::string::npos) << error.description();
+  EXPECT_EQ(connection->Errors().at(0).sql_state, "HYT00");
+}
+
+// Two savers, each in its own transaction, take the lock row and then the next number as the
+// maximum plus one: they must queue at the lock, never fail, never share a number.
+TEST_F(TransactionTest, ConcurrentSavesQueueAtTheLockTable) {
+  constexpr int kSavesPerThread = 5;
+  std::atomic<int> failures{0};
+  std::mutex messages_mutex;
+  std::vector<std::string> messages;
+  auto saver = [&](int thread_no) {
+    for (int save = 0; save < kSavesPerThread; ++save) {
+      try {
+        platform::Transaction transaction;
+        auto connection = OpenConnection(cs_, &transaction);
+        connection->Execute("Update t_rp_LockTable SET FInterID=-FInterID");
+        auto rs = OpenConnection(cs_, &transaction)->Execute("select max(FCheckID) as FMax from t_Check");
+        const int32_t next = rs->Value("FMax").IsNull() ? 1 : rs->Value("FMax").ToLong() + 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // widen the window
+        connection->Execute("insert into t_Check (FCheckID, FNote) values (" +
+                            std::to_string(next) + ", 'thread " + std::to_string(thread_no) + "')");
+        transaction.Commit();
+      } catch (const ComError& error) {
+        ++failures;
+        std::lock_guard lock(messages_mutex);
+        messages.push_back(error.description());
+      }
+    }
+  };
+  std::thread first(saver, 1);
+  std::thread second(saver, 2);
+  first.join();
+  second.join();
+  EXPECT_EQ(failures.load(), 0) << (messages.empty() ? "" : messages[0]);
+
+  auto rs = OpenConnection(cs_)->Execute("select FCheckID from t_Check order by FCheckID");
+  ASSERT_EQ(rs->RecordCount(), 2 * kSavesPerThread);
+  for (int32_t expected = 1; !rs->IsEOF(); rs->MoveNext(), ++expected) {
+    EXPECT_EQ(rs->Value("FCheckID").ToLong(), expected);
+  }
+}
+
+TEST_F(TransactionTest, TempTablesArePrivateOutsideATransaction) {
+  auto owner = OpenConnection(cs_);
+  owner->Execute("create table #TmpCheckInfo (FID int)");
+  owner->Execute("insert into #TmpCheckInfo (FID) values (1)");
+  EXPECT_EQ(owner->Execute("select count(*) as n from #TmpCheckInfo")->Value("n").ToLong(), 1);
+  // Creating one that exists fails.
+  EXPECT_EQ(CatchComError([&] { owner->Execute("create table #TmpCheckInfo (FID int)"); }).number(),
+            err::kDbCommandError);
+
+  auto other = OpenConnection(cs_);
+  EXPECT_EQ(CatchComError([&] { other->Execute("select FID from #TmpCheckInfo"); }).number(),
+            err::kDbCommandError);
+  other->Execute("create table #TmpCheckInfo (FOther int)");  // its own, of the same name
+  owner->Close();
+  EXPECT_EQ(other->Execute("select count(*) as n from #TmpCheckInfo")->Value("n").ToLong(), 0);
+}
+
+TEST_F(TransactionTest, TempTablesOfALogicalConnectionGoWhenItCloses) {
+  platform::Transaction transaction;
+  auto first = OpenConnection(cs_, &transaction);
+  first->Execute("create table #TmpBillCheckList (FID int)");
+  first->Execute("create table #Dropped (FID int)");
+  first->Execute("drop table #Dropped");
+  first->Close();
+
+  // The session lives on in the transaction; the closed connection's temp table does not.
+  auto second = OpenConnection(cs_, &transaction);
+  EXPECT_EQ(CatchComError([&] { second->Execute("select FID from #TmpBillCheckList"); }).number(),
+            err::kDbCommandError);
+  second->Execute("create table #TmpBillCheckList (FID int)");
+  second->Execute("insert into t_Check (FCheckID) values (1)");
+  transaction.Commit();
+  EXPECT_EQ(CountRows(cs_), 1);
+}
+
+}  // namespace
+}  // namespace davuz::db

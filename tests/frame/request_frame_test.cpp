@@ -1,0 +1,250 @@
+// Tests of the frames of the public methods on a real ledger database: query errors pass
+// unchanged with the vote cast, a failing writing method leaves nothing behind, handlers
+// replace only the source, and a duplicate key in the property string fails every frame.
+#include "frame/request_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "db/error_list.h"
+#include "foundation/error_numbers.h"
+#include "frame/error_table.h"
+#include "platform/component_registry.h"
+#include "tests/frame/frame_fixture.h"
+
+namespace davuz {
+namespace {
+
+using platform::ComponentRegistry;
+using platform::ScopedRegistration;
+using platform::TransactionAttribute;
+using platform::Vote;
+
+/// A public object whose methods run the frames around work given by the test.
+class Probe final : public platform::Component {
+ public:
+  RequestFrame frame{*this};
+  std::shared_ptr<Probe> Create(const char* prog_id) {
+    return GetObjectContext()->CreateInstanceAs<Probe>(prog_id);
+  }
+};
+
+constexpr const char* kQueryProbe = "test.QueryProbe";      // not supported, as CheckInfos
+constexpr const char* kRecordProbe = "test.RecordProbe";    // supported, as clsCheckInfo
+constexpr const char* kVerifyProbe = "test.VerifyProbe";    // required, as NewBillCheck
+
+class RequestFrameTest : public FrameDatabaseTest {
+ protected:
+  void SetUp() override {
+    FrameDatabaseTest::SetUp();
+    registrations_.emplace_back(kQueryProbe, TransactionAttribute::NotSupported, [] { return std::make_shared<Probe>(); });
+    registrations_.emplace_back(kRecordProbe, TransactionAttribute::Supported, [] { return std::make_shared<Probe>(); });
+    registrations_.emplace_back(kVerifyProbe, TransactionAttribute::Required, [] { return std::make_shared<Probe>(); });
+  }
+  static std::shared_ptr<Probe> Make(const char* prog_id) {
+    return ComponentRegistry::Instance().CreateObjectAs<Probe>(prog_id);
+  }
+  /// Writes one row of t_SupportedProc on a connection of the call.
+  static void Write(const RequestFrame& frame, const std::string& name) {
+    frame.DataSource()->Connection()->Execute("insert into t_SupportedProc (FProcName) values ('" + name + "')");
+  }
+  int Rows(const std::string& name) const {
+    return Scalar("select count(*) from t_SupportedProc where FProcName='" + name + "'").ToLong();
+  }
+  static ComError Caught(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const ComError& e) {
+      return e;
+    }
+    ADD_FAILURE() << "no error raised";
+    return ComError(0, "", "");
+  }
+
+  std::deque<ScopedRegistration> registrations_;
+};
+
+TEST_F(RequestFrameTest, QueryPassesDatabaseErrorsUnchanged) {
+  auto probe = Make(kQueryProbe);
+  const ComError e = Caught([&] {
+    probe->frame.Query(Sdsn(), [&] { return probe->frame.DataSource()->Connection()->Execute("select x from t_nothing"); });
+  });
+  EXPECT_EQ(e.number(), err::kDbCommandError);
+  EXPECT_EQ(e.source(), db::kErrorSource);
+  EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Complete);
+  // The call's state is the new parse and data source.
+  ASSERT_TRUE(probe->frame.Parse());
+  EXPECT_EQ(probe->frame.DataSource()->ParseObject(), probe->frame.Parse());
+  EXPECT_EQ(probe->frame.LanguageID(), "chs");
+}
+
+TEST_F(RequestFrameTest, DuplicateKeyFailsEveryFrameWithTheParsersError) {
+  const std::string sdsn = Sdsn("UserName=again");
+  auto query = Make(kQueryProbe);
+  auto record = Make(kRecordProbe);
+  auto verify = Make(kVerifyProbe);
+  const std::function<void()> kCalls[] = {
+      [&] { query->frame.Query(sdsn, [] {}); },
+      [&] { verify->frame.Verification(sdsn, [] {}); },
+      [&] { verify->frame.Verification(sdsn, FrameHandler{kSourceSaveCheckinfo, {}}, [] {}); },
+      [&] { record->frame.RecordWriter(sdsn, kSourceSaveCheckEntry, [](db::Connection&) {}); },
+      [&] { record->frame.PlainUpdate(sdsn, [](db::Connection&) {}); },
+  };
+  for (const auto& call : kCalls) EXPECT_EQ(Caught(call).number(), kErrDuplicateKey);
+}
+
+TEST_F(RequestFrameTest, VerificationWithoutHandlerLeavesNothingBehind) {
+  auto probe = Make(kVerifyProbe);
+  const ComError e = Caught([&] {
+    probe->frame.Verification(Sdsn("LANGUAGE=en"), [&] {
+      Write(probe->frame, "written_then_failed");
+      probe->frame.Raise(err::kCheckRefused, "davuzEvoro.NewBillCheck.UnDoCheck", "核销日期非法，请输入正确的日期!");
+    });
+  });
+  EXPECT_EQ(e.number(), err::kCheckRefused);
+  EXPECT_EQ(e.source(), "davuzEvoro.NewBillCheck.UnDoCheck");
+  EXPECT_EQ(e.description(), "Invalid verification date; please enter a valid date!");
+  EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Abort);
+  EXPECT_EQ(Rows("written_then_failed"), 0);
+
+  probe->frame.Verification(Sdsn(), [&] { Write(probe->frame, "kept"); });
+  EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Complete);
+  EXPECT_EQ(Rows("kept"), 1);
+}
+
+TEST_F(RequestFrameTest, VerificationHandlerReplacesSourceOrNumber) {
+  auto probe = Make(kVerifyProbe);
+  auto fail = [&] {
+    Write(probe->frame, "gone");
+    RaiseFixed(err::kRecordMissing, "inner", kTextRecordMissing);
+  };
+  ComError e = Caught([&] { probe->frame.Verification(Sdsn(), FrameHandler{kSourceSaveCheckinfo, {}}, fail); });
+  EXPECT_EQ(e.number(), err::kRecordMissing);
+  EXPECT_EQ(e.source(), "Davuzevoro.SaveCheckinfo");
+  EXPECT_EQ(e.description(), "Record Missing ");
+  e = Caught([&] {
+    probe->frame.Verification(Sdsn(), FrameHandler{kSourceNewBillCheckSave, err::kCheckRefused}, fail);
+  });
+  EXPECT_EQ(e.number(), err::kCheckRefused);
+  EXPECT_EQ(e.source(), "davuzEvoro.NewBillCheck.SaveCheckinfo");
+  EXPECT_EQ(e.description(), "Record Missing ");
+  EXPECT_EQ(Rows("gone"), 0);
+}
+
+TEST_F(RequestFrameTest, AnsweringHandlerReturnsInsteadOfRaising) {
+  auto probe = Make(kVerifyProbe);
+  const std::string answer = probe->frame.VerificationAnswering(
+      Sdsn(),
+      [&]() -> std::string {
+        Write(probe->frame, "gone");
+        RaiseFixed(err::kAutoLocalOnly, "x", "only local");
+      },
+      [](const ComError& e) { return "failed: " + e.description(); });
+  EXPECT_EQ(answer, "failed: only local");
+  EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Abort);
+  EXPECT_EQ(Rows("gone"), 0);
+}
+
+TEST_F(RequestFrameTest, RecordWriterClosesItsConnectionAndRaisesWithItsSource) {
+  auto probe = Make(kRecordProbe);
+  std::shared_ptr<db::Connection> used;
+  const ComError e = Caught([&] {
+    probe->frame.RecordWriter(Sdsn(), kSourceSaveCheckEntry, [&](db::Connection& connection) {
+      used = std::static_pointer_cast<db::Connection>(connection.shared_from_this());
+      connection.Execute("insert into t_rp_NoSuchTable (FID) values (1)");
+    });
+  });
+  EXPECT_EQ(e.number(), err::kDbCommandError);
+  EXPECT_EQ(e.source(), "DavUzevoro:SaveCheckinfo");
+  EXPECT_NE(e.description().find("t_rp_NoSuchTable"), std::string::npos) << e.description();
+  EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Abort);
+  EXPECT_EQ(probe->frame.DataSource()->ParseObject()->UserID(), 16394);
+  ASSERT_TRUE(used);
+  EXPECT_FALSE(used->IsOpen());
+
+  const int written = probe->frame.RecordWriter(Sdsn(), kSourceSaveCheckinfo, [&](db::Connection& connection) {
+    connection.Execute("insert into t_SupportedProc (FProcName) values ('alone')");
+    return 1;
+  });
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Complete);
+  EXPECT_EQ(Rows("alone"), 1);  // no transaction: written on its own
+}
+
+TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
+  auto root = Make(kVerifyProbe);
+  // The root fails after its record writer succeeded: both writes roll back.
+  Caught([&] {
+    root->frame.Verification(Sdsn(), [&] {
+      Write(root->frame, "root_row");
+      auto writer = root->Create(kRecordProbe);
+      writer->frame.RecordWriter(Sdsn(), kSourceSaveCheckinfo,
+                                 [](db::Connection& c) { c.Execute("insert into t_SupportedProc (FProcName) values ('entry_row')"); });
+      RaiseFixed(err::kAmountExceeds, "x", "too much");
+    });
+  });
+  EXPECT_EQ(Rows("root_row") + Rows("entry_row"), 0);
+
+  // A record writer that fails dooms the transaction even when the root goes on and completes;
+  // the root then reports the abort instead of success.
+  const ComError aborted = Caught([&] {
+    root->frame.Verification(Sdsn(), [&] {
+      Write(root->frame, "root_row");
+      auto writer = root->Create(kRecordProbe);
+      try {
+        writer->frame.RecordWriter(Sdsn(), kSourceSaveCheckinfo,
+                                   [](db::Connection& c) { c.Execute("insert into t_rp_NoSuchTable (FID) values (1)"); });
+      } catch (const ComError&) {
+      }
+    });
+  });
+  EXPECT_EQ(aborted.number(), err::kTransactionAborted);
+  EXPECT_EQ(Rows("root_row"), 0);
+}
+
+TEST_F(RequestFrameTest, PlainUpdateCastsNoVote) {
+  auto probe = Make(kRecordProbe);
+  probe->frame.PlainUpdate(Sdsn(), [](db::Connection& c) { c.Execute("update t_SupportedProc set FProcName=FProcName"); });
+  EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::None);
+  const ComError e = Caught([&] {
+    probe->frame.PlainUpdate(Sdsn(), [](db::Connection& c) { c.Execute("update t_nothing set F=1"); });
+  });
+  EXPECT_EQ(e.source(), db::kErrorSource);
+  EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::None);
+}
+
+TEST(ErrorTableTest, RaisingForms) {
+  struct Case {
+    std::function<void()> raise;
+    int32_t number;
+    const char* source;
+    const char* description;
+  };
+  const Case kCases[] = {
+      {[] { RaiseLocalized(err::kValueMissing, "s", "缺少待核销记录", "chs"); }, err::kValueMissing, "s", "缺少待核销记录"},
+      {[] { RaiseLocalized(err::kValueMissing, "s", "缺少待核销记录", "en"); }, err::kValueMissing, "s",
+       "There are no records to verify"},
+      {[] { RaiseFixed(err::kRecordMissing, "s", kTextRecordMissing); }, err::kRecordMissing, "s", "Record Missing "},
+      {[] { RaisePassThrough(ComError(err::kDbCommandError, "davuz.db", "bad"), "mine"); }, err::kDbCommandError, "mine", "bad"},
+      {[] { RaiseFixed(0, "s", "nothing happened"); }, err::kInvalidCall, "s", "nothing happened"},
+  };
+  for (const auto& c : kCases) {
+    try {
+      c.raise();
+      ADD_FAILURE();
+    } catch (const ComError& e) {
+      EXPECT_EQ(e.number(), c.number);
+      EXPECT_EQ(e.source(), c.source);
+      EXPECT_EQ(e.description(), c.description);
+    }
+  }
+  EXPECT_EQ(ErrorMeaning(err::kCheckRefused), "verification refused");
+  EXPECT_EQ(ErrorMeaning(12345), "");
+  EXPECT_EQ(AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(), err::kDbConnectFailed);
+}
+
+}  // namespace
+}  // namespace davuz

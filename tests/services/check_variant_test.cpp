@@ -1,0 +1,163 @@
+// Tests of the per-value check of the command builder: conversions to the column's kind, the
+// value errors with their numbers, sources and descriptions, and the statement texts it builds.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/com_error.h"
+#include "foundation/currency.h"
+#include "foundation/date_time.h"
+#include "foundation/error_numbers.h"
+#include "foundation/text.h"
+#include "services/check_variant.h"
+#include "services/command_text_internal.h"
+#include "services/field_desc.h"
+
+namespace davuz {
+namespace {
+
+ComError CheckError(std::string_view name, Variant value, int32_t data_type, int32_t size,
+                    bool required) {
+  try {
+    CheckVariant(name, value, ValueTypeOfDataType(data_type), size, required);
+  } catch (const ComError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no error for " << name;
+  return ComError(err::kInvalidCall, "", "");
+}
+
+TEST(CheckVariantTest, ValueTypesOfTheAdoTypes) {
+  struct Case {
+    int32_t data_type;
+    VarType value_type;
+  };
+  const Case cases[] = {
+      {2, VarType::Integer}, {3, VarType::Long},      {4, VarType::Single},
+      {5, VarType::Double},  {6, VarType::Currency},  {7, VarType::Date},
+      {133, VarType::Date},  {135, VarType::Date},    {11, VarType::Boolean},
+      {14, VarType::String}, {20, VarType::String},   {131, VarType::String},
+      {200, VarType::String}, {202, VarType::String}, {16, VarType::Byte},
+      {128, VarType::Empty}, {72, VarType::Empty},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ValueTypeOfDataType(c.data_type), c.value_type) << c.data_type;
+  }
+}
+
+TEST(CheckVariantTest, ConvertsToTheColumnKind) {
+  Variant date("2024-01-05");
+  CheckVariant("FCheckDate", date, VarType::Date, 0, false);
+  ASSERT_EQ(date.type(), VarType::Date);
+  EXPECT_EQ(date.ToDate(), DateTime::FromParts(2024, 1, 5));
+
+  Variant amount("12.34565");
+  CheckVariant("FCheckAmount", amount, VarType::Currency, 0, true);
+  ASSERT_EQ(amount.type(), VarType::Currency);
+  EXPECT_EQ(amount.get<Currency>(), Currency::Parse("12.3456"));
+
+  Variant id(12.0);
+  CheckVariant("FContactID", id, VarType::Long, 0, true);
+  ASSERT_EQ(id.type(), VarType::Long);
+  EXPECT_EQ(id.ToLong(), 12);
+
+  Variant text(int32_t{42});
+  CheckVariant("FContractNo", text, VarType::String, 255, false);
+  ASSERT_EQ(text.type(), VarType::String);
+  EXPECT_EQ(text.get<std::string>(), "42");
+
+  Variant exact(std::string(255, 'x'));
+  CheckVariant("FExplanation", exact, VarType::String, 255, true);
+  EXPECT_EQ(TextLength(exact), 255);
+
+  Variant empty;
+  CheckVariant("FExplanation", empty, VarType::String, 255, false);
+  EXPECT_TRUE(empty.IsNull());
+
+  Variant blank("");
+  CheckVariant("FExplanation", blank, VarType::String, 255, false);
+  EXPECT_EQ(blank.get<std::string>(), "");
+
+  Variant unsized(std::string(300, 'y'));
+  CheckVariant("FNote", unsized, VarType::String, 0, false);
+  EXPECT_EQ(TextLength(unsized), 300);
+}
+
+TEST(CheckVariantTest, ValueErrors) {
+  struct Case {
+    const char* name;
+    Variant value;
+    int32_t data_type;
+    int32_t size;
+    bool required;
+    int32_t number;
+    std::string description;
+  };
+  const Case cases[] = {
+      {"FID", Variant(), 3, 0, true, err::kValueMissing, "Variable ='FID'"},
+      {"FID", Variant::Null(), 3, 0, true, err::kValueMissing, "Variable ='FID'"},
+      {"FExplanation", Variant(""), 200, 255, true, err::kValueMissing,
+       "Variable ='FExplanation'"},
+      {"FContactID", Variant("abc"), 3, 0, false, err::kCannotParse, "Variable ='FContactID'"},
+      {"FCheckDate", Variant("2024-02-30"), 7, 0, false, err::kCannotParse,
+       "Variable ='FCheckDate'"},
+      {"FType", int32_t{40000}, 2, 0, false, err::kValueOverflow, "Variable ='FType'"},
+      {"FCheckAmount", 1e300, 6, 0, false, err::kValueOverflow, "Variable ='FCheckAmount'"},
+      {"FContractNo", Variant(std::string(256, 'a')), 200, 255, false, err::kValueTooLong,
+       "Variable ='FContractNo' Value = " + std::string(256, 'a')},
+  };
+  for (const auto& c : cases) {
+    ComError error = CheckError(c.name, c.value, c.data_type, c.size, c.required);
+    EXPECT_EQ(error.number(), c.number) << c.name << " " << error.HexNumber();
+    EXPECT_EQ(error.source(), "DAZUD.Globals.CheckVariant");
+    EXPECT_EQ(error.description(), c.description);
+  }
+}
+
+TEST(CheckVariantTest, LengthCountsCharactersNotBytes) {
+  // Three Chinese characters are nine bytes of UTF-8 but fit a column of three characters.
+  Variant name("核销单");
+  CheckVariant("FName", name, VarType::String, 3, false);
+  EXPECT_EQ(CheckError("FName", Variant("核销单据"), 200, 3, false).number(), err::kValueTooLong);
+}
+
+TEST(CommandTextTest, StatementShapes) {
+  using namespace command_text;
+  EXPECT_EQ(Insert("t", {"a", "b"}), "INSERT INTO t (a,b) VALUES (?,?)");
+  EXPECT_EQ(Insert("t_rp_CheckEntry", {"FInterID"}), "INSERT INTO t_rp_CheckEntry (FInterID) VALUES (?)");
+  EXPECT_EQ(Update("t", {"a", "b"}, ""), "UPDATE t SET a=?,b=? ");
+  EXPECT_EQ(Update("t", {"a"}, "FID=?"), "UPDATE t SET a=?  WHERE FID=?");
+  EXPECT_EQ(Delete("t", ""), "DELETE FROM t");
+  EXPECT_EQ(Delete("t", "FID=? and FType=?"), "DELETE FROM t WHERE FID=? and FType=?");
+  EXPECT_EQ(SelectKey("t_Item", "FItemID", {"FItemClassID", "FNumber"}),
+            "SELECT FItemID FROM t_Item WHERE FItemClassID=? AND FNumber=?");
+  EXPECT_EQ(InsertUnlessExists("t_Item", {"FNumber"}, {"FNumber", "FName"}),
+            "if exists (select * from t_Item where FNumber=?) raiserror('ObjectExists', 16, 1) "
+            "else begin insert into t_Item(FNumber,FName) values (?,?) select @@IDENTITY  end");
+}
+
+TEST(FieldDescListTest, GrowsByAnEighthWithinBounds) {
+  FieldDescList list;
+  EXPECT_EQ(list.Capacity(), 0);
+  std::vector<int> capacities;
+  for (int idx = 1; idx <= 45; ++idx) {
+    FieldDesc desc;
+    desc.Name = "F" + std::to_string(idx);
+    list.Add(desc);
+    capacities.push_back(list.Capacity());
+  }
+  EXPECT_EQ(capacities[0], 4);   // first growth: 4 slots
+  EXPECT_EQ(capacities[3], 4);
+  EXPECT_EQ(capacities[4], 8);   // 5th description: +4
+  EXPECT_EQ(capacities[8], 12);  // 9th: +max(9/8, 4)
+  EXPECT_EQ(capacities[32], 36); // 33rd: +4
+  EXPECT_EQ(capacities[40], 45); // 41st: +5
+  EXPECT_EQ(list.Count(), 45);
+  EXPECT_EQ(list.Item(1).Name, "F1");
+  EXPECT_EQ(list.Item(45).Name, "F45");
+  EXPECT_THROW(list.Item(0), ComError);
+  EXPECT_THROW(list.Item(46), ComError);
+}
+
+}  // namespace
+}  // namespace davuz
