@@ -114,6 +114,9 @@ void Connection::Open(std::string_view connection_string, platform::Transaction*
   } catch (const ComError& error) {
     errors_.push_back(ErrorEntry{error.number(), error.source(), error.description(), 0, "08001"});
     throw;
+  } catch (const std::exception& error) {
+    errors_.push_back(ErrorEntry{err::kDbConnectFailed, kErrorSource, error.what(), 0, "08001"});
+    throw ToComError(errors_.back());
   }
 }
 
@@ -172,6 +175,11 @@ RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Varian
     PublishTrace(entries);
     errors_.push_back(ErrorEntry{error.number(), error.source(), error.description(), 0, "HY000"});
     throw;
+  } catch (const std::exception& error) {
+    // Anything else (memory) still reaches the caller as the one error type of public methods.
+    PublishTrace(entries);
+    errors_.push_back(ErrorEntry{err::kDbConnectFailed, kErrorSource, error.what(), 0, "HY000"});
+    throw ToComError(errors_.back());
   }
   PublishTrace(entries);
   NoteTempTables(result);

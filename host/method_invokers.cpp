@@ -1,115 +1,182 @@
-// The calls behind the method table: each creates its public object and calls one method.
-// A class not yet wired raises "not implemented" rather than pretending to work.
+// The calls behind the method table: each creates its public object by ProgID, as a client
+// does, and calls the one method with the arguments the host converted to the declared types.
 #include "host/method_invokers.h"
 
+#include <memory>
 #include <string>
 
-#include "foundation/com_error.h"
-#include "foundation/error_numbers.h"
+#include "component/check_infos.h"
+#include "component/cls_check_info.h"
+#include "component/new_bill_check.h"
+#include "db/connection.h"
+#include "foundation/dictionary.h"
+#include "foundation/recordset.h"
+#include "foundation/vector.h"
+#include "platform/component_registry.h"
 
 namespace davuz::host {
 
 namespace {
 
-// The error of a method whose class is not wired to the host yet.
-[[noreturn]] void NotImplemented(const std::string& class_name, const std::string& method_name) {
-  throw ComError(err::kNotImplemented, "davuzEvoro." + class_name + "." + method_name,
-                 class_name + "." + method_name + " is not implemented yet");
+// A new object of a public class, created directly by its ProgID: outside any context, so a
+// NewBillCheck starts (and at the end of its method ends) a transaction of its own.
+template <class T>
+std::shared_ptr<T> Create(const char* prog_id) {
+  return platform::ComponentRegistry::Instance().CreateObjectAs<T>(prog_id);
+}
+
+std::shared_ptr<CheckInfos> NewCheckInfos() { return Create<CheckInfos>("davuzEvoro.CheckInfos"); }
+std::shared_ptr<clsCheckInfo> NewClsCheckInfo() { return Create<clsCheckInfo>("davuzEvoro.clsCheckInfo"); }
+std::shared_ptr<NewBillCheck> NewNewBillCheck() { return Create<NewBillCheck>("davuzEvoro.NewBillCheck"); }
+
+// The arguments as the declared types; the host has converted them already.
+std::string Text(const std::vector<Variant>& args, size_t index) { return args[index].ToString(); }
+bool Flag(const std::vector<Variant>& args, size_t index) { return args[index].ToBool(); }
+int16_t Int16(const std::vector<Variant>& args, size_t index) { return args[index].ToInteger(); }
+int32_t Int32(const std::vector<Variant>& args, size_t index) { return args[index].ToLong(); }
+DictionaryPtr Dict(const std::vector<Variant>& args, size_t index) { return args[index].As<Dictionary>(); }
+VectorPtr Vect(const std::vector<Variant>& args, size_t index) { return args[index].As<Vector>(); }
+RecordsetPtr Rs(const std::vector<Variant>& args, size_t index) { return args[index].As<Recordset>(); }
+db::ConnectionPtr Cnn(const std::vector<Variant>& args, size_t index) { return args[index].As<db::Connection>(); }
+
+// An object result, Empty when the method gave none.
+template <class T>
+Variant Result(const std::shared_ptr<T>& object) {
+  return object ? Variant(object) : Variant();
 }
 
 }  // namespace
 
+// ---- CheckInfos ----------------------------------------------------------------------------
 
-Variant InvokeCheckInfosGetItemBalList(std::vector<Variant>& /*args*/) {
-  NotImplemented("CheckInfos", "GetItemBalList");
+Variant InvokeCheckInfosGetItemBalList(std::vector<Variant>& args) {
+  return Result(NewCheckInfos()->GetItemBalList(Text(args, 0), Int16(args, 1), Int32(args, 2)));
 }
 
-Variant InvokeCheckInfosGetCheckID(std::vector<Variant>& /*args*/) {
-  NotImplemented("CheckInfos", "GetCheckID");
+Variant InvokeCheckInfosGetCheckID(std::vector<Variant>& args) {
+  return Result(NewCheckInfos()->GetCheckID(Text(args, 0), Flag(args, 1)));
 }
 
-Variant InvokeCheckInfosGetlist(std::vector<Variant>& /*args*/) {
-  NotImplemented("CheckInfos", "getlist");
+Variant InvokeCheckInfosGetlist(std::vector<Variant>& args) {
+  return Result(NewCheckInfos()->getlist(Text(args, 0), Flag(args, 1), Dict(args, 2), Text(args, 3), Text(args, 4)));
 }
 
-Variant InvokeCheckInfosGetlistSum(std::vector<Variant>& /*args*/) {
-  NotImplemented("CheckInfos", "getlistSum");
+Variant InvokeCheckInfosGetlistSum(std::vector<Variant>& args) {
+  return Result(NewCheckInfos()->getlistSum(Text(args, 0), Flag(args, 1), Dict(args, 2), Text(args, 3)));
 }
 
-Variant InvokeCheckInfosGetCheckInfoList(std::vector<Variant>& /*args*/) {
-  NotImplemented("CheckInfos", "GetCheckInfoList");
+Variant InvokeCheckInfosGetCheckInfoList(std::vector<Variant>& args) {
+  return Result(
+      NewCheckInfos()->GetCheckInfoList(Text(args, 0), Flag(args, 1), Dict(args, 2), Text(args, 3), Text(args, 4)));
 }
 
-Variant InvokeCheckInfosGetZXForVoucher(std::vector<Variant>& /*args*/) {
-  NotImplemented("CheckInfos", "GetZXForVoucher");
+Variant InvokeCheckInfosGetZXForVoucher(std::vector<Variant>& args) {
+  return Result(NewCheckInfos()->GetZXForVoucher(Text(args, 0), Flag(args, 1), Text(args, 2)));
 }
 
-Variant InvokeCheckInfosGetYsZxForVoucher(std::vector<Variant>& /*args*/) {
-  NotImplemented("CheckInfos", "GetYsZxForVoucher");
+Variant InvokeCheckInfosGetYsZxForVoucher(std::vector<Variant>& args) {
+  return Result(NewCheckInfos()->GetYsZxForVoucher(Text(args, 0), Flag(args, 1)));
 }
 
-Variant InvokeCheckInfosGetBillCheckList(std::vector<Variant>& /*args*/) {
-  NotImplemented("CheckInfos", "GetBillCheckList");
+Variant InvokeCheckInfosGetBillCheckList(std::vector<Variant>& args) {
+  return Result(NewCheckInfos()->GetBillCheckList(Text(args, 0), args[1]));
 }
 
-Variant InvokeCheckInfosCreateBillCheckList(std::vector<Variant>& /*args*/) {
-  NotImplemented("CheckInfos", "CreateBillCheckList");
+Variant InvokeCheckInfosCreateBillCheckList(std::vector<Variant>& args) {
+  NewCheckInfos()->CreateBillCheckList(Cnn(args, 0));
+  return Variant();
 }
 
-Variant InvokeCheckInfosGetBillDetail(std::vector<Variant>& /*args*/) {
-  NotImplemented("CheckInfos", "GetBillDetail");
+Variant InvokeCheckInfosGetBillDetail(std::vector<Variant>& args) {
+  return Result(NewCheckInfos()->GetBillDetail(Text(args, 0), Int32(args, 1), Int32(args, 2), Int32(args, 3),
+                                               Text(args, 4), Text(args, 5), Flag(args, 6)));
 }
 
-Variant InvokeClsCheckInfoSaveCheckinfo(std::vector<Variant>& /*args*/) {
-  NotImplemented("clsCheckInfo", "SaveCheckinfo");
+// ---- clsCheckInfo --------------------------------------------------------------------------
+
+Variant InvokeClsCheckInfoSaveCheckinfo(std::vector<Variant>& args) {
+  return Result(NewClsCheckInfo()->SaveCheckinfo(Text(args, 0), Dict(args, 1)));
 }
 
-Variant InvokeClsCheckInfoSaveCheckEntry(std::vector<Variant>& /*args*/) {
-  NotImplemented("clsCheckInfo", "SaveCheckEntry");
+Variant InvokeClsCheckInfoSaveCheckEntry(std::vector<Variant>& args) {
+  NewClsCheckInfo()->SaveCheckEntry(Text(args, 0), Dict(args, 1));
+  return Variant();
 }
 
-Variant InvokeClsCheckInfoUpdateCheckDetailinfo(std::vector<Variant>& /*args*/) {
-  NotImplemented("clsCheckInfo", "UpdateCheckDetailinfo");
+Variant InvokeClsCheckInfoUpdateCheckDetailinfo(std::vector<Variant>& args) {
+  NewClsCheckInfo()->UpdateCheckDetailinfo(Text(args, 0), Dict(args, 1), Flag(args, 2), Flag(args, 3));
+  return Variant();
 }
 
-Variant InvokeClsCheckInfoUpdateCheckContact(std::vector<Variant>& /*args*/) {
-  NotImplemented("clsCheckInfo", "UpdateCheckContact");
+Variant InvokeClsCheckInfoUpdateCheckContact(std::vector<Variant>& args) {
+  NewClsCheckInfo()->UpdateCheckContact(Text(args, 0), Dict(args, 1));
+  return Variant();
 }
 
-Variant InvokeNewBillCheckGetlist(std::vector<Variant>& /*args*/) {
-  NotImplemented("NewBillCheck", "getlist");
+// ---- NewBillCheck --------------------------------------------------------------------------
+
+Variant InvokeNewBillCheckGetlist(std::vector<Variant>& args) {
+  return Result(NewNewBillCheck()->getlist(Text(args, 0), args[1]));
 }
 
-Variant InvokeNewBillCheckGetlistOld(std::vector<Variant>& /*args*/) {
-  NotImplemented("NewBillCheck", "getlist_old");
+Variant InvokeNewBillCheckGetlistOld(std::vector<Variant>& args) {
+  return Result(NewNewBillCheck()->getlist_old(Text(args, 0), Text(args, 1), Flag(args, 2), Int16(args, 3),
+                                               Flag(args, 4), Int16(args, 5), args[6]));
 }
 
-Variant InvokeNewBillCheckSaveCheckinfo(std::vector<Variant>& /*args*/) {
-  NotImplemented("NewBillCheck", "SaveCheckinfo");
+Variant InvokeNewBillCheckSaveCheckinfo(std::vector<Variant>& args) {
+  VectorPtr bills = Vect(args, 1);
+  VectorPtr details = Vect(args, 2);
+  // The vectors are passed by reference: what the save appends, or a vector it puts in their
+  // place, is what the caller gets back.
+  struct PutBack {
+    std::vector<Variant>& args;
+    VectorPtr& bills;
+    VectorPtr& details;
+    ~PutBack() {
+      args[1] = Result(bills);
+      args[2] = Result(details);
+    }
+  } put_back{args, bills, details};
+  NewNewBillCheck()->SaveCheckinfo(Text(args, 0), bills, details, Flag(args, 3));
+  return Variant();
 }
 
-Variant InvokeNewBillCheckUnDoCheck(std::vector<Variant>& /*args*/) {
-  NotImplemented("NewBillCheck", "UnDoCheck");
+Variant InvokeNewBillCheckUnDoCheck(std::vector<Variant>& args) {
+  VectorPtr vect = Vect(args, 1);
+  struct PutBack {
+    std::vector<Variant>& args;
+    VectorPtr& vect;
+    ~PutBack() { args[1] = Result(vect); }
+  } put_back{args, vect};
+  NewNewBillCheck()->UnDoCheck(Text(args, 0), vect, Flag(args, 2), Int32(args, 3));
+  return Variant();
 }
 
-Variant InvokeNewBillCheckAutoCheck(std::vector<Variant>& /*args*/) {
-  NotImplemented("NewBillCheck", "AutoCheck");
+Variant InvokeNewBillCheckAutoCheck(std::vector<Variant>& args) {
+  NewNewBillCheck()->AutoCheck(Text(args, 0), Flag(args, 1), Dict(args, 2), Text(args, 3));
+  return Variant();
 }
 
-Variant InvokeNewBillCheckDoAutocheck(std::vector<Variant>& /*args*/) {
-  NotImplemented("NewBillCheck", "DoAutocheck");
+Variant InvokeNewBillCheckDoAutocheck(std::vector<Variant>& args) {
+  return Result(NewNewBillCheck()->DoAutocheck(Text(args, 0), Dict(args, 1)));
 }
 
-Variant InvokeNewBillCheckSetAutoCheckRs(std::vector<Variant>& /*args*/) {
-  NotImplemented("NewBillCheck", "SetAutoCheckRs");
+Variant InvokeNewBillCheckSetAutoCheckRs(std::vector<Variant>& args) {
+  RecordsetPtr rs0 = Rs(args, 1);
+  const bool done = NewNewBillCheck()->SetAutoCheckRs(Rs(args, 0), rs0);
+  args[1] = Result(rs0);
+  return Variant(done);
 }
 
-Variant InvokeNewBillCheckSaveCheckByNumber(std::vector<Variant>& /*args*/) {
-  NotImplemented("NewBillCheck", "SaveCheckByNumber");
+Variant InvokeNewBillCheckSaveCheckByNumber(std::vector<Variant>& args) {
+  NewNewBillCheck()->SaveCheckByNumber(Text(args, 0), Dict(args, 1));
+  return Variant();
 }
 
-Variant InvokeNewBillCheckNewBillDetail(std::vector<Variant>& /*args*/) {
-  NotImplemented("NewBillCheck", "NewBillDetail");
+Variant InvokeNewBillCheckNewBillDetail(std::vector<Variant>& args) {
+  NewNewBillCheck()->NewBillDetail(Cnn(args, 0));
+  return Variant();
 }
 
 }  // namespace davuz::host

@@ -8,9 +8,9 @@
 
 namespace davuz::host {
 
-// Each takes the arguments in the order of the method's parameters (see method_table.cpp) and
-// returns the method's result (Empty for none). Until a class is wired, its methods raise
-// ComError 0x80004001 "not implemented".
+// Each takes the arguments in the order of the method's parameters (see method_table.cpp),
+// returns the method's result (Empty for none) and puts back into `args` a by-reference object
+// the method replaced. Methods the component does not offer yet raise E_NOTIMPL (0x80004001).
 
 Variant InvokeCheckInfosGetItemBalList(std::vector<Variant>& args);
 Variant InvokeCheckInfosGetCheckID(std::vector<Variant>& args);

@@ -1,15 +1,11 @@
-// Start-up registrations of the hosts: the default outside components the public methods
-// create by ProgID (security, data access, log server, message loader, numbering, ...).
+// Start-up registrations of the hosts: the three public classes under their ProgIDs and the
+// default outside components the methods create (security, data access, log server, ...).
 #include "host/registration.h"
 
-#include "outside/register_outside.h"
-#include "outside/register_rights.h"
+#include "component/register_components.h"
 
 namespace davuz::host {
 
-void RegisterHostComponents() {
-  outside::RegisterOutsideComponents();
-  outside::RegisterRightsComponents();
-}
+void RegisterHostComponents() { RegisterComponents(); }
 
 }  // namespace davuz::host

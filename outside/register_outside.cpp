@@ -3,8 +3,12 @@
 #include "outside/register_outside.h"
 
 #include "outside/check_ado_error.h"
+#include "outside/class_info.h"
+#include "outside/default_account.h"
 #include "outside/log_server.h"
 #include "outside/message_loader.h"
+#include "outside/period_service.h"
+#include "outside/system_profile.h"
 #include "outside/timing_log.h"
 #include "platform/component_registry.h"
 
@@ -22,6 +26,14 @@ void RegisterOutsideComponents() {
   registry.Register(kLogServerProgId, TransactionAttribute::Supported, [] { return CreateLogServer(); });
   registry.Register(kCheckAdoErrorProgId, TransactionAttribute::NotSupported,
                     [] { return CreateCheckADOError(); });
+  registry.Register(kPeriodProgId, TransactionAttribute::NotSupported,
+                    [] { return CreateTablePeriodComponent(); });
+  registry.Register(kClassInfoProgId, TransactionAttribute::NotSupported,
+                    [] { return CreateCounterClassInfo(); });
+  registry.Register(kArpPublicProgId, TransactionAttribute::Supported,
+                    [] { return CreateDefaultAccountComponent(); });
+  registry.Register(kSystemProfileProgId, TransactionAttribute::Supported,
+                    [] { return CreateTableSystemProfile(); });
 }
 
 }  // namespace davuz::outside

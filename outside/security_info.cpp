@@ -82,10 +82,10 @@ class TableSecurityInfo final : public SecurityInfoComponent {
   /// otherwise.
   UserRow KnownUser(std::string_view props, std::string_view method) {
     CParse parse;
+    parse.ParseString(props);
+    connect_string_ = parse.ConStr();
     int16_t user_id = 0;
     try {
-      parse.ParseString(props);
-      connect_string_ = parse.ConStr();
       user_id = parse.UserID();
     } catch (const std::exception&) {
       throw ComError(kErrAccessDenied, Source(method),

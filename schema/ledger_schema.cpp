@@ -452,6 +452,12 @@ void AddRightsAndOptionTables(std::vector<TableDef>& tables) {
       {"FUserID", "FObjectType", "FObjectID"},
       {},
       "function rights of a user or group: mask of granted right bits per permission object"});
+  tables.push_back(TableDef{
+      "t_UserRowAccess",
+      {Key("FUserID"), KeyText("FDataTable", kNumber), Key("FItemID")},
+      {"FUserID", "FDataTable", "FItemID"},
+      {},
+      "row-access rules: a user with rows sees, of each table named, only the items listed"});
   tables.push_back(TableDef{"t_rpBillDeal",
                             {Key("FID"), Text("FName", kName)},
                             {"FID"},

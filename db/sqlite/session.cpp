@@ -28,6 +28,57 @@ constexpr int32_t kSystemFunctions = 0x4;                  // IFNULL (isnull)
 constexpr int32_t kDateTimeFunctions = 0;                  // none
 constexpr int32_t kMultipleResultsSupported = 1;           // several result sets per batch
 
+// Which sessions hold the write lock of which database file, and on which thread. A thread that
+// holds it in one transaction and then writes the same file through another session (an
+// independent transaction, an object outside the context) would wait for itself until the busy
+// timeout; the registry lets that fail at once with a message that says why.
+class WriterRegistry {
+ public:
+  void Add(const std::string& file, const void* session) {
+    if (file.empty()) return;
+    std::lock_guard lock(mutex_);
+    holders_.push_back(Holder{file, session, std::this_thread::get_id()});
+  }
+  void Remove(const void* session) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(holders_, [&](const Holder& holder) { return holder.session == session; });
+  }
+  bool HeldByThisThreadElsewhere(const std::string& file, const void* session) {
+    if (file.empty()) return false;
+    std::lock_guard lock(mutex_);
+    const auto me = std::this_thread::get_id();
+    return std::any_of(holders_.begin(), holders_.end(), [&](const Holder& holder) {
+      return holder.file == file && holder.session != session && holder.thread == me;
+    });
+  }
+
+ private:
+  struct Holder {
+    std::string file;
+    const void* session;
+    std::thread::id thread;
+  };
+  std::mutex mutex_;
+  std::vector<Holder> holders_;
+};
+
+WriterRegistry& Writers() {
+  static WriterRegistry registry;
+  return registry;
+}
+
+constexpr const char* kSelfWaitMessage =
+    "This thread already holds the write lock of this database in another transaction; a second "
+    "session writing it from the same thread would wait for itself";
+
+// The key under which a file's writers are registered: its canonical path ("" for memory).
+std::string FileKey(const std::string& path) {
+  if (path == ":memory:" || path.empty()) return "";
+  std::error_code ec;
+  auto canonical = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : canonical.string();
+}
+
 struct HandleCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
@@ -59,7 +110,7 @@ DbError ErrorOfHandle(sqlite3* db, int code, std::string_view what) {
 class Session final : public PhysicalSession, private WriteObserver {
  public:
   Session(std::string path, Handle db, SessionOptions options)
-      : path_(std::move(path)), db_(std::move(db)), options_(options) {
+      : path_(std::move(path)), file_key_(FileKey(path_)), db_(std::move(db)), options_(options) {
     sqlite3_extended_result_codes(db_.get(), 1);
     sqlite3_busy_handler(db_.get(), &Session::OnBusy, this);
     // WAL: readers never wait for the writer and see the last commit. An in-memory database
@@ -72,6 +123,7 @@ class Session final : public PhysicalSession, private WriteObserver {
     // Closing the handle rolls back an unfinished transaction; the engine goes first because
     // it holds prepared statements of the handle.
     engine_.reset();
+    Writers().Remove(this);
   }
 
   db::BatchResult Execute(std::string_view text, const std::vector<Variant>& params,
@@ -89,6 +141,12 @@ class Session final : public PhysicalSession, private WriteObserver {
       return Convert(std::move(result));
     } catch (DbError& error) {
       CheckTransactionStillOpen();
+      if (self_wait_) {
+        DbError self_wait_error(kSelfWaitMessage, SQLITE_BUSY, "HYT00");
+        self_wait_error.AddContext(error.issued(), error.translated());
+        if (trace) FailureTrace(text, engine_trace, self_wait_error, started, Clock::now() - start, *trace);
+        throw self_wait_error;
+      }
       if (timed_out_) {
         DbError timeout_error("Query timeout expired", SQLITE_INTERRUPT, "HYT00");
         timeout_error.AddContext(error.issued(), error.translated());
@@ -124,8 +182,10 @@ class Session final : public PhysicalSession, private WriteObserver {
     if (state != State::kActive) return;
     try {
       RunSimple("COMMIT");
+      Writers().Remove(this);
     } catch (const DbError& error) {
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+      Writers().Remove(this);
       throw ComError(err::kDbConnectFailed, kErrorSource, "COMMIT failed: " + error.message());
     }
   }
@@ -137,6 +197,7 @@ class Session final : public PhysicalSession, private WriteObserver {
     if (state == State::kActive && !sqlite3_get_autocommit(db_.get())) {
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    Writers().Remove(this);
   }
 
   void DropTempTables(const std::vector<std::string>& names) noexcept override {
@@ -176,6 +237,7 @@ class Session final : public PhysicalSession, private WriteObserver {
    public:
     TimeoutGuard(Session& session, int timeout_seconds) : session_(session) {
       session_.timed_out_ = false;
+      session_.self_wait_ = false;
       session_.deadline_armed_ = false;
       if (timeout_seconds <= 0) return;
       session_.deadline_ = Clock::now() + std::chrono::seconds(timeout_seconds);
@@ -198,8 +260,13 @@ class Session final : public PhysicalSession, private WriteObserver {
   // batch that writes a persistent table.
   void BeforePersistentWrite() override {
     if (state_ != State::kPending) return;
+    if (Writers().HeldByThisThreadElsewhere(file_key_, this)) {
+      self_wait_ = true;
+      throw DbError(kSelfWaitMessage, SQLITE_BUSY, "HYT00");
+    }
     BeginImmediate();
     state_ = State::kActive;
+    Writers().Add(file_key_, this);
   }
 
   // BEGIN IMMEDIATE takes the write lock at once, so a save queues behind another save here
@@ -210,10 +277,12 @@ class Session final : public PhysicalSession, private WriteObserver {
     for (int attempt = 0;; ++attempt) {
       const int rc = sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
       if (rc == SQLITE_OK) return;
-      if ((rc & 0xff) == SQLITE_BUSY && !timed_out_ && Clock::now() - start < options_.busy_timeout) {
+      if ((rc & 0xff) == SQLITE_BUSY && !timed_out_ && !self_wait_ &&
+          Clock::now() - start < options_.busy_timeout) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt + 1, 20)));
         continue;
       }
+      if (self_wait_) throw DbError(kSelfWaitMessage, rc, "HYT00");
       if ((rc & 0xff) == SQLITE_BUSY && !timed_out_) {
         throw DbError("Another writer held the database for longer than the busy timeout (" +
                           std::to_string(options_.busy_timeout.count()) + " ms)",
@@ -243,13 +312,20 @@ class Session final : public PhysicalSession, private WriteObserver {
     if (state_ == State::kActive && sqlite3_get_autocommit(db_.get())) {
       state_ = State::kPending;
       lost_ = true;
+      Writers().Remove(this);
     }
   }
 
   static int OnBusy(void* self, int count) {
     auto* session = static_cast<Session*>(self);
     const auto now = Clock::now();
-    if (count == 0) session->wait_start_ = now;
+    if (count == 0) {
+      session->wait_start_ = now;
+      if (Writers().HeldByThisThreadElsewhere(session->file_key_, session)) {
+        session->self_wait_ = true;
+        return 0;
+      }
+    }
     if (session->deadline_armed_ && now >= session->deadline_) {
       session->timed_out_ = true;  // the command time-out covers the wait for the lock too
       return 0;
@@ -342,6 +418,7 @@ class Session final : public PhysicalSession, private WriteObserver {
 
   mutable std::mutex mutex_;
   std::string path_;
+  std::string file_key_;
   Handle db_;
   SessionOptions options_;
   std::unique_ptr<TsqlEngine> engine_;
@@ -351,6 +428,7 @@ class Session final : public PhysicalSession, private WriteObserver {
   Clock::time_point deadline_{};
   bool deadline_armed_ = false;
   bool timed_out_ = false;
+  bool self_wait_ = false;  ///< the last lock wait was for this thread's own other session
 };
 
 }  // namespace
@@ -373,7 +451,13 @@ std::shared_ptr<PhysicalSession> OpenSession(const std::string& path, const Sess
   if (rc != SQLITE_OK) {
     throw ErrorOfHandle(db.get(), rc, "Cannot open the database '" + path + "'");
   }
-  return std::make_shared<Session>(path, std::move(db), options);
+  try {
+    return std::make_shared<Session>(path, std::move(db), options);
+  } catch (const DbError& error) {
+    // A file that is no database fails at its first statement, inside the session's set-up.
+    throw DbError("Cannot open the database '" + path + "': " + error.message(),
+                  error.native_error(), (error.native_error() & 0xff) == SQLITE_NOTADB ? "08001" : error.sql_state());
+  }
 }
 
 std::shared_ptr<PhysicalSession> SqliteDriver::Open(const ConnectionString& connection_string,

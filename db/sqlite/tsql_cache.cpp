@@ -4,8 +4,8 @@
 
 namespace davuz::db::sqlite {
 
-std::shared_ptr<const Program> TranslationCache::Find(const std::string& key, uint64_t main_gen, uint64_t temp_gen) {
-  auto it = map_.find(std::string_view(key));
+std::shared_ptr<const Program> TranslationCache::Find(std::string_view key, uint64_t main_gen, uint64_t temp_gen) {
+  auto it = map_.find(key);
   if (it == map_.end()) return nullptr;
   Entry& entry = *it->second;
   if (entry.main_gen != main_gen || (entry.program->uses_temp && entry.temp_gen != temp_gen)) {

@@ -20,7 +20,7 @@ class TranslationCache {
 
   /// The program cached under `key` when it was translated against the same schema
   /// generations (temp generation only matters for programs that use temp tables).
-  std::shared_ptr<const Program> Find(const std::string& key, uint64_t main_gen, uint64_t temp_gen);
+  std::shared_ptr<const Program> Find(std::string_view key, uint64_t main_gen, uint64_t temp_gen);
   void Insert(const std::string& key, std::shared_ptr<const Program> program, uint64_t main_gen, uint64_t temp_gen);
 
   size_t size() const { return map_.size(); }

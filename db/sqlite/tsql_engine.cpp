@@ -412,12 +412,16 @@ TsqlType ParamType(const Variant& v) {
 }  // namespace
 
 std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, const std::vector<Variant>& params) {
-  key_buffer_.assign(tsql);
+  // The key is the text, plus the kinds of the parameters when there are any (a money and a
+  // text parameter translate differently).
+  std::string_view key = tsql;
   if (!params.empty()) {
+    key_buffer_.assign(tsql);
     key_buffer_ += '\x01';
     for (const Variant& p : params) key_buffer_ += static_cast<char>('A' + static_cast<int>(p.type()));
+    key = key_buffer_;
   }
-  if (auto hit = cache_.Find(key_buffer_, catalog_.main_generation(), catalog_.temp_generation())) return hit;
+  if (auto hit = cache_.Find(key, catalog_.main_generation(), catalog_.temp_generation())) return hit;
   std::vector<TsqlType> types;
   types.reserve(params.size());
   for (const Variant& p : params) types.push_back(ParamType(p));
@@ -427,7 +431,7 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   } catch (DbError& e) {
     throw e.AddContext(std::string(tsql), "");
   }
-  cache_.Insert(key_buffer_, program, catalog_.main_generation(), catalog_.temp_generation());
+  cache_.Insert(std::string(key), program, catalog_.main_generation(), catalog_.temp_generation());
   return program;
 }
 

@@ -857,8 +857,17 @@ class Translator {
           sql += e.text;
         } else if (e.kind == ExprKind::Column) {
           int found = -1;
-          for (size_t c = 0; c < result.cols.size(); ++c)
-            if (FoldName(result.cols[c].name) == FoldName(e.text)) { found = static_cast<int>(c); break; }
+          if (e.qualifier.empty()) {
+            for (size_t c = 0; c < result.cols.size(); ++c)
+              if (FoldName(result.cols[c].name) == FoldName(e.text)) { found = static_cast<int>(c); break; }
+          } else {
+            // b.FDate names the first SELECT's item written as b.FDate.
+            for (size_t c = 0; c < s.items.size() && c < result.cols.size(); ++c) {
+              const Expr& item = *s.items[c].expr;
+              if (item.kind == ExprKind::Column && FoldName(item.qualifier) == FoldName(e.qualifier) &&
+                  FoldName(item.text) == FoldName(e.text)) { found = static_cast<int>(c); break; }
+            }
+          }
           if (found < 0) Fail(104, "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or EXCEPT operator.", e.pos);
           sql += std::to_string(found + 1);
         } else {

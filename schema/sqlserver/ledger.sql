@@ -901,6 +901,15 @@ CREATE TABLE t_ObjectAccess (
 );
 GO
 
+-- t_UserRowAccess: row-access rules: a user with rows sees, of each table named, only the items listed
+CREATE TABLE t_UserRowAccess (
+    FUserID int NOT NULL,
+    FDataTable varchar(80) NOT NULL,
+    FItemID int NOT NULL,
+    CONSTRAINT PK_t_UserRowAccess PRIMARY KEY (FUserID, FDataTable, FItemID)
+);
+GO
+
 -- t_rpBillDeal: one-row table that rights filters select constant items from
 CREATE TABLE t_rpBillDeal (
     FID int NOT NULL,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "db/trace.h"
@@ -53,7 +54,13 @@ TEST_F(ConnectionTest, BadSettingsAreRefusedWithTheirReason) {
       {"Provider=SQLOLEDB;Data Source=server;Initial Catalog=ledger", "driver not built"},
       {"Provider=SQLite", "no Data Source"},
       {Cs("ledger.db", true) + ";Busy Timeout=soon", "Busy Timeout"},
+      {Cs("not_a_database.txt"), "not_a_database.txt"},
+      {"Provider=SQLite;Mode=Create;Data Source=" + PathOf("no/such/dir/x.db"), "no/such/dir"},
   };
+  {
+    std::ofstream junk(PathOf("not_a_database.txt"));
+    junk << "these are the minutes of the meeting, not a ledger\n";
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cs);
     const auto error = CatchComError([&] { connection->Open(c.cs); });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -124,8 +125,17 @@ TEST_F(TransactionTest, ReadsBeforeTheFirstWriteTakeNoLock) {
 }
 
 TEST_F(TransactionTest, CommandTimeoutCoversTheWaitForTheLock) {
-  platform::Transaction transaction;
-  OpenConnection(cs_, &transaction)->Execute("update t_rp_LockTable set FInterID = -FInterID");
+  // Another thread holds the write lock until this test is done waiting.
+  std::promise<void> locked;
+  std::promise<void> release;
+  std::thread holder([&] {
+    platform::Transaction transaction;
+    OpenConnection(cs_, &transaction)->Execute("update t_rp_LockTable set FInterID = -FInterID");
+    locked.set_value();
+    release.get_future().wait();
+    transaction.Rollback();
+  });
+  locked.get_future().wait();
   platform::Transaction waiting;
   auto connection = OpenConnection(cs_, &waiting);
   connection->SetCommandTimeout(1);
@@ -134,6 +144,30 @@ TEST_F(TransactionTest, CommandTimeoutCoversTheWaitForTheLock) {
   EXPECT_EQ(error.number(), err::kDbCommandError);
   EXPECT_NE(error.description().find("timeout"), std::string::npos) << error.description();
   EXPECT_EQ(connection->Errors().at(0).sql_state, "HYT00");
+  release.set_value();
+  holder.join();
+}
+
+// A thread that holds the write lock in one transaction and writes the same file in an
+// independent one would wait for itself: it fails at once and says why.
+TEST_F(TransactionTest, IndependentWriteOnTheLockHoldingThreadFailsAtOnce) {
+  platform::Transaction outer;
+  OpenConnection(cs_, &outer)->Execute("update t_rp_LockTable set FInterID = -FInterID");
+  for (bool in_transaction : {true, false}) {
+    SCOPED_TRACE(in_transaction ? "independent transaction" : "outside any transaction");
+    platform::Transaction inner;
+    auto connection = OpenConnection(cs_, in_transaction ? &inner : nullptr);
+    const auto error =
+        CatchComError([&] { connection->Execute("insert into t_Check (FCheckID) values (1)"); });
+    EXPECT_EQ(error.number(), err::kDbCommandError);
+    EXPECT_NE(error.description().find("wait for itself"), std::string::npos) << error.description();
+  }
+  outer.Commit();
+  // With the lock released the same writes go through.
+  platform::Transaction after;
+  OpenConnection(cs_, &after)->Execute("insert into t_Check (FCheckID) values (1)");
+  after.Commit();
+  EXPECT_EQ(CountRows(cs_), 1);
 }
 
 // Two savers, each in its own transaction, take the lock row and then the next number as the

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/trace.h"
@@ -112,6 +114,20 @@ TEST_F(DataSourceTest, CapabilitiesAreReadOncePerDatabaseSystem) {
   EXPECT_TRUE(again->ProcSupported("sp_rp_Lock"));
   EXPECT_EQ(again->DBMSVersion(), "8.0");
   EXPECT_TRUE(log.issued.empty());
+}
+
+TEST_F(DataSourceTest, ConcurrentFirstReadsAgree) {
+  Exec("insert into t_SupportedProc (FProcName) values ('sp_rp_Lock')");
+  std::vector<std::thread> workers;
+  std::atomic<int> found{0};
+  for (int worker = 0; worker < 4; ++worker) {
+    workers.emplace_back([&] {
+      auto data_source = Make();
+      if (data_source->ProcSupported("sp_rp_Lock") && data_source->GetBindType(200) == 200) ++found;
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  EXPECT_EQ(found.load(), 4);
 }
 
 struct TypeCase {

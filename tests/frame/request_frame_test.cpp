@@ -217,6 +217,7 @@ TEST_F(RequestFrameTest, PlainUpdateCastsNoVote) {
 }
 
 TEST(ErrorTableTest, RaisingForms) {
+  outside::RegisterOutsideComponents();  // the message loader
   struct Case {
     std::function<void()> raise;
     int32_t number;

@@ -106,6 +106,14 @@ class LedgerFixture : public ::testing::Test {
     trace_ = std::make_unique<db::ScopedTraceSink>(
         [this](const db::TraceEntry& entry) { issued_.push_back(entry.issued); });
   }
+  void StopTrace() { trace_.reset(); }
+  /// `text` without the blanks and line ends around it: how the trace records one statement.
+  static std::string Trimmed(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \r\n");
+    if (start == std::string::npos) return "";
+    const size_t end = text.find_last_not_of(" \r\n");
+    return text.substr(start, end - start + 1);
+  }
   /// The recorded statements that begin (after blanks) with `word`, letter case ignored.
   std::vector<std::string> IssuedStarting(const std::string& word) const {
     std::vector<std::string> out;
