@@ -2,6 +2,7 @@
 // declared types, calls the method and collects its result and by-reference arguments.
 #include "host/call_by_name.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "foundation/com_error.h"
@@ -131,13 +132,18 @@ std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args
     throw UsageError("the arguments of " + method_name + " are a JSON object keyed by parameter name, got " +
                      KindOfJson(args));
   }
-  // Every key must name a parameter the caller supplies.
+  // Every key must name a parameter the caller supplies, once.
   if (args.is_object()) {
+    std::vector<const ParamSpec*> given;
     for (const auto& [key, value] : args.items()) {
       const ParamSpec* match = nullptr;
       for (const auto& param : method.params) {
         if (EqualsNoCase(param.name, key)) match = &param;
       }
+      if (match != nullptr && std::find(given.begin(), given.end(), match) != given.end()) {
+        throw UsageError("argument " + match->name + " is given twice (names ignore letter case)");
+      }
+      given.push_back(match);
       if (match == nullptr) {
         throw UsageError(method_name + " has no parameter \"" + key + "\" (its parameters: " + ParamList(method) +
                          ")");

@@ -26,41 +26,71 @@ struct ColumnType {
 
 // The header row in the order the builder is told about it.
 constexpr ColumnType kCheckInfoColumns[] = {
-    {"FID", ado::kInteger},           {"FTransfer", ado::kSmallInt},
-    {"FTransferID", ado::kInteger},   {"FContactID", ado::kInteger},
-    {"FCheckDate", ado::kDate},       {"FChecker", ado::kInteger},
-    {"FItemClassID", ado::kInteger},  {"FCustomer", ado::kInteger},
-    {"FDepartment", ado::kInteger},   {"FEmployee", ado::kInteger},
-    {"FExplanation", ado::kVarChar},  {"FCheckAmount", ado::kCurrency},
-    {"FCheckAmountFor", ado::kCurrency}, {"FRemainAmount", ado::kCurrency},
-    {"FRemainAmountFor", ado::kCurrency}, {"FCurrencyID", ado::kInteger},
-    {"FExchangeRate", ado::kDouble},  {"FDiscount", ado::kCurrency},
-    {"FDiscountFor", ado::kCurrency}, {"FVoucherID", ado::kInteger},
-    {"FRP", ado::kSmallInt},          {"FARToAR", ado::kSmallInt},
-    {"FPreToPre", ado::kSmallInt},    {"FZXID", ado::kInteger},
-    {"FType", ado::kInteger},         {"FCheckType", ado::kInteger},
-    {"FCheckManer", ado::kInteger},   {"FIsInit", ado::kInteger},
-    {"FBillID", ado::kInteger},       {"FCheckQuantity", ado::kDouble},
+    {"FID", ado::kInteger},
+    {"FTransfer", ado::kSmallInt},
+    {"FTransferID", ado::kInteger},
+    {"FContactID", ado::kInteger},
+    {"FCheckDate", ado::kDate},
+    {"FChecker", ado::kInteger},
+    {"FItemClassID", ado::kInteger},
+    {"FCustomer", ado::kInteger},
+    {"FDepartment", ado::kInteger},
+    {"FEmployee", ado::kInteger},
+    {"FExplanation", ado::kVarChar},
+    {"FCheckAmount", ado::kCurrency},
+    {"FCheckAmountFor", ado::kCurrency},
+    {"FRemainAmount", ado::kCurrency},
+    {"FRemainAmountFor", ado::kCurrency},
+    {"FCurrencyID", ado::kInteger},
+    {"FExchangeRate", ado::kDouble},
+    {"FDiscount", ado::kCurrency},
+    {"FDiscountFor", ado::kCurrency},
+    {"FVoucherID", ado::kInteger},
+    {"FRP", ado::kSmallInt},
+    {"FARToAR", ado::kSmallInt},
+    {"FPreToPre", ado::kSmallInt},
+    {"FZXID", ado::kInteger},
+    {"FType", ado::kInteger},
+    {"FCheckType", ado::kInteger},
+    {"FCheckManer", ado::kInteger},
+    {"FIsInit", ado::kInteger},
+    {"FBillID", ado::kInteger},
+    {"FCheckQuantity", ado::kDouble},
     {"FRemainQuantity", ado::kDouble},
 };
 
 // The entry row in the order the builder is told about it.
 constexpr ColumnType kCheckEntryColumns[] = {
-    {"FInterID", ado::kInteger},      {"FBillID", ado::kInteger},
-    {"FIsInit", ado::kInteger},       {"FContactID", ado::kInteger},
-    {"FItemID", ado::kInteger},       {"FUnitID", ado::kInteger},
-    {"FAuxPropID", ado::kInteger},    {"FRP", ado::kInteger},
-    {"FID", ado::kInteger},           {"FType", ado::kSmallInt},
-    {"FInvoiceID", ado::kInteger},    {"FEntryID", ado::kInteger},
-    {"FTaxPrice", ado::kDouble},      {"FCheckAmount", ado::kCurrency},
-    {"FCheckAmountFor", ado::kCurrency}, {"FCheckQuantity", ado::kDouble},
-    {"FRemainAmount", ado::kCurrency}, {"FRemainAmountFor", ado::kCurrency},
-    {"FRemainQuantity", ado::kDouble}, {"FContractNo", ado::kVarChar},
-    {"FContractEntryID", ado::kInteger}, {"FOrderNo", ado::kVarChar},
-    {"FOrderEntryID", ado::kInteger}, {"FBillID_SRC", ado::kInteger},
-    {"FEntryID_SRC", ado::kInteger},  {"FIsInit_SRC", ado::kInteger},
-    {"FType_SRC", ado::kInteger},     {"FAmount_SRC", ado::kCurrency},
-    {"FAmountFor_SRC", ado::kCurrency}, {"FQty_SRC", ado::kDouble},
+    {"FInterID", ado::kInteger},
+    {"FBillID", ado::kInteger},
+    {"FIsInit", ado::kInteger},
+    {"FContactID", ado::kInteger},
+    {"FItemID", ado::kInteger},
+    {"FUnitID", ado::kInteger},
+    {"FAuxPropID", ado::kInteger},
+    {"FRP", ado::kInteger},
+    {"FID", ado::kInteger},
+    {"FType", ado::kSmallInt},
+    {"FInvoiceID", ado::kInteger},
+    {"FEntryID", ado::kInteger},
+    {"FTaxPrice", ado::kDouble},
+    {"FCheckAmount", ado::kCurrency},
+    {"FCheckAmountFor", ado::kCurrency},
+    {"FCheckQuantity", ado::kDouble},
+    {"FRemainAmount", ado::kCurrency},
+    {"FRemainAmountFor", ado::kCurrency},
+    {"FRemainQuantity", ado::kDouble},
+    {"FContractNo", ado::kVarChar},
+    {"FContractEntryID", ado::kInteger},
+    {"FOrderNo", ado::kVarChar},
+    {"FOrderEntryID", ado::kInteger},
+    {"FBillID_SRC", ado::kInteger},
+    {"FEntryID_SRC", ado::kInteger},
+    {"FIsInit_SRC", ado::kInteger},
+    {"FType_SRC", ado::kInteger},
+    {"FAmount_SRC", ado::kCurrency},
+    {"FAmountFor_SRC", ado::kCurrency},
+    {"FQty_SRC", ado::kDouble},
 };
 
 template <size_t N>
@@ -120,8 +150,9 @@ DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& con
   DescribeCheckInfoFields(builder);
   builder.ExecInsert();
 
-  RecordsetPtr rs = connection->Execute(" select FInterID,FID from t_rp_newcheckinfo where FContactID=" +
-                                        std::to_string(contact_id) + " and FID=" + std::to_string(check_id));
+  RecordsetPtr rs =
+      connection->Execute(" select FInterID,FID from t_rp_newcheckinfo where FContactID=" + std::to_string(contact_id) +
+                          " and FID=" + std::to_string(check_id));
   if (!rs || !rs->IsOpen() || rs->IsEOF()) {
     throw ComError(err::kInvalidCall, kSourceSaveCheckinfo, "Invalid procedure call or argument");
   }
@@ -132,8 +163,7 @@ DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& con
   return result;
 }
 
-void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection,
-                     const DictionaryPtr& propDetail) {
+void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection, const DictionaryPtr& propDetail) {
   Dictionary& row = Require(propDetail, "propDetail", kSourceSaveCheckEntry);
   // What the entry counts against its source entry: the verified amounts unless told otherwise.
   FillSource(row, "FQty_SRC", "FCheckQuantity_SRC", "FCheckQuantity");

@@ -34,11 +34,9 @@ void SaveCheckEntry(RequestFrame& frame, std::string_view sdsn, const Dictionary
 /// the remaining amounts of a row marked "FIsNew" 1, inserts the row through a command builder
 /// made with `sdsn`, and reads back FInterID and FID. A row without "FContactID" or "FID" fails
 /// with 0x80044043 before anything is written; a row the read-back cannot find fails with 5.
-DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& connection,
-                             const DictionaryPtr& propBill);
+DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& connection, const DictionaryPtr& propBill);
 
 /// The work of SaveCheckEntry on an open connection of the call, without frame or vote.
-void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection,
-                     const DictionaryPtr& propDetail);
+void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection, const DictionaryPtr& propDetail);
 
 }  // namespace davuz::records

@@ -20,18 +20,34 @@ constexpr const char* kSourceContact = "davuzEvoro.clsCheckInfo.UpdateCheckConta
 /// The kind a document code stands for: the second codes 11 to 16 count as 1 to 6.
 int32_t BaseKind(int32_t type) { return type >= 11 && type <= 16 ? type - 10 : type; }
 
-/// A key of the line that a statement needs as a number.
-const Variant& RequiredValue(const Dictionary& row, const char* key, const Variant& value,
-                             const std::string& source) {
-  if (!row.Lookup(key) || value.IsNull()) {
+/// The value under `key` converted by `convert`; a value that does not convert fails with the
+/// conversion's number, `source` and the key named, e.g. "Type mismatch: FCheckAmount".
+template <class Convert>
+auto Converted(const Dictionary& row, const char* key, const std::string& source, Convert convert) {
+  const Variant value = row.Value(key);
+  try {
+    return convert(value);
+  } catch (const ComError& error) {
+    throw ComError(error.number(), source, error.description() + ": " + key);
+  }
+}
+
+/// An amount or quantity a statement cannot do without: absent or Null fails.
+template <class Convert>
+auto Required(const Dictionary& row, const char* key, const std::string& source, Convert convert) {
+  if (!row.Lookup(key) || row.Value(key).IsNull()) {
     throw ComError(err::kValueMissing, source, std::string(" Missing value: ") + key + " ");
   }
-  return value;
+  return Converted(row, key, source, convert);
 }
 
 Currency RequiredAmount(const Dictionary& row, const char* key, const std::string& source) {
-  const Variant value = row.Value(key);
-  return RequiredValue(row, key, value, source).ToCurrency();
+  return Required(row, key, source, [](const Variant& value) { return value.ToCurrency(); });
+}
+
+/// A key or code of the row: absent reads as 0, as the ledger's dictionaries do.
+int32_t IdOf(const Dictionary& row, const char* key, const std::string& source) {
+  return Converted(row, key, source, [](const Variant& value) { return value.ToLong(); });
 }
 
 std::string Num(double value) { return Variant(value).ToString(); }
@@ -44,19 +60,24 @@ std::optional<EntryTable> EntryTableOf(int32_t type, int32_t is_init) {
   if (is_init == 1) return EntryTable{"t_rp_begDataEntry", " where FInterID=", " and FEntryID=", false};
   switch (BaseKind(type)) {
     case 1:
-    case 2: return EntryTable{"t_rp_arpbillEntry", " where FBillID=", " and FEntryID=", false};
-    case 3: return EntryTable{"icsaleEntry", " where FInterID=", " and FEntryID=", false};
-    case 4: return EntryTable{"icpurchaseEntry", " where FInterID=", " and FEntryID=", false};
+    case 2:
+      return EntryTable{"t_rp_arpbillEntry", " where FBillID=", " and FEntryID=", false};
+    case 3:
+      return EntryTable{"icsaleEntry", " where FInterID=", " and FEntryID=", false};
+    case 4:
+      return EntryTable{"icpurchaseEntry", " where FInterID=", " and FEntryID=", false};
     case 5:
-    case 6: return EntryTable{"t_rp_arbillofsh", " where FBillID=", " and FIndex=", true};
-    default: return std::nullopt;
+    case 6:
+      return EntryTable{"t_rp_arbillofsh", " where FBillID=", " and FIndex=", true};
+    default:
+      return std::nullopt;
   }
 }
 
 EntryAmounts ReadEntryAmounts(const Dictionary& propDetail, const std::string& source) {
   EntryAmounts amounts;
-  const Variant quantity = propDetail.Value("FCheckQuantity");
-  amounts.quantity = RequiredValue(propDetail, "FCheckQuantity", quantity, source).ToDouble();
+  amounts.quantity =
+      Required(propDetail, "FCheckQuantity", source, [](const Variant& value) { return value.ToDouble(); });
   amounts.amount = RequiredAmount(propDetail, "FCheckAmount", source);
   amounts.amount_for = RequiredAmount(propDetail, "FCheckAmountFor", source);
   return amounts;
@@ -112,15 +133,13 @@ std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts,
 }
 
 std::vector<std::string> CheckDetailStatements(const EntryTable& target, int32_t bill_id, int32_t entry_id,
-                                               const EntryAmounts& amounts, bool bFLag, bool bFIsCommit,
-                                               bool refund) {
+                                               const EntryAmounts& amounts, bool bFLag, bool bFIsCommit, bool refund) {
   const std::string where = target.key + Num(bill_id) + target.entry + Num(entry_id);
   std::vector<std::string> statements;
   if (refund) {
     // Refunds never move the link columns.
     statements.push_back(
-        EntryUpdateText(target.table, amounts, bFLag ? EntryChange::ApplyRefund : EntryChange::TakeBackRefund) +
-        where);
+        EntryUpdateText(target.table, amounts, bFLag ? EntryChange::ApplyRefund : EntryChange::TakeBackRefund) + where);
     return statements;
   }
   statements.push_back(EntryUpdateText(target.table, amounts, bFLag ? EntryChange::Apply : EntryChange::TakeBack) +
@@ -132,22 +151,27 @@ std::vector<std::string> CheckDetailStatements(const EntryTable& target, int32_t
   return statements;
 }
 
-void ApplyCheckDetail(db::Connection& connection, const Dictionary& propDetail, bool bFLag, bool bFIsCommit) {
-  const int32_t type = propDetail.Value("FType").ToLong();
-  const int32_t is_init = propDetail.Value("FIsInit").ToLong();
-  const std::optional<EntryTable> target = EntryTableOf(type, is_init);
-  if (!target) return;
-  const EntryAmounts amounts = ReadEntryAmounts(propDetail, kSourceDetail);
-  const int32_t bill_id = propDetail.Value("FBillID").ToLong();
-  const int32_t entry_id = propDetail.Value("FEntryID").ToLong();
+std::optional<CheckDetailLine> ReadCheckDetailLine(const Dictionary& propDetail, const std::string& source) {
+  const std::optional<EntryTable> target =
+      EntryTableOf(IdOf(propDetail, "FType", source), IdOf(propDetail, "FIsInit", source));
+  if (!target) return std::nullopt;
+  CheckDetailLine line;
+  line.target = *target;
+  line.amounts = ReadEntryAmounts(propDetail, source);
+  line.bill_id = IdOf(propDetail, "FBillID", source);
+  line.entry_id = IdOf(propDetail, "FEntryID", source);
+  return line;
+}
 
+void ApplyCheckDetail(db::Connection& connection, const CheckDetailLine& line, bool bFLag, bool bFIsCommit) {
+  // A line of a receive bill whose FPre is -1 belongs to a refund.
   bool refund = false;
-  if (target->receive_bill) {
-    RecordsetPtr rs = connection.Execute("select FPre from t_rp_newreceiveBill  where FBillID=" + Num(bill_id));
+  if (line.target.receive_bill) {
+    RecordsetPtr rs = connection.Execute("select FPre from t_rp_newreceiveBill  where FBillID=" + Num(line.bill_id));
     refund = rs && rs->IsOpen() && !rs->IsEOF() && rs->Value("FPre") == Variant(int32_t{-1});
   }
   for (const std::string& statement :
-       CheckDetailStatements(*target, bill_id, entry_id, amounts, bFLag, bFIsCommit, refund)) {
+       CheckDetailStatements(line.target, line.bill_id, line.entry_id, line.amounts, bFLag, bFIsCommit, refund)) {
     connection.Execute(statement);
   }
 }
@@ -159,49 +183,50 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
   const Currency remain_for = RequiredAmount(propBill, "FRemainAmountFor", source);
   const std::string a = Num(RequiredAmount(propBill, "FCheckAmount", source));
   const std::string af = Num(RequiredAmount(propBill, "FCheckAmountFor", source));
-  const int32_t type = propBill.Value("FType").ToLong();
-  const int32_t is_init = propBill.GetValue("FIsInit", Variant(int32_t{0})).ToLong();
-  const std::string manner = Num(propBill.Value("FCheckManer").ToLong());
-  const std::string contact = Num(propBill.Value("FContactID").ToLong());
-  const std::string bill = Num(propBill.Value("FBillID").ToLong());
+  const int32_t type = IdOf(propBill, "FType", source);
+  const int32_t is_init = IdOf(propBill, "FIsInit", source);  // absent: 0
+  const std::string manner = Num(IdOf(propBill, "FCheckManer", source));
+  const std::string contact = Num(IdOf(propBill, "FContactID", source));
+  const std::string bill = Num(IdOf(propBill, "FBillID", source));
   const std::string status = remain_for.IsZero() ? "1" : "2";
 
   std::string sql = std::string(" update t_RP_Contact ") + kCrLf + " set FDue=" + status + "," + kCrLf +
-                    " FRemainAmount=FRemainAmount-(" + a + ")," + " FRemainAmountFor=FRemainAmountFor-(" + af +
-                    ")," + kCrLf + " FStatus=FStatus | 4,FCheckType= " + manner + kCrLf + " where FID=" + contact +
-                    kCrLf;
+                    " FRemainAmount=FRemainAmount-(" + a + ")," + " FRemainAmountFor=FRemainAmountFor-(" + af + ")," +
+                    kCrLf + " FStatus=FStatus | 4,FCheckType= " + manner + kCrLf + " where FID=" + contact + kCrLf;
 
   // Opening balances and other bills take their amounts in parentheses; invoices and receive
   // bills take the verified amounts as they come.
-  const std::string bracketed = " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+(" + a + ")," +
-                                kCrLf + " FCheckAmountFor=FCheckAmountFor+(" + af + ")," + kCrLf +
+  const std::string bracketed = " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+(" + a + ")," + kCrLf +
+                                " FCheckAmountFor=FCheckAmountFor+(" + af + ")," + kCrLf +
                                 " FRemainAmount=FRemainAmount-(" + a + ")," + kCrLf +
                                 " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
   const std::string plain = " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+" + a + "," + kCrLf +
-                            " FCheckAmountFor=FCheckAmountFor+" + af + "," + kCrLf +
-                            " FRemainAmount=FRemainAmount-(" + a + ")," + kCrLf +
-                            " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
+                            " FCheckAmountFor=FCheckAmountFor+" + af + "," + kCrLf + " FRemainAmount=FRemainAmount-(" +
+                            a + ")," + kCrLf + " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
   if (is_init == 1) return sql + " update t_rp_begData set " + bracketed + " where FInterID=" + bill;
   switch (BaseKind(type)) {
     case 1:
-    case 2: return sql + " update t_rp_arpbill set FStatus=FStatus | 4 ," + bracketed + " where FBillID=" + bill;
-    case 3: return sql + " update icsale set FArapStatus=FArapStatus | 4 ," + plain + " where FInterID=" + bill;
-    case 4: return sql + " update icpurchase set FArapStatus=FArapStatus | 4 ," + plain + " where FInterID=" + bill;
+    case 2:
+      return sql + " update t_rp_arpbill set FStatus=FStatus | 4 ," + bracketed + " where FBillID=" + bill;
+    case 3:
+      return sql + " update icsale set FArapStatus=FArapStatus | 4 ," + plain + " where FInterID=" + bill;
+    case 4:
+      return sql + " update icpurchase set FArapStatus=FArapStatus | 4 ," + plain + " where FInterID=" + bill;
     case 5:
-    case 6: return sql + " update t_rp_newreceiveBill set FStatus=FStatus | 4 ," + plain + " where FBillID=" + bill;
-    default: return sql;
+    case 6:
+      return sql + " update t_rp_newreceiveBill set FStatus=FStatus | 4 ," + plain + " where FBillID=" + bill;
+    default:
+      return sql;
   }
 }
 
-void UpdateCheckDetailinfo(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail,
-                           bool bFLag, bool bFIsCommit) {
+void UpdateCheckDetailinfo(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail, bool bFLag,
+                           bool bFIsCommit) {
   if (!propDetail) throw ComError(err::kInvalidCall, kSourceDetail, "propDetail is not a Dictionary");
-  // The amounts are checked before the call is set up, so that a line without them runs nothing.
-  if (EntryTableOf(propDetail->Value("FType").ToLong(), propDetail->Value("FIsInit").ToLong())) {
-    ReadEntryAmounts(*propDetail, kSourceDetail);
-  }
+  // The line is read before the call is set up, so that a line without its amounts runs nothing.
+  const std::optional<CheckDetailLine> line = ReadCheckDetailLine(*propDetail, kSourceDetail);
   frame.PlainUpdate(sdsn, [&](db::Connection& connection) {
-    ApplyCheckDetail(connection, *propDetail, bFLag, bFIsCommit);
+    if (line) ApplyCheckDetail(connection, *line, bFLag, bFIsCommit);
   });
 }
 

@@ -20,9 +20,9 @@ namespace davuz::records {
 
 /// The document entry table of a kind and its key columns.
 struct EntryTable {
-  std::string table;      ///< "t_rp_arpbillEntry", "icsaleEntry", "t_rp_arbillofsh", ...
-  std::string key;        ///< " where FInterID=" or " where FBillID="
-  std::string entry;      ///< " and FEntryID=" or " and FIndex="
+  std::string table;          ///< "t_rp_arpbillEntry", "icsaleEntry", "t_rp_arbillofsh", ...
+  std::string key;            ///< " where FInterID=" or " where FBillID="
+  std::string entry;          ///< " and FEntryID=" or " and FIndex="
   bool receive_bill = false;  ///< lines of t_rp_newreceiveBill (receipts, payments, refunds)
 };
 
@@ -32,9 +32,9 @@ std::optional<EntryTable> EntryTableOf(int32_t type, int32_t is_init);
 
 /// The amounts one entry is verified by, read from the line's dictionary.
 struct EntryAmounts {
-  double quantity = 0;   ///< "FCheckQuantity"
-  Currency amount;       ///< "FCheckAmount"
-  Currency amount_for;   ///< "FCheckAmountFor"
+  double quantity = 0;  ///< "FCheckQuantity"
+  Currency amount;      ///< "FCheckAmount"
+  Currency amount_for;  ///< "FCheckAmountFor"
 };
 
 /// Reads "FCheckQuantity", "FCheckAmount" and "FCheckAmountFor". A key that is absent (or
@@ -59,8 +59,7 @@ std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts,
 /// The statements UpdateCheckDetailinfo runs for an entry, in order: the amount update, then
 /// (with `bFIsCommit`, never for a refund) the link update, each with the key conditions.
 std::vector<std::string> CheckDetailStatements(const EntryTable& target, int32_t bill_id, int32_t entry_id,
-                                               const EntryAmounts& amounts, bool bFLag, bool bFIsCommit,
-                                               bool refund);
+                                               const EntryAmounts& amounts, bool bFLag, bool bFIsCommit, bool refund);
 
 /// The batch UpdateCheckContact runs for `propBill`: the ledger row statement and the document
 /// header statement of its kind. Amount keys ("FRemainAmountFor", "FCheckAmount",
@@ -79,7 +78,21 @@ void UpdateCheckDetailinfo(RequestFrame& frame, std::string_view sdsn, const Dic
 /// remains in document currency, else 2). A missing amount key fails before the call is set up.
 void UpdateCheckContact(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill);
 
-/// The work of UpdateCheckDetailinfo on an open connection, without frame.
-void ApplyCheckDetail(db::Connection& connection, const Dictionary& propDetail, bool bFLag, bool bFIsCommit);
+/// One entry line as UpdateCheckDetailinfo reads it.
+struct CheckDetailLine {
+  EntryTable target;
+  EntryAmounts amounts;
+  int32_t bill_id = 0;   ///< "FBillID"
+  int32_t entry_id = 0;  ///< "FEntryID"
+};
+
+/// Reads "FType", "FIsInit", "FBillID", "FEntryID" and the amounts; nothing for a kind without
+/// entries. Absent keys and codes read as 0, absent amounts fail (ReadEntryAmounts), values
+/// that are no number fail naming their key.
+std::optional<CheckDetailLine> ReadCheckDetailLine(const Dictionary& propDetail, const std::string& source);
+
+/// The work of UpdateCheckDetailinfo on an open connection, without frame: the refund test of
+/// a receive bill line, then the statements of CheckDetailStatements.
+void ApplyCheckDetail(db::Connection& connection, const CheckDetailLine& line, bool bFLag, bool bFIsCommit);
 
 }  // namespace davuz::records

@@ -30,15 +30,14 @@ std::string Name(std::string_view key, const OpenDocumentContext& context) {
 
 bool IsReceiveKind(int16_t bill_type) { return std::abs(bill_type) == 5 || std::abs(bill_type) == 6; }
 
-bool ByAssociation(const OpenDocumentOptions& options) {
-  return options.iCheckType == 0 && options.iCheckmanner == 2;
-}
+bool ByAssociation(const OpenDocumentOptions& options) { return options.iCheckType == 0 && options.iCheckmanner == 2; }
 
 //  select <fixed columns>, <columns of the kind>, [association amounts,] voucher
 void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, const OpenDocumentContext& context) {
   sql += " select b.FID,b.FCurrencyID,b.FExchangeRate,";
-  sql += " (case b.FIsinit when 1 then beg.FRemainAmount else b.FAmount end)FAmount,(case b.FIsinit when 1 then "
-         "beg.FRemainAmountFor else b.FAmountFor end)FAmountFor,b.FBillID,";
+  sql +=
+      " (case b.FIsinit when 1 then beg.FRemainAmount else b.FAmount end)FAmount,(case b.FIsinit when 1 then "
+      "beg.FRemainAmountFor else b.FAmountFor end)FAmountFor,b.FBillID,";
   sql += " b.FRemainAmount,b.FRemainAmountFor,";
   sql += " b.FDate,b.FNumber,c.FOperator,isnull(c.FScale,0) FScale,";
   sql += " b.FCustomer,b.FDepartment,b.FEmployee, b.FType,";
@@ -61,11 +60,12 @@ void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, cons
       const std::string bill = Name("其它应收单", context);
       sql += " (case b.FType when 3 then s.FOrderNumber when 13 then s.FOrderNumber";
       sql += "  when 1 then r.FOrderNumber when 11 then r.FOrderNumber end)FOrderNumber,";
-      sql += " (case b.FIsInit when 1 then beg.FFincDate else (case b.FType when 3 then s.FFincDate when 13 then "
-             "s.FFincDate";
+      sql +=
+          " (case b.FIsInit when 1 then beg.FFincDate else (case b.FType when 3 then s.FFincDate when 13 then "
+          "s.FFincDate";
       sql += "  when 1 then r.FFincDate when 11 then r.FFIncDate end) end) FFincDate,";
-      sql += " (case b.FType when 3 then '" + invoice + "' when 13  then '" + invoice + "' " + " when 1 then '" +
-             bill + "' when 11 then '" + bill + "'end)FBillTypeName,";
+      sql += " (case b.FType when 3 then '" + invoice + "' when 13  then '" + invoice + "' " + " when 1 then '" + bill +
+             "' when 11 then '" + bill + "'end)FBillTypeName,";
       sql += " (case b.FType when 3 then s.FPreparerName when 13 then s.FPreparerName ";
       sql += " when 1 then r.FPreparerName when 11 then r.FPreparerName end)FPreparerName,";
       sql += " (case b.FType when 3 then s.FCheckName when 13 then s.FCheckName ";
@@ -77,11 +77,12 @@ void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, cons
       const std::string bill = Name("其它应付单", context);
       sql += " (case b.FType when 4 then s.FOrderNumber when 14 then s.FOrderNumber";
       sql += "  when 2 then r.FOrderNumber when 12 then r.FOrderNumber end)FOrderNumber,";
-      sql += " (case b.FIsInit when 1 then beg.FFincDate else (case b.FType when 4 then s.FFincDate when 14 then "
-             "s.FFincDate";
+      sql +=
+          " (case b.FIsInit when 1 then beg.FFincDate else (case b.FType when 4 then s.FFincDate when 14 then "
+          "s.FFincDate";
       sql += "  when 2 then r.FFincDate when 12 then r.FFIncDate end) end)FFincDate,";
-      sql += " (case b.FType when 4 then '" + invoice + "' when 14  then '" + invoice + "' " + " when 2 then '" +
-             bill + "' when 12 then '" + bill + "'end)FBillTypeName,";
+      sql += " (case b.FType when 4 then '" + invoice + "' when 14  then '" + invoice + "' " + " when 2 then '" + bill +
+             "' when 12 then '" + bill + "'end)FBillTypeName,";
       sql += " (case b.FType when 4 then s.FPreparerName when 14 then s.FPreparerName ";
       sql += " when 2 then r.FPreparerName when 12 then r.FPreparerName end)FPreparerName,";
       sql += " (case b.FType when 4 then s.FCheckName when 14 then s.FCheckName ";
@@ -96,7 +97,8 @@ void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, cons
       if (receipt) {
         sql += " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate end)FFincDate,";
       } else {
-        sql += " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate end )FFincDate,";
+        sql +=
+            " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate end )FFincDate,";
       }
       sql += " (case b.FPre when 0  then '" + Name(receipt ? "收款单" : "付款单", context) + "' when 1 then '" +
              Name(receipt ? "预收单" : "预付单", context) + "' when -1 then '" + Name("退款单", context) +
@@ -121,8 +123,9 @@ void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, cons
       // The receipt bill of the association row gets a name of its own: the wrap below makes
       // the statement a derived table, whose columns must be distinct from b.FBillID.
       sql += std::string(" h.FBillID ") + kAssociationBillIdColumn + ",";
-      sql += " isnull(h.FSettleAmountFor,0)+isnull(h.FDiscountFor,0) FBenCHXFor,isnull(h.FSettleAmount,0)+"
-             "isnull(h.FDiscount,0) FBenCHX,";
+      sql +=
+          " isnull(h.FSettleAmountFor,0)+isnull(h.FDiscountFor,0) FBenCHXFor,isnull(h.FSettleAmount,0)+"
+          "isnull(h.FDiscount,0) FBenCHX,";
     } else {
       sql += " h.FBenCHXFor,h.FBenCHX, ";
     }
@@ -139,41 +142,50 @@ void AppendJoins(std::string& sql, const OpenDocumentOptions& options) {
   sql += " left join t_item i on b.FCustomer=i.FItemID ";
   sql += " left join t_item i2 on b.FDepartment=i2.FItemID";
   sql += " left join t_item i3 on b.FEmployee=i3.FItemID";
-  sql += " Left join (select v1.FVoucherID,v1.FNumber,v2.Fname FName from t_voucher v1 inner join t_vouchergroup v2 "
-         "on v1.FGroupid=v2.fgroupid)v on b.FVoucherID=v.FVoucherID ";
+  sql +=
+      " Left join (select v1.FVoucherID,v1.FNumber,v2.Fname FName from t_voucher v1 inner join t_vouchergroup v2 "
+      "on v1.FGroupid=v2.fgroupid)v on b.FVoucherID=v.FVoucherID ";
   if (options.bArp) {
-    sql += " left join (select y1.FInterID,y2.FContractNo from ICSale y1 left join t_rpContract y2 on "
-           "y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID";
+    sql +=
+        " left join (select y1.FInterID,y2.FContractNo from ICSale y1 left join t_rpContract y2 on "
+        "y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID";
   } else {
-    sql += " left join (select y1.FInterID,y2.FContractNo from ICPurchase y1 left join t_rpContract y2 on "
-           "y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID";
+    sql +=
+        " left join (select y1.FInterID,y2.FContractNo from ICPurchase y1 left join t_rpContract y2 on "
+        "y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID";
   }
 
   if (ByAssociation(options)) {
     if (options.bTop) {
       // Receipts not yet in any verification: the receipt's own bill id, reached through its
       // ledger row ht3, is what the inner query compares (both tables have an FBillID).
-      sql += " join (select ht1.fid,ht1.FBillID,ht1.FSettleAmountFor,ht1.FDiscountFor,ht1.FSettleAmount,FDiscount "
-             "from t_rp_ARBillOfSH ht1 ";
+      sql +=
+          " join (select ht1.fid,ht1.FBillID,ht1.FSettleAmountFor,ht1.FDiscountFor,ht1.FSettleAmount,FDiscount "
+          "from t_rp_ARBillOfSH ht1 ";
       sql += " where ht1.FBillID  not in (select ht3.FBillID from t_RP_NewCheckInfo ht2 join t_rp_contact ht3 on ";
       sql += " ht2.FContactID=ht3.fid  where ht3.FBillID=ht1.FBillID)) h on b.fid=h.fid ";
     } else {
-      sql += " join (select FbillId,sum(isnull(FSettleAmountFor,0)+isnull(FDiscountFor,0)) "
-             "FBenCHXFor,sum(isnull(FSettleAmount,0)+isnull(FDiscount,0)) FBenCHX from t_rp_ARBillOfSH group by "
-             "Fbillid) h on b.fBillid=h.fbillid ";
+      sql +=
+          " join (select FbillId,sum(isnull(FSettleAmountFor,0)+isnull(FDiscountFor,0)) "
+          "FBenCHXFor,sum(isnull(FSettleAmount,0)+isnull(FDiscount,0)) FBenCHX from t_rp_ARBillOfSH group by "
+          "Fbillid) h on b.fBillid=h.fbillid ";
     }
   }
 
   if (IsReceiveKind(options.iBillType)) {
-    sql += " left outer join (select x2.FBillID,x2.FOrderNo FOrderNumber,x2.FFincDate,x2.FPre,(case x2.FPre when -1 "
-           "then x2.FPre*x2.FReceiveAmount else x2.FReceiveAmount end)FReceiveAmount,";
-    sql += " (case x2.FPre when -1 then x2.FPre*x2.FReceiveAmountFor else x2.FReceiveAmountFor "
-           "end)FReceiveAmountFor,x2.FDiscountAmount,x2.FDiscountAmountFor,x2.FSettleNo,x2.FRPBank,";
+    sql +=
+        " left outer join (select x2.FBillID,x2.FOrderNo FOrderNumber,x2.FFincDate,x2.FPre,(case x2.FPre when -1 "
+        "then x2.FPre*x2.FReceiveAmount else x2.FReceiveAmount end)FReceiveAmount,";
+    sql +=
+        " (case x2.FPre when -1 then x2.FPre*x2.FReceiveAmountFor else x2.FReceiveAmountFor "
+        "end)FReceiveAmountFor,x2.FDiscountAmount,x2.FDiscountAmountFor,x2.FSettleNo,x2.FRPBank,";
     sql += " x2.FBankAcct,x2.FSettleAmount,x2.FSettleAmountFor,x2.fSettleDiscount,x2.fsettlediscountfor,";
-    sql += " x1.FName FSettleName,x3.FName FPreparerName,x4.FName FCheckName,(case x2.FPre when -1 then '' else "
-           "x5.FName end)FReceiveName,";
-    sql += " (case x2.FPre when -1 then x2.FOrgNumber else '' end) FOrgNumber,(case x2.FPre when -1 then "
-           "x2.FARNumber else '' end) FARNumber";
+    sql +=
+        " x1.FName FSettleName,x3.FName FPreparerName,x4.FName FCheckName,(case x2.FPre when -1 then '' else "
+        "x5.FName end)FReceiveName,";
+    sql +=
+        " (case x2.FPre when -1 then x2.FOrgNumber else '' end) FOrgNumber,(case x2.FPre when -1 then "
+        "x2.FARNumber else '' end) FARNumber";
     sql += " from t_rp_newReceivebill x2 ";
     sql += " Left join t_settle x1 on x2.FSettle=x1.FItemID";
     sql += " Left join t_user x3 on x2.FPreparer=x3.FUserID";
@@ -183,11 +195,13 @@ void AppendJoins(std::string& sql, const OpenDocumentOptions& options) {
   } else if (options.iBillType == 1 || options.iBillType == 2) {
     const bool receivable = options.iBillType == 1;
     if (receivable) {
-      sql += " left outer join (select x2.FBillID,x2.FFincDate, ''FOrderNumber,x1.FName FPreparerName,x3.FName "
-             "FCheckName ";
+      sql +=
+          " left outer join (select x2.FBillID,x2.FFincDate, ''FOrderNumber,x1.FName FPreparerName,x3.FName "
+          "FCheckName ";
     } else {
-      sql += " left outer join (select x2.FBillID,x2.FFincDate,'' FOrderNumber,x1.FName FPreparerName,x3.FName "
-             "FCheckName ";
+      sql +=
+          " left outer join (select x2.FBillID,x2.FFincDate,'' FOrderNumber,x1.FName FPreparerName,x3.FName "
+          "FCheckName ";
     }
     sql += " from t_rp_arpbill  x2 ";
     sql += " Left join t_user x1 on x2.FPreparer=x1.FUserID";
@@ -285,16 +299,18 @@ OpenDocumentOptions ReadOpenDocumentOptions(const Variant& props) {
   return options;
 }
 
-bool IsListedBillType(int16_t iBillType) {
-  return iBillType == 1 || iBillType == 2 || IsReceiveKind(iBillType);
+bool IsListedBillType(int16_t iBillType) { return iBillType == 1 || iBillType == 2 || IsReceiveKind(iBillType); }
+
+void RequireListedBillType(int16_t iBillType) {
+  if (!IsListedBillType(iBillType)) {
+    throw ComError(
+        err::kInvalidCall, kSourceGetList,
+        "iBillType " + std::to_string(iBillType) + " is not a document kind of the list (1, 2, 5, -5, 6 or -6)");
+  }
 }
 
 std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenDocumentContext& context) {
-  if (!IsListedBillType(options.iBillType)) {
-    throw ComError(err::kInvalidCall, kSourceGetList,
-                   "iBillType " + std::to_string(options.iBillType) +
-                       " is not a document kind of the list (1, 2, 5, -5, 6 or -6)");
-  }
+  RequireListedBillType(options.iBillType);
   std::string sql;
   AppendSelectList(sql, options, context);
   AppendJoins(sql, options);
@@ -302,8 +318,9 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
   sql += " where 1=1 ";
   AppendKindConditions(sql, options);
   // Open while something remains; a zero-amount invoice until a verification refers to it.
-  sql += " and ((b.FRemainAmountFor<>0 and b.FAmountFor<>0) or (b.FAmountFor=0 and b.FType in(3,4,13,14) and "
-         "(b.FID not in(select FContactID from t_RP_NewCheckInfo)))) ";
+  sql +=
+      " and ((b.FRemainAmountFor<>0 and b.FAmountFor<>0) or (b.FAmountFor=0 and b.FType in(3,4,13,14) and "
+      "(b.FID not in(select FContactID from t_RP_NewCheckInfo)))) ";
   if (context.audited_only) sql += " and  (b.FStatus & 1)=1 ";
   sql += " and  (b.FStatus & 16)=0 ";
   if (!TrimBlanks(options.sFilter).empty()) sql += " and " + options.sFilter;
@@ -318,8 +335,9 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
   if (options.iBillType == 1 || options.iBillType == 2) {
     wrapped += "FAmount,FAmountFor,FRemainAmount,FRemainAmountFor,FDepartmentName,FEmployeeName,";
   } else {
-    wrapped += " FReceiveAmount,FReceiveAmountFor,FDiscountAmount,FDiscountAmountFor,FAmount,FAmountFor,"
-               "FRemainAmount,FRemainAmountFor,FDepartmentName,FEmployeeName,";
+    wrapped +=
+        " FReceiveAmount,FReceiveAmountFor,FDiscountAmount,FDiscountAmountFor,FAmount,FAmountFor,"
+        "FRemainAmount,FRemainAmountFor,FDepartmentName,FEmployeeName,";
     wrapped += " FReceiveTypeName,FSettleName,FSettleNo,FBankName,FBankAccount,";
   }
   wrapped += "FPreparerName,FCheckName,FVoucherNumber,FStatus";
@@ -328,14 +346,22 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
 
 int32_t RightMaskOfCheckType(int16_t iCheckType) {
   switch (iCheckType) {
-    case 0: return 0x100000;
-    case 1: return 0x200000;
-    case 2: return 0x400000;
-    case 3: return 0x2000000;
-    case 4: return 0x4000000;
-    case 5: return 0x8000000;
-    case 6: return 0x10000000;
-    default: return 0;
+    case 0:
+      return 0x100000;
+    case 1:
+      return 0x200000;
+    case 2:
+      return 0x400000;
+    case 3:
+      return 0x2000000;
+    case 4:
+      return 0x4000000;
+    case 5:
+      return 0x8000000;
+    case 6:
+      return 0x10000000;
+    default:
+      return 0;
   }
 }
 
@@ -350,7 +376,7 @@ RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& 
     CDataSource& data_source = *frame.DataSource();
     const OpenDocumentOptions options = ReadOpenDocumentOptions(props);
     CheckRightByType(data_source, options.bArp, options.iCheckType, "NewBillCheck.GetList");
-    if (!IsListedBillType(options.iBillType)) BuildOpenDocumentSql(options, {});  // raises
+    RequireListedBillType(options.iBillType);
 
     OpenDocumentContext context;
     context.language_id = frame.LanguageID();

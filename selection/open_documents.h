@@ -23,15 +23,15 @@ inline constexpr const char* kAssociationBillIdColumn = "FReceiveBillID";
 
 /// The keys of the caller's `props` dictionary, with their defaults.
 struct OpenDocumentOptions {
-  bool bArp = true;               ///< receivable side (customers); false: payable side
-  int16_t iCheckType = -1;        ///< verification type 0..6; -1 none given
-  bool bIncludeArBill = false;    ///< by document: also verification state 3, keep referred invoices
-  bool bIncludeIcItem = false;    ///< by document: also verification state 2
-  bool bTop = true;               ///< by association: documents (true) or receipts (false)
-  int16_t iBillType = -1;         ///< 1, 2, 5, -5, 6, -6
-  int16_t iCheckmanner = -1;      ///< 0 by document, 1 by item quantity, 2 by association
-  std::string sFilter;            ///< further condition of the caller, appended unchanged
-  std::string sOrderNo;           ///< only rows of this order number when not empty
+  bool bArp = true;             ///< receivable side (customers); false: payable side
+  int16_t iCheckType = -1;      ///< verification type 0..6; -1 none given
+  bool bIncludeArBill = false;  ///< by document: also verification state 3, keep referred invoices
+  bool bIncludeIcItem = false;  ///< by document: also verification state 2
+  bool bTop = true;             ///< by association: documents (true) or receipts (false)
+  int16_t iBillType = -1;       ///< 1, 2, 5, -5, 6, -6
+  int16_t iCheckmanner = -1;    ///< 0 by document, 1 by item quantity, 2 by association
+  std::string sFilter;          ///< further condition of the caller, appended unchanged
+  std::string sOrderNo;         ///< only rows of this order number when not empty
 };
 
 /// Reads `props` (a Dictionary) through GetValue with the defaults above; anything else than a
@@ -40,6 +40,9 @@ OpenDocumentOptions ReadOpenDocumentOptions(const Variant& props);
 
 /// True for the six document kinds the list knows: 1, 2, 5, -5, 6, -6.
 bool IsListedBillType(int16_t iBillType);
+/// Fails with error 5 (source "davuzEvoro.NewBillCheck.getlist") naming a kind the list does
+/// not know, rather than letting the database reject a statement without the kind's columns.
+void RequireListedBillType(int16_t iBillType);
 
 /// What the statement takes from outside the options: the caller's language for the kind
 /// names, the item-rights joins for alias b, and whether only audited documents are offered.

@@ -12,10 +12,20 @@ std::string FoldName(std::string_view name) {
   return out;
 }
 
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    char x = a[k], y = b[k];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 int TableInfo::Find(std::string_view name) const {
-  std::string folded = FoldName(name);
   for (size_t idx = 0; idx < columns.size(); ++idx)
-    if (FoldName(columns[idx].name) == folded) return static_cast<int>(idx);
+    if (SameName(columns[idx].name, name)) return static_cast<int>(idx);
   return -1;
 }
 

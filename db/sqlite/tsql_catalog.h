@@ -37,6 +37,8 @@ struct TableInfo {
 
 /// Lower-cases ASCII letters (T-SQL names fold case).
 std::string FoldName(std::string_view name);
+/// True when the names are equal with ASCII letters folded (no allocation).
+bool SameName(std::string_view a, std::string_view b);
 
 /// Lazily loaded table descriptions of one handle.
 class Catalog {

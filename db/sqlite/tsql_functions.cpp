@@ -221,6 +221,17 @@ void CheckLengthFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, text.data(), static_cast<int>(cut), SQLITE_TRANSIENT);
 }
 
+// tsql_nz(x): x, or SQL Server's divide-by-zero error when x is 0 (SQLite would give NULL).
+void NonZeroFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if ((type == SQLITE_INTEGER && sqlite3_value_int64(argv[0]) == 0) ||
+      (type == SQLITE_FLOAT && sqlite3_value_double(argv[0]) == 0.0)) {
+    RaiseTsql(ctx, 8134, "Divide by zero error encountered.");
+    return;
+  }
+  sqlite3_result_value(ctx, argv[0]);
+}
+
 void ResultValue(sqlite3_context* ctx, const SqlValue& v) {
   switch (v.kind) {
     case SqlValue::Kind::Null: sqlite3_result_null(ctx); break;
@@ -442,6 +453,7 @@ void RegisterTsqlFunctions(sqlite3* db, FunctionState* state) {
   sqlite3_create_function(db, "tsql_dt", 1, kPure, nullptr, DateTimeFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_num", 2, kPure, nullptr, NumberFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_str", 2, kPure, nullptr, StringFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "tsql_nz", 1, kPure, nullptr, NonZeroFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_chklen", 2, kPure, nullptr, CheckLengthFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_var", 1, SQLITE_UTF8, state, VarFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_setvar", 2, SQLITE_UTF8, state, SetVarFunction, nullptr, nullptr);

@@ -8,16 +8,6 @@
 
 namespace davuz::db::sqlite {
 
-bool Token::Is(std::string_view keyword) const {
-  if (kind != TokenKind::Ident || value.size() != keyword.size()) return false;
-  for (size_t k = 0; k < keyword.size(); ++k) {
-    char a = value[k];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
-    if (a != keyword[k]) return false;
-  }
-  return true;
-}
-
 std::string Position(std::string_view text, size_t pos) {
   int line = 1, col = 1;
   for (size_t k = 0; k < pos && k < text.size(); ++k) {
@@ -101,6 +91,8 @@ std::vector<Token> Tokenize(std::string_view text) {
       size_t start = pos;
       while (pos < n && IsIdentChar(static_cast<unsigned char>(text[pos]))) ++pos;
       tok.value = std::string(text.substr(start, pos - start));
+      tok.folded = tok.value;
+      for (char& ch : tok.folded) if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
     } else if (std::isdigit(c) || (c == '.' && pos + 1 < n && std::isdigit(static_cast<unsigned char>(text[pos + 1])))) {
       tok.kind = TokenKind::Number;
       size_t start = pos;

@@ -16,11 +16,12 @@ enum class TokenKind { End, Ident, QuotedIdent, Variable, Global, Number, String
 struct Token {
   TokenKind kind = TokenKind::End;
   std::string value;
+  std::string folded;  ///< value with ASCII letters lower-cased (unquoted identifiers)
   size_t pos = 0;   ///< byte offset in the batch
   size_t end = 0;   ///< offset after the token
   bool national = false;  ///< N'...'
   /// Case-insensitive keyword test (unquoted identifiers only).
-  bool Is(std::string_view keyword) const;
+  bool Is(std::string_view keyword) const { return kind == TokenKind::Ident && folded == keyword; }
   bool IsOp(std::string_view op) const { return kind == TokenKind::Op && value == op; }
 };
 

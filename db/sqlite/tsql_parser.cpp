@@ -2,6 +2,9 @@
 // + and -), SELECT with TOP/INTO/joins/derived tables/UNION, and the procedural statements.
 #include "db/sqlite/tsql_parser.h"
 
+#include <iterator>
+#include <unordered_set>
+
 #include "db/db_error.h"
 #include "db/sqlite/tsql_lexer.h"
 
@@ -21,8 +24,8 @@ const char* const kReserved[] = {
 
 bool IsReserved(const Token& t) {
   if (t.kind != TokenKind::Ident) return false;
-  for (const char* w : kReserved) if (t.Is(w)) return true;
-  return false;
+  static const std::unordered_set<std::string_view> reserved(std::begin(kReserved), std::end(kReserved));
+  return reserved.count(t.folded) > 0;
 }
 
 class Parser {
@@ -571,6 +574,10 @@ class Parser {
     return left;
   }
 
+  static std::string FoldIdent(std::string s) {
+    for (char& c : s) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+  }
   static std::string FoldKeyword(std::string s) {
     for (char& c : s) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return s;
@@ -808,7 +815,7 @@ class Parser {
         return e;
       case TokenKind::Global:
         Next();
-        if (Token{TokenKind::Ident, t.value.substr(2), 0, 0, false}.Is("identity")) {
+        if (t.value.size() == 10 && Token{TokenKind::Ident, t.value.substr(2), FoldIdent(t.value.substr(2)), 0, 0, false}.Is("identity")) {
           e->kind = ExprKind::Identity;
           return e;
         }

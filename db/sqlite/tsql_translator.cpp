@@ -103,9 +103,8 @@ struct Source {
   bool is_temp = false;
   std::vector<SourceColumn> columns;
   int Find(std::string_view name) const {
-    std::string folded = FoldName(name);
     for (size_t idx = 0; idx < columns.size(); ++idx)
-      if (FoldName(columns[idx].name) == folded) return static_cast<int>(idx);
+      if (SameName(columns[idx].name, name)) return static_cast<int>(idx);
     return -1;
   }
 };
@@ -1083,10 +1082,9 @@ class Translator {
     bool outer = false;
     for (Scope* sc = &scope; sc; sc = sc->outer) {
       if (!e.qualifier.empty()) {
-        std::string q = FoldName(e.qualifier);
         for (size_t k = sc->visible_from; k < sc->sources.size(); ++k) {
           const Source& src = sc->sources[k];
-          if (src.key != q) continue;
+          if (!SameName(src.key, e.qualifier)) continue;
           int idx = src.Find(e.text);
           if (idx < 0) Fail(207, "Invalid column name '" + e.text + "'.", e.pos);
           Emitted r;
@@ -1455,7 +1453,11 @@ class Translator {
     TsqlType lt = l.type.kind == TypeKind::Null || l.type.kind == TypeKind::Unknown ? r.type : l.type;
     TsqlType rt = r.type.kind == TypeKind::Null || r.type.kind == TypeKind::Unknown ? l.type : r.type;
     TsqlType t = HigherPrecedence(lt, rt);
-    if (op == "%") return Make("(" + l.sql + " % " + r.sql + ")", t, agg);
+    // Division by zero is an error on SQL Server (8134), NULL in SQLite: tsql_nz raises it.
+    bool nonzero_literal = r.literal && (r.literal_kind == LiteralKind::Integer || r.literal_kind == LiteralKind::Decimal) &&
+                           std::stod(r.sql) != 0;
+    std::string divisor = nonzero_literal ? r.sql : "tsql_nz(" + r.sql + ")";
+    if (op == "%") return Make("(" + l.sql + " % " + divisor + ")", t, agg);
     if (op == "*") {
       if (lt.kind == TypeKind::Decimal && rt.kind == TypeKind::Decimal) t = TsqlType::DecimalOf(38, std::min(38, lt.scale + rt.scale));
       else if (t.kind == TypeKind::Decimal && (lt.IsMoney() || rt.IsMoney())) t = TsqlType::DecimalOf(38, std::min(38, 4 + (lt.IsMoney() ? rt.scale : lt.scale)));
@@ -1464,9 +1466,9 @@ class Translator {
       return Make(sql, t, agg);
     }
     if (op == "/") {
-      if (lt.IsInteger() && rt.IsInteger()) return Make("(" + l.sql + " / " + r.sql + ")", t, agg);
+      if (lt.IsInteger() && rt.IsInteger()) return Make("(" + l.sql + " / " + divisor + ")", t, agg);
       if (t.kind == TypeKind::Decimal) t = TsqlType::DecimalOf(38, std::max(6, t.scale));
-      std::string sql = "(" + l.sql + " * 1.0 / " + r.sql + ")";
+      std::string sql = "(" + l.sql + " * 1.0 / " + divisor + ")";
       if (t.IsMoney()) sql = "round(" + sql + ", 4)";
       return Make(sql, t, agg);
     }

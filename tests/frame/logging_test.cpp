@@ -112,7 +112,7 @@ class BusinessLogTest : public FrameDatabaseTest {};
 
 TEST_F(BusinessLogTest, WritesOneRowInTheCallersTransaction) {
   if (schema::FindTable(outside::kBusinessLogTable) == nullptr) {
-    ExecRaw("CREATE TABLE t_Log (FID integer PRIMARY KEY AUTOINCREMENT, FDate datetime, FUserID int, "
+    ExecSqlite("CREATE TABLE t_Log (FID integer PRIMARY KEY AUTOINCREMENT, FDate datetime, FUserID int, "
             "FUserName varchar(80), FFunctionID varchar(20), FType smallint, FDescription varchar(255), "
             "FMachineName varchar(80), FIPAddress varchar(40))");
   }
@@ -126,7 +126,7 @@ TEST_F(BusinessLogTest, WritesOneRowInTheCallersTransaction) {
   auto rs = Query("select FUserID,FUserName,FFunctionID,FType,FDescription,FMachineName,FIPAddress from t_Log");
   ASSERT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Value("FUserID").ToLong(), 16394);
-  EXPECT_EQ(rs->Value("FUserName").ToString(), "Morning");
+  EXPECT_EQ(rs->Value("FUserName").ToString(), test::kAdministratorName);
   EXPECT_EQ(rs->Value("FFunctionID").ToString(), "D00302");
   EXPECT_EQ(rs->Value("FType").ToLong(), 1);
   EXPECT_EQ(rs->Value("FDescription").ToString(), "核销序号：12");
@@ -136,7 +136,7 @@ TEST_F(BusinessLogTest, WritesOneRowInTheCallersTransaction) {
 
 TEST_F(BusinessLogTest, FailingLogServerNeverFailsTheCaller) {
   // A log table without the columns: the insert fails and the caller's work goes on.
-  ExecRaw("DROP TABLE IF EXISTS t_Log; CREATE TABLE t_Log (FOther int)");
+  ExecSqlite("DROP TABLE IF EXISTS t_Log; CREATE TABLE t_Log (FOther int)");
   ScopedRegistration reg("test.LogCaller", TransactionAttribute::Required,
                          [] { return std::make_shared<LogCaller>(); });
   auto caller = platform::ComponentRegistry::Instance().CreateObjectAs<LogCaller>("test.LogCaller");

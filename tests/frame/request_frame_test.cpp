@@ -99,7 +99,7 @@ TEST_F(RequestFrameTest, DuplicateKeyFailsEveryFrameWithTheParsersError) {
 TEST_F(RequestFrameTest, VerificationWithoutHandlerLeavesNothingBehind) {
   auto probe = Make(kVerifyProbe);
   const ComError e = Caught([&] {
-    probe->frame.Verification(Sdsn("LANGUAGE=en"), [&] {
+    probe->frame.Verification(SdsnWith("LANGUAGE=en"), [&] {
       Write(probe->frame, "written_then_failed");
       probe->frame.Raise(err::kCheckRefused, "davuzEvoro.NewBillCheck.UnDoCheck", "核销日期非法，请输入正确的日期!");
     });

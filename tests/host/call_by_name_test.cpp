@@ -122,6 +122,7 @@ TEST(CallByName, BadArgumentsAreUsageErrorsAndNothingRuns) {
       {R"({"vctBill":[],"vctDetail":[],"arp":true,"iCheckType":70000})", "does not convert to Integer"},
       {R"({"vctBill":[],"vctDetail":[],"arp":true,"vctBil":[]})", "has no parameter \"vctBil\""},
       {R"({"vctBill":[],"vctDetail":[],"arp":true,"sdsn":"x"})", "sdsn is built by the host"},
+      {R"({"vctBill":[],"vctDetail":[],"arp":true,"ARP":false})", "argument arp is given twice"},
       {R"([1])", "a JSON object keyed by parameter name"},
   };
   for (const auto& c : cases) {

@@ -61,12 +61,14 @@ TEST_F(RecordWriterTest, HeaderRowIsWrittenAndReadBackWithAndWithoutFIsNew) {
     // The read-back runs on the connection of the insert, with the keys as decimal text.
     const auto selects = IssuedStarting("select FInterID");
     ASSERT_EQ(selects.size(), 1u) << ::testing::PrintToString(issued_);
-    EXPECT_EQ(selects[0], "select FInterID,FID from t_rp_newcheckinfo where FContactID=7 and FID=" +
-                              std::to_string(check_id));
+    EXPECT_EQ(selects[0],
+              "select FInterID,FID from t_rp_newcheckinfo where FContactID=7 and FID=" + std::to_string(check_id));
 
-    RecordsetPtr rs = Query("select FContactID,FBillID,FType,FRP,FCheckManer,FCheckDate,FCustomer,FCheckAmount,"
-                            "FRemainAmount,FRemainAmountFor,FCheckQuantity,FExplanation from t_RP_NewCheckInfo "
-                            "where FInterID=" + inter_id.ToString());
+    RecordsetPtr rs = Query(
+        "select FContactID,FBillID,FType,FRP,FCheckManer,FCheckDate,FCustomer,FCheckAmount,"
+        "FRemainAmount,FRemainAmountFor,FCheckQuantity,FExplanation from t_RP_NewCheckInfo "
+        "where FInterID=" +
+        inter_id.ToString());
     ASSERT_FALSE(rs->IsEOF());
     EXPECT_EQ(rs->Value("FContactID").ToLong(), 7);
     EXPECT_EQ(rs->Value("FBillID").ToLong(), 41);
@@ -167,8 +169,10 @@ TEST_F(RecordWriterTest, EntryRowTakesItsSourceAmountsFromTheVerifiedOnesUnlessG
     }
     records::SaveCheckEntry(*frame_, Sdsn(), row);
     EXPECT_TRUE(owner_->GetObjectContext()->IsVotedComplete());
-    RecordsetPtr rs = Query("select FInterID,FAmount_SRC,FAmountFor_SRC,FQty_SRC,FCheckAmount,FOrderNo,FContractNo "
-                            "from t_rp_checkentry where FEntryID=" + std::to_string(entry_id));
+    RecordsetPtr rs = Query(
+        "select FInterID,FAmount_SRC,FAmountFor_SRC,FQty_SRC,FCheckAmount,FOrderNo,FContractNo "
+        "from t_rp_checkentry where FEntryID=" +
+        std::to_string(entry_id));
     ASSERT_FALSE(rs->IsEOF());
     EXPECT_EQ(rs->Value("FInterID").ToLong(), 12);
     EXPECT_EQ(rs->Value("FAmount_SRC").ToCurrency(), Money(c.amount_src));

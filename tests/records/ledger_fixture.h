@@ -3,6 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -10,9 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
-
-#include <sqlite3.h>
 
 #include "db/connection.h"
 #include "db/trace.h"
@@ -103,8 +102,8 @@ class LedgerFixture : public ::testing::Test {
   /// Starts recording the statements issued on this thread, as the component wrote them.
   void StartTrace() {
     issued_.clear();
-    trace_ = std::make_unique<db::ScopedTraceSink>(
-        [this](const db::TraceEntry& entry) { issued_.push_back(entry.issued); });
+    trace_ =
+        std::make_unique<db::ScopedTraceSink>([this](const db::TraceEntry& entry) { issued_.push_back(entry.issued); });
   }
   void StopTrace() { trace_.reset(); }
   /// `text` without the blanks and line ends around it: how the trace records one statement.

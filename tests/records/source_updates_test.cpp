@@ -81,28 +81,160 @@ TEST_F(SourceUpdatesTest, EntryOfEachKindTakesOrGivesBackTheVerifiedAmounts) {
     EntryState want;
   };
   const Case cases[] = {
-      {"bill, apply, links", 1, 0, 99, "t_rp_ARPBillEntry", "FBillID", "FEntryID", 2, "30", "31", true, true, 2,
+      {"bill, apply, links",
+       1,
+       0,
+       99,
+       "t_rp_ARPBillEntry",
+       "FBillID",
+       "FEntryID",
+       2,
+       "30",
+       "31",
+       true,
+       true,
+       2,
        {2, 8, "30", "31", "70", "69", "30", "31", 2}},
-      {"bill, apply", 2, 0, 99, "t_rp_ARPBillEntry", "FBillID", "FEntryID", 2, "30", "31", true, false, 1,
+      {"bill, apply",
+       2,
+       0,
+       99,
+       "t_rp_ARPBillEntry",
+       "FBillID",
+       "FEntryID",
+       2,
+       "30",
+       "31",
+       true,
+       false,
+       1,
        {2, 8, "30", "31", "70", "69", "0", "0", 0}},
-      {"bill, take back, links", 1, 0, 99, "t_rp_ARPBillEntry", "FBillID", "FEntryID", 2, "30", "31", false, true, 2,
+      {"bill, take back, links",
+       1,
+       0,
+       99,
+       "t_rp_ARPBillEntry",
+       "FBillID",
+       "FEntryID",
+       2,
+       "30",
+       "31",
+       false,
+       true,
+       2,
        {-2, 12, "-30", "-31", "130", "131", "-30", "-31", -2}},
-      {"receipt, apply, links", 5, 0, 0, "t_rp_ARBillOfSH", "FBillID", "FIndex", 2, "30", "31", true, true, 2,
+      {"receipt, apply, links",
+       5,
+       0,
+       0,
+       "t_rp_ARBillOfSH",
+       "FBillID",
+       "FIndex",
+       2,
+       "30",
+       "31",
+       true,
+       true,
+       2,
        {2, 8, "30", "31", "70", "69", "30", "31", 2}},
-      {"advance payment, take back", 16, 0, 1, "t_rp_ARBillOfSH", "FBillID", "FIndex", 2, "30", "31", false, false, 1,
+      {"advance payment, take back",
+       16,
+       0,
+       1,
+       "t_rp_ARBillOfSH",
+       "FBillID",
+       "FIndex",
+       2,
+       "30",
+       "31",
+       false,
+       false,
+       1,
        {-2, 12, "-30", "-31", "130", "131", "0", "0", 0}},
-      {"refund, apply, links asked", 5, 0, -1, "t_rp_ARBillOfSH", "FBillID", "FIndex", -2, "-20", "-21", true, true, 1,
+      {"refund, apply, links asked",
+       5,
+       0,
+       -1,
+       "t_rp_ARBillOfSH",
+       "FBillID",
+       "FIndex",
+       -2,
+       "-20",
+       "-21",
+       true,
+       true,
+       1,
        {2, 8, "-20", "-21", "80", "79", "0", "0", 0}},
-      {"refund, take back, links asked", 6, 0, -1, "t_rp_ARBillOfSH", "FBillID", "FIndex", -2, "-20", "-21", false,
-       true, 1, {-2, 12, "20", "21", "120", "121", "0", "0", 0}},
-      {"sales invoice", 3, 0, 99, "ICSaleEntry", "FInterID", "FEntryID", 1, "10", "10", true, false, 1,
+      {"refund, take back, links asked",
+       6,
+       0,
+       -1,
+       "t_rp_ARBillOfSH",
+       "FBillID",
+       "FIndex",
+       -2,
+       "-20",
+       "-21",
+       false,
+       true,
+       1,
+       {-2, 12, "20", "21", "120", "121", "0", "0", 0}},
+      {"sales invoice",
+       3,
+       0,
+       99,
+       "ICSaleEntry",
+       "FInterID",
+       "FEntryID",
+       1,
+       "10",
+       "10",
+       true,
+       false,
+       1,
        {1, 9, "10", "10", "90", "90", "0", "0", 0}},
-      {"red sales invoice counts as a sales invoice", 13, 0, 99, "ICSaleEntry", "FInterID", "FEntryID", -1, "-10",
-       "-10", true, false, 1, {-1, 11, "-10", "-10", "110", "110", "0", "0", 0}},
-      {"purchase invoice, links", 4, 0, 99, "ICPurchaseEntry", "FInterID", "FEntryID", 1, "10", "10", true, true, 2,
+      {"red sales invoice counts as a sales invoice",
+       13,
+       0,
+       99,
+       "ICSaleEntry",
+       "FInterID",
+       "FEntryID",
+       -1,
+       "-10",
+       "-10",
+       true,
+       false,
+       1,
+       {-1, 11, "-10", "-10", "110", "110", "0", "0", 0}},
+      {"purchase invoice, links",
+       4,
+       0,
+       99,
+       "ICPurchaseEntry",
+       "FInterID",
+       "FEntryID",
+       1,
+       "10",
+       "10",
+       true,
+       true,
+       2,
        {1, 9, "10", "10", "90", "90", "10", "10", 1}},
-      {"opening balance of an invoice", 3, 1, 99, "t_rp_BegDataEntry", "FInterID", "FEntryID", 1, "10", "10", true,
-       false, 1, {1, 9, "10", "10", "90", "90", "0", "0", 0}},
+      {"opening balance of an invoice",
+       3,
+       1,
+       99,
+       "t_rp_BegDataEntry",
+       "FInterID",
+       "FEntryID",
+       1,
+       "10",
+       "10",
+       true,
+       false,
+       1,
+       {1, 9, "10", "10", "90", "90", "0", "0", 0}},
   };
   int32_t bill_id = 100;
   for (const Case& c : cases) {
@@ -176,6 +308,7 @@ TEST_F(SourceUpdatesTest, LineWithoutAnAmountOrWithTextForOneRunsNothing) {
       {"no FCheckAmountFor", "FCheckAmountFor", Variant(), err::kValueMissing},
       {"Null FCheckAmount", "FCheckAmount", Variant::Null(), err::kValueMissing},
       {"text for an amount", "FCheckAmount", Variant("0) where 1=1 --"), err::kTypeMismatch},
+      {"text for a key", "FBillID", Variant("41 or 1=1"), err::kTypeMismatch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -191,10 +324,10 @@ TEST_F(SourceUpdatesTest, LineWithoutAnAmountOrWithTextForOneRunsNothing) {
       ADD_FAILURE() << "no error";
     } catch (const ComError& error) {
       EXPECT_EQ(error.number(), c.number) << error.HexNumber();
-      if (c.number == err::kValueMissing) {
-        EXPECT_EQ(error.description(), std::string(" Missing value: ") + c.key + " ");
-        EXPECT_EQ(error.source(), "davuzEvoro.clsCheckInfo.UpdateCheckDetailinfo");
-      }
+      EXPECT_EQ(error.description(), c.number == err::kValueMissing
+                                         ? std::string(" Missing value: ") + c.key + " "
+                                         : std::string("Type mismatch: ") + c.key);
+      EXPECT_EQ(error.source(), "davuzEvoro.clsCheckInfo.UpdateCheckDetailinfo");
     }
     StopTrace();
     EXPECT_TRUE(issued_.empty()) << ::testing::PrintToString(issued_);
@@ -251,16 +384,18 @@ TEST_F(SourceUpdatesTest, ContactAndHeaderTakeTheAmountsAndTheStatus) {
     StopTrace();
     EXPECT_EQ(IssuedStarting("update").size(), c.header ? 2u : 1u) << ::testing::PrintToString(issued_);
 
-    RecordsetPtr contact = Query("select FDue,FRemainAmount,FRemainAmountFor,FStatus,FCheckType from t_RP_Contact "
-                                 "where FID=" + std::to_string(contact_id));
+    RecordsetPtr contact = Query(
+        "select FDue,FRemainAmount,FRemainAmountFor,FStatus,FCheckType from t_RP_Contact "
+        "where FID=" +
+        std::to_string(contact_id));
     EXPECT_EQ(contact->Value("FDue").ToLong(), c.status);
     EXPECT_EQ(contact->Value("FRemainAmount").ToCurrency(), Money("70"));
     EXPECT_EQ(contact->Value("FRemainAmountFor").ToCurrency(), Money("69"));
     EXPECT_EQ(contact->Value("FStatus").ToLong(), 5);
     EXPECT_EQ(contact->Value("FCheckType").ToLong(), 3);
     if (!c.header) continue;
-    RecordsetPtr header = Query(std::string("select * from ") + c.header + " where " + c.key + "=" +
-                                std::to_string(bill_id));
+    RecordsetPtr header =
+        Query(std::string("select * from ") + c.header + " where " + c.key + "=" + std::to_string(bill_id));
     EXPECT_EQ(header->Value("FCheckStatus").ToLong(), c.status);
     EXPECT_EQ(header->Value("FCheckAmount").ToCurrency(), Money("30"));
     EXPECT_EQ(header->Value("FCheckAmountFor").ToCurrency(), Money("31"));

@@ -5,18 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cctype>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
-#include <sqlite3.h>
-
-#include "db/connection.h"
 #include "foundation/recordset.h"
 #include "frame/cparse.h"
 #include "frame/data_source.h"
@@ -25,7 +18,7 @@
 #include "outside/system_profile.h"
 #include "platform/component_registry.h"
 #include "schema/installation_rows.h"
-#include "schema/ledger_schema.h"
+#include "tests/support/ledger_test.h"
 
 namespace davuz::test {
 
@@ -51,19 +44,6 @@ inline constexpr int kEmp2 = 402;
 inline constexpr int kExtra1 = 501;  ///< class 1001, granted
 inline constexpr int kExtra2 = 502;  ///< class 1001, not granted
 
-inline int CompareNoCase(void*, int left_len, const void* left, int right_len, const void* right) {
-  const auto* lhs = static_cast<const unsigned char*>(left);
-  const auto* rhs = static_cast<const unsigned char*>(right);
-  while (left_len > 0 && lhs[left_len - 1] == ' ') --left_len;
-  while (right_len > 0 && rhs[right_len - 1] == ' ') --right_len;
-  for (int pos = 0; pos < left_len && pos < right_len; ++pos) {
-    const int lc = std::tolower(lhs[pos]);
-    const int rc = std::tolower(rhs[pos]);
-    if (lc != rc) return lc < rc ? -1 : 1;
-  }
-  return left_len == right_len ? 0 : (left_len < right_len ? -1 : 1);
-}
-
 /// Ledger rows of the fixture by number: customer, department, employee.
 struct ContactRow {
   const char* number;
@@ -86,38 +66,15 @@ inline const ContactRow kContacts[] = {
     {"R10", kExtra2, kDept1, kEmp1, 1001}, // partner of the extra class, not granted
 };
 
-class RightsTest : public ::testing::Test {
+/// The shared per-test ledger with the fixture's users, items and ledger rows, and the
+/// security, row-access and options components registered for the test's life.
+class RightsTest : public LedgerTest {
  protected:
   void SetUp() override {
-    static std::atomic<int> databases{0};
-    const int number = databases++;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("davuz-rights-" + std::to_string(::getpid()) + "-" + std::to_string(number));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "ledger.db").string();
-    dbms_version_ = "7.0." + std::to_string(number);
-
-    std::vector<std::string> statements = {"BEGIN"};
-    for (const std::string& ddl : schema::SqliteDdl()) statements.push_back(ddl);
-    for (const std::string& row : schema::InstallationRows()) statements.push_back(row);
-    if (schema::FindTable(outside::kRowAccessTable) == nullptr) {
-      statements.push_back(
-          "CREATE TABLE t_UserRowAccess (FUserID int NOT NULL, FDataTable varchar(80) COLLATE "
-          "TSQLCI NOT NULL, FItemID int NOT NULL, PRIMARY KEY (FUserID, FDataTable, FItemID))");
-    }
+    LedgerTest::SetUp();
+    std::vector<std::string> statements;
     AddLedger(statements);
-    statements.push_back("COMMIT");
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
-    sqlite3_create_collation(raw, "TSQLCI", SQLITE_UTF8, nullptr, CompareNoCase);
-    for (const std::string& statement : statements) {
-      char* message = nullptr;
-      const int rc = sqlite3_exec(raw, statement.c_str(), nullptr, nullptr, &message);
-      EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "") << "\nin: " << statement;
-      sqlite3_free(message);
-    }
-    sqlite3_close(raw);
+    ExecSqlite(statements);
 
     using platform::TransactionAttribute;
     registrations_.push_back(std::make_unique<platform::ScopedRegistration>(
@@ -134,7 +91,7 @@ class RightsTest : public ::testing::Test {
   void TearDown() override {
     sources_.clear();
     registrations_.clear();
-    std::filesystem::remove_all(dir_);
+    LedgerTest::TearDown();
   }
 
   static void AddLedger(std::vector<std::string>& out) {
@@ -177,11 +134,9 @@ class RightsTest : public ::testing::Test {
     }
   }
 
-  std::string ConnectString() const { return "Provider=SQLite;Data Source=" + path_; }
+  /// The property string of a call made by `user_id` from subsystem `sub`.
   std::string Sdsn(int user_id, const std::string& sub = "AR") const {
-    return "ConnectString={" + ConnectString() + "};UserName=u" + std::to_string(user_id) +
-           ";UserID=" + std::to_string(user_id) + ";DBMS Name=SQLite;DBMS Version=" + dbms_version_ +
-           ";LANGUAGE=chs;SubID=" + sub;
+    return SdsnOf(user_id, "u" + std::to_string(user_id), "SubID=" + sub);
   }
   /// A data source of a call made by `user_id` from subsystem `sub`.
   CDataSource& As(int user_id, const std::string& sub = "AR") { return FromSdsn(Sdsn(user_id, sub)); }
@@ -194,16 +149,6 @@ class RightsTest : public ::testing::Test {
     return *sources_.back();
   }
 
-  void Exec(const std::string& sql) const {
-    db::Connection connection;
-    connection.Open(ConnectString());
-    connection.Execute(sql);
-  }
-  RecordsetPtr Query(const std::string& sql) const {
-    auto connection = db::Connection::Create();
-    connection->Open(ConnectString());
-    return connection->Execute(sql);
-  }
   /// The FNumber values of the rows `sql` returns.
   std::set<std::string> Numbers(const std::string& sql) const {
     std::set<std::string> numbers;
@@ -212,9 +157,6 @@ class RightsTest : public ::testing::Test {
     return numbers;
   }
 
-  std::filesystem::path dir_;
-  std::string path_;
-  std::string dbms_version_;
   std::vector<std::unique_ptr<CDataSource>> sources_;
   std::vector<std::unique_ptr<platform::ScopedRegistration>> registrations_;
 };

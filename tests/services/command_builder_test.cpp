@@ -14,7 +14,7 @@
 namespace davuz {
 namespace {
 
-class CommandBuilderTest : public test::LedgerTest {
+class CommandBuilderTest : public test::ServicesTest {
  protected:
   /// A builder for t_rp_CheckEntry on `connection`, with some of the entry columns described
   /// as the record writer describes them (none required, no defaults).

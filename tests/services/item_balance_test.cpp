@@ -11,7 +11,7 @@
 namespace davuz {
 namespace {
 
-class ItemBalanceTest : public test::LedgerTest {
+class ItemBalanceTest : public test::ServicesTest {
  protected:
   void Entry(int fid, int type, int invoice, int entry, const char* amount, const char* amount_for,
              double quantity) {

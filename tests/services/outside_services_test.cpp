@@ -12,7 +12,7 @@
 namespace davuz {
 namespace {
 
-class OutsideServicesTest : public test::LedgerTest {};
+class OutsideServicesTest : public test::ServicesTest {};
 
 /// A component that fails every call, to check the fallbacks.
 class FailingClassInfo final : public outside::ClassInfoComponent {

@@ -12,7 +12,7 @@
 namespace davuz {
 namespace {
 
-class SystemProfileTest : public test::LedgerTest {};
+class SystemProfileTest : public test::ServicesTest {};
 
 TEST_F(SystemProfileTest, ReadsTheReceivableOptionsWithUpperCaseCategory) {
   Exec("insert into t_RP_SystemProfile (FCategory,FKey,FValue) values ('arp','FARTestOption','7')");
@@ -52,10 +52,10 @@ TEST_F(SystemProfileTest, ConnectionFailureReachesTheCaller) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.db"));
 }
 
-class PeriodTest : public test::LedgerTest {
+class PeriodTest : public test::ServicesTest {
  protected:
   void SetUp() override {
-    test::LedgerTest::SetUp();
+    test::ServicesTest::SetUp();
     // Accounting periods of 2024 that do not follow calendar months.
     Exec("insert into t_VaviduDudu (FYear,FPeriod,FPeriodStart,FPeriodEnd) values "
          "(2024,1,'2023-12-26','2024-01-25')");

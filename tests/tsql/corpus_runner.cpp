@@ -79,7 +79,7 @@ std::string Show(const Variant& v) {
     case VarType::String: return v.get<std::string>().empty() ? "(empty)" : v.get<std::string>();
     case VarType::Double: {
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%.10g", v.get<double>());
+      std::snprintf(buf, sizeof buf, "%.10g", v.get<double>() == 0 ? 0.0 : v.get<double>());
       return buf;
     }
     default: return v.ToString();

@@ -1,0 +1,42 @@
+// The document updater "ziredOzed.NewBillUpdate": a verified document's own detail takes the
+// verified amount (and gives it back on undo), and the bills a verification makes are saved.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "foundation/dictionary.h"
+#include "foundation/object.h"
+#include "foundation/vector.h"
+#include "platform/component.h"
+
+namespace davuz::outside {
+
+/// ProgID of the document updater.
+inline constexpr const char* kBillUpdateProgId = "ziredOzed.NewBillUpdate";
+
+/// The document updater's interface as the verification calls it. Every member runs in the
+/// transaction of the object that created the updater.
+class BillUpdateService : public platform::Component {
+ public:
+  /// The document of a verification row (keys of a verification row: "FContactID", "FRP",
+  /// "FCheckAmount", "FCheckAmountFor") takes the verified amount in its own detail.
+  virtual void UpdateRPDetail(std::string_view props, DictionaryPtr& row) = 0;
+  /// The document of an undo row gives the amount back to its own detail.
+  virtual void UnUpdateRPDetail(std::string_view props, DictionaryPtr& row) = 0;
+  /// Saves a new other receivable (FRP 1) or other payable bill with its lines and ledger row;
+  /// returns the bill's FBillID.
+  virtual int32_t SaveRPBill(std::string_view props, DictionaryPtr& head, VectorPtr& lines) = 0;
+  /// Saves a new receipt, payment, advance or refund bill with its ledger row; returns FBillID.
+  virtual int32_t SaveReceiveBillCheck(std::string_view props, DictionaryPtr& head, ObjectPtr& unused) = 0;
+  /// Saves the lines of receive bill `bill_id`.
+  virtual void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, VectorPtr& lines) = 0;
+};
+
+/// The default updater: the collection or payment plans of the ledger row (t_rp_Plan_Ar,
+/// t_rp_Plan_Ap by FOrgID) follow the verified amounts in date order; bills go to t_rp_ARPBill,
+/// t_rp_ARPBillEntry, t_rp_NewReceiveBill and t_rp_ARBillOfSH with their t_RP_Contact rows.
+std::shared_ptr<platform::Component> CreateBillUpdateComponent();
+
+}  // namespace davuz::outside

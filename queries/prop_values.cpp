@@ -1,0 +1,76 @@
+// Conversions of the caller's option values for the log and list statements; every refusal
+// names the key and the value, so that a bad option never turns into a broken statement.
+#include "queries/prop_values_internal.h"
+
+#include <optional>
+
+#include "foundation/com_error.h"
+#include "foundation/date_time.h"
+#include "foundation/error_numbers.h"
+#include "foundation/text.h"
+#include "frame/localization.h"
+
+namespace davuz::queries {
+namespace {
+
+std::string Shown(const Variant& value) {
+  try {
+    return value.IsObject() ? std::string("<object>") : value.ToString();
+  } catch (const std::exception&) {
+    return "?";
+  }
+}
+
+[[noreturn]] void Refuse(std::string_view key, const Variant& value, std::string_view what, std::string_view source) {
+  throw ComError(err::kTypeMismatch, std::string(source),
+                 "Invalid value of \"" + std::string(key) + "\": '" + Shown(value) + "' is not " + std::string(what));
+}
+
+}  // namespace
+
+int32_t IdValue(const Dictionary& prop, std::string_view key, int32_t default_value, std::string_view source) {
+  const Variant value = prop.GetValue(key, default_value);
+  if (value.IsObject() || value.IsNull()) Refuse(key, value, "a number", source);
+  try {
+    return value.ToLong();
+  } catch (const ComError&) {
+    Refuse(key, value, "a number", source);
+  }
+}
+
+DateTime DateValue(const Variant& value, std::string_view key, std::string_view source) {
+  if (value.IsEmpty()) return DateTime();
+  if (value.IsNull() || value.IsObject()) Refuse(key, value, "a date", source);
+  if (value.type() == VarType::Date) return value.ToDate();
+  if (value.IsString()) {
+    const std::optional<DateTime> parsed = DateTime::Parse(TrimBlanks(value.ToString()));
+    if (!parsed) Refuse(key, value, "a date", source);
+    return *parsed;
+  }
+  try {
+    return value.ToDate();
+  } catch (const ComError&) {
+    Refuse(key, value, "a date", source);
+  }
+}
+
+std::string DateText(const Variant& value, std::string_view key, std::string_view source) {
+  if (value.IsBlank()) return "";
+  return DateValue(value, key, source).ToDateString();
+}
+
+std::string TextValue(const Variant& value) {
+  if (value.IsEmpty() || value.IsNull()) return "";
+  return value.ToString();
+}
+
+std::string LiteralBody(std::string_view text) {
+  const std::string quoted = SqlQuote(text);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+std::string Label(std::string_view key, std::string_view language_id) {
+  return LiteralBody(LoadLangString(key, language_id));
+}
+
+}  // namespace davuz::queries

@@ -1,0 +1,103 @@
+// Tests of making a new ledger file: the installed ledger in WAL mode, the demo ledger on
+// request, refusing an existing file unless forced, and no temporary file left behind.
+#include "schema/ledger_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+#include "foundation/com_error.h"
+#include "foundation/error_numbers.h"
+#include "tests/support/ledger_test.h"
+
+namespace davuz {
+namespace {
+
+namespace fs = std::filesystem;
+using schema::CreateLedgerDatabase;
+using schema::LedgerFileOptions;
+
+class LedgerFileTest : public test::LedgerTest {
+ protected:
+  static Variant ScalarOf(const fs::path& file, const std::string& sql) {
+    db::Connection connection;
+    connection.Open("Provider=SQLite;Data Source=" + file.string());
+    return connection.Execute(sql)->Value(0);
+  }
+  /// The files of the test's directory other than its own ledger.
+  std::vector<std::string> Others() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename() != "ledger.db") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static ComError Caught(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const ComError& error) {
+      return error;
+    }
+    ADD_FAILURE() << "no error raised";
+    return ComError(5, "", "");
+  }
+};
+
+TEST_F(LedgerFileTest, NewLedgerHoldsTheInstallationRowsInWalMode) {
+  const fs::path file = dir_ / "new.db";
+  CreateLedgerDatabase(file.string());
+  EXPECT_EQ(ScalarOf(file, "select count(*) from t_User where FUserID=16394").ToLong(), 1);
+  EXPECT_EQ(ScalarOf(file, "select count(*) from t_RP_Contact").ToLong(), 0);
+  EXPECT_EQ(ScalarOf(file, "PRAGMA journal_mode").ToString(), "wal");
+  EXPECT_EQ(Others(), (std::vector<std::string>{"new.db"}));  // no temporary sibling left
+}
+
+TEST_F(LedgerFileTest, DemoLedgerOnRequest) {
+  const fs::path file = dir_ / "demo.db";
+  CreateLedgerDatabase(file.string(), LedgerFileOptions{.demo = true});
+  EXPECT_GT(ScalarOf(file, "select count(*) from t_RP_Contact").ToLong(), 0);
+}
+
+TEST_F(LedgerFileTest, ExistingFileIsReplacedOnlyWhenForced) {
+  Exec("insert into t_rp_LockTable (FInterID) values (77)");
+  const ComError refused = Caught([&] { CreateLedgerDatabase(path_); });
+  EXPECT_EQ(refused.number(), err::kObjectExists);
+  EXPECT_NE(refused.description().find("exists"), std::string::npos);
+  EXPECT_EQ(Count("t_rp_LockTable", "FInterID=77"), 1);  // left as it was
+
+  CreateLedgerDatabase(path_, LedgerFileOptions{.force = true});
+  EXPECT_EQ(Count("t_rp_LockTable", "FInterID=77"), 0);
+  EXPECT_EQ(Count("t_User", "FUserID=16394"), 1);
+}
+
+TEST_F(LedgerFileTest, UnusablePathsAreRefusedAndLeaveNothing) {
+  std::ofstream(dir_ / "plain.txt") << "x";
+  fs::create_directories(dir_ / "sub");
+  struct Case {
+    std::string path;
+    int32_t number;
+  };
+  const Case kCases[] = {
+      {"", err::kInvalidArg},
+      {(dir_ / "missing" / "a.db").string(), err::kInvalidArg},
+      {(dir_ / "plain.txt" / "a.db").string(), err::kInvalidArg},
+      {(dir_ / "sub").string(), err::kInvalidArg},
+  };
+  for (const Case& c : kCases) {
+    const ComError error = Caught([&] { CreateLedgerDatabase(c.path, LedgerFileOptions{.force = true}); });
+    EXPECT_EQ(error.number(), c.number) << c.path;
+    EXPECT_EQ(error.source(), "davuzEvoro.CreateLedgerDatabase") << c.path;
+  }
+  EXPECT_EQ(Others(), (std::vector<std::string>{"plain.txt", "sub"}));
+  EXPECT_TRUE(fs::is_empty(dir_ / "sub"));
+}
+
+}  // namespace
+}  // namespace davuz

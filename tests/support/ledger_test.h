@@ -1,0 +1,230 @@
+// The shared fixture of the tests that need a ledger database: a fresh copy of the installed
+// ledger per test, the administrator's property string, and small query helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "component/register_components.h"
+#include "db/connection.h"
+#include "db/sqlite/tsql_engine.h"
+#include "foundation/recordset.h"
+#include "foundation/variant.h"
+#include "schema/installation_rows.h"
+#include "schema/ledger_file.h"
+
+namespace davuz::test {
+
+/// The administrator's UserName in the fixture's property strings (t_User.FName of the
+/// installation rows).
+inline constexpr const char* kAdministratorName = "administrator";
+
+/// A directory of this process under the system's temp directory, removed at exit; it holds the
+/// template ledger and every test's own directory.
+class ProcessTempDir {
+ public:
+  static const std::filesystem::path& Path() {
+    static ProcessTempDir dir;
+    return dir.path_;
+  }
+  ~ProcessTempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ProcessTempDir(const ProcessTempDir&) = delete;
+  ProcessTempDir& operator=(const ProcessTempDir&) = delete;
+
+ private:
+  ProcessTempDir() : path_(std::filesystem::temp_directory_path() / ("davuz-test-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  std::filesystem::path path_;
+};
+
+/// The ledger every test starts from (schema and installation rows), made once per process;
+/// each test copies it instead of running the whole schema again.
+inline const std::filesystem::path& TemplateLedger() {
+  static const std::filesystem::path path = [] {
+    auto file = ProcessTempDir::Path() / "template-ledger.db";
+    schema::CreateLedgerDatabase(file.string());
+    return file;
+  }();
+  return path;
+}
+
+/// Each test gets its own directory (`dir_`) with its own ledger file (`path_`), and the
+/// administrator's property string `sdsn_`. The public classes and the default outside
+/// components are registered. Fixtures that add rows or registrations call LedgerTest::SetUp()
+/// first.
+class LedgerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterComponents();
+    static std::atomic<int> tests{0};
+    const int number = tests++;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+    for (char& c : name) {
+      if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '.') c = '_';
+    }
+    dir_ = ProcessTempDir::Path() / (std::to_string(number) + "-" + name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    path_ = (dir_ / "ledger.db").string();
+    std::filesystem::copy_file(TemplateLedger(), path_);
+    // The capability and type caches live for the process, keyed by DBMS name and version: a
+    // version of its own keeps each test's caches apart.
+    dbms_version_ = "3.40." + std::to_string(number);
+    properties_ = {
+        {"ConnectString", "{" + ConnectString() + "}"},
+        {"UserName", kAdministratorName},
+        {"UserID", std::to_string(schema::AdministratorUserId)},
+        {"LANGUAGE", "chs"},
+        {"DBMS Name", "SQLite"},
+        {"DBMS Version", dbms_version_},
+    };
+    sdsn_ = Sdsn();
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string ConnectString() const { return "Provider=SQLite;Data Source=" + path_; }
+
+  /// The administrator's property string with `extra` ("Key=value;Key=value") appended as it
+  /// stands: a key written again makes the duplicate the parser refuses.
+  std::string Sdsn(const std::string& extra = "") const {
+    const std::string sdsn = Compose(properties_, "");
+    return extra.empty() ? sdsn : sdsn + ";" + extra;
+  }
+  /// The administrator's property string with `changes` ("Key=value;Key=value") put in: a key
+  /// already present (letter case ignored) takes the new value in its place, others follow.
+  std::string SdsnWith(const std::string& changes) const { return Compose(properties_, changes); }
+  /// The property string of user `user_id` called `user_name`, with `changes` as for SdsnWith.
+  std::string SdsnOf(int user_id, const std::string& user_name, const std::string& changes = "") const {
+    return Compose(properties_, "UserName=" + user_name + ";UserID=" + std::to_string(user_id) +
+                                    (changes.empty() ? "" : ";" + changes));
+  }
+  /// Sets one entry of every property string of this test (and of `sdsn_`) from now on.
+  void SetProperty(const std::string& key, const std::string& value) {
+    properties_ = Merge(properties_, {{key, value}});
+    sdsn_ = Sdsn();
+  }
+
+  /// A new connection to the test's ledger, open.
+  db::ConnectionPtr Open() const {
+    auto connection = db::Connection::Create();
+    connection->Open(ConnectString());
+    return connection;
+  }
+  /// Runs a T-SQL batch through the engine on a connection of its own.
+  void Exec(const std::string& sql) const { Open()->Execute(sql); }
+  /// The first result set of `sql`.
+  RecordsetPtr Query(const std::string& sql) const { return Open()->Execute(sql); }
+  /// The first value of the first row of `sql`.
+  Variant Scalar(const std::string& sql) const { return Query(sql)->Value(0); }
+  /// The rows of `table`, or of those rows that satisfy `where`.
+  int Count(const std::string& table, const std::string& where = "") const {
+    return Scalar("select count(*) from " + table + (where.empty() ? "" : " where " + where)).ToLong();
+  }
+
+  /// Runs SQLite statements on the file directly, past the T-SQL layer, all in one commit
+  /// (fast for a fixture's rows); the engine's collation and functions are registered, so the
+  /// ledger's indexes and views work. A failing statement fails the test and names itself.
+  void ExecSqlite(const std::vector<std::string>& statements) const {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    ASSERT_EQ(rc, SQLITE_OK) << path_;
+    db::sqlite::TsqlEngine engine(db.get());
+    std::vector<std::string> all = {"BEGIN"};
+    all.insert(all.end(), statements.begin(), statements.end());
+    all.emplace_back("COMMIT");
+    for (const std::string& statement : all) {
+      char* message = nullptr;
+      const int result = sqlite3_exec(db.get(), statement.c_str(), nullptr, nullptr, &message);
+      const std::string text = message != nullptr ? message : "";
+      sqlite3_free(message);
+      ASSERT_EQ(result, SQLITE_OK) << text << "\nin: " << statement;
+    }
+  }
+  /// The same for one text of one or more SQLite statements.
+  void ExecSqlite(const std::string& sql) const { ExecSqlite(std::vector<std::string>{sql}); }
+
+  std::filesystem::path dir_;
+  std::string path_;
+  std::string dbms_version_;
+  std::string sdsn_;  ///< the administrator's property string
+
+ private:
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+
+  static bool SameKey(const std::string& left, const std::string& right) {
+    if (left.size() != right.size()) return false;
+    for (size_t pos = 0; pos < left.size(); ++pos) {
+      if (std::tolower(static_cast<unsigned char>(left[pos])) != std::tolower(static_cast<unsigned char>(right[pos]))) {
+        return false;
+      }
+    }
+    return true;
+  }
+  static Entries Merge(Entries base, const Entries& changes) {
+    for (const auto& [key, value] : changes) {
+      bool found = false;
+      for (auto& entry : base) {
+        if (SameKey(entry.first, key)) {
+          entry.second = value;
+          found = true;
+        }
+      }
+      if (!found) base.emplace_back(key, value);
+    }
+    return base;
+  }
+  // "Key=value;Key={va;lue}" as entries; braces keep their ";" inside the value.
+  static Entries Split(const std::string& text) {
+    Entries entries;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      size_t end = pos;
+      int depth = 0;
+      while (end < text.size() && (text[end] != ';' || depth > 0)) {
+        if (text[end] == '{') ++depth;
+        if (text[end] == '}') --depth;
+        ++end;
+      }
+      const std::string entry = text.substr(pos, end - pos);
+      const size_t equals = entry.find('=');
+      if (!entry.empty()) {
+        entries.emplace_back(entry.substr(0, equals), equals == std::string::npos ? "" : entry.substr(equals + 1));
+      }
+      pos = end + 1;
+    }
+    return entries;
+  }
+  static std::string Compose(const Entries& base, const std::string& changes) {
+    std::string out;
+    for (const auto& [key, value] : Merge(base, Split(changes))) {
+      if (!out.empty()) out += ";";
+      out += key + "=" + value;
+    }
+    return out;
+  }
+
+  Entries properties_;
+};
+
+}  // namespace davuz::test

@@ -1,0 +1,354 @@
+// The undo of verifications: the call's order of effects (right, credit notices, contract
+// amounts, undo rows, one reversal per record, business log) and the statements it runs.
+#include "undo/undo_check.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "component/cls_check_info.h"
+#include "foundation/com_error.h"
+#include "foundation/currency.h"
+#include "foundation/error_numbers.h"
+#include "foundation/recordset.h"
+#include "foundation/variant.h"
+#include "frame/business_log.h"
+#include "frame/data_source.h"
+#include "frame/error_table.h"
+#include "frame/localization.h"
+#include "frame/request_frame.h"
+#include "ledger/codes.h"
+#include "outside/balance_update.h"
+#include "outside/bill_update.h"
+#include "services/rights.h"
+#include "services/row_utils.h"
+#include "undo/undo_steps.h"
+
+namespace davuz::undo {
+namespace {
+
+constexpr const char* kClsCheckInfoProgId = "davuzEvoro.clsCheckinfo";
+
+/// An integer of a record or a client row; NULL and absent count as 0.
+int32_t IntOf(const Dictionary& row, std::string_view key) {
+  const Variant value = row.Value(key);
+  return value.IsNull() || value.IsEmpty() ? 0 : value.ToLong();
+}
+
+/// A money value of a row as decimal text for SQL; NULL counts as 0.
+std::string MoneyOf(const Dictionary& row, std::string_view key) {
+  const Variant value = row.Value(key);
+  return value.IsNull() || value.IsEmpty() ? std::string("0") : value.ToCurrency().ToString();
+}
+
+std::string Num(int32_t value) { return std::to_string(value); }
+
+/// The columns of an undo row, as the record query returns them.
+constexpr const char* kUndoRowColumns[] = {"FInterID",  "FID",      "FContactID", "FBillID",   "FCheckAmount",
+                                           "FCheckAmountFor", "FTransfer", "FTransferID", "FZXID", "FARToAR",
+                                           "FPreToPre", "FUnTread", "FUnTreadID", "FCheckType", "FCheckManer",
+                                           "FType",     "FIsInit"};
+
+//  select <record and document columns> from t_rp_newCheckInfo c
+//    join t_rp_contact d on c.FContactID=d.FID where c.FID in(<numbers>)
+std::string RecordQuery(const std::string& numbers) {
+  std::string sql;
+  sql += " select d.FIsinit,c.FTransfer,c.FTransferID,c.FBillID,c.FInterID,c.FContactID,c.FID,c.FCheckAmount,";
+  sql += " c.FCheckAmountFor,d.FType,c.FZXID,c.FARToAR,c.FUnTread,c.FUnTreadID,c.FPreToPre,c.FVoucherID,"
+         "c.FCheckType,c.FCheckManer ";
+  sql += " from t_rp_newCheckInfo c";
+  sql += " join t_rp_contact d on c.FContactID=d.FID";
+  sql += " where c.FID in";
+  sql += numbers;
+  return sql;
+}
+
+//  select <entry keys>, sums from t_rp_checkEntry where FInterID=<I> group by <entry keys>
+std::string EntrySumQuery(int32_t inter_id) {
+  std::string sql;
+  sql += " select FInterID,FBillID,FType,FEntryID,FIsInit,sum(FCheckAmount)FCheckAmount,"
+         "sum(FCheckAmountFor)FCheckAmountFor,";
+  sql += " sum(FCheckQuantity)FCHeckQuantity";
+  sql += " From t_rp_checkEntry";
+  sql += " where FInterID=" + Num(inter_id);
+  sql += " group by FInterID,FBillID,FType,FEntryID,FIsInit";
+  return sql;
+}
+
+/// The two status parts of the reversal batch for the document of `row`: the first when no
+/// other verification of the document remains, the second when some do.
+struct StatusParts {
+  std::string none_left;
+  std::string some_left;
+};
+
+StatusParts StatusPartsOf(const Dictionary& row) {
+  const std::string contact = Num(IntOf(row, "FContactID"));
+  const int32_t type = IntOf(row, "FType");
+  StatusParts parts;
+  if (IntOf(row, "FIsInit") == ledger::InitOpeningBalance) {
+    parts.none_left = ";" + std::string(" update t_rp_begdata set FCheckStatus=0 where FInterID= ") +
+                      "(select FBegID from t_rp_contact where FID=" + contact + ")";
+    parts.some_left = std::string(" update t_rp_begdata set FCheckStatus=2 where FInterID= ") +
+                      "(select FBegID from t_rp_contact where FID=" + contact + ")";
+    return parts;
+  }
+  switch (type) {
+    case ledger::TypeReceiptSide:
+    case ledger::TypePaymentSide:
+      parts.none_left = ";" + std::string(" update t_RP_Contact set FCheckType=3 ") + " Where FID = " + contact +
+                        " And FBillID > 0 " +
+                        " and exists(select 1 from t_rp_arbillofsh where fbillid=t_rp_contact.fbillid) " + ";" +
+                        " update t_rp_NewReceiveBill set FStatus=FStatus & 251,FCheckStatus=0 where FBillID= " +
+                        "(select FBillID from t_rp_contact where FID=" + contact + ")";
+      parts.some_left = std::string(" update t_rp_NewReceiveBill set FCheckStatus=2 where FBillID= ") +
+                        "(select FBillID from t_rp_contact where FID=" + contact + ")";
+      break;
+    case ledger::TypeOtherReceivable:
+    case ledger::TypeOtherPayable:
+      parts.none_left = ";" + std::string(" update t_rp_arpbill set FStatus=FStatus & 251,FCheckStatus=0 where FBillID= ") +
+                        "(select FRPBillID from t_rp_contact where FID=" + contact + ")";
+      parts.some_left = std::string(" update t_rp_arpbill set FCheckStatus=2 where FBillID= ") +
+                        "(select FRPBillID from t_rp_contact where FID=" + contact + ")";
+      break;
+    case ledger::TypePurchaseInvoice:
+      parts.none_left = ";" +
+                        std::string(" update ICPurchase set FArApStatus=FArApStatus & 251,FCheckStatus=0 where FInterID= ") +
+                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=4 ) ";
+      parts.some_left = std::string(" update ICPurchase set FCheckStatus=2 where FInterID= ") +
+                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=4 ) ";
+      break;
+    case ledger::TypeSalesInvoice:
+      parts.none_left = ";" +
+                        std::string(" update ICSale set FArApStatus=FArApStatus & 251,FCheckStatus=0 where FInterID= ") +
+                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=3 ) ";
+      parts.some_left = std::string(" update ICSale set FCheckStatus=2 where FInterID= ") +
+                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=3 ) ";
+      break;
+    default:
+      parts.some_left = "\r\nSelect 1";
+      break;
+  }
+  return parts;
+}
+
+/// What a path that removes a made document is called in the refusal.
+const char* PathName(UndoPath path) {
+  switch (path) {
+    case UndoPath::ReturnedNoteBill: return "the bill made by a returned note";
+    case UndoPath::ReturnedNote: return "a returned note";
+    case UndoPath::TransferReceiveBill: return "the receive bill made by a receivable transfer";
+    case UndoPath::TransferredReceivable: return "the transfer-to partner's receivable or payable bill";
+    case UndoPath::TransferAdvanceBill: return "the bill made by an advance transfer";
+    case UndoPath::TransferredAdvance: return "the transfer-to partner's advance bill";
+    case UndoPath::OffsetRefund: return "the refund made by an offset";
+    case UndoPath::ReceiveBillWithTransfer: return "the receive or pay bill made with a transfer";
+    case UndoPath::Ordinary: break;
+  }
+  return "";
+}
+
+/// Refuses the whole undo, before any record is touched, when one of its records belongs to
+/// a document that a verification made: removing such documents comes in a later version.
+void RefuseDocumentRemovals(const Vector& rows) {
+  for (const DictionaryPtr& row : rows) {
+    const std::optional<UndoPath> path = DocumentRemovalOf(*row);
+    if (!path) continue;
+    throw ComError(err::kNotImplemented, kSourceUnDoCheck,
+                   "Undoing verification " + Num(IntOf(*row, "FID")) + " is not supported yet: its record " +
+                       Num(IntOf(*row, "FInterID")) + " (kind " + Num(IntOf(*row, "FCheckType")) +
+                       ") needs the removal of " + PathName(*path) + ", which this version does not offer");
+  }
+}
+
+/// The ordinary reversal of undo row `row`; returns its verification number.
+int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection& connection,
+                      const DictionaryPtr& row, bool arp) {
+  const Dictionary& record = *row;
+  const int32_t number = IntOf(record, "FID");
+  const platform::ObjectContext& context = frame.Context();
+
+  // The source entries of the record get their amounts back; a receipt settled by association
+  // also gives back what its links committed.
+  const bool by_association = IntOf(record, "FCheckType") == ledger::KindSettlement &&
+                              IntOf(record, "FCheckManer") == ledger::MannerByAssociation;
+  auto writer = context.CreateInstanceAs<clsCheckInfo>(kClsCheckInfoProgId);
+  if (const auto entries = record.Value("vctDetail").As<Vector>()) {
+    for (const DictionaryPtr& entry : *entries) {
+      writer->UpdateCheckDetailinfo(std::string(sdsn), entry, false, by_association);
+    }
+  }
+
+  connection.Execute(ReversalBatch(record));
+  frame.DataSource()->HasADOError(connection, true);
+
+  // A receivable-against-payable record: its transfer contact is posted off and deleted.
+  int32_t transfer_id = IntOf(record, "FTransferID");
+  if (IntOf(record, "FTransfer") == ledger::TransferMade && transfer_id > 0) {
+    if (IntOf(record, "FARToAR") == 0) {
+      auto poster = context.CreateInstanceAs<outside::BalanceUpdateService>(outside::kBalanceUpdateProgId);
+      poster->Post(sdsn, ledger::TypeTransferRow, transfer_id, false, arp);
+    }
+    connection.Execute(" Delete from t_RP_Contact where FID=" + Num(IntOf(record, "FTransferID")));
+  }
+
+  const int32_t type = IntOf(record, "FType");
+  if (!ledger::IsSettlementType(type)) {
+    auto updater = context.CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId);
+    DictionaryPtr argument = row;
+    updater->UnUpdateRPDetail(sdsn, argument);
+  }
+  return number;
+}
+
+}  // namespace
+
+std::string NumbersOfRows(const Vector& Vect) {
+  std::string numbers;
+  for (const DictionaryPtr& row : Vect) {
+    const int32_t number = row ? IntOf(*row, "FID") : 0;
+    if (number <= 0) continue;
+    if (!numbers.empty()) numbers += ",";
+    numbers += Num(number);
+  }
+  return numbers;
+}
+
+void LoadUndoRows(db::Connection& connection, VectorPtr& Vect, std::string_view language_id) {
+  std::vector<int32_t> numbers;
+  for (const DictionaryPtr& row : *Vect) {
+    if (!row || !row->Lookup("FID")) RaiseFixed(err::kValueMissing, kSourceMissingNumber, " Missing value: FID ");
+    const int32_t number = IntOf(*row, "FID");
+    if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+  }
+  std::string list = "(";
+  for (size_t index = 0; index < numbers.size(); ++index) {
+    if (index > 0) list += ",";
+    list += Num(numbers[index]);
+  }
+  list += ")";
+
+  RecordsetPtr records = connection.Execute(RecordQuery(list));
+  Vect->Clear();
+  if (!records->IsOpen()) return;
+  for (; !records->IsEOF(); records->MoveNext()) {
+    const Variant voucher = records->Value("FVoucherID");
+    if (!voucher.IsNull() && !voucher.IsEmpty() && voucher.ToLong() > 0) {
+      RaiseLocalized(err::kCheckRefused, kSourceUndoCheck, "请删除凭证再进行反核销处理", language_id);
+    }
+    auto row = Dictionary::Create();
+    for (const char* column : kUndoRowColumns) row->Set(column, records->Value(column));
+
+    auto entries = Vector::Create();
+    RecordsetPtr sums = connection.Execute(EntrySumQuery(IntOf(*row, "FInterID")));
+    if (sums->IsOpen()) {
+      for (; !sums->IsEOF(); sums->MoveNext()) entries->Add(RowToDictionary(*sums));
+    }
+    row->Set("vctDetail", Variant(entries));
+    Vect->Add(row);
+  }
+}
+
+std::optional<UndoPath> DocumentRemovalOf(const Dictionary& row) {
+  const int32_t untread = IntOf(row, "FUnTread");
+  const int32_t untread_id = IntOf(row, "FUnTreadID");
+  if (untread_id > 0 && untread != 0) return UndoPath::ReturnedNoteBill;
+  if (untread_id == 0 && untread != 0) return UndoPath::ReturnedNote;
+  const bool zx = IntOf(row, "FZXID") > 0;
+  if (IntOf(row, "FARToAR") == 1) return zx ? UndoPath::TransferredReceivable : UndoPath::TransferReceiveBill;
+  if (IntOf(row, "FPreToPre") == 1) return zx ? UndoPath::TransferredAdvance : UndoPath::TransferAdvanceBill;
+  const int32_t transfer = IntOf(row, "FTransfer");
+  const int32_t transfer_id = IntOf(row, "FTransferID");
+  if ((transfer == ledger::TransferAdvanceOffset || transfer == ledger::TransferReceiptOffset) && transfer_id <= 0) {
+    return UndoPath::OffsetRefund;
+  }
+  const int32_t type = IntOf(row, "FType");
+  if ((type == ledger::TypeReceiptSide || type == ledger::TypePaymentSide) && transfer == ledger::TransferMade &&
+      transfer_id > 0) {
+    return UndoPath::ReceiveBillWithTransfer;
+  }
+  return std::nullopt;
+}
+
+//  update t_RP_Contact set FRemainAmount=FRemainAmount+(A),... where FID=C;
+//  delete from t_rp_CheckEntry where FInterID=I; delete from t_RP_NewCheckInfo where FInterID=I;
+//  update t_rp_newcheckinfo set FRemainAmount=FRemainAmount+(A),... where FID>F and FContactID=C;
+//  if not exists(<another verification of C>) begin <bit 4 and binding cleared> <none left> end
+//  else begin <some left> end
+std::string ReversalBatch(const Dictionary& row) {
+  const std::string contact = Num(IntOf(row, "FContactID"));
+  const std::string inter_id = Num(IntOf(row, "FInterID"));
+  const std::string number = Num(IntOf(row, "FID"));
+  const std::string amount = MoneyOf(row, "FCheckAmount");
+  const std::string amount_for = MoneyOf(row, "FCheckAmountFor");
+  const StatusParts status = StatusPartsOf(row);
+
+  std::string sql;
+  sql += " update t_RP_Contact set ";
+  sql += " FRemainAmount=FRemainAmount+(" + amount + "),";
+  sql += " FRemainAmountFor=FRemainAmountFor+(" + amount_for + "),";
+  sql += " FDue=0 ";
+  sql += " where FID=" + contact + ";";
+  sql += " delete from t_rp_CheckEntry where FInterID=" + inter_id + ";";
+  sql += " delete from t_RP_NewCheckInfo where FInterID=" + inter_id + ";";
+  sql += " update t_rp_newcheckinfo ";
+  sql += " set FRemainAmount=FRemainAmount+(" + amount + "),";
+  sql += " FRemainAmountFor=FRemainAmountFor+(" + amount_for + ") ";
+  sql += " where FID>" + number + " and FContactID=" + contact + ";";
+  sql += " if not exists(select 1 from t_RP_NewCheckInfo where FContactID<>FTransferID and FContactID=" + contact +
+         ")";
+  sql += " begin ";
+  sql += " update t_RP_Contact set FStatus=FStatus & 251 where FID=" + contact + ";";
+  sql += " update t_RP_Contact set FCheckType=0 ";
+  sql += " where FID=" + contact + " and FCheckType in(1,2,3) ";
+  sql += status.none_left;
+  sql += " end ";
+  sql += " else ";
+  sql += " begin ";
+  sql += status.some_left;
+  sql += " end ";
+  return sql;
+}
+
+void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool arp, int32_t /*CheckID*/) {
+  frame.Verification(sdsn, [&] {
+    CDataSource& data_source = *frame.DataSource();
+    const std::string language = frame.LanguageID();
+    CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightUndo,
+                       "NewBillCheck.UnDoCheck");
+    if (!Vect || Vect->UBound() == 0) return;
+
+    db::ConnectionPtr connection = data_source.Connection();
+
+    // Credit control hears of every number once, before anything changes.
+    std::set<int32_t> notified;
+    int32_t client_last = 0;
+    for (const DictionaryPtr& row : *Vect) {
+      const int32_t number = row ? IntOf(*row, "FID") : 0;
+      client_last = number;
+      if (number > 0 && notified.insert(number).second) UpdateCredit(frame.Context(), sdsn, number, 0);
+    }
+
+    const std::string numbers = NumbersOfRows(*Vect);
+    if (!numbers.empty()) WriteContractCommitForYingShouChongYingFu(*connection, "-", numbers, language);
+
+    LoadUndoRows(*connection, Vect, language);
+    if (Vect->UBound() == 0) {
+      frame.Raise(err::kCheckRefused, kSourceUndoCheck, "该记录可能已经被其它用户反核销，请刷新核销日志");
+    }
+    RefuseDocumentRemovals(*Vect);
+
+    int32_t last_reversed = 0;
+    for (const DictionaryPtr& row : *Vect) last_reversed = ReverseRecord(frame, sdsn, *connection, row, arp);
+
+    const int32_t last_number = last_reversed > 0 ? last_reversed : client_last;
+    if (last_number > 0) {
+      WriteCheckLog(frame.Context(), sdsn, CheckLogFunction(arp),
+                    LoadLangString("反核销序号：", language) + Num(last_number));
+    }
+    connection->Close();
+  });
+}
+
+}  // namespace davuz::undo

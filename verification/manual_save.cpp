@@ -1,0 +1,259 @@
+// The manual save: lock, number, and for each document row the amount check, the record, its
+// entry lines (the last one takes up the rounding), the rate correction and the updates.
+#include "verification/manual_save.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "component/cls_check_info.h"
+#include "db/connection.h"
+#include "foundation/com_error.h"
+#include "foundation/currency.h"
+#include "foundation/date_time.h"
+#include "foundation/error_numbers.h"
+#include "foundation/recordset.h"
+#include "frame/business_log.h"
+#include "frame/data_source.h"
+#include "frame/localization.h"
+#include "frame/request_frame.h"
+#include "outside/balance_update.h"
+#include "outside/bill_update.h"
+#include "selection/open_documents.h"
+#include "services/round_amount.h"
+#include "verification/receivable_payable.h"
+#include "verification/update_credit.h"
+
+namespace davuz::verification {
+namespace {
+
+constexpr const char* kRecordWriterProgId = "davuzEvoro.clsCheckinfo";
+constexpr const char* kRightOperation = "NewBillCheck.SaveCheckinfo";
+constexpr int32_t kKindReceivableAgainstPayable = 2;
+
+std::string Num(int32_t value) { return std::to_string(value); }
+
+/// Decimal text of a rate, with a point and no exponent for the rates the ledger carries.
+std::string RateText(double rate) { return Variant(rate).ToString(); }
+
+/// One run of the save: the call's frame, side, kind and connection.
+class ManualSave {
+ public:
+  ManualSave(RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp)
+      : frame_(frame), sdsn_(sdsn), bills_(vctBill), details_(vctDetail), arp_(arp) {}
+
+  void Run() {
+    language_ = frame_.LanguageID();
+    if (!bills_ || bills_->UBound() == 0) Raise(err::kValueMissing, "缺少待核销记录");
+    const Dictionary& first = *bills_->Item(1);
+
+    // The verification date: row 1's, today when absent; it must be a calendar date.
+    const Variant date = first.GetValue("FCheckDate", Variant(DateTime::Today().ToDateString()));
+    if (!IsDate(date)) Raise(err::kCheckRefused, "核销日期非法，请输入正确的日期!");
+    check_date_ = date.ToDate().DatePart();
+
+    kind_ = first.Value("FCheckType").ToLong();
+    check_for_ = first.GetValue("FBCheckFor", Variant(true)).ToBool();
+    if (kind_ >= 3 && kind_ <= 6) {
+      throw ComError(err::kNotImplemented, kSourceSaveCheckinfo,
+                     "Verification kind " + Num(kind_) + " is not supported yet");
+    }
+
+    CDataSource& data_source = *frame_.DataSource();
+    // Kinds outside 0..6 need no right.
+    if (kind_ >= 0 && kind_ <= 6) {
+      selection::CheckRightByType(data_source, arp_, static_cast<int16_t>(kind_), kRightOperation);
+    }
+    connection_ = data_source.Connection();
+    // Every row of the lock table: a second save waits here until this one has ended.
+    connection_->Execute("Update t_rp_LockTable SET FInterID=-FInterID ");
+    if (kind_ == kKindReceivableAgainstPayable) lists_ = BuildNumberLists(*bills_);
+
+    check_id_ = AllocateNumber();
+    for (int row_idx = 1; row_idx <= bills_->UBound(); ++row_idx) SaveRow(bills_->Item(row_idx));
+
+    if (kind_ == kKindReceivableAgainstPayable) {
+      WriteContractCommitForYingShouChongYingFu(*connection_, "+", Num(check_id_), language_);
+    }
+    WriteCheckLog(frame_.Context(), sdsn_, CheckLogFunction(arp_),
+                  LoadLangString("核销序号：", language_) + Num(check_id_));
+    UpdateCredit(frame_.Context(), sdsn_, check_id_, 1);
+    connection_->Close();
+  }
+
+ private:
+  [[noreturn]] void Raise(int32_t number, std::string_view key) const {
+    throw ComError(number, kSourceSaveCheckinfo, LoadLangString(key, language_));
+  }
+
+  int32_t AllocateNumber() {
+    RecordsetPtr rs = connection_->Execute(" select isnull(max(FID),0)+1 FID from t_rp_newcheckinfo ");
+    if (!rs->IsOpen() || rs->IsEOF()) Raise(err::kRecordMissing, "t_identity没有t_rp_newcheckinfo这条记录");
+    return rs->Value("FID").ToLong();
+  }
+
+  /// The first row of a query on the document's ledger row, or "Record Missing ".
+  RecordsetPtr ContactRow(const std::string& sql) {
+    RecordsetPtr rs = connection_->Execute(sql);
+    if (!rs->IsOpen() || rs->IsEOF()) {
+      throw ComError(err::kRecordMissing, kSourceSaveCheckinfo, "Record Missing ");
+    }
+    return rs;
+  }
+
+  /// The amount check of a row and its remaining amounts after this verification.
+  void CheckAmounts(Dictionary& row) {
+    const std::string contact = Num(row.Value("FContactID").ToLong());
+    const Currency check_amount = row.Value("FCheckAmount").ToCurrency();
+    if (check_for_) {
+      RecordsetPtr document = ContactRow("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
+      const Currency amount_for = document->Value("FAmountFor").ToCurrency();
+      const Currency amount = document->Value("FAmount").ToCurrency();
+      RecordsetPtr sums = connection_->Execute(
+          "select sum(FCheckAmountFor)FCheckAmountFor,sum(FCheckAmount)FCheckAmount from t_rp_newcheckinfo "
+          "where FContactID=" + contact);
+      Currency checked_for;
+      Currency checked;
+      if (sums->IsOpen() && !sums->IsEOF()) {
+        if (!sums->Value("FCheckAmountFor").IsNull()) checked_for = sums->Value("FCheckAmountFor").ToCurrency();
+        if (!sums->Value("FCheckAmount").IsNull()) checked = sums->Value("FCheckAmount").ToCurrency();
+      }
+      const Currency check_amount_for = row.Value("FCheckAmountFor").ToCurrency();
+      row.Set("FRemainAmountFor", Variant((amount_for - checked_for) - check_amount_for));
+      if (!IsDifRate(row)) {
+        row.Set("FRemainAmount", Variant((amount - checked) - check_amount));
+      } else {
+        // The local amount of the row is settled from its lines afterwards.
+        row.Set("FRemainAmount", Variant(amount - checked));
+      }
+      if ((checked_for + check_amount_for).Abs() > amount_for.Abs()) {
+        RecordsetPtr number = ContactRow("select FNumber from t_rp_contact where FID=" + contact);
+        throw ComError(err::kAmountExceeds, kSourceSaveCheckinfo,
+                       LoadLangString("单据:", language_) + number->Value("FNumber").ToString() + " " +
+                           LoadLangString("非法核销数据：核销总金额超过单据金额，请刷新数据!", language_));
+      }
+    } else {
+      RecordsetPtr document = ContactRow("select FRemainAmount from t_rp_contact where FID=" + contact);
+      if (check_amount.Abs() > document->Value("FRemainAmount").ToCurrency().Abs()) {
+        Raise(err::kAmountExceeds, "非法核销数据：该单据余额小于待核销金额，请刷新数据!");
+      }
+      row.Set("FCheckAmountFor", Variant(Currency{}));
+    }
+  }
+
+  static bool IsDifRate(const Dictionary& row) { return row.GetValue("FDifRate", Variant(false)).ToBool(); }
+
+  std::shared_ptr<clsCheckInfo> NewRecordWriter() const {
+    return frame_.Context().CreateInstanceAs<clsCheckInfo>(kRecordWriterProgId);
+  }
+
+  void SaveRow(const DictionaryPtr& row_ptr) {
+    Dictionary& row = *row_ptr;
+    CheckAmounts(row);
+    if (kind_ == kKindReceivableAgainstPayable) {
+      row.Set("FTransferID", Variant(NewContact(*frame_.DataSource(), *connection_, row, arp_, lists_, language_)));
+      const bool opposite = row.GetValue("FOpposite", Variant(int16_t{0})).ToLong() != 0;
+      int32_t transfer_id = row.Value("FTransferID").ToLong();
+      frame_.Context()
+          .CreateInstanceAs<outside::BalanceUpdateService>(outside::kBalanceUpdateProgId)
+          ->Post(sdsn_, 9, transfer_id, true, opposite ? !arp_ : arp_);
+    }
+    row.Set("FID", Variant(check_id_));
+    row.Set("FRP", Variant(static_cast<int16_t>(arp_ ? 1 : 0)));
+    if (kind_ > 2) row.Set("FCheckManer", Variant(int32_t{3}));
+
+    std::shared_ptr<clsCheckInfo> writer = NewRecordWriter();
+    DictionaryPtr record = writer->SaveCheckinfo(sdsn_, row_ptr);
+    const Currency lines_total = SaveLines(row, *record);
+    if (IsDifRate(row)) ApplyRateDifference(row, *record, lines_total);
+    const int32_t type = row.Value("FType").ToLong();
+    if (type != 5 && type != 6) {
+      DictionaryPtr passed = row_ptr;
+      frame_.Context()
+          .CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId)
+          ->UpdateRPDetail(sdsn_, passed);
+    }
+    writer->UpdateCheckContact(sdsn_, row_ptr);
+  }
+
+  /// The entry lines of a row, in vector order; the last one takes the rest of the row's
+  /// local amount. Returns the sum of the lines' local amounts.
+  Currency SaveLines(const Dictionary& row, const Dictionary& record) {
+    const Currency amount = row.Value("FCheckAmount").ToCurrency();
+    const Variant contact = row.Value("FContactID");
+    Currency total;
+    Currency before_last;
+    DictionaryPtr last;
+    if (details_) {
+      for (const DictionaryPtr& line : *details_) {
+        if (!(line->Value("FContactID") == contact)) continue;
+        if (last) {
+          const Currency line_amount = last->Value("FCheckAmount").ToCurrency();
+          total += line_amount;
+          UpdateFieldContent(kind_, row, *last);
+          SaveCheckEntryBefore(frame_, sdsn_, last, record);
+          before_last += line_amount;
+        }
+        last = line;
+      }
+    }
+    if (last) {
+      last->Set("FCheckAmount", Variant(amount - before_last));
+      total += amount - before_last;
+      UpdateFieldContent(kind_, row, *last);
+      SaveCheckEntryBefore(frame_, sdsn_, last, record);
+    }
+    return total;
+  }
+
+  /// The row's local amount becomes the sum of its lines; the record follows, and the rate of
+  /// the two amounts goes to the transfer row of kind 2.
+  void ApplyRateDifference(Dictionary& row, const Dictionary& record, Currency lines_total) {
+    row.Set("FCheckAmount", Variant(lines_total));
+    const Currency remain = row.Value("FRemainAmount").ToCurrency();
+    connection_->Execute(" update t_rp_newcheckinfo set FCheckAmount=" + lines_total.ToString() + "," +
+                         " FRemainAmount=" + (remain - lines_total).ToString() +
+                         " where FInterID=" + Num(record.Value("FInterID").ToLong()));
+    const Currency amount_for = row.Value("FCheckAmountFor").ToCurrency();
+    const double rate =
+        amount_for.IsZero() ? 0.0 : RoundAmount(Variant(lines_total.ToDouble() / amount_for.ToDouble()), 6);
+    if (kind_ == kKindReceivableAgainstPayable) {
+      connection_->Execute("update  t_rp_contact set FExchangeRate=" + RateText(rate) +
+                           " where FID=" + Num(row.Value("FTransferID").ToLong()));
+    }
+  }
+
+  RequestFrame& frame_;
+  const std::string sdsn_;
+  VectorPtr& bills_;
+  VectorPtr& details_;
+  const bool arp_;
+  std::string language_;
+  DateTime check_date_;
+  int32_t kind_ = 0;
+  bool check_for_ = true;
+  int32_t check_id_ = 0;
+  NumberLists lists_;
+  db::ConnectionPtr connection_;
+};
+
+}  // namespace
+
+void SaveCheckEntryBefore(const RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& line,
+                          const Dictionary& record) {
+  line->Set("FInterID", record.Value("FInterID"));
+  line->Set("FID", record.Value("FID"));
+  auto writer = frame.Context().CreateInstanceAs<clsCheckInfo>(kRecordWriterProgId);
+  const std::string props(sdsn);
+  writer->SaveCheckEntry(props, line);
+  writer->UpdateCheckDetailinfo(props, line, true);
+}
+
+void SaveCheckinfo(RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
+                   bool arp) {
+  frame.Verification(sdsn, FrameHandler{kSourceSaveCheckinfo, std::nullopt},
+                     [&] { ManualSave(frame, sdsn, vctBill, vctDetail, arp).Run(); });
+}
+
+}  // namespace davuz::verification

@@ -1,0 +1,32 @@
+// The manual save of a verification composed by the user (NewBillCheck.SaveCheckinfo): one new
+// verification number, amount checks, records and entries, document and ledger updates.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "foundation/dictionary.h"
+#include "foundation/vector.h"
+
+namespace davuz {
+class RequestFrame;
+}
+
+namespace davuz::verification {
+
+/// Handler source of the manual save: every error of the save reaches the caller with it.
+inline constexpr const char* kSourceSaveCheckinfo = "Davuzevoro.SaveCheckinfo";
+
+/// NewBillCheck.SaveCheckinfo in the verification frame of `frame`'s object: saves the
+/// documents of `vctBill` (with their entry lines in `vctDetail`) under one new verification
+/// number on the side `arp`. Kinds 0, 1, 2 and kinds outside 0..6 are saved; kinds 3 to 6 fail
+/// with E_NOTIMPL before anything is written. Keys the save sets stay in the caller's rows.
+void SaveCheckinfo(RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
+                   bool arp);
+
+/// Writes one entry line of a verification record: the line takes "FInterID" and "FID" of
+/// `record`, then a new record writer saves it and lowers its source entry.
+void SaveCheckEntryBefore(const RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& line,
+                          const Dictionary& record);
+
+}  // namespace davuz::verification
