@@ -159,7 +159,7 @@ void BM_OpenDocumentListThroughLayer(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_OpenDocumentListThroughLayer)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocumentListThroughLayer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenDocumentListHandWritten(benchmark::State& state) {
   Ledger ledger(static_cast<int>(state.range(0)));
@@ -190,6 +190,6 @@ void BM_OpenDocumentListHandWritten(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_OpenDocumentListHandWritten)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocumentListHandWritten)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "db/connection.h"
 #include "foundation/com_error.h"
+#include "foundation/error_numbers.h"
 #include "frame/cparse.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
@@ -96,7 +97,7 @@ class RequestFrame {
     } catch (...) {
       Context().SetAbort();
       if (connection) connection->Close();
-      throw AsComError(std::current_exception()).WithSource(source);
+      throw HandlerError(std::current_exception(), source, std::nullopt);
     }
   }
 
@@ -127,8 +128,7 @@ class RequestFrame {
       return CompleteAfter(work);
     } catch (...) {
       Context().SetAbort();
-      const ComError caught = AsComError(std::current_exception());
-      throw ComError(handler.number.value_or(caught.number()), handler.source, caught.description());
+      throw HandlerError(std::current_exception(), handler.source, handler.number);
     }
   }
 
@@ -211,6 +211,15 @@ class RequestFrame {
   }
 
  private:
+  /// What a handler raises again: the caught number (or `number`) and description with the
+  /// handler's source. A method that is not offered yet keeps its own refusal, so that a client
+  /// can tell it from a failure of the work.
+  static ComError HandlerError(std::exception_ptr error, const std::string& source, std::optional<int32_t> number) {
+    const ComError caught = AsComError(error);
+    if (caught.number() == err::kNotImplemented) return caught;
+    return ComError(number.value_or(caught.number()), source, caught.description());
+  }
+
   template <class Work>
   auto CompleteAfter(Work& work) -> std::invoke_result_t<Work&> {
     if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {

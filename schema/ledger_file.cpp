@@ -55,7 +55,7 @@ class TemporaryFile {
   bool kept_ = false;
 };
 
-// ".<name>.init-<pid-free tag>" in the target's directory: the rename stays on one file system.
+// ".<name>.init-<tag>" in the target's directory, so that the rename stays on one file system.
 fs::path TemporarySibling(const fs::path& target) {
   static std::atomic<unsigned> sequence{0};
   std::random_device random;

@@ -23,7 +23,8 @@
 #include "outside/bill_update.h"
 #include "services/rights.h"
 #include "services/row_utils.h"
-#include "undo/undo_steps.h"
+#include "verification/receivable_payable.h"
+#include "verification/update_credit.h"
 
 namespace davuz::undo {
 namespace {
@@ -76,27 +77,44 @@ std::string EntrySumQuery(int32_t inter_id) {
   return sql;
 }
 
-/// The two status parts of the reversal batch for the document of `row`: the first when no
-/// other verification of the document remains, the second when some do.
-struct StatusParts {
+/// What the reversal batch does to the header of the document of `row`: its verified and
+/// remaining amounts given back, the status part when no other verification of the document
+/// remains and the one when some do.
+struct HeaderParts {
+  std::string amounts;
   std::string none_left;
   std::string some_left;
 };
 
-StatusParts StatusPartsOf(const Dictionary& row) {
+//  update <header> set FCheckAmount=FCheckAmount-(A),FCheckAmountFor=FCheckAmountFor-(AF),
+//    FRemainAmount=FRemainAmount+(A),FRemainAmountFor=FRemainAmountFor+(AF)
+//   where <key>=(select <link> from t_rp_contact where FID=C);
+std::string HeaderAmounts(const char* table, const char* key, const char* link, const std::string& contact,
+                          const std::string& amount, const std::string& amount_for) {
+  return std::string(" update ") + table + " set FCheckAmount=FCheckAmount-(" + amount + ")," +
+         " FCheckAmountFor=FCheckAmountFor-(" + amount_for + ")," + " FRemainAmount=FRemainAmount+(" + amount +
+         ")," + " FRemainAmountFor=FRemainAmountFor+(" + amount_for + ")" + " where " + key + "=(select " + link +
+         " from t_rp_contact where FID=" + contact + ");";
+}
+
+HeaderParts HeaderPartsOf(const Dictionary& row) {
   const std::string contact = Num(IntOf(row, "FContactID"));
-  const int32_t type = IntOf(row, "FType");
-  StatusParts parts;
+  const std::string amount = MoneyOf(row, "FCheckAmount");
+  const std::string amount_for = MoneyOf(row, "FCheckAmountFor");
+  HeaderParts parts;
   if (IntOf(row, "FIsInit") == ledger::InitOpeningBalance) {
+    parts.amounts = HeaderAmounts("t_rp_begData", "FInterID", "FBegID", contact, amount, amount_for);
     parts.none_left = ";" + std::string(" update t_rp_begdata set FCheckStatus=0 where FInterID= ") +
                       "(select FBegID from t_rp_contact where FID=" + contact + ")";
     parts.some_left = std::string(" update t_rp_begdata set FCheckStatus=2 where FInterID= ") +
                       "(select FBegID from t_rp_contact where FID=" + contact + ")";
     return parts;
   }
-  switch (type) {
+  // Second codes (11 to 16) are their kinds, as the save's ledger-row update treats them.
+  switch (ledger::BaseType(IntOf(row, "FType"))) {
     case ledger::TypeReceiptSide:
     case ledger::TypePaymentSide:
+      parts.amounts = HeaderAmounts("t_rp_newreceiveBill", "FBillID", "FBillID", contact, amount, amount_for);
       parts.none_left = ";" + std::string(" update t_RP_Contact set FCheckType=3 ") + " Where FID = " + contact +
                         " And FBillID > 0 " +
                         " and exists(select 1 from t_rp_arbillofsh where fbillid=t_rp_contact.fbillid) " + ";" +
@@ -107,12 +125,14 @@ StatusParts StatusPartsOf(const Dictionary& row) {
       break;
     case ledger::TypeOtherReceivable:
     case ledger::TypeOtherPayable:
+      parts.amounts = HeaderAmounts("t_rp_arpbill", "FBillID", "FRPBillID", contact, amount, amount_for);
       parts.none_left = ";" + std::string(" update t_rp_arpbill set FStatus=FStatus & 251,FCheckStatus=0 where FBillID= ") +
                         "(select FRPBillID from t_rp_contact where FID=" + contact + ")";
       parts.some_left = std::string(" update t_rp_arpbill set FCheckStatus=2 where FBillID= ") +
                         "(select FRPBillID from t_rp_contact where FID=" + contact + ")";
       break;
     case ledger::TypePurchaseInvoice:
+      parts.amounts = HeaderAmounts("icpurchase", "FInterID", "FInvoiceID", contact, amount, amount_for);
       parts.none_left = ";" +
                         std::string(" update ICPurchase set FArApStatus=FArApStatus & 251,FCheckStatus=0 where FInterID= ") +
                         "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=4 ) ";
@@ -120,6 +140,7 @@ StatusParts StatusPartsOf(const Dictionary& row) {
                         "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=4 ) ";
       break;
     case ledger::TypeSalesInvoice:
+      parts.amounts = HeaderAmounts("icsale", "FInterID", "FInvoiceID", contact, amount, amount_for);
       parts.none_left = ";" +
                         std::string(" update ICSale set FArApStatus=FArApStatus & 251,FCheckStatus=0 where FInterID= ") +
                         "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=3 ) ";
@@ -272,6 +293,7 @@ std::optional<UndoPath> DocumentRemovalOf(const Dictionary& row) {
 }
 
 //  update t_RP_Contact set FRemainAmount=FRemainAmount+(A),... where FID=C;
+//  update <header> set FCheckAmount=FCheckAmount-(A),...,FRemainAmount=FRemainAmount+(A),...;
 //  delete from t_rp_CheckEntry where FInterID=I; delete from t_RP_NewCheckInfo where FInterID=I;
 //  update t_rp_newcheckinfo set FRemainAmount=FRemainAmount+(A),... where FID>F and FContactID=C;
 //  if not exists(<another verification of C>) begin <bit 4 and binding cleared> <none left> end
@@ -282,7 +304,7 @@ std::string ReversalBatch(const Dictionary& row) {
   const std::string number = Num(IntOf(row, "FID"));
   const std::string amount = MoneyOf(row, "FCheckAmount");
   const std::string amount_for = MoneyOf(row, "FCheckAmountFor");
-  const StatusParts status = StatusPartsOf(row);
+  const HeaderParts header = HeaderPartsOf(row);
 
   std::string sql;
   sql += " update t_RP_Contact set ";
@@ -290,6 +312,8 @@ std::string ReversalBatch(const Dictionary& row) {
   sql += " FRemainAmountFor=FRemainAmountFor+(" + amount_for + "),";
   sql += " FDue=0 ";
   sql += " where FID=" + contact + ";";
+  // The document header gives back what the ledger-row update of the save took from it.
+  sql += header.amounts;
   sql += " delete from t_rp_CheckEntry where FInterID=" + inter_id + ";";
   sql += " delete from t_RP_NewCheckInfo where FInterID=" + inter_id + ";";
   sql += " update t_rp_newcheckinfo ";
@@ -302,11 +326,11 @@ std::string ReversalBatch(const Dictionary& row) {
   sql += " update t_RP_Contact set FStatus=FStatus & 251 where FID=" + contact + ";";
   sql += " update t_RP_Contact set FCheckType=0 ";
   sql += " where FID=" + contact + " and FCheckType in(1,2,3) ";
-  sql += status.none_left;
+  sql += header.none_left;
   sql += " end ";
   sql += " else ";
   sql += " begin ";
-  sql += status.some_left;
+  sql += header.some_left;
   sql += " end ";
   return sql;
 }
@@ -327,11 +351,11 @@ void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool
     for (const DictionaryPtr& row : *Vect) {
       const int32_t number = row ? IntOf(*row, "FID") : 0;
       client_last = number;
-      if (number > 0 && notified.insert(number).second) UpdateCredit(frame.Context(), sdsn, number, 0);
+      if (number > 0 && notified.insert(number).second) verification::UpdateCredit(frame.Context(), sdsn, number, 0);
     }
 
     const std::string numbers = NumbersOfRows(*Vect);
-    if (!numbers.empty()) WriteContractCommitForYingShouChongYingFu(*connection, "-", numbers, language);
+    if (!numbers.empty()) verification::WriteContractCommitForYingShouChongYingFu(*connection, "-", numbers, language);
 
     LoadUndoRows(*connection, Vect, language);
     if (Vect->UBound() == 0) {

@@ -91,11 +91,21 @@ int WriteAuthorizer(void* user, int action, const char* arg1, const char*, const
   return SQLITE_OK;
 }
 
-bool ParseCanonical(std::string_view text, int& y, int& mo, int& d, int& h, int& mi, int& s) {
-  std::string copy(text);
+// Reads the canonical 'YYYY-MM-DD HH:MM:SS' (or 'YYYY-MM-DD') that datetime columns hold.
+bool ParseCanonical(std::string_view t, int& y, int& mo, int& d, int& h, int& mi, int& s) {
+  auto digits = [&](size_t at, size_t n, int& out) {
+    out = 0;
+    for (size_t k = at; k < at + n; ++k) {
+      if (k >= t.size() || t[k] < '0' || t[k] > '9') return false;
+      out = out * 10 + (t[k] - '0');
+    }
+    return true;
+  };
   h = mi = s = 0;
-  int n = std::sscanf(copy.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s);
-  return n == 3 || n == 6;
+  if (t.size() != 10 && t.size() != 19) return false;
+  if (!digits(0, 4, y) || t[4] != '-' || !digits(5, 2, mo) || t[7] != '-' || !digits(8, 2, d)) return false;
+  if (t.size() == 10) return true;
+  return t[10] == ' ' && digits(11, 2, h) && t[13] == ':' && digits(14, 2, mi) && t[16] == ':' && digits(17, 2, s);
 }
 
 }  // namespace
@@ -121,10 +131,11 @@ Variant ColumnValue(sqlite3_stmt* stmt, int col, const TsqlType& declared) {
       return Variant(Currency::FromRaw(std::llround(sqlite3_column_double(stmt, col) * 10000.0)));
     case TypeKind::DateTime: {
       if (storage != SQLITE_TEXT) return Variant(sqlite3_column_double(stmt, col));
-      std::string text = as_text();
+      const unsigned char* raw = sqlite3_column_text(stmt, col);
+      std::string_view text(reinterpret_cast<const char*>(raw), static_cast<size_t>(sqlite3_column_bytes(stmt, col)));
       int y, mo, d, h, mi, s;
       if (ParseCanonical(text, y, mo, d, h, mi, s)) return Variant(DateTime::FromParts(y, mo, d, h, mi, s));
-      return Variant(std::move(text));
+      return Variant(std::string(text));
     }
     case TypeKind::Bit: return Variant(sqlite3_column_int64(stmt, col) != 0);
     case TypeKind::TinyInt: return Variant(static_cast<uint8_t>(sqlite3_column_int64(stmt, col)));
@@ -202,6 +213,20 @@ void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& 
 void TsqlEngineImpl::RunSql(const Step& step, const std::vector<Variant>& params, RunContext& run,
                             ResultSet* rows) {
   auto started = std::chrono::steady_clock::now();
+  try {
+    RunSqlTraced(step, params, run, rows, started);
+  } catch (const DbError&) {
+    // The failed statement is listed too, so that a trace shows where the batch stopped.
+    if (run.trace) {
+      run.trace->push_back(TraceEntry{step.issued, step.sql,
+          std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)});
+    }
+    throw;
+  }
+}
+
+void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& params, RunContext& run,
+                                  ResultSet* rows, std::chrono::steady_clock::time_point started) {
   StmtGuard guard;
   bool writes = false;
   sqlite3_set_authorizer(db_, WriteAuthorizer, &writes);

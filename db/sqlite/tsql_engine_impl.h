@@ -2,6 +2,7 @@
 // step runner shared by the engine's front door and the benchmark.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,8 @@ class TsqlEngineImpl {
 
   void RunSteps(const std::vector<Step>& steps, const std::vector<Variant>& params, RunContext& run);
   void RunSql(const Step& step, const std::vector<Variant>& params, RunContext& run, ResultSet* rows);
+  void RunSqlTraced(const Step& step, const std::vector<Variant>& params, RunContext& run, ResultSet* rows,
+                    std::chrono::steady_clock::time_point started);
   SqlValue EvalScalar(const Step& step, const std::vector<Variant>& params, RunContext& run);
   void BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& params);
 

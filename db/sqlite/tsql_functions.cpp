@@ -232,6 +232,11 @@ void NonZeroFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_value(ctx, argv[0]);
 }
 
+// tsql_raise(number, message): raises the error as SQL Server would report it.
+void RaiseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  RaiseTsql(ctx, sqlite3_value_int(argv[0]), TextArg(argv[1]));
+}
+
 void ResultValue(sqlite3_context* ctx, const SqlValue& v) {
   switch (v.kind) {
     case SqlValue::Kind::Null: sqlite3_result_null(ctx); break;
@@ -453,6 +458,7 @@ void RegisterTsqlFunctions(sqlite3* db, FunctionState* state) {
   sqlite3_create_function(db, "tsql_dt", 1, kPure, nullptr, DateTimeFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_num", 2, kPure, nullptr, NumberFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_str", 2, kPure, nullptr, StringFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "tsql_raise", 2, SQLITE_UTF8, nullptr, RaiseFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_nz", 1, kPure, nullptr, NonZeroFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_chklen", 2, kPure, nullptr, CheckLengthFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_var", 1, SQLITE_UTF8, state, VarFunction, nullptr, nullptr);

@@ -124,6 +124,7 @@ struct Scope {
 struct SelectResult {
   std::string sql;
   std::vector<OutCol> cols;
+  bool single_row = false;  ///< an aggregate without GROUP BY, or TOP 1: at most one row
 };
 
 enum class ConvMode { Compare, Write, VarWrite, Cast };
@@ -1016,6 +1017,9 @@ class Translator {
       Emitted n = Expression(*s.top, empty);
       sql += " LIMIT " + n.sql;
     }
+    result.single_row = (any_aggregate && s.group_by.empty()) ||
+                        (s.top && s.top->kind == ExprKind::Literal && s.top->text == "1") ||
+                        (s.from.empty() && !s.where);
     result.sql = std::move(sql);
     return result;
   }
@@ -1386,8 +1390,14 @@ class Translator {
         SelectResult sub = TranslateSelect(*e.select, &scope, {});
         if (sub.cols.size() != 1)
           Fail(116, "Only one expression can be specified in the select list when the subquery is not introduced with EXISTS.", e.pos);
-        Emitted r = Make("(" + sub.sql + ")", sub.cols[0].type);
-        return r;
+        if (sub.single_row) return Make("(" + sub.sql + ")", sub.cols[0].type);
+        // SQL Server fails when a scalar subquery finds two rows (512); SQLite takes the first.
+        std::string col = Quote(sub.cols[0].name.empty() ? "_c1" : sub.cols[0].name);
+        return Make("(SELECT CASE WHEN count(*) > 1 THEN tsql_raise(512, 'Subquery returned more than 1 value. "
+                    "This is not permitted when the subquery follows =, !=, <, <= , >, >= or when the subquery is "
+                    "used as an expression.') ELSE max(\"_q\"." + col + ") END FROM (SELECT * FROM (" + sub.sql +
+                    ") LIMIT 2) AS \"_q\")",
+                    sub.cols[0].type);
       }
       case ExprKind::IsNull: {
         Emitted a = Expression(*e.args[0], scope);

@@ -3,11 +3,13 @@
 #include "schema/ledger_file.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,21 @@ class LedgerFileTest : public test::LedgerTest {
     db::Connection connection;
     connection.Open("Provider=SQLite;Data Source=" + file.string());
     return connection.Execute(sql)->Value(0);
+  }
+  /// The journal mode recorded in the file, read past the T-SQL layer.
+  static std::string JournalMode(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    std::string mode;
+    sqlite3_exec(
+        db.get(), "PRAGMA journal_mode",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) = values[0] != nullptr ? values[0] : "";
+          return 0;
+        },
+        &mode, nullptr);
+    return mode;
   }
   /// The files of the test's directory other than its own ledger.
   std::vector<std::string> Others() const {
@@ -53,10 +70,10 @@ class LedgerFileTest : public test::LedgerTest {
 TEST_F(LedgerFileTest, NewLedgerHoldsTheInstallationRowsInWalMode) {
   const fs::path file = dir_ / "new.db";
   CreateLedgerDatabase(file.string());
+  EXPECT_EQ(Others(), (std::vector<std::string>{"new.db"}));  // no temporary sibling, no journal
   EXPECT_EQ(ScalarOf(file, "select count(*) from t_User where FUserID=16394").ToLong(), 1);
   EXPECT_EQ(ScalarOf(file, "select count(*) from t_RP_Contact").ToLong(), 0);
-  EXPECT_EQ(ScalarOf(file, "PRAGMA journal_mode").ToString(), "wal");
-  EXPECT_EQ(Others(), (std::vector<std::string>{"new.db"}));  // no temporary sibling left
+  EXPECT_EQ(JournalMode(file), "wal");
 }
 
 TEST_F(LedgerFileTest, DemoLedgerOnRequest) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,31 @@ struct Method {
   std::function<void(const std::string& sdsn)> call;
 };
 
+/// What the error handler of a method makes of an error raised in it (the parser's included):
+/// the source it raises with and, for one method, the number.
+struct Handler {
+  const char* source;
+  int32_t number;  ///< 0: the caught number stays
+};
+const std::map<std::string, Handler> kHandlers = {
+    {"CheckInfos.GetBillCheckList", {"Davuzevoro.SaveCheckinfo", 0}},
+    {"clsCheckInfo.SaveCheckinfo", {"Davuzevoro.SaveCheckinfo", 0}},
+    {"clsCheckInfo.SaveCheckEntry", {"DavUzevoro:SaveCheckinfo", 0}},
+    {"NewBillCheck.SaveCheckinfo", {"Davuzevoro.SaveCheckinfo", 0}},
+    {"NewBillCheck.SaveCheckByNumber", {"davuzEvoro.NewBillCheck.SaveCheckinfo", err::kCheckRefused}},
+};
+
+/// A ledger-row update complete enough for its statements to be built (they are built before
+/// the property string is read).
+DictionaryPtr ContactUpdate() {
+  auto bill = Dictionary::Create();
+  for (const char* key : {"FType", "FRemainAmountFor", "FCheckAmount", "FCheckAmountFor", "FCheckManer",
+                          "FContactID", "FBillID"}) {
+    bill->Set(key, Variant(int32_t{1}));
+  }
+  return bill;
+}
+
 std::shared_ptr<CheckInfos> NewCheckInfos() {
   return ComponentRegistry::Instance().CreateObjectAs<CheckInfos>("davuzEvoro.CheckInfos");
 }
@@ -83,7 +109,7 @@ std::vector<Method> AllMethods(const db::ConnectionPtr& connection) {
       {"clsCheckInfo.UpdateCheckDetailinfo", true,
        [=](const std::string& s) { NewClsCheckInfo()->UpdateCheckDetailinfo(s, dict()); }},
       {"clsCheckInfo.UpdateCheckContact", true,
-       [=](const std::string& s) { NewClsCheckInfo()->UpdateCheckContact(s, dict()); }},
+       [](const std::string& s) { NewClsCheckInfo()->UpdateCheckContact(s, ContactUpdate()); }},
       {"NewBillCheck.getlist", true, [=](const std::string& s) { NewNewBillCheck()->getlist(s, Variant(dict())); }},
       {"NewBillCheck.getlist_old", true,
        [](const std::string& s) { NewNewBillCheck()->getlist_old(s, "", false, 1, true, 0, Variant()); }},
@@ -228,7 +254,13 @@ TEST_F(PublicClassesTest, DuplicateKeyInThePropertyStringFailsEveryMethodThatTak
   for (const Method& method : AllMethods(Open())) {
     if (!method.takes_sdsn) continue;
     const ComError error = Caught([&] { method.call(duplicate); });
-    EXPECT_EQ(error.number(), kErrDuplicateKey) << method.name << ": " << error.source() << " " << error.description();
+    const auto handler = kHandlers.find(method.name);
+    const bool handled = handler != kHandlers.end();
+    EXPECT_EQ(error.number(), handled && handler->second.number != 0 ? handler->second.number : kErrDuplicateKey)
+        << method.name << ": " << error.source() << " " << error.description();
+    if (handled) {
+      EXPECT_EQ(error.source(), handler->second.source) << method.name;
+    }
     EXPECT_EQ(error.description(), "This key is already associated with an element of this collection")
         << method.name;
   }

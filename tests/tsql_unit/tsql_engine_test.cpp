@@ -57,6 +57,14 @@ TEST_F(EngineTest, TraceHoldsIssuedAndTranslatedText) {
   ASSERT_EQ(trace.size(), 1u);
   EXPECT_EQ(trace[0].issued, "select isnull(FName, '') from t where FID = 1");
   EXPECT_NE(trace[0].translated.find("ifnull("), std::string::npos);
+
+  // A batch that stops at a run-time error lists the statement that failed last.
+  trace.clear();
+  EXPECT_THROW(engine_->Execute("insert into t (FName) values ('a') select cast(FName as datetime) from t", {},
+                                nullptr, &trace),
+               DbError);
+  ASSERT_EQ(trace.size(), 2u);
+  EXPECT_EQ(trace[1].issued, "select cast(FName as datetime) from t");
 }
 
 TEST_F(EngineTest, ErrorsCarryNumberStateAndContext) {

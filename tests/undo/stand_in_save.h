@@ -52,6 +52,6 @@ void BuildVectors(const StandInCheck& check, VectorPtr& vctBill, VectorPtr& vctD
 /// Saves the verification of the two vectors in the verification frame of `frame`'s object and
 /// answers its number.
 int32_t StandInSave(RequestFrame& frame, const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
-                    bool arp);
+                    bool arp, bool commit_links = false);
 
 }  // namespace davuz::test

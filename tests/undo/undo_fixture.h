@@ -13,6 +13,8 @@
 #include <vector>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include "component/register_components.h"
 #include "db/connection.h"
 #include "db/trace.h"
@@ -24,11 +26,13 @@
 #include "outside/register_bills.h"
 #include "platform/component.h"
 #include "platform/component_registry.h"
+#include "schema/demo_ledger.h"
 #include "schema/installation_rows.h"
 #include "schema/ledger_file.h"
 #include "schema/ledger_schema.h"
 #include "tests/undo/stand_in_save.h"
 #include "undo/undo_check.h"
+#include "verification/manual_save.h"
 
 namespace davuz::test {
 
@@ -42,9 +46,13 @@ class UndoCaller : public platform::Component {
   void UnDoCheck(const std::string& sdsn, VectorPtr& Vect, bool arp, int32_t CheckID = 0) {
     undo::UnDoCheck(frame_, sdsn, Vect, arp, CheckID);
   }
-  /// Saves one verification and answers its number.
-  int32_t Save(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp) {
-    return StandInSave(frame_, sdsn, vctBill, vctDetail, arp);
+  /// Saves one verification with the manual save and answers its number; `commit_links` saves
+  /// it as the verification by association does, with the entries' link columns raised.
+  int32_t Save(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp,
+               bool commit_links = false) {
+    if (commit_links) return StandInSave(frame_, sdsn, vctBill, vctDetail, arp, true);
+    verification::SaveCheckinfo(frame_, sdsn, vctBill, vctDetail, arp);
+    return vctBill->Item(1)->Value("FID").ToLong();
   }
 
  private:
@@ -64,7 +72,7 @@ struct Doc {
 using Snapshot = std::map<std::string, std::vector<std::string>>;
 
 class UndoFixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     RegisterComponents();
     outside::RegisterBillComponents();
@@ -81,6 +89,34 @@ class UndoFixture : public ::testing::Test {
     schema::LedgerFileOptions options;
     options.demo = true;
     schema::CreateLedgerDatabase(path_, options);
+    AddMissingContractLinkOfOpeningEntries();
+    // Undoing the last verification of a receipt or payment with lines binds it to verification
+    // by association (manner 3); the demo's receipts start unbound, so they are bound here, as
+    // such bills stand after an undo.
+    Exec("update t_RP_Contact set FCheckType=3 where FType in (5,6) and FBillID in (select FBillID from "
+         "t_rp_ARBillOfSH)");
+  }
+
+  /// The contract step of receivable-against-payable verifications reads the contract entry of
+  /// opening-balance lines (t_rp_BegDataEntry.FContractEntryID); a ledger file made without that
+  /// column gets it here, as the other entry tables have it.
+  void AddMissingContractLinkOfOpeningEntries() const {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
+    bool present = false;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(raw, "PRAGMA table_info(t_rp_BegDataEntry)", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+      present = present || (name && std::string(name) == "FContractEntryID");
+    }
+    sqlite3_finalize(statement);
+    if (!present) {
+      EXPECT_EQ(sqlite3_exec(raw, "ALTER TABLE t_rp_BegDataEntry ADD COLUMN FContractEntryID int DEFAULT 0",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+    }
+    sqlite3_close(raw);
   }
 
   void TearDown() override {
@@ -235,7 +271,7 @@ class UndoFixture : public ::testing::Test {
   int32_t SaveCheck(const StandInCheck& check) {
     VectorPtr bills, details;
     BuildVectors(check, bills, details);
-    return Caller()->Save(Sdsn(), bills, details, check.arp);
+    return Caller()->Save(Sdsn(), bills, details, check.arp, check.commit_links);
   }
   void Undo(std::initializer_list<int32_t> numbers, bool arp = true) {
     VectorPtr vect = Numbers(numbers);

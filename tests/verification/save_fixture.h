@@ -54,6 +54,9 @@ inline void CreateLedgerFile(const std::string& path) {
   std::vector<std::string> statements = {"BEGIN"};
   for (const std::string& ddl : schema::SqliteDdl()) statements.push_back(ddl);
   for (const std::string& row : schema::InstallationRows()) statements.push_back(row);
+  // The contract step of kind 2 reads the contract entry of opening-balance lines too; the
+  // ledger's table lacks the column so far (asked of the schema's owner).
+  statements.emplace_back("ALTER TABLE t_rp_BegDataEntry ADD COLUMN FContractEntryID int DEFAULT 0");
   statements.emplace_back("COMMIT");
   for (const std::string& statement : statements) {
     char* message = nullptr;

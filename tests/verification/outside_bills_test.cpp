@@ -1,0 +1,146 @@
+// The default bill-side components on a real ledger file: bills saved with their lines and
+// ledger rows, plans taken and given back, the audit bit set and cancelled, the posting check
+// and the credit notice.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/error_numbers.h"
+#include "outside/balance_update.h"
+#include "outside/bill_update.h"
+#include "outside/credit_control.h"
+#include "outside/rp_audit.h"
+#include "platform/component_registry.h"
+#include "tests/verification/save_fixture.h"
+
+namespace davuz::test {
+namespace {
+
+Currency M(const char* text) { return Currency::Parse(text); }
+
+class OutsideBillsTest : public SaveFixture {
+ protected:
+  template <class T>
+  std::shared_ptr<T> Create(const char* prog_id) const {
+    return platform::ComponentRegistry::Instance().CreateObjectAs<T>(prog_id);
+  }
+  static DictionaryPtr Head(int rp, const char* amount) {
+    auto head = Dictionary::Create();
+    head->Set("FRP", Variant(int32_t{rp}));
+    head->Set("FNumber", Variant("QT-O'1"));
+    head->Set("FDate", Variant(DateTime::FromParts(2026, 3, 15)));
+    head->Set("FCustomer", Variant(int32_t{501}));
+    head->Set("FCurrencyID", Variant(int32_t{1}));
+    head->Set("FAmount", Variant(Currency::Parse(amount)));
+    head->Set("FAmountFor", Variant(Currency::Parse(amount)));
+    head->Set("FNotAColumn", Variant("ignored"));
+    return head;
+  }
+};
+
+TEST_F(OutsideBillsTest, OtherBillIsSavedWithLinesAndLedgerRow) {
+  auto updater = Create<outside::BillUpdateService>(outside::kBillUpdateProgId);
+  DictionaryPtr head = Head(1, "100");
+  auto first = Dictionary::Create();
+  first->Set("FAmount", Variant(M("60")));
+  first->Set("FAmountFor", Variant(M("60")));
+  auto second = Dictionary::Create();
+  second->Set("FAmount", Variant(M("40")));
+  second->Set("FAmountFor", Variant(M("40")));
+  VectorPtr lines = Rows({first, second});
+  const int32_t bill_id = updater->SaveRPBill(sdsn_, head, lines);
+  ASSERT_GT(bill_id, 0);
+  const std::string id = std::to_string(bill_id);
+  EXPECT_EQ(Scalar("select FNumber from t_rp_ARPBill where FBillID=" + id).ToString(), "QT-O'1");
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_ARPBill where FBillID=" + id), M("100"));
+  EXPECT_EQ(Count("t_rp_ARPBillEntry", "FBillID=" + id), 2);
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_ARPBillEntry where FEntryID=2 and FBillID=" + id), M("40"));
+  EXPECT_EQ(Count("t_RP_Contact", "FType=1 and FRP=1 and FRemainAmount=100 and FRPBillID=" + id), 1);
+}
+
+TEST_F(OutsideBillsTest, ReceiveBillIsSavedAndAuditedAndItsAuditCancelled) {
+  auto updater = Create<outside::BillUpdateService>(outside::kBillUpdateProgId);
+  DictionaryPtr head = Head(0, "80");
+  head->Set("FPre", Variant(int32_t{-1}));
+  ObjectPtr none;
+  const int32_t bill_id = updater->SaveReceiveBillCheck(sdsn_, head, none);
+  auto line = Dictionary::Create();
+  line->Set("FSettleAmount", Variant(M("80")));
+  line->Set("FContractEntryID", Variant(int32_t{7}));
+  VectorPtr lines = Rows({line});
+  updater->SaveReceiveBillCheckEntry(sdsn_, bill_id, lines);
+  const std::string id = std::to_string(bill_id);
+  EXPECT_EQ(Count("t_RP_Contact", "FType=6 and FRP=0 and FPre=-1 and FBillID=" + id), 1);
+  EXPECT_EQ(Scalar("select FIndex from t_rp_ARBillOfSH where FBillID=" + id).ToLong(), 1);
+
+  auto auditor = Create<outside::RpAuditService>(outside::kRpAuditProgId);
+  outside::CheckBillOptions audit;
+  audit.bAutoBill = true;
+  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 16394, false, audit);
+  EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 1);
+  EXPECT_EQ(Scalar("select FStatus & 1 from t_RP_Contact where FBillID=" + id).ToLong(), 1);
+
+  // A bill verified elsewhere keeps its audit, unless the cancel comes from that verification.
+  const std::string contact = Scalar("select FID from t_RP_Contact where FBillID=" + id).ToString();
+  Exec("insert into t_RP_NewCheckInfo (FID,FContactID) values (1," + contact + ")");
+  outside::CheckBillOptions cancel;
+  cancel.bAutoBill = true;
+  cancel.bCancel = true;
+  try {
+    auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 0, false, cancel);
+    ADD_FAILURE() << "no error";
+  } catch (const ComError& error) {
+    EXPECT_EQ(error.number(), err::kTransferChecked);
+  }
+  EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 1);
+  cancel.bIsCheck = true;
+  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 0, false, cancel);
+  EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 0);
+  EXPECT_EQ(Scalar("select FStatus & 1 from t_RP_Contact where FBillID=" + id).ToLong(), 0);
+}
+
+TEST_F(OutsideBillsTest, PlansGiveBackWhatTheyTook) {
+  AddSalesInvoice(11, "XS-0011", "1000", {{1, "1000"}});
+  Exec("insert into t_rp_Plan_Ar (FOrgID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values "
+       "(11,'2026-04-01',600,600,600,600)");
+  Exec("insert into t_rp_Plan_Ar (FOrgID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values "
+       "(11,'2026-05-01',400,400,400,400)");
+  auto updater = Create<outside::BillUpdateService>(outside::kBillUpdateProgId);
+  auto row = BillRow(11, 3, 11, "700");
+  row->Set("FRP", Variant(int16_t{1}));
+  updater->UpdateRPDetail(sdsn_, row);
+  auto half = BillRow(11, 3, 11, "200");
+  half->Set("FRP", Variant(int16_t{1}));
+  updater->UnUpdateRPDetail(sdsn_, half);
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-04-01'"), M("0"));
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-05-01'"), M("100"));
+  auto rest = BillRow(11, 3, 11, "500");
+  rest->Set("FRP", Variant(int16_t{1}));
+  updater->UnUpdateRPDetail(sdsn_, rest);
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-04-01'"), M("600"));
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-05-01'"), M("400"));
+}
+
+TEST_F(OutsideBillsTest, PostingNeedsTheTransferRowAndTheNoticeIsRecorded) {
+  AddContact(40, 1, 9, "XS-0011", "10", "10", "FInvoiceID=0");
+  auto poster = Create<outside::BalanceUpdateService>(outside::kBalanceUpdateProgId);
+  int32_t id = 40;
+  poster->Post(sdsn_, 9, id, true, true);
+  int32_t missing = 41;
+  EXPECT_THROW(poster->Post(sdsn_, 9, missing, true, true), ComError);
+
+  auto credit = Create<outside::CreditControlService>(outside::kCreditControlProgId);
+  auto notice = Dictionary::Create();
+  notice->Set("sDsn", Variant(sdsn_));
+  notice->Set("BillSource", Variant(int16_t{1}));
+  notice->Set("ActType", Variant(int16_t{7}));
+  notice->Set("DoSwitch", Variant(int32_t{0}));
+  notice->Set("FGroupNo", Variant(int32_t{12}));
+  credit->AdjustCredit(notice);
+  EXPECT_EQ(Scalar("select FDescription from t_Log where FFunctionID='CreditNotice'").ToString(),
+            "ActType=7;BillSource=1;DoSwitch=0;FGroupNo=12");
+}
+
+}  // namespace
+}  // namespace davuz::test
