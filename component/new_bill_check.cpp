@@ -5,6 +5,7 @@
 
 #include "component/not_implemented.h"
 #include "selection/open_documents.h"
+#include "undo/undo_check.h"
 
 namespace davuz {
 
@@ -26,8 +27,8 @@ void NewBillCheck::SaveCheckinfo(const std::string& sdsn, VectorPtr&, VectorPtr&
                       [&] { RaiseNotImplemented(kClass, "SaveCheckinfo"); });
 }
 
-void NewBillCheck::UnDoCheck(const std::string& sdsn, VectorPtr&, bool, int32_t) {
-  frame_.Verification(sdsn, [&] { RaiseNotImplemented(kClass, "UnDoCheck"); });
+void NewBillCheck::UnDoCheck(const std::string& sdsn, VectorPtr& Vect, bool arp, int32_t CheckID) {
+  undo::UnDoCheck(frame_, sdsn, Vect, arp, CheckID);
 }
 
 void NewBillCheck::AutoCheck(const std::string& sdsn, bool, const DictionaryPtr&, const std::string&) {

@@ -274,8 +274,8 @@ void AddDocumentTables(std::vector<TableDef>& tables) {
        Float("FRemainQty"), Money("FCheckAmount"), Money("FCheckAmountFor"), Float("FCheckQty"),
        Money("FLinkCheckAmount"), Money("FLinkCheckAmountFor"), Float("FLinkCheckQty"),
        Money("FAmount_commit"), Money("FAmountFor_commit"), Float("FQuantityReceive_commit"),
-       Text("FContractNo", kName), Int("FEntryID_SRC"), Text("FBillNo_SRC", kNumber),
-       Int("FClassID_SRC")},
+       Text("FContractNo", kName), Int("FContractEntryID"), Int("FEntryID_SRC"),
+       Text("FBillNo_SRC", kNumber), Int("FClassID_SRC")},
       {"FDetailID"},
       {Ux({"FInterID", "FEntryID"})},
       "entries of opening balances"});

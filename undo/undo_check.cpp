@@ -46,10 +46,10 @@ std::string MoneyOf(const Dictionary& row, std::string_view key) {
 std::string Num(int32_t value) { return std::to_string(value); }
 
 /// The columns of an undo row, as the record query returns them.
-constexpr const char* kUndoRowColumns[] = {"FInterID",  "FID",      "FContactID", "FBillID",   "FCheckAmount",
-                                           "FCheckAmountFor", "FTransfer", "FTransferID", "FZXID", "FARToAR",
-                                           "FPreToPre", "FUnTread", "FUnTreadID", "FCheckType", "FCheckManer",
-                                           "FType",     "FIsInit"};
+constexpr const char* kUndoRowColumns[] = {
+    "FInterID",  "FID",      "FContactID", "FBillID",    "FCheckAmount", "FCheckAmountFor",
+    "FTransfer", "FTransferID", "FZXID",   "FARToAR",    "FPreToPre",    "FUnTread",
+    "FUnTreadID", "FCheckType", "FCheckManer", "FType",  "FIsInit"};
 
 //  select <record and document columns> from t_rp_newCheckInfo c
 //    join t_rp_contact d on c.FContactID=d.FID where c.FID in(<numbers>)
@@ -126,23 +126,24 @@ HeaderParts HeaderPartsOf(const Dictionary& row) {
     case ledger::TypeOtherReceivable:
     case ledger::TypeOtherPayable:
       parts.amounts = HeaderAmounts("t_rp_arpbill", "FBillID", "FRPBillID", contact, amount, amount_for);
-      parts.none_left = ";" + std::string(" update t_rp_arpbill set FStatus=FStatus & 251,FCheckStatus=0 where FBillID= ") +
+      parts.none_left = ";" +
+                        std::string(" update t_rp_arpbill set FStatus=FStatus & 251,FCheckStatus=0 where FBillID= ") +
                         "(select FRPBillID from t_rp_contact where FID=" + contact + ")";
       parts.some_left = std::string(" update t_rp_arpbill set FCheckStatus=2 where FBillID= ") +
                         "(select FRPBillID from t_rp_contact where FID=" + contact + ")";
       break;
     case ledger::TypePurchaseInvoice:
       parts.amounts = HeaderAmounts("icpurchase", "FInterID", "FInvoiceID", contact, amount, amount_for);
-      parts.none_left = ";" +
-                        std::string(" update ICPurchase set FArApStatus=FArApStatus & 251,FCheckStatus=0 where FInterID= ") +
+      parts.none_left = ";" + std::string(" update ICPurchase set FArApStatus=FArApStatus & 251,") +
+                        "FCheckStatus=0 where FInterID= " +
                         "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=4 ) ";
       parts.some_left = std::string(" update ICPurchase set FCheckStatus=2 where FInterID= ") +
                         "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=4 ) ";
       break;
     case ledger::TypeSalesInvoice:
       parts.amounts = HeaderAmounts("icsale", "FInterID", "FInvoiceID", contact, amount, amount_for);
-      parts.none_left = ";" +
-                        std::string(" update ICSale set FArApStatus=FArApStatus & 251,FCheckStatus=0 where FInterID= ") +
+      parts.none_left = ";" + std::string(" update ICSale set FArApStatus=FArApStatus & 251,") +
+                        "FCheckStatus=0 where FInterID= " +
                         "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=3 ) ";
       parts.some_left = std::string(" update ICSale set FCheckStatus=2 where FInterID= ") +
                         "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=3 ) ";
@@ -191,7 +192,7 @@ int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection
   const platform::ObjectContext& context = frame.Context();
 
   // The source entries of the record get their amounts back; a receipt settled by association
-  // also gives back what its links committed.
+  // (kind 0, manner 3) also takes back the amounts its links counted.
   const bool by_association = IntOf(record, "FCheckType") == ledger::KindSettlement &&
                               IntOf(record, "FCheckManer") == ledger::MannerByAssociation;
   auto writer = context.CreateInstanceAs<clsCheckInfo>(kClsCheckInfoProgId);
@@ -355,7 +356,9 @@ void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool
     }
 
     const std::string numbers = NumbersOfRows(*Vect);
-    if (!numbers.empty()) verification::WriteContractCommitForYingShouChongYingFu(*connection, "-", numbers, language);
+    if (!numbers.empty()) {
+      verification::WriteContractCommitForYingShouChongYingFu(*connection, "-", numbers, language);
+    }
 
     LoadUndoRows(*connection, Vect, language);
     if (Vect->UBound() == 0) {

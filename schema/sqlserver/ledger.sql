@@ -594,6 +594,7 @@ CREATE TABLE t_rp_BegDataEntry (
     FAmountFor_commit money NULL CONSTRAINT DF_t_rp_BegDataEntry_FAmountFor_commit DEFAULT 0,
     FQuantityReceive_commit float NULL CONSTRAINT DF_t_rp_BegDataEntry_FQuantityReceive_commit DEFAULT 0,
     FContractNo varchar(255) NULL,
+    FContractEntryID int NULL CONSTRAINT DF_t_rp_BegDataEntry_FContractEntryID DEFAULT 0,
     FEntryID_SRC int NULL CONSTRAINT DF_t_rp_BegDataEntry_FEntryID_SRC DEFAULT 0,
     FBillNo_SRC varchar(80) NULL,
     FClassID_SRC int NULL CONSTRAINT DF_t_rp_BegDataEntry_FClassID_SRC DEFAULT 0,

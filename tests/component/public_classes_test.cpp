@@ -36,7 +36,6 @@ const std::set<std::string> kNotOffered = {
     "CheckInfos.GetBillDetail",
     "NewBillCheck.getlist_old",
     "NewBillCheck.SaveCheckinfo",
-    "NewBillCheck.UnDoCheck",
     "NewBillCheck.AutoCheck",
     "NewBillCheck.DoAutocheck",
     "NewBillCheck.SetAutoCheckRs",

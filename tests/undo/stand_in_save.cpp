@@ -137,7 +137,9 @@ int32_t StandInSave(RequestFrame& frame, const std::string& sdsn, VectorPtr& vct
       }
       writer->UpdateCheckContact(sdsn, row);
     }
-    if (kind == 2) verification::WriteContractCommitForYingShouChongYingFu(*connection, "+", std::to_string(number), "chs");
+    if (kind == 2) {
+      verification::WriteContractCommitForYingShouChongYingFu(*connection, "+", std::to_string(number), "chs");
+    }
     verification::UpdateCredit(context, sdsn, number, 1);
     connection->Close();
     return number;

@@ -17,6 +17,7 @@
 #include "outside/balance_update.h"
 #include "outside/bill_update.h"
 #include "outside/credit_control.h"
+#include "outside/security_info.h"
 #include "tests/undo/undo_fixture.h"
 
 namespace davuz::test {
@@ -150,8 +151,14 @@ TEST_F(UndoCheckTest, UndoGivesBackEveryRowTheSaveChanged) {
       EXPECT_EQ(Money("select FReceiveAmount from t_rpContractEntry where FEntryID=2"), M("90"));
     }
 
+    // Numbers freed by an undo are taken again by the next save: count the log rows anew.
+    const std::string logged = std::string("select count(*) from t_Log where FFunctionID='") +
+                               (check.arp ? "D00302" : "E00302") + "' and FDescription='反核销序号：" +
+                               std::to_string(number) + "'";
+    const int32_t logged_before = Int(logged);
     Undo({number}, check.arp);
     ExpectSameRows(before, TakeSnapshot());
+    EXPECT_EQ(Int(logged), logged_before + 1);
   }
 }
 
@@ -166,7 +173,6 @@ TEST_F(UndoCheckTest, UndoingAnEarlierNumberRaisesTheRemainingAmountsRecordedOnL
     return check;
   };
   const int32_t first = SaveCheck(check_of("100"));
-  const Snapshot after_first = TakeSnapshot();
   const int32_t second = SaveCheck(check_of("40"));
   ASSERT_GT(second, first);
   const std::string later = "select FRemainAmount from t_RP_NewCheckInfo where FID=" + std::to_string(second) +
@@ -183,7 +189,6 @@ TEST_F(UndoCheckTest, UndoingAnEarlierNumberRaisesTheRemainingAmountsRecordedOnL
   EXPECT_EQ(Int("select FStatus & 4 from t_RP_Contact where FID=" + std::to_string(invoice.contact)), 4);
   EXPECT_EQ(Money("select FRemainAmount from t_RP_Contact where FID=" + std::to_string(invoice.contact)),
             Money("select FAmount from t_RP_Contact where FID=" + std::to_string(invoice.contact)) - M("40"));
-  (void)after_first;
 }
 
 // --- Statuses of a sales invoice ------------------------------------------------------------------
@@ -375,7 +380,12 @@ TEST_F(UndoCheckTest, UserWithoutTheUndoRightIsRefused) {
   const int32_t number = SaveCheck(ReceiptAgainstInvoice());
   const Snapshot saved = TakeSnapshot();
   VectorPtr vect = Numbers({number});
-  EXPECT_THROW(Caller()->UnDoCheck(Sdsn("chs", schema::DemoRestrictedUserId), vect, true), ComError);
+  try {
+    Caller()->UnDoCheck(Sdsn("chs", schema::DemoRestrictedUserId), vect, true);
+    FAIL() << "no error";
+  } catch (const ComError& error) {
+    EXPECT_EQ(error.number(), outside::kErrAccessDenied);
+  }
   ExpectSameRows(saved, TakeSnapshot());
 }
 
@@ -500,7 +510,9 @@ TEST_F(UndoCheckTest, OnlyReceiptsSettledByAssociationGiveBackTheirLinks) {
       Undo({number});
     }
     size_t link_updates = 0;
-    for (const std::string& text : issued) link_updates += text.find("FLinkCheckAmount=FLinkCheckAmount-(") != std::string::npos;
+    for (const std::string& text : issued) {
+      link_updates += text.find("FLinkCheckAmount=FLinkCheckAmount-(") != std::string::npos;
+    }
     EXPECT_EQ(link_updates, c.links ? 2u : 0u);
   }
 }
@@ -531,7 +543,8 @@ TEST_F(UndoCheckTest, TwoUndosOfTheSameNumberAtOnceOneSucceedsTheOtherIsRefused)
 }
 
 TEST_F(UndoCheckTest, AnUndoAndASaveOfOtherDocumentsAtOnceBothSucceed) {
-  const int32_t number = SaveCheck(ReceiptAgainstInvoice());
+  const StandInCheck first = ReceiptAgainstInvoice();
+  const int32_t number = SaveCheck(first);
   StandInCheck other;
   other.kind = 1;
   other.rows = {WithFirstLine(FindDoc(5, 1, "1=1", 1), M("20")), WithFirstLine(FindDoc(1, 1), M("20"))};
@@ -555,8 +568,15 @@ TEST_F(UndoCheckTest, AnUndoAndASaveOfOtherDocumentsAtOnceBothSucceed) {
   save_thread.join();
   EXPECT_FALSE(undo_error) << undo_error->description();
   EXPECT_FALSE(save_error) << save_error->description();
-  EXPECT_EQ(Int("select count(*) from t_RP_NewCheckInfo where FID=" + std::to_string(number)), 0);
-  EXPECT_EQ(Int("select count(*) from t_RP_NewCheckInfo where FID=" + std::to_string(saved_number)), 2);
+  // The save may run after the undo and take the freed number again: tell them by documents.
+  for (const StandInRow& row : first.rows) {
+    EXPECT_EQ(Int("select count(*) from t_RP_NewCheckInfo where FContactID=" + std::to_string(row.contact)), 0);
+  }
+  for (const StandInRow& row : other.rows) {
+    EXPECT_EQ(Int("select count(*) from t_RP_NewCheckInfo where FID=" + std::to_string(saved_number) +
+                  " and FContactID=" + std::to_string(row.contact)),
+              1);
+  }
 }
 
 }  // namespace
