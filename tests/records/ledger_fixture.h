@@ -1,74 +1,28 @@
-// A fresh ledger database per test for the record writer and the open-document list: the
-// project's schema and installation rows, a public object with its frame, and a statement trace.
+// The record writer's and the open-document list's ledger: the shared per-test ledger file,
+// called from subsystem AR, with a public object and its frame, and a statement trace.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cctype>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "db/connection.h"
 #include "db/trace.h"
-#include "foundation/recordset.h"
 #include "frame/request_frame.h"
-#include "outside/register_outside.h"
-#include "outside/register_rights.h"
 #include "platform/component.h"
-#include "schema/installation_rows.h"
-#include "schema/ledger_schema.h"
+#include "tests/support/ledger_test.h"
 
 namespace davuz::test {
 
-/// Texts equal without regard to ASCII case and trailing blanks (the engine's TSQLCI), only for
-/// building the file before the engine opens it.
-inline int CompareNoCaseTrailing(void*, int left_len, const void* left, int right_len, const void* right) {
-  const auto* lhs = static_cast<const unsigned char*>(left);
-  const auto* rhs = static_cast<const unsigned char*>(right);
-  while (left_len > 0 && lhs[left_len - 1] == ' ') --left_len;
-  while (right_len > 0 && rhs[right_len - 1] == ' ') --right_len;
-  for (int pos = 0; pos < left_len && pos < right_len; ++pos) {
-    const int lc = std::tolower(lhs[pos]);
-    const int rc = std::tolower(rhs[pos]);
-    if (lc != rc) return lc < rc ? -1 : 1;
-  }
-  return left_len == right_len ? 0 : (left_len < right_len ? -1 : 1);
-}
-
 /// Each test gets its own ledger file, a public object (`owner_`) with its request frame, and
-/// the default outside components, security included.
-class LedgerFixture : public ::testing::Test {
+/// the default outside components, security included; its property strings name subsystem AR.
+class LedgerFixture : public LedgerTest {
  protected:
   void SetUp() override {
-    outside::RegisterOutsideComponents();
-    outside::RegisterRightsComponents();
-    static std::atomic<int> databases{0};
-    const int number = databases++;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("davuz-records-" + std::to_string(::getpid()) + "-" + std::to_string(number));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "ledger.db").string();
-    // The capability caches live for the process, keyed by DBMS name and version.
-    dbms_version_ = "8.0." + std::to_string(number);
-
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
-    sqlite3_create_collation(raw, "TSQLCI", SQLITE_UTF8, nullptr, CompareNoCaseTrailing);
-    std::vector<std::string> statements = schema::SqliteDdl();
-    for (const std::string& row : schema::InstallationRows()) statements.push_back(row);
-    for (const std::string& statement : statements) {
-      char* message = nullptr;
-      const int rc = sqlite3_exec(raw, statement.c_str(), nullptr, nullptr, &message);
-      EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "") << "\nin: " << statement;
-      sqlite3_free(message);
-    }
-    sqlite3_close(raw);
+    LedgerTest::SetUp();
+    SetProperty("SubID", "AR");
     owner_ = std::make_shared<platform::Component>();
     frame_ = std::make_unique<RequestFrame>(*owner_);
   }
@@ -76,28 +30,8 @@ class LedgerFixture : public ::testing::Test {
   void TearDown() override {
     trace_.reset();
     frame_.reset();
-    std::filesystem::remove_all(dir_);
+    LedgerTest::TearDown();
   }
-
-  std::string ConnectString() const { return "Provider=SQLite;Data Source=" + path_; }
-  /// The property string of user `user_id` for this database.
-  std::string Sdsn(int user_id = schema::AdministratorUserId, const std::string& language = "chs") const {
-    return "ConnectString={" + ConnectString() + "};UserName=Morning;UserID=" + std::to_string(user_id) +
-           ";DBMS Name=SQLite;DBMS Version=" + dbms_version_ + ";LANGUAGE=" + language + ";SubID=AR";
-  }
-
-  /// Runs a T-SQL batch through the engine on a connection of its own.
-  void Exec(const std::string& sql) const {
-    db::Connection connection;
-    connection.Open(ConnectString());
-    connection.Execute(sql);
-  }
-  RecordsetPtr Query(const std::string& sql) const {
-    auto connection = db::Connection::Create();
-    connection->Open(ConnectString());
-    return connection->Execute(sql);
-  }
-  Variant Scalar(const std::string& sql) const { return Query(sql)->Value(0); }
 
   /// Starts recording the statements issued on this thread, as the component wrote them.
   void StartTrace() {
@@ -129,9 +63,6 @@ class LedgerFixture : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir_;
-  std::string path_;
-  std::string dbms_version_;
   std::shared_ptr<platform::Component> owner_;
   std::unique_ptr<RequestFrame> frame_;
   std::vector<std::string> issued_;

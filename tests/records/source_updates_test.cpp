@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/error_numbers.h"
+#include "schema/ledger_schema.h"
 #include "tests/records/ledger_fixture.h"
 
 namespace davuz::test {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/connection.h"
 #include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 #include "frame/localization.h"
@@ -294,16 +295,29 @@ class OpenDocumentsTest : public LedgerFixture {
     profile_ = std::make_unique<platform::ScopedRegistration>(outside::kSystemProfileProgId,
                                                               platform::TransactionAttribute::Supported,
                                                               [] { return outside::CreateTableSystemProfile(); });
-    for (const char* row : kLedgerRows) Exec(row);
+    const db::ConnectionPtr connection = Open();  // one connection for all the rows
+    for (const char* row : kLedgerRows) connection->Execute(row);
   }
   void TearDown() override {
     profile_.reset();
     LedgerFixture::TearDown();
   }
 
+  /// The list as user `user` (by the name of its t_User row) asks for it in `language`.
   RecordsetPtr List(const ListProps& props, int user = schema::AdministratorUserId,
                     const std::string& language = "chs") {
-    return selection::GetList(*frame_, Sdsn(user, language), MakeProps(props));
+    return selection::GetList(*frame_, SdsnOf(user, UserName(user), "LANGUAGE=" + language), MakeProps(props));
+  }
+  /// The FName of the fixture's users.
+  static std::string UserName(int user) {
+    switch (user) {
+      case kRestrictedUser:
+        return "clerk";
+      case kUnknownRightUser:
+        return "visitor";
+      default:
+        return kAdministratorName;
+    }
   }
   /// FNumber of every row, in the order returned.
   static std::vector<std::string> Numbers(const RecordsetPtr& rs) {
