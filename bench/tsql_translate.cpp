@@ -122,6 +122,9 @@ void BM_TranslateCached(benchmark::State& state) {
   Ledger ledger(0);
   std::vector<davuz::Variant> no_params;
   ledger.engine->catalog().CheckSchemaVersion();
+  // Other statements in the cache, so that the lookup hashes (small maps are scanned).
+  for (int n = 0; n < 200; ++n)
+    ledger.engine->Translate("select FID from t_rp_contact where FID = " + std::to_string(n), no_params);
   ledger.engine->Translate(kOpenDocumentList, no_params);
   for (auto _ : state) {
     auto program = ledger.engine->Translate(kOpenDocumentList, no_params);
@@ -130,7 +133,37 @@ void BM_TranslateCached(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateCached)->Unit(benchmark::kMicrosecond);
 
-// The cache stays within its bounds when more distinct statements pass than it holds.
+// The same statement with other numbers (a document id): a template of its shape is filled in.
+void BM_TranslateSameShape(benchmark::State& state) {
+  Ledger ledger(0);
+  std::vector<davuz::Variant> no_params;
+  ledger.engine->catalog().CheckSchemaVersion();
+  const std::string head = "select FAmountFor,FAmount from t_rp_contact where FID=";
+  ledger.engine->Translate(head + "1", no_params);
+  int64_t n = 2;
+  for (auto _ : state) {
+    auto program = ledger.engine->Translate(head + std::to_string(n++), no_params);
+    benchmark::DoNotOptimize(program);
+  }
+}
+BENCHMARK(BM_TranslateSameShape)->Unit(benchmark::kMicrosecond);
+
+void BM_TranslateSameShapeColdText(benchmark::State& state) {
+  Ledger ledger(0);
+  std::vector<davuz::Variant> no_params;
+  ledger.engine->catalog().CheckSchemaVersion();
+  const std::string head = "select FAmountFor,FAmount from t_rp_contact where FID=";
+  std::vector<davuz::db::sqlite::TsqlType> no_types;
+  int64_t n = 2;
+  for (auto _ : state) {
+    auto program = davuz::db::sqlite::TranslateBatch(ledger.engine->catalog(), head + std::to_string(n++), no_types);
+    benchmark::DoNotOptimize(program);
+  }
+}
+BENCHMARK(BM_TranslateSameShapeColdText)->Unit(benchmark::kMicrosecond);
+
+// The cache stays within its bounds when more distinct texts pass than it holds (here texts of
+// one shape: each costs a template fill and an entry of its own).
 void BM_TranslateManyDistinct(benchmark::State& state) {
   Ledger ledger(0);
   std::vector<davuz::Variant> no_params;

@@ -29,6 +29,7 @@ struct Expr {
   std::string text;       ///< literal text or value, variable name, function name, operator
   std::string qualifier;  ///< Column / Star: the table or alias before the dot
   int param = 0;          ///< Param: 1-based index in source order
+  size_t number_pos = static_cast<size_t>(-1);  ///< integer literal: offset of its number token
   std::vector<ExprPtr> args;  ///< operands, function arguments, IN list, CASE parts
   std::unique_ptr<SelectStmt> select;
   bool negated = false;   ///< NOT BETWEEN / NOT IN / NOT EXISTS / IS NOT NULL / NOT LIKE

@@ -10,6 +10,7 @@
 
 #include "db/db_error.h"
 #include "db/sqlite/tsql_engine_impl.h"
+#include "db/sqlite/tsql_shape.h"
 #include "db/sqlite/tsql_translator.h"
 #include "db/sqlite/tsql_functions.h"
 
@@ -174,7 +175,7 @@ void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& 
     int param = idx;
     if (name && name[0] == '?') param = std::atoi(name + 1);
     if (param < 1 || static_cast<size_t>(param) > params.size()) {
-      throw MakeDbError(0, "No value given for parameter " + std::to_string(param) + ".");
+      throw DbError("No value given for parameter " + std::to_string(param) + ".", 0, "07002");
     }
     const Variant& v = params[static_cast<size_t>(param - 1)];
     int rc = SQLITE_OK;
@@ -440,23 +441,46 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   // The key is the text, plus the kinds of the parameters when there are any (a money and a
   // text parameter translate differently).
   std::string_view key = tsql;
+  std::string suffix;
   if (!params.empty()) {
+    suffix += '\x01';
+    for (const Variant& p : params) suffix += static_cast<char>('A' + static_cast<int>(p.type()));
     key_buffer_.assign(tsql);
-    key_buffer_ += '\x01';
-    for (const Variant& p : params) key_buffer_ += static_cast<char>('A' + static_cast<int>(p.type()));
+    key_buffer_ += suffix;
     key = key_buffer_;
   }
-  if (auto hit = cache_.Find(key, catalog_.main_generation(), catalog_.temp_generation())) return hit;
+  const uint64_t main_gen = catalog_.main_generation();
+  const uint64_t temp_gen = catalog_.temp_generation();
+  if (auto hit = cache_.Find(key, main_gen, temp_gen)) return hit;
+  std::string exact_key(key);
+
+  // The same statement with other integer literals may have been translated already.
+  Shape shape;
+  const bool shaped = ComputeShape(tsql, shape);
+  std::string shape_key;
+  if (shaped) {
+    shape_key = "\x1d" + shape.key + suffix;
+    if (auto tmpl = cache_.Find(shape_key, main_gen, temp_gen)) {
+      std::shared_ptr<const Program> program = Instantiate(*tmpl, shape.lifted.values, true);
+      cache_.Insert(exact_key, program, main_gen, temp_gen);
+      return program;
+    }
+  }
   std::vector<TsqlType> types;
   types.reserve(params.size());
   for (const Variant& p : params) types.push_back(ParamType(p));
-  std::shared_ptr<Program> program;
+  std::shared_ptr<Program> marked;
   try {
-    program = TranslateBatch(catalog_, tsql, types);
+    marked = TranslateBatch(catalog_, tsql, types, shaped ? &shape.lifted : nullptr);
   } catch (DbError& e) {
     throw e.AddContext(std::string(tsql), "");
   }
-  cache_.Insert(std::string(key), program, catalog_.main_generation(), catalog_.temp_generation());
+  std::shared_ptr<const Program> program = marked;
+  if (shaped) {
+    program = Instantiate(*marked, shape.lifted.values, false);
+    if (IsReusable(shape.lifted)) cache_.Insert(shape_key, MakeTemplate(*marked, tsql, shape), main_gen, temp_gen);
+  }
+  cache_.Insert(exact_key, program, main_gen, temp_gen);
   return program;
 }
 

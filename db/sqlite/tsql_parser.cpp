@@ -796,6 +796,7 @@ class Parser {
         e->kind = ExprKind::Literal;
         e->text = t.value;
         e->literal = (t.value.find_first_of(".eE") == std::string::npos) ? LiteralKind::Integer : LiteralKind::Decimal;
+        e->number_pos = t.pos;
         return e;
       case TokenKind::String:
         Next();

@@ -29,6 +29,8 @@ struct Step {
   };
   Kind kind = Kind::Sql;
   std::string issued;      ///< the T-SQL of the statement, for traces and errors
+  size_t src_begin = 0;    ///< where `issued` lies in the batch text
+  size_t src_end = 0;
   std::string sql;         ///< translated SQLite SQL
   std::vector<CompiledColumn> columns;
   bool returns_rows = false;

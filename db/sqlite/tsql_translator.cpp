@@ -125,6 +125,7 @@ struct SelectResult {
   std::string sql;
   std::vector<OutCol> cols;
   bool single_row = false;  ///< an aggregate without GROUP BY, or TOP 1: at most one row
+  const Expr* top = nullptr;  ///< the TOP of a single SELECT
 };
 
 enum class ConvMode { Compare, Write, VarWrite, Cast };
@@ -142,8 +143,9 @@ bool IsAggregateName(const std::string& name) {
 
 class Translator {
  public:
-  Translator(Catalog& catalog, std::string_view text, const std::vector<TsqlType>& param_types)
-      : catalog_(catalog), text_(text), param_types_(param_types) {}
+  Translator(Catalog& catalog, std::string_view text, const std::vector<TsqlType>& param_types,
+             LiftedLiterals* lifted)
+      : catalog_(catalog), text_(text), param_types_(param_types), lifted_(lifted) {}
 
   std::shared_ptr<Program> Run() {
     program_ = std::make_shared<Program>();
@@ -184,6 +186,33 @@ class Translator {
     throw DbError("The embedded engine does not support " + what + " (" + Position(text_, pos) + ").", 1, "HYC00");
   }
 
+  // ---- lifted literals ----
+  // An integer literal printed as a marker when the cache may reuse the translation for other
+  // numbers; the engine puts the number back (tsql_shape.h).
+  std::string MarkedNumber(const Expr& e) {
+    if (!lifted_ || !marking_) return e.text;
+    auto it = lifted_->by_pos.find(e.number_pos);
+    if (it == lifted_->by_pos.end()) return e.text;
+    lifted_->marked[static_cast<size_t>(it->second)] = true;
+    return std::string(e.text[0] == '-' ? "-" : "") + "\x1e" + std::to_string(it->second) + "\x1f";
+  }
+  // The translation depends on the value of this literal: no reuse for other numbers.
+  void DependsOnValue(const Expr& e) {
+    if (lifted_ && e.kind == ExprKind::Literal && lifted_->by_pos.count(e.number_pos)) lifted_->value_dependent = true;
+  }
+  // SQL with the markers replaced by their numbers, for comparisons of printed expressions.
+  std::string Demark(const std::string& sql) const {
+    if (!lifted_ || sql.find('\x1e') == std::string::npos) return sql;
+    std::string out;
+    for (size_t k = 0; k < sql.size(); ++k) {
+      if (sql[k] != '\x1e') { out += sql[k]; continue; }
+      size_t close = sql.find('\x1f', k);
+      out += lifted_->values[static_cast<size_t>(std::stoi(sql.substr(k + 1, close - k - 1)))];
+      k = close;
+    }
+    return out;
+  }
+
   // ---- catalog with the batch's own DDL ----
   std::shared_ptr<const TableInfo> FindTable(const std::string& name) {
     std::string key = FoldName(name);
@@ -215,6 +244,8 @@ class Translator {
     Step step;
     step.kind = kind;
     step.issued = std::string(text_.substr(s.pos, s.end - s.pos));
+    step.src_begin = s.pos;
+    step.src_end = s.end;
     return step;
   }
 
@@ -278,7 +309,9 @@ class Translator {
         Scope scope;
         Emitted cond = Expression(*s.cond, scope);
         step.sql = "SELECT CASE WHEN " + cond.sql + " THEN 1 ELSE 0 END";
-        step.issued = std::string(text_.substr(s.pos, s.cond->pos >= s.pos ? FindCondEnd(s) - s.pos : 0));
+        step.src_begin = s.pos;
+        step.src_end = s.cond->pos >= s.pos ? FindCondEnd(s) : s.pos;
+        step.issued = std::string(text_.substr(step.src_begin, step.src_end - step.src_begin));
         Statement(*s.then_branch, step.then_steps);
         if (s.else_branch) Statement(*s.else_branch, step.else_steps);
         out.push_back(std::move(step));
@@ -699,6 +732,8 @@ class Translator {
   }
 
   void CreateTableStatement(const Stmt& s, std::vector<Step>& out) {
+    marking_ = false;  // defaults are printed by value
+    struct Restore { bool& flag; ~Restore() { flag = true; } } restore{marking_};
     if (FindTable(s.table)) Fail(2714, "There is already an object named '" + s.table + "' in the database.", s.pos);
     bool temp = !s.table.empty() && s.table[0] == '#';
     auto info = std::make_shared<TableInfo>();
@@ -971,7 +1006,7 @@ class Translator {
     for (const auto& g : s.group_by) {
       Emitted e = Expression(*g, scope);
       if (e.aggregate) Fail(144, "Cannot use an aggregate or a subquery in an expression used for the group by list of a GROUP BY clause.", g->pos);
-      group_sql.push_back(e.sql);
+      group_sql.push_back(Demark(e.sql));
       if (!group_clause.empty()) group_clause += ", ";
       group_clause += e.sql;
       if (e.type.IsText() && !e.plain_column) group_clause += " COLLATE TSQLCI";
@@ -1017,6 +1052,7 @@ class Translator {
       Emitted n = Expression(*s.top, empty);
       sql += " LIMIT " + n.sql;
     }
+    result.top = s.top.get();
     result.single_row = (any_aggregate && s.group_by.empty()) ||
                         (s.top && s.top->kind == ExprKind::Literal && s.top->text == "1") ||
                         (s.from.empty() && !s.where);
@@ -1059,13 +1095,13 @@ class Translator {
         break;
       case ExprKind::Column: {
         Emitted c = Expression(e, scope);
-        if (c.outer_ref || groups.count(c.sql)) return;
+        if (c.outer_ref || groups.count(Demark(c.sql))) return;
         Fail(8120, "Column '" + (e.qualifier.empty() ? "" : e.qualifier + ".") + e.text +
                        "' is invalid in the select list because it is not contained in either an aggregate function or the GROUP BY clause.", e.pos);
       }
       default: break;
     }
-    if (!groups.empty() && groups.count(Expression(e, scope).sql)) return;
+    if (!groups.empty() && groups.count(Demark(Expression(e, scope).sql))) return;
     for (const auto& a : e.args) CheckGrouped(*a, scope, groups);
   }
 
@@ -1292,6 +1328,7 @@ class Translator {
             r.sql = e.text;
             bool big = e.text.size() > 10 || std::stoll(e.text) > INT32_MAX || std::stoll(e.text) < INT32_MIN;
             r.type = big ? TsqlType::DecimalOf(static_cast<int>(e.text.size()), 0) : TsqlType::Of(TypeKind::Int);
+            r.sql = MarkedNumber(e);
             break;
           }
           case LiteralKind::Decimal: {
@@ -1390,6 +1427,7 @@ class Translator {
         SelectResult sub = TranslateSelect(*e.select, &scope, {});
         if (sub.cols.size() != 1)
           Fail(116, "Only one expression can be specified in the select list when the subquery is not introduced with EXISTS.", e.pos);
+        if (sub.top) DependsOnValue(*sub.top);  // TOP 1 or not decides the check below
         if (sub.single_row) return Make("(" + sub.sql + ")", sub.cols[0].type);
         // SQL Server fails when a scalar subquery finds two rows (512); SQLite takes the first.
         std::string col = Quote(sub.cols[0].name.empty() ? "_c1" : sub.cols[0].name);
@@ -1465,7 +1503,7 @@ class Translator {
     TsqlType t = HigherPrecedence(lt, rt);
     // Division by zero is an error on SQL Server (8134), NULL in SQLite: tsql_nz raises it.
     bool nonzero_literal = r.literal && (r.literal_kind == LiteralKind::Integer || r.literal_kind == LiteralKind::Decimal) &&
-                           std::stod(r.sql) != 0;
+                           std::stod(r.literal_value) != 0;
     std::string divisor = nonzero_literal ? r.sql : "tsql_nz(" + r.sql + ")";
     if (op == "%") return Make("(" + l.sql + " % " + divisor + ")", t, agg);
     if (op == "*") {
@@ -1483,7 +1521,8 @@ class Translator {
       return Make(sql, t, agg);
     }
     // + and -: money and decimal results stay exact at their scale.
-    if (t.kind == TypeKind::Decimal) t.scale = std::max(lt.kind == TypeKind::Decimal ? lt.scale : 0, rt.kind == TypeKind::Decimal ? rt.scale : 0);
+    // Money counts as decimal(19,4) in decimal arithmetic: money - 30.1 keeps four decimals.
+    if (t.kind == TypeKind::Decimal) t.scale = std::max(std::max(lt.ExactScale(), 0), std::max(rt.ExactScale(), 0));
     std::string sql = "(" + l.sql + " " + op + " " + r.sql + ")";
     if (t.ExactScale() > 0 || (t.ExactScale() == 0 && t.kind == TypeKind::Decimal && !(lt.IsInteger() && rt.IsInteger())))
       sql = "round(" + sql + ", " + std::to_string(t.ExactScale()) + ")";
@@ -1726,14 +1765,17 @@ class Translator {
   std::unordered_map<std::string, std::shared_ptr<const TableInfo>> overlay_;
   std::unordered_map<std::string, int> vars_;
   std::unordered_map<std::string, bool> identity_insert_;
+  LiftedLiterals* lifted_ = nullptr;
+  bool marking_ = true;  ///< off in DDL, whose literal forms are printed by value
   bool uses_temp_ = false;
   bool core_prev_all_ = false;
 };
 
 }  // namespace
 
-std::shared_ptr<Program> TranslateBatch(Catalog& catalog, std::string_view tsql, const std::vector<TsqlType>& param_types) {
-  Translator translator(catalog, tsql, param_types);
+std::shared_ptr<Program> TranslateBatch(Catalog& catalog, std::string_view tsql, const std::vector<TsqlType>& param_types,
+                                        LiftedLiterals* lifted) {
+  Translator translator(catalog, tsql, param_types, lifted);
   return translator.Run();
 }
 

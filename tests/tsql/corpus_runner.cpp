@@ -33,17 +33,20 @@
 
 #include "db/db_error.h"
 #include "db/sqlite/tsql_engine.h"
+#include "db/sqlite/tsql_engine_impl.h"
+#include "db/sqlite/tsql_shape.h"
+#include "db/sqlite/tsql_translator.h"
 #include "schema/ledger_schema.h"
 
 namespace {
 
 using davuz::Variant;
 using davuz::VarType;
-using davuz::db::sqlite::TsqlEngine;
+using davuz::db::sqlite::TsqlEngineImpl;
 
 struct Handle {
   sqlite3* db = nullptr;
-  std::unique_ptr<TsqlEngine> engine;
+  std::unique_ptr<TsqlEngineImpl> engine;
   ~Handle() {
     engine.reset();
     if (db) sqlite3_close(db);
@@ -123,6 +126,76 @@ struct Case {
   std::vector<std::string> expected;
   std::vector<std::string> translated;
 };
+
+// The shape cache must give exactly what a fresh translation gives: for every batch whose
+// integer literals can be lifted, the program made from its template for other numbers is
+// compared with a fresh translation of the batch with those numbers.
+bool SameSteps(const std::vector<davuz::db::sqlite::Step>& a, const std::vector<davuz::db::sqlite::Step>& b,
+               std::string& why) {
+  if (a.size() != b.size()) { why = "step count"; return false; }
+  for (size_t k = 0; k < a.size(); ++k) {
+    const auto& x = a[k];
+    const auto& y = b[k];
+    if (x.kind != y.kind || x.sql != y.sql || x.issued != y.issued || x.returns_rows != y.returns_rows ||
+        x.writes_persistent != y.writes_persistent || x.counts_rows != y.counts_rows ||
+        x.sets_identity != y.sets_identity || x.temp_created != y.temp_created ||
+        x.temp_dropped != y.temp_dropped || x.var_slots != y.var_slots || x.message != y.message ||
+        x.severity != y.severity || x.columns.size() != y.columns.size()) {
+      why = "step " + std::to_string(k) + ":\n  " + x.sql + "\n  " + y.sql + "\n  " + x.issued + "\n  " + y.issued;
+      return false;
+    }
+    for (size_t c = 0; c < x.columns.size(); ++c) {
+      if (x.columns[c].name != y.columns[c].name || !(x.columns[c].type == y.columns[c].type)) {
+        why = "column " + x.columns[c].name;
+        return false;
+      }
+    }
+    if (!SameSteps(x.then_steps, y.then_steps, why) || !SameSteps(x.else_steps, y.else_steps, why)) return false;
+  }
+  return true;
+}
+
+bool ShapeCheck(TsqlEngineImpl& engine, const std::string& sql, std::string& why) {
+  using namespace davuz::db::sqlite;
+  Shape shape;
+  if (!ComputeShape(sql, shape)) return true;
+  engine.catalog().CheckSchemaVersion();
+  std::shared_ptr<Program> marked, fresh;
+  try {
+    marked = TranslateBatch(engine.catalog(), sql, {}, &shape.lifted);
+    fresh = TranslateBatch(engine.catalog(), sql, {});
+  } catch (const davuz::db::DbError&) {
+    return true;
+  }
+  if (!SameSteps(Instantiate(*marked, shape.lifted.values, false)->steps, fresh->steps, why)) {
+    why = "own numbers differ: " + why;
+    return false;
+  }
+  if (!IsReusable(shape.lifted)) return true;
+  auto tmpl = MakeTemplate(*marked, sql, shape);
+  std::vector<std::string> values;
+  std::string other;
+  size_t at = 0;
+  for (size_t k = 0; k < shape.spans.size(); ++k) {
+    values.push_back(std::to_string(std::stoll(shape.lifted.values[k]) + 1));
+    other += sql.substr(at, shape.spans[k].first - at) + values.back();
+    at = shape.spans[k].first + shape.spans[k].second;
+  }
+  other += sql.substr(at);
+  std::shared_ptr<Program> fresh_other;
+  try {
+    fresh_other = TranslateBatch(engine.catalog(), other, {});
+  } catch (const davuz::db::DbError&) {
+    return true;
+  }
+  auto reused = Instantiate(*tmpl, values, true);
+  if (!SameSteps(reused->steps, fresh_other->steps, why) || reused->var_types != fresh_other->var_types ||
+      reused->uses_temp != fresh_other->uses_temp || reused->param_count != fresh_other->param_count) {
+    why = "other numbers differ: " + why;
+    return false;
+  }
+  return true;
+}
 
 class Runner {
  public:
@@ -205,7 +278,7 @@ class Runner {
       h = std::make_unique<Handle>();
       if (sqlite3_open(db_path_.c_str(), &h->db) != SQLITE_OK) throw std::runtime_error("cannot open database");
       sqlite3_busy_timeout(h->db, 5000);
-      h->engine = std::make_unique<TsqlEngine>(h->db);
+      h->engine = std::make_unique<TsqlEngineImpl>(h->db);
     }
     return *h;
   }
@@ -220,6 +293,10 @@ class Runner {
     std::vector<davuz::db::sqlite::TraceEntry> trace;
     davuz::db::sqlite::BatchResult result;
     bool expect_error = c.directive == "statement" && !c.args.empty() && c.args[0] == "error";
+    if (c.params.empty()) {
+      std::string why;
+      if (!ShapeCheck(*h.engine, c.sql, why)) Fail(c, "shape cache: " + why);
+    }
     try {
       result = h.engine->Execute(c.sql, c.params, nullptr, &trace);
     } catch (const davuz::db::DbError& e) {

@@ -111,6 +111,23 @@ TEST_F(EngineTest, DropTempTablesRemovesEveryTempTableOfTheHandle) {
   engine_->Execute("create table #b (z int)");
 }
 
+TEST_F(EngineTest, StatementsOfOneShapeKeepTheirOwnNumbers) {
+  engine_->Execute("insert into t (FName, FAmount) values ('a', 1) insert into t (FName, FAmount) values ('b', 2)");
+  for (int id : {1, 2, 1, 2}) {
+    std::vector<TraceEntry> trace;
+    BatchResult r = engine_->Execute("select FName from t where FID = " + std::to_string(id) + " and 1=1", {},
+                                     nullptr, &trace);
+    ASSERT_EQ(r.result_sets.at(0).rows.size(), 1u);
+    EXPECT_EQ(r.result_sets[0].rows[0][0].get<std::string>(), id == 1 ? "a" : "b");
+    EXPECT_EQ(trace.at(0).issued, "select FName from t where FID = " + std::to_string(id) + " and 1=1");
+  }
+  // Positions in ORDER BY are not numbers to lift: each text keeps its own order.
+  auto first = engine_->Execute("select FID, FName from t order by 1 desc");
+  auto second = engine_->Execute("select FID, FName from t order by 2 asc");
+  EXPECT_EQ(first.result_sets[0].rows[0][0].get<int32_t>(), 2);
+  EXPECT_EQ(second.result_sets[0].rows[0][1].get<std::string>(), "a");
+}
+
 TEST(TranslationCacheTest, StaysWithinItsBoundsAndEvictsTheLeastRecentlyUsed) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
