@@ -6,6 +6,7 @@
 #include "component/not_implemented.h"
 #include "selection/open_documents.h"
 #include "undo/undo_check.h"
+#include "verification/manual_save.h"
 
 namespace davuz {
 
@@ -22,9 +23,8 @@ RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::strin
   return frame_.Query(sdsn, [&]() -> RecordsetPtr { RaiseNotImplemented(kClass, "getlist_old"); });
 }
 
-void NewBillCheck::SaveCheckinfo(const std::string& sdsn, VectorPtr&, VectorPtr&, bool) {
-  frame_.Verification(sdsn, FrameHandler{"Davuzevoro.SaveCheckinfo", std::nullopt},
-                      [&] { RaiseNotImplemented(kClass, "SaveCheckinfo"); });
+void NewBillCheck::SaveCheckinfo(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp) {
+  verification::SaveCheckinfo(frame_, sdsn, vctBill, vctDetail, arp);
 }
 
 void NewBillCheck::UnDoCheck(const std::string& sdsn, VectorPtr& Vect, bool arp, int32_t CheckID) {

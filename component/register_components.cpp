@@ -6,6 +6,7 @@
 #include "component/check_infos.h"
 #include "component/cls_check_info.h"
 #include "component/new_bill_check.h"
+#include "outside/register_bills.h"
 #include "outside/register_outside.h"
 #include "outside/register_rights.h"
 #include "platform/component_registry.h"
@@ -25,6 +26,7 @@ void RegisterComponents() {
                       [] { return std::make_shared<NewBillCheck>(); });
     outside::RegisterOutsideComponents();
     outside::RegisterRightsComponents();
+    outside::RegisterBillComponents();
   });
 }
 

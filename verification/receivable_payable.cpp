@@ -148,12 +148,13 @@ std::string ContractCommitText(std::string_view op, std::string_view fids, int l
   const bool limited = limit_ap == 1 || limit_ar == 1;
   std::string sql;
   auto line = [&sql](const std::string& text) { sql += text + kCrLf; };
+  const std::string update = "update t2 set freceiveamountfor=t2.FReceiveamountfor" + o +
+                             "t1.FReceiveamountfor,freceiveamount=t2.FReceiveamount" + o + "t1.FReceiveamount";
   if (limited) {
     line("set nocount on ");
     line("declare @CheckInfo nvarchar(500) ");
     line("set @CheckInfo=''");
-    line("update t2 set freceiveamountfor=t2.FReceiveamountfor" + o + "t1.FReceiveamountfor,freceiveamount=t2.FReceiveamount" +
-         o + "t1.FReceiveamount,");
+    line(update + ",");
     sql += "   @CheckInfo=case when @CheckInfo=''and (case when t3.FRP=1 then " + std::to_string(limit_ar) + " else " +
            std::to_string(limit_ap) + " end) =1  ";
     line("                       then case when (t2.FAmountIncludeTaxFor<t2.FReceiveamountfor" + o +
@@ -163,8 +164,7 @@ std::string ContractCommitText(std::string_view op, std::string_view fids, int l
     line("                           else @CheckInfo end ");
     line("              else @CheckInfo end ");
   } else {
-    line("update t2 set freceiveamountfor=t2.FReceiveamountfor" + o + "t1.FReceiveamountfor,freceiveamount=t2.FReceiveamount" +
-         o + "t1.FReceiveamount");
+    line(update);
   }
   const std::string select = " select d.fcontractEntryid,C.FCheckAmountfor,C.FCheckAmount";
   const std::string from = " from t_rp_checkEntry c";

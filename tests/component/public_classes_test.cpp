@@ -35,7 +35,6 @@ const std::set<std::string> kNotOffered = {
     "CheckInfos.CreateBillCheckList",
     "CheckInfos.GetBillDetail",
     "NewBillCheck.getlist_old",
-    "NewBillCheck.SaveCheckinfo",
     "NewBillCheck.AutoCheck",
     "NewBillCheck.DoAutocheck",
     "NewBillCheck.SetAutoCheckRs",

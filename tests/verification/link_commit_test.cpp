@@ -142,10 +142,18 @@ TEST_F(LinkCommitTest, EntriesOfOneSourceAreSummedAddedAndTakenBack) {
 TEST_F(LinkCommitTest, LimitRaisesUnlessTheOptionsLiftIt) {
   ContractLinkMetadata(1000019, 1000005);
   Line(1, "950", 7);
+  StartTrace();
   try {
     ExecLinkCommit(DataSource(), *Link("+", "1"));
     ADD_FAILURE() << "no error";
   } catch (const ComError& error) {
+    StopTrace();
+    EXPECT_TRUE(Issued("select fvalue from t_rp_systemprofile where fkey='FARContractAmountExcess'"));
+    EXPECT_TRUE(Issued(" select top 1 Dest.FIndex,Src.FReceiveAmount,Src.FAmountIncludeTax  From t_rpContractEntry Src "
+                       "\r\n inner join t_rp_ARBillOfSH Dest on  Dest.FContractEntryID = Src.FEntryID\r\n Where "
+                       "Dest.FBillID = 5\r\n and ABS(Src.FReceiveAmount)>ABS(Src.FAmountIncludeTax)\r\n and "
+                       "Dest.FEntryID in (1)"))
+        << ::testing::PrintToString(issued_);
     EXPECT_EQ(error.number(), 5);
     EXPECT_EQ(error.source(), "Globals.ExecLinkCommit");
     EXPECT_EQ(error.description(), "第1行字段[结算金额]的数值超过销售合同最大可钩稽数值！");

@@ -10,8 +10,11 @@
 
 #include "foundation/error_numbers.h"
 #include "outside/bill_update.h"
+#include "outside/credit_control.h"
+#include "outside/security_info.h"
 #include "platform/component_registry.h"
 #include "tests/verification/save_fixture.h"
+#include "verification/update_credit.h"
 
 namespace davuz::test {
 namespace {
@@ -72,6 +75,20 @@ TEST_F(ManualSaveTest, InvoiceAgainstReceiptSavesRecordsEntriesAndUpdates) {
   }
 }
 
+TEST_F(ManualSaveTest, AdvancePaymentAgainstPurchaseInvoiceOnThePayableSide) {
+  AddPurchaseInvoice(11, "CG-0011", "500", {{1, "500"}});
+  AddReceipt(21, "YF-0021", "800", {{1, "800"}}, 0, 1);
+  VectorPtr bills = Rows({BillRow(11, 4, 11, "500", "", 1), BillRow(21, 6, 21, "500", "", 1)});
+  VectorPtr details = Rows({DetailLine(11, 4, 11, 1, "500"), DetailLine(21, 6, 21, 1, "500")});
+  Save(bills, details, false);
+  EXPECT_EQ(Count("t_RP_NewCheckInfo", "FID=1 and FRP=0 and FCheckType=1 and FCheckManer=1"), 2);
+  EXPECT_EQ(Money("select FRemainAmount from ICPurchaseEntry where FInterID=11"), M("0"));
+  EXPECT_EQ(Money("select FRemainAmount from t_RP_Contact where FID=21"), M("300"));
+  EXPECT_EQ(Scalar("select FDue from t_RP_Contact where FID=21").ToLong(), 2);
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_ARBillOfSH where FBillID=21"), M("300"));
+  EXPECT_EQ(Scalar("select FDescription from t_Log where FFunctionID='E00302'").ToString(), "核销序号：1");
+}
+
 TEST_F(ManualSaveTest, SecondSaveTakesTheNextNumberAndPartsAddUpExactly) {
   AddSalesInvoice(11, "XS-0011", "0.3", {{1, "0.3"}});
   VectorPtr details = Rows({});
@@ -122,12 +139,28 @@ TEST_F(ManualSaveTest, AmountCheckInDocumentCurrency) {
       EXPECT_EQ(now->Item(1)->Value("FRemainAmountFor").ToCurrency(), M("0"));
       EXPECT_EQ(Money("select FRemainAmountFor from t_RP_Contact where FID=" + std::to_string(id)), M("0"));
     } else {
+      StartTrace();
       const ComError error = SaveFails(now, none);
+      StopTrace();
+      EXPECT_TRUE(Issued("select FNumber from t_rp_contact where FID=" + std::to_string(id)));
       EXPECT_EQ(error.number(), err::kAmountExceeds);
       EXPECT_EQ(error.source(), "Davuzevoro.SaveCheckinfo");
       EXPECT_EQ(error.description(), "单据:" + number + " 非法核销数据：核销总金额超过单据金额，请刷新数据!");
       EXPECT_EQ(Count("t_RP_NewCheckInfo"), records);
     }
+  }
+}
+
+TEST_F(ManualSaveTest, MessagesFollowTheCallersLanguage) {
+  AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
+  VectorPtr bills = Rows({BillRow(11, 3, 11, "100.01")});
+  VectorPtr details = Rows({});
+  try {
+    SaveAs(Sdsn("en"), bills, details);
+    ADD_FAILURE() << "no error";
+  } catch (const ComError& error) {
+    EXPECT_EQ(error.description(), "Document:XS-0011 Illegal verification data: the total verified amount exceeds "
+                                   "the document amount; please refresh the data!");
   }
 }
 
@@ -150,7 +183,10 @@ TEST_F(ManualSaveTest, LocalOnlyVerificationZeroesForeignAmountsAndChecksTheLoca
   over->Set("FBCheckFor", Variant(false));
   over->Set("FRemainAmountFor", Variant(M("0")));
   VectorPtr again = Rows({over});
+  StartTrace();
   const ComError error = SaveFails(again, details);
+  StopTrace();
+  EXPECT_TRUE(Issued("select FRemainAmount from t_rp_contact where FID=11"));
   EXPECT_EQ(error.number(), err::kAmountExceeds);
   EXPECT_EQ(error.description(), "非法核销数据：该单据余额小于待核销金额，请刷新数据!");
 }
@@ -253,6 +289,28 @@ TEST_F(ManualSaveTest, KindsOutsideTheTableSaveAsPlainVerificationsByAssociation
   EXPECT_EQ(Money("select FRemainAmount from t_RP_Contact where FID=11"), M("60"));
 }
 
+TEST_F(ManualSaveTest, UserWithoutTheRightOfTheKindIsRefused) {
+  AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
+  Exec("insert into t_User (FUserID,FName,FDescription,FDataVokeType,FIsGroup,FForbidden) values "
+       "(20001,'clerk','clerk',0,0,0)");
+  const std::string clerk = Sdsn("chs", 20001, "clerk");
+  VectorPtr bills = Rows({BillRow(11, 3, 11, "40")});
+  VectorPtr details = Rows({});
+  try {
+    SaveAs(clerk, bills, details);
+    ADD_FAILURE() << "no error";
+  } catch (const ComError& error) {
+    EXPECT_EQ(error.number(), outside::kErrAccessDenied);
+    EXPECT_EQ(error.source(), "Davuzevoro.SaveCheckinfo");
+  }
+  EXPECT_EQ(Count("t_RP_NewCheckInfo"), 0);
+  EXPECT_EQ(Scalar("select FInterID from t_rp_LockTable").ToLong(), 1);
+  // A kind outside 0..6 asks for no right.
+  VectorPtr plain = Rows({BillRow(11, 3, 11, "40", "", 7)});
+  SaveAs(clerk, plain, details);
+  EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
+}
+
 TEST_F(ManualSaveTest, KindsThreeToSixAreRefusedBeforeAnythingIsWritten) {
   AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
   for (int kind = 3; kind <= 6; ++kind) {
@@ -311,6 +369,51 @@ TEST_F(ManualSaveTest, DocumentPlansFollowTheVerifiedAmount) {
   Save(bills, details);
   EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-04-01'"), M("0"));
   EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-05-01'"), M("300"));
+}
+
+}  // namespace
+}  // namespace davuz::test
+
+namespace davuz::test {
+namespace {
+
+/// Credit control that refuses every notice.
+class FailingCreditControl final : public outside::CreditControlService {
+ public:
+  explicit FailingCreditControl(int32_t& last_switch) : last_switch_(last_switch) {}
+  Variant AdjustCredit(DictionaryPtr& dict) override {
+    last_switch_ = dict->Value("DoSwitch").ToLong();
+    throw ComError(Hr(0x80045555), "R5IDiziZovara.clsSetData", "credit server unavailable");
+  }
+
+ private:
+  int32_t& last_switch_;
+};
+
+TEST_F(ManualSaveTest, CreditControlFailureRaisesWithItsSourceAndUndoesTheSave) {
+  int32_t last_switch = -1;
+  platform::ScopedRegistration fake(outside::kCreditControlProgId, platform::TransactionAttribute::Supported,
+                                    [&last_switch] { return std::make_shared<FailingCreditControl>(last_switch); });
+  platform::Component plain;
+  try {
+    verification::UpdateCredit(*plain.GetObjectContext(), sdsn_, 4, 0);
+    ADD_FAILURE() << "no error";
+  } catch (const ComError& error) {
+    EXPECT_EQ(error.number(), Hr(0x80045555));
+    EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck:UpdateCredit");
+    EXPECT_EQ(error.description(), "credit server unavailable");
+  }
+  EXPECT_EQ(last_switch, 0);
+
+  AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
+  VectorPtr bills = Rows({BillRow(11, 3, 11, "40")});
+  VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "40")});
+  const ComError error = SaveFails(bills, details);
+  EXPECT_EQ(error.source(), "Davuzevoro.SaveCheckinfo");
+  EXPECT_EQ(last_switch, 1);
+  EXPECT_EQ(Count("t_RP_NewCheckInfo"), 0);
+  EXPECT_EQ(Count("t_Log"), 0);
+  EXPECT_EQ(Money("select FRemainAmount from ICSaleEntry where FInterID=11"), M("100"));
 }
 
 }  // namespace

@@ -113,8 +113,9 @@ TEST_F(OutsideBillsTest, PlansGiveBackWhatTheyTook) {
   auto half = BillRow(11, 3, 11, "200");
   half->Set("FRP", Variant(int16_t{1}));
   updater->UnUpdateRPDetail(sdsn_, half);
-  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-04-01'"), M("0"));
-  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-05-01'"), M("100"));
+  // Took 600 + 100; the latest plan gets its 100 back first, then the earlier one.
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-04-01'"), M("100"));
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-05-01'"), M("400"));
   auto rest = BillRow(11, 3, 11, "500");
   rest->Set("FRP", Variant(int16_t{1}));
   updater->UnUpdateRPDetail(sdsn_, rest);

@@ -54,9 +54,6 @@ inline void CreateLedgerFile(const std::string& path) {
   std::vector<std::string> statements = {"BEGIN"};
   for (const std::string& ddl : schema::SqliteDdl()) statements.push_back(ddl);
   for (const std::string& row : schema::InstallationRows()) statements.push_back(row);
-  // The contract step of kind 2 reads the contract entry of opening-balance lines too; the
-  // ledger's table lacks the column so far (asked of the schema's owner).
-  statements.emplace_back("ALTER TABLE t_rp_BegDataEntry ADD COLUMN FContractEntryID int DEFAULT 0");
   statements.emplace_back("COMMIT");
   for (const std::string& statement : statements) {
     char* message = nullptr;
@@ -101,17 +98,19 @@ class SaveFixture : public ::testing::Test {
   }
 
   std::string ConnectString() const { return "Provider=SQLite;Data Source=" + path_; }
-  std::string Sdsn(const std::string& language = "chs") const {
-    return "ConnectString={" + ConnectString() + "};UserName=administrator;UserID=" +
-           std::to_string(schema::AdministratorUserId) + ";DBMS Name=SQLite;DBMS Version=" + dbms_version_ +
-           ";LANGUAGE=" + language + ";SubID=AR";
+  std::string Sdsn(const std::string& language = "chs", int user_id = schema::AdministratorUserId,
+                   const std::string& user_name = "administrator") const {
+    return "ConnectString={" + ConnectString() + "};UserName=" + user_name + ";UserID=" + std::to_string(user_id) +
+           ";DBMS Name=SQLite;DBMS Version=" + dbms_version_ + ";LANGUAGE=" + language + ";SubID=AR";
   }
 
   /// Saves under a new root object, as NewBillCheck.SaveCheckinfo does.
-  void Save(VectorPtr& bills, VectorPtr& details, bool arp = true) const {
+  void Save(VectorPtr& bills, VectorPtr& details, bool arp = true) const { SaveAs(sdsn_, bills, details, arp); }
+  /// Saves with the property string `sdsn`.
+  void SaveAs(const std::string& sdsn, VectorPtr& bills, VectorPtr& details, bool arp = true) const {
     auto owner = platform::ComponentRegistry::Instance().CreateObject(kSaveOwnerProgId);
     RequestFrame frame(*owner);
-    verification::SaveCheckinfo(frame, sdsn_, bills, details, arp);
+    verification::SaveCheckinfo(frame, sdsn, bills, details, arp);
   }
   /// Saves and gives back the error raised (or fails the test when none is).
   ComError SaveFails(VectorPtr& bills, VectorPtr& details, bool arp = true) const {
@@ -151,19 +150,21 @@ class SaveFixture : public ::testing::Test {
     AddInvoice("ICPurchase", "ICPurchaseEntry", "FSupplyID", 4, 0, id, number, amount, lines, amount_for);
   }
   /// A receipt (FBillID `id`) with its lines and its ledger row (FID `id`), type 5.
+  /// `rp` 0 makes a payment-side bill (type 6); `pre` 1 an advance.
   void AddReceipt(int id, const std::string& number, const std::string& amount,
-                  const std::vector<LineSpec>& lines) const {
+                  const std::vector<LineSpec>& lines, int rp = 1, int pre = 0) const {
     Exec("SET IDENTITY_INSERT t_rp_NewReceiveBill ON\r\ninsert into t_rp_NewReceiveBill (FBillID,FRP,FPre,FClassTypeID,FStatus,FNumber,FDate,FCustomer,"
          "FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (" +
-         std::to_string(id) + ",1,0,1000005,1,'" + number + "','2026-03-01',501,1,1," + amount + "," + amount +
+         std::to_string(id) + "," + std::to_string(rp) + "," + std::to_string(pre) + "," +
+         (rp == 1 ? "1000005" : "1000016") + ",1,'" + number + "','2026-03-01',501,1,1," + amount + "," + amount +
          "," + amount + "," + amount + ")");
     for (const LineSpec& line : lines) {
       Exec("insert into t_rp_ARBillOfSH (FBillID,FIndex,FType,FReceiveAmount,FReceiveAmountFor,FRemainAmount,"
            "FRemainAmountFor,FSettleAmount,FSettleAmountFor) values (" + std::to_string(id) + "," +
-           std::to_string(line.entry_id) + ",5," + line.amount + "," + line.amount + "," + line.amount + "," +
+           std::to_string(line.entry_id) + "," + (rp == 1 ? "5" : "6") + "," + line.amount + "," + line.amount + "," + line.amount + "," +
            line.amount + "," + line.amount + "," + line.amount + ")");
     }
-    AddContact(id, 1, 5, number, amount, amount, "FBillID=" + std::to_string(id));
+    AddContact(id, rp, rp == 1 ? 5 : 6, number, amount, amount, "FBillID=" + std::to_string(id));
   }
 
   /// A ledger row (FID `id`) of `type` on side `rp` with the amounts given.

@@ -1,0 +1,313 @@
+// Benchmarks of the manual save on a ledger of 100,000 documents: one invoice against one
+// receipt (two lines each), and 200 documents with 1,000 lines; each reports its ratio to a
+// baseline that issues only the save's inserts and updates as prepared statements.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "component/register_components.h"
+#include "db/sqlite/tsql_engine.h"
+#include "foundation/currency.h"
+#include "foundation/dictionary.h"
+#include "foundation/vector.h"
+#include "frame/request_frame.h"
+#include "outside/register_bills.h"
+#include "platform/component.h"
+#include "platform/component_registry.h"
+#include "schema/installation_rows.h"
+#include "schema/ledger_schema.h"
+#include "verification/manual_save.h"
+
+namespace davuz {
+namespace {
+
+constexpr const char* kOwnerProgId = "davuzBench.ManualSaveOwner";
+// The ledger: pairs of an invoice and a receipt of 100.00 each. Small pairs have two lines per
+// document, large pairs five; together 100,000 documents.
+constexpr int kSmallPairs = 49000;
+constexpr int kLargePairs = 1000;
+constexpr int kPairs = kSmallPairs + kLargePairs;
+constexpr int kLargeSaveDocuments = 200;  // 100 pairs, 1,000 lines
+
+/// A raw handle on the ledger file with the engine's collation and functions registered.
+class RawLedger {
+ public:
+  explicit RawLedger(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+    engine_ = std::make_unique<db::sqlite::TsqlEngine>(db_);
+    sqlite3_busy_timeout(db_, 60000);
+  }
+  ~RawLedger() {
+    for (auto& [text, stmt] : statements_) sqlite3_finalize(stmt);
+    engine_.reset();
+    sqlite3_close(db_);
+  }
+  void Exec(const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+      const std::string text = message ? message : "";
+      sqlite3_free(message);
+      throw std::runtime_error(text + " in: " + sql);
+    }
+  }
+  /// The rowid of the last insert on the handle.
+  int64_t LastRowId() const { return sqlite3_last_insert_rowid(db_); }
+  /// A prepared statement kept for the handle's life, reset and cleared of bindings.
+  sqlite3_stmt* Prepared(const std::string& sql) {
+    for (auto& [text, stmt] : statements_) {
+      if (text == sql) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return stmt;
+      }
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+      throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + sql);
+    }
+    statements_.emplace_back(sql, stmt);
+    return stmt;
+  }
+  /// Binds `values` (integers and reals) to `sql` and runs it to the end.
+  void Run(const std::string& sql, const std::vector<double>& values) {
+    sqlite3_stmt* stmt = Prepared(sql);
+    for (size_t pos = 0; pos < values.size(); ++pos) {
+      const double value = values[pos];
+      if (value == static_cast<double>(static_cast<int64_t>(value))) {
+        sqlite3_bind_int64(stmt, static_cast<int>(pos + 1), static_cast<int64_t>(value));
+      } else {
+        sqlite3_bind_double(stmt, static_cast<int>(pos + 1), value);
+      }
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    }
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<db::sqlite::TsqlEngine> engine_;
+  std::vector<std::pair<std::string, sqlite3_stmt*>> statements_;
+};
+
+int LinesOfPair(int pair) { return pair <= kSmallPairs ? 2 : 5; }
+int InvoiceContact(int pair) { return pair; }
+int ReceiptContact(int pair) { return kPairs + pair; }
+
+/// The ledger file, made once per process.
+struct BenchLedger {
+  std::filesystem::path dir;
+  std::string path;
+  std::string sdsn;
+
+  BenchLedger() {
+    dir = std::filesystem::temp_directory_path() / ("davuz-bench-save-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    path = (dir / "ledger.db").string();
+    sdsn = "ConnectString={Provider=SQLite;Data Source=" + path + "};UserName=administrator;UserID=" +
+           std::to_string(schema::AdministratorUserId) +
+           ";DBMS Name=SQLite;DBMS Version=bench;LANGUAGE=chs;SubID=AR";
+    RawLedger raw(path);
+    raw.Exec("PRAGMA journal_mode=WAL");
+    raw.Exec("BEGIN");
+    for (const std::string& ddl : schema::SqliteDdl()) raw.Exec(ddl);
+    for (const std::string& row : schema::InstallationRows()) raw.Exec(row);
+    for (int pair = 1; pair <= kPairs; ++pair) {
+      const int lines = LinesOfPair(pair);
+      const double line_amount = 100.0 / lines;
+      raw.Run("insert into ICSale (FInterID,FBillNo,FArApStatus,FCustID,FDate,FCurrencyID,FExchangeRate,FAmount,"
+              "FAmountFor,FRemainAmount,FRemainAmountFor) values (?,'XS',1,501,'2026-03-01 00:00:00',1,1,100,100,"
+              "100,100)",
+              {static_cast<double>(pair)});
+      raw.Run("insert into t_rp_NewReceiveBill (FBillID,FRP,FPre,FClassTypeID,FStatus,FNumber,FDate,FCustomer,"
+              "FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values "
+              "(?,1,0,1000005,1,'SK','2026-03-01 00:00:00',501,1,1,100,100,100,100)",
+              {static_cast<double>(pair)});
+      for (int line = 1; line <= lines; ++line) {
+        raw.Run("insert into ICSaleEntry (FInterID,FEntryID,FAmountIncludeTax,FRemainAmount,FRemainAmountFor) "
+                "values (?,?,?,?,?)",
+                {static_cast<double>(pair), static_cast<double>(line), line_amount, line_amount, line_amount});
+        raw.Run("insert into t_rp_ARBillOfSH (FBillID,FIndex,FType,FRemainAmount,FRemainAmountFor) values "
+                "(?,?,5,?,?)",
+                {static_cast<double>(pair), static_cast<double>(line), line_amount, line_amount});
+      }
+      for (int side = 0; side < 2; ++side) {
+        const int contact = side == 0 ? InvoiceContact(pair) : ReceiptContact(pair);
+        raw.Run(std::string("insert into t_RP_Contact (FID,FYear,FPeriod,FRP,FType,FDate,FFincDate,FNumber,"
+                            "FItemClassID,FCustomer,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,"
+                            "FRemainAmountFor,FStatus,") +
+                    (side == 0 ? "FInvoiceID" : "FBillID") +
+                    ") values (?,2026,3,1,?,'2026-03-01 00:00:00','2026-03-01 00:00:00','N',1,501,1,1,100,100,"
+                    "100,100,1,?)",
+                {static_cast<double>(contact), side == 0 ? 3.0 : 5.0, static_cast<double>(pair)});
+      }
+    }
+    raw.Exec("COMMIT");
+    RegisterComponents();
+    outside::RegisterBillComponents();
+    platform::ComponentRegistry::Instance().Register(kOwnerProgId, platform::TransactionAttribute::Required,
+                                                     [] { return std::make_shared<platform::Component>(); });
+  }
+  ~BenchLedger() { std::filesystem::remove_all(dir); }
+};
+
+BenchLedger& Ledger() {
+  static BenchLedger ledger;
+  return ledger;
+}
+
+DictionaryPtr Row(int contact, int type, int bill) {
+  auto row = Dictionary::Create();
+  row->Set("FContactID", Variant(int32_t{contact}));
+  row->Set("FBillID", Variant(int32_t{bill}));
+  row->Set("FType", Variant(int32_t{type}));
+  row->Set("FIsInit", Variant(int32_t{0}));
+  row->Set("FCheckType", Variant(int32_t{0}));
+  row->Set("FCheckManer", Variant(int32_t{1}));
+  row->Set("FCheckDate", Variant("2026-03-15"));
+  row->Set("FCustomer", Variant(int32_t{501}));
+  row->Set("FItemClassID", Variant(int32_t{1}));
+  row->Set("FCurrencyID", Variant(int32_t{1}));
+  row->Set("FExchangeRate", Variant(1.0));
+  row->Set("FCheckAmount", Variant(Currency::FromUnits(100)));
+  row->Set("FCheckAmountFor", Variant(Currency::FromUnits(100)));
+  return row;
+}
+
+DictionaryPtr Line(int contact, int type, int bill, int entry, Currency amount) {
+  auto line = Dictionary::Create();
+  line->Set("FContactID", Variant(int32_t{contact}));
+  line->Set("FBillID", Variant(int32_t{bill}));
+  line->Set("FType", Variant(int32_t{type}));
+  line->Set("FIsInit", Variant(int32_t{0}));
+  line->Set("FEntryID", Variant(int32_t{entry}));
+  line->Set("FCheckAmount", Variant(amount));
+  line->Set("FCheckAmountFor", Variant(amount));
+  line->Set("FCheckQuantity", Variant(0.0));
+  return line;
+}
+
+/// The verification of pairs `first`..`last`: every invoice against its receipt in full.
+void SavePairs(int first, int last) {
+  VectorPtr bills = Vector::Create();
+  VectorPtr details = Vector::Create();
+  for (int pair = first; pair <= last; ++pair) {
+    const int lines = LinesOfPair(pair);
+    const Currency line_amount = Currency::FromUnits(100).DivDouble(lines);
+    bills->Add(Row(InvoiceContact(pair), 3, pair));
+    bills->Add(Row(ReceiptContact(pair), 5, pair));
+    for (int line = 1; line <= lines; ++line) {
+      details->Add(Line(InvoiceContact(pair), 3, pair, line, line_amount));
+      details->Add(Line(ReceiptContact(pair), 5, pair, line, line_amount));
+    }
+  }
+  auto owner = platform::ComponentRegistry::Instance().CreateObject(kOwnerProgId);
+  RequestFrame frame(*owner);
+  verification::SaveCheckinfo(frame, Ledger().sdsn, bills, details, true);
+}
+
+/// The same writes as SavePairs, without reads: the lock, one record per document, one entry
+/// and one entry update per line, the ledger row and header updates, the log row.
+void BaselinePairs(RawLedger& raw, int check_id, int first, int last) {
+  raw.Exec("BEGIN IMMEDIATE");
+  raw.Run("Update t_rp_LockTable SET FInterID=-FInterID", {});
+  for (int pair = first; pair <= last; ++pair) {
+    const int lines = LinesOfPair(pair);
+    const double line_amount = 100.0 / lines;
+    for (int side = 0; side < 2; ++side) {
+      const double contact = side == 0 ? InvoiceContact(pair) : ReceiptContact(pair);
+      raw.Run("insert into t_RP_NewCheckInfo (FID,FTransfer,FContactID,FCheckDate,FItemClassID,FCustomer,"
+              "FCheckAmount,FCheckAmountFor,FRemainAmount,FRemainAmountFor,FCurrencyID,FExchangeRate,FRP,FType,"
+              "FCheckType,FCheckManer,FIsInit,FBillID) values (?,0,?,'2026-03-15 00:00:00',1,501,100,100,0,0,1,1,"
+              "1,?,0,1,0,?)",
+              {static_cast<double>(check_id), contact, side == 0 ? 3.0 : 5.0, static_cast<double>(pair)});
+      const double inter_id = static_cast<double>(raw.LastRowId());
+      for (int line = 1; line <= lines; ++line) {
+        raw.Run("insert into t_rp_checkentry (FInterID,FBillID,FIsInit,FContactID,FID,FType,FEntryID,"
+                "FCheckAmount,FCheckAmountFor,FCheckQuantity,FAmount_SRC,FAmountFor_SRC,FQty_SRC) values "
+                "(?,?,0,?,?,?,?,?,?,0,?,?,0)",
+                {inter_id, static_cast<double>(pair), contact, static_cast<double>(check_id),
+                 side == 0 ? 3.0 : 5.0, static_cast<double>(line), line_amount, line_amount, line_amount,
+                 line_amount});
+        raw.Run(side == 0 ? "update icsaleEntry set FCheckQty=FCheckQty+0,FRemainQty=FRemainQty-0,"
+                            "FCheckAmount=FCheckAmount+?,FCheckAmountFor=FCheckAmountFor+?,"
+                            "FRemainAmount=FRemainAmount-?,FRemainAmountFor=FRemainAmountFor-? "
+                            "where FInterID=? and FEntryID=?"
+                          : "update t_rp_arbillofsh set FCheckQty=FCheckQty+0,FRemainQty=FRemainQty-0,"
+                            "FCheckAmount=FCheckAmount+?,FCheckAmountFor=FCheckAmountFor+?,"
+                            "FRemainAmount=FRemainAmount-?,FRemainAmountFor=FRemainAmountFor-? "
+                            "where FBillID=? and FIndex=?",
+                {line_amount, line_amount, line_amount, line_amount, static_cast<double>(pair),
+                 static_cast<double>(line)});
+      }
+      raw.Run("update t_RP_Contact set FDue=1,FRemainAmount=FRemainAmount-100,FRemainAmountFor=FRemainAmountFor-100,"
+              "FStatus=FStatus | 4,FCheckType=1 where FID=?",
+              {contact});
+      raw.Run(side == 0 ? "update icsale set FArapStatus=FArapStatus | 4,FCheckStatus=1,FCheckAmount=FCheckAmount+100,"
+                          "FCheckAmountFor=FCheckAmountFor+100,FRemainAmount=FRemainAmount-100,"
+                          "FRemainAmountFor=FRemainAmountFor-100 where FInterID=?"
+                        : "update t_rp_newreceiveBill set FStatus=FStatus | 4,FCheckStatus=1,"
+                          "FCheckAmount=FCheckAmount+100,FCheckAmountFor=FCheckAmountFor+100,"
+                          "FRemainAmount=FRemainAmount-100,FRemainAmountFor=FRemainAmountFor-100 where FBillID=?",
+              {static_cast<double>(pair)});
+    }
+  }
+  raw.Run("insert into t_Log (FDate,FUserID,FFunctionID,FType,FDescription) values "
+          "('2026-03-15 00:00:00',16394,'D00302',1,'x')",
+          {});
+  raw.Exec("COMMIT");
+}
+
+/// Runs `pairs_per_save` pairs per iteration from the pool starting at `pool_start`, then the
+/// baseline over as many fresh pairs, and reports the ratio of the two times per save.
+void RunSaves(benchmark::State& state, int pool_start, int pool_end, int pairs_per_save) {
+  Ledger();
+  static int next_small = 1;
+  static int next_large = kSmallPairs + 1;
+  int& next = pool_start <= kSmallPairs ? next_small : next_large;
+  // The database stays open beside the saves, as it does in a running server (and for the
+  // baseline): otherwise every save closes the last handle and SQLite checkpoints the WAL.
+  RawLedger raw(Ledger().path);
+  int saves = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (next + 2 * pairs_per_save - 1 > pool_end) {
+      state.SkipWithError("the ledger has no unverified documents left");
+      break;
+    }
+    SavePairs(next, next + pairs_per_save - 1);
+    next += pairs_per_save;
+    ++saves;
+  }
+  const double save_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (saves == 0) return;
+  // The baseline verifies other pairs of the same pool, under numbers of its own.
+  const auto base_start = std::chrono::steady_clock::now();
+  for (int save = 0; save < saves; ++save) {
+    BaselinePairs(raw, 1000000 + save + next, next, next + pairs_per_save - 1);
+    next += pairs_per_save;
+  }
+  const double base_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - base_start).count();
+  state.counters["save_ms"] = 1000.0 * save_seconds / saves;
+  state.counters["baseline_ms"] = 1000.0 * base_seconds / saves;
+  state.counters["ratio"] = save_seconds / base_seconds;
+}
+
+void BM_SaveInvoiceAgainstReceipt(benchmark::State& state) { RunSaves(state, 1, kSmallPairs, 1); }
+void BM_Save200DocumentsWith1000Lines(benchmark::State& state) {
+  RunSaves(state, kSmallPairs + 1, kPairs, kLargeSaveDocuments / 2);
+}
+
+BENCHMARK(BM_SaveInvoiceAgainstReceipt)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_Save200DocumentsWith1000Lines)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace
+}  // namespace davuz
