@@ -3,7 +3,10 @@
 #include "component/check_infos.h"
 
 #include "component/not_implemented.h"
+#include "queries/check_list.h"
+#include "queries/check_log.h"
 #include "queries/item_balance.h"
+#include "queries/voucher_sources.h"
 
 namespace davuz {
 
@@ -19,26 +22,27 @@ RecordsetPtr CheckInfos::GetCheckID(const std::string& sdsn, bool arp) {
   return frame_.Query(sdsn, [&] { return davuz::GetCheckID(*frame_.DataSource(), arp); });
 }
 
-RecordsetPtr CheckInfos::getlist(const std::string& sdsn, bool, const DictionaryPtr&, const std::string&,
-                                 const std::string&) {
-  return frame_.Query(sdsn, [&]() -> RecordsetPtr { RaiseNotImplemented(kClass, "getlist"); });
+RecordsetPtr CheckInfos::getlist(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
+                                 const std::string& strFilter, const std::string& strSort) {
+  return queries::GetList(frame_, sdsn, arp, prop, strFilter, strSort);
 }
 
-RecordsetPtr CheckInfos::getlistSum(const std::string& sdsn, bool, const DictionaryPtr&, const std::string&) {
-  return frame_.Query(sdsn, [&]() -> RecordsetPtr { RaiseNotImplemented(kClass, "getlistSum"); });
+RecordsetPtr CheckInfos::getlistSum(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
+                                    const std::string& strFilter) {
+  return queries::GetListSum(frame_, sdsn, arp, prop, strFilter);
 }
 
-RecordsetPtr CheckInfos::GetCheckInfoList(const std::string& sdsn, bool, const DictionaryPtr&, const std::string&,
-                                          const std::string&) {
-  return frame_.Query(sdsn, [&]() -> RecordsetPtr { RaiseNotImplemented(kClass, "GetCheckInfoList"); });
+RecordsetPtr CheckInfos::GetCheckInfoList(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
+                                          const std::string& strFilter, const std::string& strSort) {
+  return queries::GetCheckInfoList(frame_, sdsn, arp, prop, strFilter, strSort);
 }
 
-RecordsetPtr CheckInfos::GetZXForVoucher(const std::string& sdsn, bool, const std::string&) {
-  return frame_.Query(sdsn, [&]() -> RecordsetPtr { RaiseNotImplemented(kClass, "GetZXForVoucher"); });
+RecordsetPtr CheckInfos::GetZXForVoucher(const std::string& sdsn, bool arp, const std::string& sFilter) {
+  return queries::GetZXForVoucher(frame_, sdsn, arp, sFilter);
 }
 
-RecordsetPtr CheckInfos::GetYsZxForVoucher(const std::string& sdsn, bool) {
-  return frame_.Query(sdsn, [&]() -> RecordsetPtr { RaiseNotImplemented(kClass, "GetYsZxForVoucher"); });
+RecordsetPtr CheckInfos::GetYsZxForVoucher(const std::string& sdsn, bool arp) {
+  return queries::GetYsZxForVoucher(frame_, sdsn, arp);
 }
 
 DictionaryPtr CheckInfos::GetBillCheckList(const std::string& sdsn, const Variant&) {

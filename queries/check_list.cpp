@@ -16,9 +16,7 @@ namespace {
 
 constexpr int32_t kViewRightMask = 0x1000000;
 
-std::string Quoted(std::string_view key, std::string_view language_id) {
-  return "'" + Label(key, language_id) + "'";
-}
+std::string Quoted(std::string_view key, std::string_view language_id) { return "'" + Label(key, language_id) + "'"; }
 
 //   and k.FID in(select kk.FID from t_rp_newCheckInfo kk,t_rp_contact cc where ... 1=1 <conditions> )
 std::string DocumentConditions(const Dictionary& prop) {
@@ -28,17 +26,18 @@ std::string DocumentConditions(const Dictionary& prop) {
     const char* key;
     const char* fragment;
   };
-  for (const IdCondition& id : {IdCondition{"FItemClassID", " and cc.FItemClassID="},
-                                IdCondition{"FCustomer", " and cc.FCustomer="},
-                                IdCondition{"FDepartment", " and cc.FDepartment="},
-                                IdCondition{"FEmployee", " and cc.FEmployee="}}) {
-    if (const int32_t value = IdValue(prop, id.key, 0, source); value > 0) conditions += id.fragment + std::to_string(value);
+  for (const IdCondition& id :
+       {IdCondition{"FItemClassID", " and cc.FItemClassID="}, IdCondition{"FCustomer", " and cc.FCustomer="},
+        IdCondition{"FDepartment", " and cc.FDepartment="}, IdCondition{"FEmployee", " and cc.FEmployee="}}) {
+    if (const int32_t value = IdValue(prop, id.key, 0, source); value > 0)
+      conditions += id.fragment + std::to_string(value);
   }
   const std::string number_from(TrimBlanks(TextValue(prop.GetValue("BillNumberFrom", ""))));
   const std::string number_to(TrimBlanks(TextValue(prop.GetValue("BillNumberTo", ""))));
   if (!number_from.empty()) conditions += " and cc.FNumber>='" + LiteralBody(number_from) + "'";
   if (!number_to.empty()) conditions += " and cc.FNumber<='" + LiteralBody(number_to) + "'";
-  for (const auto& [key, fragment] : {std::pair{"BillDateFrom", " and cc.FDate>='"}, std::pair{"BillDateTo", " and cc.FDate<='"}}) {
+  for (const auto& [key, fragment] :
+       {std::pair{"BillDateFrom", " and cc.FDate>='"}, std::pair{"BillDateTo", " and cc.FDate<='"}}) {
     if (!prop.Lookup(key)) continue;
     const DateTime date = DateValue(prop.Value(key), key, source);
     if (date == DateTime()) continue;
@@ -79,20 +78,22 @@ std::string CheckListSumSelect() {
 std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::string& strFilter,
                                const CheckListContext& context) {
   const char* source = kSourceGetList;
-  std::string sql = "  From  t_RP_NewCheckInfo k "
-                    "  join t_item  ac on  k.FCustomer=ac.FItemID   "
-                    "  join t_Currency c on  k.FCurrencyID=c.FCurrencyID    "
-                    "  join t_RP_Contact d on  k.FContactID=d.FID "
-                    "  join t_User u on  k.FChecker=u.FUserID "
-                    "  left outer join t_item de on  k.FDepartment=de.FItemID "
-                    "  left outer join t_item e on  k.FEmployee=e.FItemID ";
+  std::string sql =
+      "  From  t_RP_NewCheckInfo k "
+      "  join t_item  ac on  k.FCustomer=ac.FItemID   "
+      "  join t_Currency c on  k.FCurrencyID=c.FCurrencyID    "
+      "  join t_RP_Contact d on  k.FContactID=d.FID "
+      "  join t_User u on  k.FChecker=u.FUserID "
+      "  left outer join t_item de on  k.FDepartment=de.FItemID "
+      "  left outer join t_item e on  k.FEmployee=e.FItemID ";
   sql += context.rights_joins;
   sql += std::string("  where k.FRP=") + (arp ? "1" : "0");
   sql += "  and k.FIsBad=0 ";
 
   if (prop) {
     const Dictionary& options = *prop;
-    if (const int32_t id = IdValue(options, "CheckSerialNo", 0, source); id > 0) sql += " and k.FID=" + std::to_string(id);
+    if (const int32_t id = IdValue(options, "CheckSerialNo", 0, source); id > 0)
+      sql += " and k.FID=" + std::to_string(id);
     if (const int32_t id = IdValue(options, "CheckerID", 0, source); id != 0) {
       sql += " and k.FChecker=" + std::to_string(id);
     }
@@ -173,7 +174,8 @@ RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, bool arp, const
     CDataSource& data_source = *frame.DataSource();
     CheckFunctionRight(data_source, arp ? 103 : 112, 2, kViewRightMask, "CheckInfos.GetList");
     const CheckListContext context = ContextOf(frame, arp, prop);
-    const std::string sql = CheckListSelect() + GetCheckListFilter(arp, prop, strFilter, context) + CheckListOrder(strSort);
+    const std::string sql =
+        CheckListSelect() + GetCheckListFilter(arp, prop, strFilter, context) + CheckListOrder(strSort);
     return data_source.UnCommittedConnection()->Execute(sql);
   });
 }

@@ -20,9 +20,9 @@ inline constexpr const char* kSourceGetList = "davuzEvoro.CheckInfos.getlist";
 /// What the filter takes from outside `prop`.
 struct CheckListContext {
   std::string language_id = "chs";
-  std::string rights_joins;     ///< item-right joins on the ledger row d (customer, department, employee)
-  bool extended_sub = false;    ///< the caller is the extended receivable/payable subsystem
-  bool pre_need_voucher = true; ///< advance verifications need vouchers (read only for "FMakePreVoucher" 1)
+  std::string rights_joins;      ///< item-right joins on the ledger row d (customer, department, employee)
+  bool extended_sub = false;     ///< the caller is the extended receivable/payable subsystem
+  bool pre_need_voucher = true;  ///< advance verifications need vouchers (read only for "FMakePreVoucher" 1)
 };
 
 /// The select list of getlist and of getlistSum.

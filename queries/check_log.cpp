@@ -3,7 +3,7 @@
 // the totals row, read it and drop it, all on one connection.
 #include "queries/check_log.h"
 
-#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "foundation/com_error.h"
@@ -93,9 +93,10 @@ constexpr const char* kTmpCheckInfoColumns[] = {
 
 //   select <verification a>, <ledger row b>, <names i, ii, iii, cur, u>, <amounts of the part>
 void AppendHead(std::string& sql) {
-  sql += " select a.FBadID,a.FRP,a.FExplanation FNote,b.FBegID,b.FRpBillID,b.FBillID,b.FInvoiceID,b.Fr5Import,"
-         "b.FNumber,b.FDate,b.FPre,a.FCheckType,a.FCheckManer,a.FID FCheckID,a.FTransfer,a.FTransferID,"
-         "a.FChecker,a.FCurrencyID,a.FExchangeRate,";
+  sql +=
+      " select a.FBadID,a.FRP,a.FExplanation FNote,b.FBegID,b.FRpBillID,b.FBillID,b.FInvoiceID,b.Fr5Import,"
+      "b.FNumber,b.FDate,b.FPre,a.FCheckType,a.FCheckManer,a.FID FCheckID,a.FTransfer,a.FTransferID,"
+      "a.FChecker,a.FCurrencyID,a.FExchangeRate,";
   sql += " a.FVoucheriD,a.FARtoAR,a.FPreToPre,a.FItemClassID,a.FUnTread,a.FUnTreadID,a.FType,a.FISinit,";
   sql += " a.FContactID,a.FCheckDate,b.FExplanation,";
   sql += " i.FName FCustomerName,i.FNumber FCustomerNumber,";
@@ -129,8 +130,9 @@ std::string DocumentPart(const std::string& where, const LogAccess& access) {
   std::string sql;
   AppendHead(sql);
   sql += " a.FCheckAmount , a.FCheckAmountFor, a.FRemainAmount, a.FRemainAmountFor,";
-  sql += " ''FContractNo,''FOrderNo,0 FCheckQty,0 FRemainQty,''FItemNumber,''FItemName,''FModel,''FUnitName,"
-         "b.FFincDate";
+  sql +=
+      " ''FContractNo,''FOrderNo,0 FCheckQty,0 FRemainQty,''FItemNumber,''FItemName,''FModel,''FUnitName,"
+      "b.FFincDate";
   sql += " from t_rp_newcheckinfo a";
   sql += " join t_rp_contact b on a.FContactID=b.FID";
   AppendNameJoins(sql);
@@ -152,20 +154,26 @@ std::string ItemQuantityPart(const std::string& where, const LogAccess& access) 
   sql += " c.FContractNo,c.FOrderNo,c.FCheckQty,";
   sql += " (case when c.FCheckAmount<0 then x.FRemainQuantity else y.FRemainQuantity end)FRemainQty,";
   sql += " p.FNumber FItemNumber,p.FName FItemName,p.FModel,q.FName FUnitName,b.FFincDate";
-  sql += " from (select FInterID,FID,FBillID,FType,FIsinit,FEntryID,FItemID,FUnitID,FContractNo,FOrderNo,"
-         "sum(FCheckQuantity)FCheckQty,sum(FRemainQuantity)FRemainQty,";
-  sql += " sum(FCheckAmount)FCheckAmount,sum(FCheckAmountFor)FCheckAmountFor, sum(FRemainAmount)FRemainAmount,"
-         "sum(FRemainAmountFor)FRemainAmountFor from t_rp_checkEntry";
+  sql +=
+      " from (select FInterID,FID,FBillID,FType,FIsinit,FEntryID,FItemID,FUnitID,FContractNo,FOrderNo,"
+      "sum(FCheckQuantity)FCheckQty,sum(FRemainQuantity)FRemainQty,";
+  sql +=
+      " sum(FCheckAmount)FCheckAmount,sum(FCheckAmountFor)FCheckAmountFor, sum(FRemainAmount)FRemainAmount,"
+      "sum(FRemainAmountFor)FRemainAmountFor from t_rp_checkEntry";
   sql += " group by FInterID,FID,FBillID,FType,FIsinit,FEntryID,FItemID,FUnitID,FContractNo,FOrderNo)c";
-  sql += " left join (select FInterID,FBillID,FType,FIsinit,FEntryID,Max(FRemainQuantity) FRemainQuantity,"
-         "Max(FRemainAmount) FRemainAmount,Max(FRemainAmountFor) FRemainAmountFor";
-  sql += " from t_rp_checkEntry where FCheckAmountFor<0 group by FInterID,FBillID,FType,FIsinit,FEntryID)x "
-         "on c.FInterID=x.FInterID";
+  sql +=
+      " left join (select FInterID,FBillID,FType,FIsinit,FEntryID,Max(FRemainQuantity) FRemainQuantity,"
+      "Max(FRemainAmount) FRemainAmount,Max(FRemainAmountFor) FRemainAmountFor";
+  sql +=
+      " from t_rp_checkEntry where FCheckAmountFor<0 group by FInterID,FBillID,FType,FIsinit,FEntryID)x "
+      "on c.FInterID=x.FInterID";
   sql += " and c.FBillID=x.FBillID and c.FType=x.FType and c.FIsinit=x.FIsinit and c.FEntryID=x.FEntryID";
-  sql += " left join (select FInterID,FBillID,FType,FIsinit,FEntryID,Min(FRemainQuantity)FRemainQuantity,"
-         "Min(FRemainAmount) FRemainAmount,Min(FRemainAmountFor) FRemainAmountFor";
-  sql += " from t_rp_checkEntry where FCheckAmountFor>=0 group by FInterID,FBillID,FType,FIsinit,FEntryID)y "
-         "on c.FInterID=y.FInterID";
+  sql +=
+      " left join (select FInterID,FBillID,FType,FIsinit,FEntryID,Min(FRemainQuantity)FRemainQuantity,"
+      "Min(FRemainAmount) FRemainAmount,Min(FRemainAmountFor) FRemainAmountFor";
+  sql +=
+      " from t_rp_checkEntry where FCheckAmountFor>=0 group by FInterID,FBillID,FType,FIsinit,FEntryID)y "
+      "on c.FInterID=y.FInterID";
   sql += " and c.FBillID=y.FBillID and c.FType=y.FType and c.FIsinit=y.FIsinit and c.FEntryID=y.FEntryID";
   sql += " join t_rp_newcheckinfo a on c.FInterID=a.FInterID";
   sql += " join t_rp_contact b on a.FContactID=b.FID";
@@ -182,8 +190,9 @@ std::string AssociationPart(const std::string& where, const LogAccess& access) {
   std::string sql;
   AppendHead(sql);
   sql += " c.FCheckAmount,c.FCheckAmountFor,c.FRemainAmount,c.FRemainAmountFor,";
-  sql += " c.FContractNo,c.FOrderNo,c.FCheckQuantity FCheckQty ,c.FRemainQuantity FRemainQty,p.FNumber FItemNumber,"
-         "p.FName FItemName,p.FModel,q.FName FUnitName,b.FFincDate";
+  sql +=
+      " c.FContractNo,c.FOrderNo,c.FCheckQuantity FCheckQty ,c.FRemainQuantity FRemainQty,p.FNumber FItemNumber,"
+      "p.FName FItemName,p.FModel,q.FName FUnitName,b.FFincDate";
   sql += " from t_rp_checkEntry c";
   sql += " join t_rp_newcheckinfo a on c.FInterID=a.FInterID";
   sql += " join t_rp_contact b on a.FContactID=b.FID";
@@ -196,10 +205,10 @@ std::string AssociationPart(const std::string& where, const LogAccess& access) {
 }
 
 // ---- labelling ----------------------------------------------------------------------------
+// Each update starts "Update a" and a line break, so that the alias never runs into the
+// "set" that follows it.
 
-std::string Quoted(std::string_view key, std::string_view language_id) {
-  return "'" + Label(key, language_id) + "'";
-}
+std::string Quoted(std::string_view key, std::string_view language_id) { return "'" + Label(key, language_id) + "'"; }
 
 std::string WindowWhere(int32_t lo, int32_t hi) {
   return " from #TmpCheckInfo  a where a.FCheckID>=" + std::to_string(lo) + " and a.FCheckID<=" + std::to_string(hi);
@@ -257,21 +266,24 @@ std::string MannerUpdate(std::string_view lang) {
 // column 1 and what settled them in column 2, the reverse on a payable log; a transfer row goes
 // by its side and its bad-debt mark. Every value is computed from the row before the update.
 std::string SideUpdate() {
-  const std::string bad =
-      "(case when isnull(a.FBadID,-1)=1 or  isnull(a.FBadID,-1)=3 or  isnull(a.FBadID,-1)=13 then";
+  const std::string bad = "(case when isnull(a.FBadID,-1)=1 or  isnull(a.FBadID,-1)=3 or  isnull(a.FBadID,-1)=13 then";
   // Column 1: the own value on the documents' own side.
   auto own = [&](const std::string& column) {
     std::string sql = "(case a.FType";
-    for (int type : {1, 3, 11, 13}) sql += " when " + std::to_string(type) + " then (case a.FRP when 1 then a. " + column + " else 0 end)";
-    for (int type : {2, 4, 12, 14}) sql += " when " + std::to_string(type) + " then (case a.FRP when 0 then a. " + column + " else 0 end)";
+    for (int type : {1, 3, 11, 13})
+      sql += " when " + std::to_string(type) + " then (case a.FRP when 1 then a. " + column + " else 0 end)";
+    for (int type : {2, 4, 12, 14})
+      sql += " when " + std::to_string(type) + " then (case a.FRP when 0 then a. " + column + " else 0 end)";
     for (int type : {5, 6, 15, 16}) sql += " when " + std::to_string(type) + " then 0";
     return sql;
   };
   // Column 2: the column-1 value on the settling side.
   auto other = [&](const std::string& column) {
     std::string sql = "(case a.FType";
-    for (int type : {1, 3, 11, 13}) sql += " when " + std::to_string(type) + " then (case a.FRP when 0 then a. " + column + " else 0 end)";
-    for (int type : {2, 4, 12, 14}) sql += " when " + std::to_string(type) + " then (case a.FRP when 1 then a. " + column + " else 0 end)";
+    for (int type : {1, 3, 11, 13})
+      sql += " when " + std::to_string(type) + " then (case a.FRP when 0 then a. " + column + " else 0 end)";
+    for (int type : {2, 4, 12, 14})
+      sql += " when " + std::to_string(type) + " then (case a.FRP when 1 then a. " + column + " else 0 end)";
     for (int type : {5, 6, 15, 16}) sql += " when " + std::to_string(type) + " then a. " + column;
     return sql;
   };
@@ -353,7 +365,8 @@ std::string GetCheckLogFilter(bool arp, const Dictionary& prop, const LogAccess&
   if (const int32_t id = IdValue(prop, "DepartmentID", 0, source); id > 0) {
     sql += " and a.FDepartment=" + std::to_string(id);
   }
-  if (const int32_t id = IdValue(prop, "EmployeeID", 0, source); id > 0) sql += " and a.FEmployee=" + std::to_string(id);
+  if (const int32_t id = IdValue(prop, "EmployeeID", 0, source); id > 0)
+    sql += " and a.FEmployee=" + std::to_string(id);
   sql += GetBillNumberFilter(prop);
   if (access.need_access) sql += " and " + access.where;
 
@@ -442,8 +455,8 @@ std::string CheckLogInsertSql(int32_t check_maner, const std::string& where, con
 
 std::vector<std::string> LabelWindowSql(int32_t lo, int32_t hi, std::string_view language_id) {
   const std::string where = WindowWhere(lo, hi);
-  return {NumberUpdate(language_id) + where, CheckTypeUpdate(language_id) + where,
-          MannerUpdate(language_id) + where, SideUpdate() + where};
+  return {NumberUpdate(language_id) + where, CheckTypeUpdate(language_id) + where, MannerUpdate(language_id) + where,
+          SideUpdate() + where};
 }
 
 std::vector<std::pair<int32_t, int32_t>> LabelWindows(int32_t limit) {

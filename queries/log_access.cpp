@@ -1,10 +1,9 @@
 // The access information of the verification log, asked of the row-access component with the
 // three tables and joins the log restricts.
-#include "queries/log_access_internal.h"
-
 #include "foundation/dictionary.h"
 #include "foundation/vector.h"
 #include "frame/data_source.h"
+#include "queries/log_access_internal.h"
 #include "services/rights.h"
 
 namespace davuz::queries {

@@ -1,7 +1,5 @@
 // Conversions of the caller's option values for the log and list statements; every refusal
 // names the key and the value, so that a bad option never turns into a broken statement.
-#include "queries/prop_values_internal.h"
-
 #include <optional>
 
 #include "foundation/com_error.h"
@@ -9,6 +7,7 @@
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
 #include "frame/localization.h"
+#include "queries/prop_values_internal.h"
 
 namespace davuz::queries {
 namespace {

@@ -389,6 +389,12 @@ std::optional<std::string> CanonicalDateTime(std::string_view text) {
     time = s.substr(split + 1);
     while (!time.empty() && time.front() == ' ') time.remove_prefix(1);
   }
+  // A time of day without a date is that time on 1900-01-01, as SQL Server reads ' 23:59:59'.
+  if (date.find(':') != std::string_view::npos) {
+    if (!time.empty()) return std::nullopt;
+    time = date;
+    date = "19000101";
+  }
   if (date.size() == 8 && IsDigits(date)) {
     y = std::atoi(std::string(date.substr(0, 4)).c_str());
     mo = std::atoi(std::string(date.substr(4, 2)).c_str());

@@ -41,7 +41,8 @@ int CompareTsqlCi(std::string_view a, std::string_view b);
 bool TsqlLike(std::string_view pattern, std::string_view text, int escape = -1);
 
 /// Canonical 'YYYY-MM-DD HH:MM:SS' of a datetime literal as SQL Server reads it:
-/// yyyy-mm-dd, yyyy/mm/dd, yyyymmdd, optionally with hh:mm[:ss[.fff]]; '' is 1900-01-01.
+/// yyyy-mm-dd, yyyy/mm/dd, yyyymmdd, optionally with hh:mm[:ss[.fff]]; '' is 1900-01-01 and a
+/// time of day alone ('23:59:59') is that time on 1900-01-01.
 /// nullopt when the text is no date.
 std::optional<std::string> CanonicalDateTime(std::string_view text);
 

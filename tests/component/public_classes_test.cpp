@@ -26,11 +26,6 @@ using platform::ComponentRegistry;
 /// The methods this version does not offer yet, as "<Class>.<Method>". Remove a line when the
 /// method is wired to its subsystem.
 const std::set<std::string> kNotOffered = {
-    "CheckInfos.getlist",
-    "CheckInfos.getlistSum",
-    "CheckInfos.GetCheckInfoList",
-    "CheckInfos.GetZXForVoucher",
-    "CheckInfos.GetYsZxForVoucher",
     "CheckInfos.GetBillCheckList",
     "CheckInfos.CreateBillCheckList",
     "CheckInfos.GetBillDetail",

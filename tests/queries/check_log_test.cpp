@@ -1,6 +1,8 @@
 // The verification log: what it lists (manners, ranges, bad debts, one document's log), how
 // it labels (three languages, windows of 2,000 ids), its side columns and totals row, its
 // refusals of bad options, and the statements it sends.
+#include "queries/check_log.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,8 +13,8 @@
 #include "foundation/error_numbers.h"
 #include "frame/localization.h"
 #include "outside/security_info.h"
-#include "queries/check_log.h"
 #include "queries_fixture.h"
+#include "records/check_record_writer.h"
 
 namespace davuz::test {
 namespace {
@@ -50,7 +52,9 @@ class CheckLogTest : public QueriesFixture {
     return count;
   }
   /// The beginning of `text` as long as `expected`.
-  static std::string Head(const std::string& text, const std::string& expected) { return text.substr(0, expected.size()); }
+  static std::string Head(const std::string& text, const std::string& expected) {
+    return text.substr(0, expected.size());
+  }
   static std::set<int> IdSet(const RecordsetPtr& rs) {
     const std::vector<int> ids = CheckIds(rs);
     return {ids.begin(), ids.end()};
@@ -96,6 +100,53 @@ TEST_F(CheckLogTest, SettlementByDocumentListsBothSidesAndTotals) {
   EXPECT_EQ(Money(rs, 2, "FCheckAmountFor2"), Amount("60.25"));
 }
 
+// A verification written by the component's record writer reads back in every language.
+TEST_F(CheckLogTest, LogOfRecordsSavedByTheRecordWriter) {
+  const int invoice = AddContact({.type = 3, .number = "INV-9", .amount_for = "80", .remain_for = "30"});
+  const int receipt = AddContact({.type = 5, .pre = 1, .number = "AD-9", .date = "2024-03-02"});
+  auto header = [&](int contact, int type, const std::string& amount) {
+    DictionaryPtr row = Dictionary::Create();
+    row->Set("FID", 9);
+    row->Set("FContactID", contact);
+    row->Set("FBillID", contact);
+    row->Set("FType", type);
+    row->Set("FRP", int16_t{1});
+    row->Set("FCheckType", 1);
+    row->Set("FCheckManer", 2);
+    row->Set("FCheckDate", "2024-03-20");
+    row->Set("FChecker", kAdmin);
+    row->Set("FCustomer", kAlpha);
+    row->Set("FDepartment", kSales);
+    row->Set("FCurrencyID", 1);
+    row->Set("FCheckAmount", Amount(amount));
+    row->Set("FCheckAmountFor", Amount(amount));
+    return records::SaveCheckinfo(*frame_, Sdsn(), row);
+  };
+  const int inter_id = header(invoice, 3, "50")->Value("FInterID").ToLong();
+  header(receipt, 5, "50");
+  AddEntry({.inter_id = inter_id, .entry_id = 1, .amount = "50", .qty = "5", .remain = "30", .remain_qty = "3"});
+  struct Case {
+    const char* lang;
+    std::vector<std::string> numbers;
+    std::string kind, manner, total;
+  };
+  const Case cases[] = {
+      {"chs", {"销售发票-INV-9", " "}, "预收款冲应收款", "存货数量", "合计"},
+      {"cht", {"銷售發票-INV-9", " "}, "預收款沖應收款", "存貨數量", "合計"},
+      {"en", {"Sales invoice-INV-9", " "}, "Advance receipt against receivable", "Item quantity", "Total"},
+  };
+  for (const Case& c : cases) {
+    RecordsetPtr rs = Log(March(), true, kAdmin, c.lang);
+    EXPECT_EQ(Column(rs, "FNumber"), c.numbers) << c.lang;
+    EXPECT_EQ(Text(rs, 0, "FCheckType"), c.kind) << c.lang;
+    EXPECT_EQ(Text(rs, 0, "FCheckManer"), c.manner) << c.lang;
+    EXPECT_EQ(Text(rs, 1, "FCustomerName"), c.total) << c.lang;
+    EXPECT_EQ(Money(rs, 0, "FCheckAmount1"), Amount("50")) << c.lang;
+    EXPECT_EQ(Money(rs, 0, "FRemainAmount"), Amount("30")) << c.lang;
+    EXPECT_EQ(Money(rs, 1, "FCheckAmount1"), Amount("50")) << c.lang;
+  }
+}
+
 TEST_F(CheckLogTest, EmptyLogHasNoTotalsRowAndNoLabelling) {
   Settlement(1, "AR-001", "RC-001");
   StartTrace();
@@ -139,16 +190,18 @@ TEST_F(CheckLogTest, StatementsOnOneConnectionInTheirOrder) {
       "insert into #TmpCheckInfo(FBadID,FRP,FNote,FBegID,FRpBillID,FBillID,FInvoiceID,Fr5Import,FNumber,FDate,FPre,\n"
       "FCheckTypeID,FCheckManerID,FCheckID,";
   EXPECT_EQ(Head(log_statements[1], insert_head), insert_head);
-  for (const char* fragment :
-       {"set a.FNumber=(case a.FType when 1 then '应收单'+'-'+a.FNumber",
-        "when 5 then (case a.FPre when 0 then (case a.FIsinit when 1 then '预收单' else '收款单' end)+'-'+a.FNumber",
-        "when 9 then (case a.FRP when 0 then '应付冲应收'+'-'+a.FNumber", "when 16 then '预付单' end)",
-        "set a.FCheckType=(case a.FRP when 1 then(case a.FCheckTypeID when 0 then '到款结算'",
-        "set a.FCheckManer=(case  when a.FCheckTypeID<=2 then(case a.FCheckManerID when 1 then '单据'",
-        "update a set a.FCheckAmountFor1=(case a.FType when 1 then (case a.FRP when 1 then a. FCheckAmountFor1 else 0 end)",
-        "(case when isnull(a.FBadID,-1)=1 or  isnull(a.FBadID,-1)=3 or  isnull(a.FBadID,-1)=13 then",
-        " from #TmpCheckInfo  a where a.FCheckID>=1 and a.FCheckID<=1"}) {
-    EXPECT_EQ(IssuedIn(log_statements, fragment), fragment == std::string(" from #TmpCheckInfo  a where a.FCheckID>=1 and a.FCheckID<=1") ? 4u : 1u)
+  for (
+      const char* fragment :
+      {"set a.FNumber=(case a.FType when 1 then '应收单'+'-'+a.FNumber",
+       "when 5 then (case a.FPre when 0 then (case a.FIsinit when 1 then '预收单' else '收款单' end)+'-'+a.FNumber",
+       "when 9 then (case a.FRP when 0 then '应付冲应收'+'-'+a.FNumber", "when 16 then '预付单' end)",
+       "set a.FCheckType=(case a.FRP when 1 then(case a.FCheckTypeID when 0 then '到款结算'",
+       "set a.FCheckManer=(case  when a.FCheckTypeID<=2 then(case a.FCheckManerID when 1 then '单据'",
+       "update a set a.FCheckAmountFor1=(case a.FType when 1 then (case a.FRP when 1 then a. FCheckAmountFor1 else 0 end)",
+       "(case when isnull(a.FBadID,-1)=1 or  isnull(a.FBadID,-1)=3 or  isnull(a.FBadID,-1)=13 then",
+       " from #TmpCheckInfo  a where a.FCheckID>=1 and a.FCheckID<=1"}) {
+    EXPECT_EQ(IssuedIn(log_statements, fragment),
+              fragment == std::string(" from #TmpCheckInfo  a where a.FCheckID>=1 and a.FCheckID<=1") ? 4u : 1u)
         << fragment;
   }
   EXPECT_EQ(log_statements[2], "select top 1 * from #TmpCheckInfo");
@@ -207,29 +260,30 @@ TEST_F(CheckLogTest, DocumentPartAsWritten) {
   StopTrace();
   const std::vector<std::string> inserts = IssuedStarting("insert into #TmpCheckInfo(FBadID");
   ASSERT_EQ(inserts.size(), 1u);
-  EXPECT_EQ(inserts[0],
-            "insert into #TmpCheckInfo(FBadID,FRP,FNote,FBegID,FRpBillID,FBillID,FInvoiceID,Fr5Import,FNumber,FDate,FPre,\n"
-            "FCheckTypeID,FCheckManerID,FCheckID,FTransfer,FTransferID,FChecker,FCurrencyID,FExchangeRate,\n"
-            "FVoucheriD,FARtoAR,FPreToPre,FItemClassID,FUnTread,FUnTreadID,FType,FISinit,\n"
-            "FContactID,FCheckDate,FExplanation,FCustomerName,FCustomerNumber,FDepartmentName,\n"
-            "FDepartmentNumber, FEmployeeName,FEmployeeNumber, FCurrencyName, FCheckUser,\n"
-            "FBillAmountFor,  FBillRemainAmountfor,\n"
-            "FCheckAmount1 , FCheckAmountFor1, a.FRemainAmount, a.FRemainAmountFor,\n"
-            "FContractNo,FOrderNo,FCheckQty1,FRemainQty,FItemNumber,FItemName,FModel,FUnitName,FFincDate)\n"
-            " select a.FBadID,a.FRP,a.FExplanation FNote,b.FBegID,b.FRpBillID,b.FBillID,b.FInvoiceID,b.Fr5Import,"
-            "b.FNumber,b.FDate,b.FPre,a.FCheckType,a.FCheckManer,a.FID FCheckID,a.FTransfer,a.FTransferID,a.FChecker,"
-            "a.FCurrencyID,a.FExchangeRate, a.FVoucheriD,a.FARtoAR,a.FPreToPre,a.FItemClassID,a.FUnTread,a.FUnTreadID,"
-            "a.FType,a.FISinit, a.FContactID,a.FCheckDate,b.FExplanation, i.FName FCustomerName,i.FNumber "
-            "FCustomerNumber, ii.FName FDepartmentName,ii.FNumber FDepartmentNumber, iii.FName FEmployeeName,"
-            "iii.FNumber FEmployeeNumber, cur.FName FCurrencyName,u.Fname FCheckUser, b.FAmountFor FBillAmountfor,"
-            " b.FRemainAmountFor FBillRemainAmountfor, a.FCheckAmount , a.FCheckAmountFor, a.FRemainAmount, "
-            "a.FRemainAmountFor, ''FContractNo,''FOrderNo,0 FCheckQty,0 FRemainQty,''FItemNumber,''FItemName,"
-            "''FModel,''FUnitName,b.FFincDate from t_rp_newcheckinfo a join t_rp_contact b on a.FContactID=b.FID "
-            "left join t_item i on a.FCustomer=i.FItemID left join t_item ii on a.Fdepartment=ii.FItemID left join "
-            "t_item iii on a.Femployee=iii.FItemID left join t_currency cur on a.FCurrencyID=cur.FCurrencyID left "
-            "join t_User u on  a.FChecker=u.FUserID  where a.FID in (select distinct FID from t_rp_newcheckinfo "
-            "where FBillID=1 and FIsinit=0 and FType=1) and a.FIsBad=0 and(a.FCheckManer=1 or (a.FCheckType>0 and "
-            "a.FCheckManer=3))");
+  EXPECT_EQ(
+      inserts[0],
+      "insert into #TmpCheckInfo(FBadID,FRP,FNote,FBegID,FRpBillID,FBillID,FInvoiceID,Fr5Import,FNumber,FDate,FPre,\n"
+      "FCheckTypeID,FCheckManerID,FCheckID,FTransfer,FTransferID,FChecker,FCurrencyID,FExchangeRate,\n"
+      "FVoucheriD,FARtoAR,FPreToPre,FItemClassID,FUnTread,FUnTreadID,FType,FISinit,\n"
+      "FContactID,FCheckDate,FExplanation,FCustomerName,FCustomerNumber,FDepartmentName,\n"
+      "FDepartmentNumber, FEmployeeName,FEmployeeNumber, FCurrencyName, FCheckUser,\n"
+      "FBillAmountFor,  FBillRemainAmountfor,\n"
+      "FCheckAmount1 , FCheckAmountFor1, a.FRemainAmount, a.FRemainAmountFor,\n"
+      "FContractNo,FOrderNo,FCheckQty1,FRemainQty,FItemNumber,FItemName,FModel,FUnitName,FFincDate)\n"
+      " select a.FBadID,a.FRP,a.FExplanation FNote,b.FBegID,b.FRpBillID,b.FBillID,b.FInvoiceID,b.Fr5Import,"
+      "b.FNumber,b.FDate,b.FPre,a.FCheckType,a.FCheckManer,a.FID FCheckID,a.FTransfer,a.FTransferID,a.FChecker,"
+      "a.FCurrencyID,a.FExchangeRate, a.FVoucheriD,a.FARtoAR,a.FPreToPre,a.FItemClassID,a.FUnTread,a.FUnTreadID,"
+      "a.FType,a.FISinit, a.FContactID,a.FCheckDate,b.FExplanation, i.FName FCustomerName,i.FNumber "
+      "FCustomerNumber, ii.FName FDepartmentName,ii.FNumber FDepartmentNumber, iii.FName FEmployeeName,"
+      "iii.FNumber FEmployeeNumber, cur.FName FCurrencyName,u.Fname FCheckUser, b.FAmountFor FBillAmountfor,"
+      " b.FRemainAmountFor FBillRemainAmountfor, a.FCheckAmount , a.FCheckAmountFor, a.FRemainAmount, "
+      "a.FRemainAmountFor, ''FContractNo,''FOrderNo,0 FCheckQty,0 FRemainQty,''FItemNumber,''FItemName,"
+      "''FModel,''FUnitName,b.FFincDate from t_rp_newcheckinfo a join t_rp_contact b on a.FContactID=b.FID "
+      "left join t_item i on a.FCustomer=i.FItemID left join t_item ii on a.Fdepartment=ii.FItemID left join "
+      "t_item iii on a.Femployee=iii.FItemID left join t_currency cur on a.FCurrencyID=cur.FCurrencyID left "
+      "join t_User u on  a.FChecker=u.FUserID  where a.FID in (select distinct FID from t_rp_newcheckinfo "
+      "where FBillID=1 and FIsinit=0 and FType=1) and a.FIsBad=0 and(a.FCheckManer=1 or (a.FCheckType>0 and "
+      "a.FCheckManer=3))");
 }
 
 TEST_F(CheckLogTest, LabellingRunsInWindowsOfTwoThousandIds) {
@@ -251,9 +305,11 @@ TEST_F(CheckLogTest, LabellingRunsInWindowsOfTwoThousandIds) {
   StartTrace();
   RecordsetPtr rs = Log(March());
   StopTrace();
-  EXPECT_EQ(IssuedContaining("Update a").size() + IssuedContaining("update a set a.FCheckAmountFor1=(case").size(), 12u);
-  for (const char* window : {" where a.FCheckID>=1 and a.FCheckID<=2000", " where a.FCheckID>=2001 and a.FCheckID<=4000",
-                             " where a.FCheckID>=4001 and a.FCheckID<=4500"}) {
+  EXPECT_EQ(IssuedContaining("Update a").size() + IssuedContaining("update a set a.FCheckAmountFor1=(case").size(),
+            12u);
+  for (const char* window :
+       {" where a.FCheckID>=1 and a.FCheckID<=2000", " where a.FCheckID>=2001 and a.FCheckID<=4000",
+        " where a.FCheckID>=4001 and a.FCheckID<=4500"}) {
     EXPECT_EQ(IssuedContaining(std::string(" from #TmpCheckInfo  a") + window).size(), 4u) << window;
   }
   EXPECT_EQ(CheckIds(rs), (std::vector<int>{1, 2500, 4500}));
@@ -269,18 +325,21 @@ TEST_F(CheckLogTest, LabelsInTheCallersLanguage) {
     bool numbered;
   };
   const Doc docs[] = {
-      {1, 1, 0, 0, "应收单", true},   {0, 2, 0, 0, "应付单", true},    {1, 3, 0, 0, "销售发票", true},
-      {0, 4, 0, 0, "采购发票", true}, {1, 5, 0, 0, "收款单", true},    {1, 5, 0, 1, "预收单", true},
-      {1, 5, 1, 0, "预收单", true},   {1, 5, -1, 0, "退款单", true},   {0, 6, 0, 0, "付款单", true},
-      {0, 6, 0, 1, "预付单", true},   {0, 6, 1, 0, "预付单", true},    {0, 6, -1, 0, "退款单", true},
+      {1, 1, 0, 0, "应收单", true},     {0, 2, 0, 0, "应付单", true},     {1, 3, 0, 0, "销售发票", true},
+      {0, 4, 0, 0, "采购发票", true},   {1, 5, 0, 0, "收款单", true},     {1, 5, 0, 1, "预收单", true},
+      {1, 5, 1, 0, "预收单", true},     {1, 5, -1, 0, "退款单", true},    {0, 6, 0, 0, "付款单", true},
+      {0, 6, 0, 1, "预付单", true},     {0, 6, 1, 0, "预付单", true},     {0, 6, -1, 0, "退款单", true},
       {0, 9, 0, 0, "应付冲应收", true}, {1, 9, 0, 0, "应收冲应付", true}, {1, 11, 0, 1, "应收单", false},
-      {0, 12, 0, 1, "应付单", false}, {1, 13, 0, 1, "销售发票", false}, {0, 14, 0, 1, "采购发票", false},
-      {1, 15, 0, 1, "预收单", false}, {0, 16, 0, 1, "预付单", false},
+      {0, 12, 0, 1, "应付单", false},   {1, 13, 0, 1, "销售发票", false}, {0, 14, 0, 1, "采购发票", false},
+      {1, 15, 0, 1, "预收单", false},   {0, 16, 0, 1, "预付单", false},
   };
   int fid = 0;
   std::map<int, const Doc*> by_fid;
   for (const Doc& doc : docs) {
-    const int contact = AddContact({.rp = doc.rp, .type = doc.type, .pre = doc.pre, .is_init = doc.is_init,
+    const int contact = AddContact({.rp = doc.rp,
+                                    .type = doc.type,
+                                    .pre = doc.pre,
+                                    .is_init = doc.is_init,
                                     .number = "N" + std::to_string(fid + 1)});
     AddCheck({.fid = ++fid, .contact = contact});
     by_fid[fid] = &doc;
@@ -291,8 +350,7 @@ TEST_F(CheckLogTest, LabelsInTheCallersLanguage) {
       for (size_t row = 0; row + 1 < rs->Rows().size(); ++row) {
         const Doc& doc = *by_fid.at(At(rs, row, "FCheckID").ToLong());
         const std::string name = LoadLangString(doc.key, lang);
-        EXPECT_EQ(Text(rs, row, "FNumber"),
-                  doc.numbered ? name + "-N" + Text(rs, row, "FCheckID") : name)
+        EXPECT_EQ(Text(rs, row, "FNumber"), doc.numbered ? name + "-N" + Text(rs, row, "FCheckID") : name)
             << lang << " type " << doc.type << " pre " << doc.pre;
       }
       EXPECT_EQ(Text(rs, rs->Rows().size() - 1, "FCustomerName"), LoadLangString("合计", lang));
@@ -317,7 +375,7 @@ TEST_F(CheckLogTest, VerificationTypeAndMannerNames) {
     AddCheck({.fid = ++fid, .contact = receivable, .check_type = type});
     AddCheck({.fid = ++fid, .contact = payable, .check_type = type});
   }
-  for (const char* lang : {"chs", "en"}) {
+  for (const char* lang : {"chs", "cht", "en"}) {
     for (bool arp : {true, false}) {
       RecordsetPtr rs = Log(With(March(), "CheckManer", 1), arp, kAdmin, lang);
       ASSERT_EQ(rs->RecordCount(), 8);
@@ -339,17 +397,24 @@ TEST_F(CheckLogTest, VerificationTypeAndMannerNames) {
   const Case cases[] = {{0, 1, "单据"}, {1, 2, "存货数量"}, {2, 3, "关联关系"}, {0, 4, nullptr}, {4, 2, "单据"}};
   Exec("delete from t_RP_NewCheckInfo");
   fid = 100;
-  for (const Case& c : cases) AddCheck({.fid = ++fid, .contact = receivable, .check_type = c.check_type, .maner = c.maner});
+  for (const Case& c : cases)
+    AddCheck({.fid = ++fid, .contact = receivable, .check_type = c.check_type, .maner = c.maner});
   // Manner 4 belongs to no part: look at the labelling on a log that holds the row anyway.
   db::Connection connection;
   connection.Open(ConnectString());
-  queries::CreateTmpCheckInfo(connection);
-  connection.Execute("insert into #TmpCheckInfo(FCheckID,FCheckTypeID,FCheckManerID) select FID,FCheckType,FCheckManer from t_RP_NewCheckInfo");
-  queries::LabelCheckLog(connection, "en");
-  RecordsetPtr rs = connection.Execute("select FCheckManer from #TmpCheckInfo where FSortID=-1000 order by FCheckID");
-  ASSERT_EQ(rs->RecordCount(), 5);
-  for (size_t row = 0; row < 5; ++row) {
-    EXPECT_EQ(Text(rs, row, "FCheckManer"), cases[row].key ? LoadLangString(cases[row].key, "en") : "<null>") << row;
+  for (const char* lang : {"chs", "cht", "en"}) {
+    queries::CreateTmpCheckInfo(connection);
+    connection.Execute(
+        "insert into #TmpCheckInfo(FCheckID,FCheckTypeID,FCheckManerID) select FID,FCheckType,FCheckManer from "
+        "t_RP_NewCheckInfo");
+    queries::LabelCheckLog(connection, lang);
+    RecordsetPtr rs = connection.Execute("select FCheckManer from #TmpCheckInfo where FSortID=-1000 order by FCheckID");
+    ASSERT_EQ(rs->RecordCount(), 5);
+    for (size_t row = 0; row < 5; ++row) {
+      EXPECT_EQ(Text(rs, row, "FCheckManer"), cases[row].key ? LoadLangString(cases[row].key, lang) : "<null>")
+          << lang << " " << row;
+    }
+    connection.Execute("drop table #TmpCheckInfo");
   }
 }
 
@@ -361,17 +426,19 @@ TEST_F(CheckLogTest, SideColumnsByDocumentKind) {
     int column;  // 1, 2, or 0 for none (Null)
   };
   const Case cases[] = {
-      {1, 1, 0, 1},  {1, 0, 0, 2},  {3, 1, 0, 1},  {11, 1, 0, 1}, {13, 0, 0, 2}, {2, 0, 0, 1},
-      {2, 1, 0, 2},  {4, 0, 0, 1},  {12, 1, 0, 2}, {14, 0, 0, 1}, {5, 1, 0, 2},  {6, 0, 0, 2},
-      {15, 1, 0, 2}, {16, 0, 0, 2}, {9, 1, 0, 1},  {9, 1, 3, 2},  {9, 1, 1, 2},  {9, 0, 0, 2},
-      {9, 0, 13, 1}, {9, 0, 2, 2},  {7, 1, 0, 0},
+      {1, 1, 0, 1}, {1, 0, 0, 2},  {3, 1, 0, 1},  {11, 1, 0, 1}, {13, 0, 0, 2}, {2, 0, 0, 1},  {2, 1, 0, 2},
+      {4, 0, 0, 1}, {12, 1, 0, 2}, {14, 0, 0, 1}, {5, 1, 0, 2},  {6, 0, 0, 2},  {15, 1, 0, 2}, {16, 0, 0, 2},
+      {9, 1, 0, 1}, {9, 1, 3, 2},  {9, 1, 1, 2},  {9, 0, 0, 2},  {9, 0, 13, 1}, {9, 0, 2, 2},  {7, 1, 0, 0},
   };
   int fid = 0;
   for (const Case& c : cases) {
-    const int contact = AddContact({.rp = c.rp, .type = c.type, .is_init = c.type > 10 ? 1 : 0,
-                                    .number = "S" + std::to_string(fid + 1)});
+    const int contact = AddContact(
+        {.rp = c.rp, .type = c.type, .is_init = c.type > 10 ? 1 : 0, .number = "S" + std::to_string(fid + 1)});
     ++fid;
-    AddCheck({.fid = fid, .contact = contact, .amount = std::to_string(fid) + ".5", .amount_for = std::to_string(fid),
+    AddCheck({.fid = fid,
+              .contact = contact,
+              .amount = std::to_string(fid) + ".5",
+              .amount_for = std::to_string(fid),
               .bad_id = c.bad_id});
   }
   std::map<int, std::pair<RecordsetPtr, size_t>> rows;
@@ -384,12 +451,13 @@ TEST_F(CheckLogTest, SideColumnsByDocumentKind) {
   for (const Case& c : cases) {
     ++fid;
     const auto& [rs, row] = rows.at(fid);
-    const std::string what = "type " + std::to_string(c.type) + " rp " + std::to_string(c.rp) + " bad " + std::to_string(c.bad_id);
+    const std::string what =
+        "type " + std::to_string(c.type) + " rp " + std::to_string(c.rp) + " bad " + std::to_string(c.bad_id);
     const Currency amount = Amount(std::to_string(fid) + ".5");
     const Currency amount_for = Amount(std::to_string(fid));
     if (c.column == 0) {
-      for (const char* column : {"FCheckAmount1", "FCheckAmountFor1", "FCheckAmount2", "FCheckAmountFor2", "FCheckQty1",
-                                 "FCheckQty2"}) {
+      for (const char* column :
+           {"FCheckAmount1", "FCheckAmountFor1", "FCheckAmount2", "FCheckAmountFor2", "FCheckQty1", "FCheckQty2"}) {
         EXPECT_TRUE(At(rs, row, column).IsNull()) << what << " " << column;
       }
       continue;
@@ -415,12 +483,36 @@ TEST_F(CheckLogTest, ManerPartsListTheirOwnRows) {
   AddCheck({.fid = 1, .contact = bill, .maner = 1, .amount = "10"});
   // By item quantity: entry 1 verified in two check rows (a negative one and a positive one).
   const int by_item = AddCheck({.fid = 2, .contact = bill, .check_type = 1, .maner = 2, .amount = "50"});
-  AddEntry({.inter_id = by_item, .entry_id = 1, .item = 7, .unit = 3, .amount = "70", .qty = "7", .remain = "30",
-            .remain_qty = "3", .contract = "K1", .order = "O1"});
-  AddEntry({.inter_id = by_item, .entry_id = 1, .item = 7, .unit = 3, .amount = "-20", .qty = "-2", .remain = "50",
-            .remain_qty = "5", .contract = "K1", .order = "O1"});
-  AddEntry({.inter_id = by_item, .entry_id = 1, .item = 7, .unit = 3, .amount = "5", .qty = "1", .remain = "25",
-            .remain_qty = "2", .contract = "K1", .order = "O1"});
+  AddEntry({.inter_id = by_item,
+            .entry_id = 1,
+            .item = 7,
+            .unit = 3,
+            .amount = "70",
+            .qty = "7",
+            .remain = "30",
+            .remain_qty = "3",
+            .contract = "K1",
+            .order = "O1"});
+  AddEntry({.inter_id = by_item,
+            .entry_id = 1,
+            .item = 7,
+            .unit = 3,
+            .amount = "-20",
+            .qty = "-2",
+            .remain = "50",
+            .remain_qty = "5",
+            .contract = "K1",
+            .order = "O1"});
+  AddEntry({.inter_id = by_item,
+            .entry_id = 1,
+            .item = 7,
+            .unit = 3,
+            .amount = "5",
+            .qty = "1",
+            .remain = "25",
+            .remain_qty = "2",
+            .contract = "K1",
+            .order = "O1"});
   // By association, kind 0: one row per check row.
   const int assoc = AddCheck({.fid = 3, .contact = bill, .check_type = 0, .maner = 3, .amount = "30"});
   AddEntry({.inter_id = assoc, .entry_id = 1, .item = 7, .unit = 3, .amount = "12", .qty = "1", .remain = "8"});
@@ -503,10 +595,17 @@ TEST_F(CheckLogTest, FiltersOfThePeriodLog) {
     std::set<int> ids;
   };
   const Case cases[] = {
-      {"CheckSerialNo", 2, {2}},       {"CheckSerialNo", 0, {1, 2}},  {"CheckerID", 20, {2}},
-      {"CheckerID", -1, {}},           {"CurrencyID", 2, {2}},         {"ItemClassID", 8, {}},
-      {"CustomerNo", "C'002", {2}},    {"DepartmentID", kSales, {1}},  {"EmployeeID", kLee, {1}},
-      {"CheckDateTo", "2024-04-01", {1, 2, 4}}, {"BillDateTo", "2025-12-31", {1, 2, 3}},
+      {"CheckSerialNo", 2, {2}},
+      {"CheckSerialNo", 0, {1, 2}},
+      {"CheckerID", 20, {2}},
+      {"CheckerID", -1, {}},
+      {"CurrencyID", 2, {2}},
+      {"ItemClassID", 8, {}},
+      {"CustomerNo", "C'002", {2}},
+      {"DepartmentID", kSales, {1}},
+      {"EmployeeID", kLee, {1}},
+      {"CheckDateTo", "2024-04-01", {1, 2, 4}},
+      {"BillDateTo", "2025-12-31", {1, 2, 3}},
   };
   for (const Case& c : cases) EXPECT_EQ(IdSet(Log(With(March(), c.key, c.value))), c.ids) << c.key;
   // Bad debts never appear, not even in the log of their own document.
@@ -530,20 +629,27 @@ TEST_F(CheckLogTest, MissingEndDatesListNothing) {
 
 TEST_F(CheckLogTest, ClassesOfTheLog) {
   const int bill = AddContact({.type = 1, .number = "AR-1"});
-  AddCheck({.fid = 1, .contact = bill});                                           // settlement
-  AddCheck({.fid = 2, .contact = bill, .explanation = "自动核销"});                 // automatic
-  AddCheck({.fid = 3, .contact = bill, .transfer = 1});                            // advance against receivable
-  AddCheck({.fid = 4, .contact = bill, .transfer = 1, .transfer_id = 9});          // receivable against payable
-  AddCheck({.fid = 5, .contact = bill, .ar_to_ar = 1});                            // receivable transfer
-  AddCheck({.fid = 6, .contact = bill, .pre_to_pre = 1});                          // advance transfer
-  AddCheck({.fid = 7, .contact = bill, .transfer = 2});                            // advance against advance
-  AddCheck({.fid = 8, .contact = bill, .transfer = 3});                            // receipt against payment
+  AddCheck({.fid = 1, .contact = bill});                                   // settlement
+  AddCheck({.fid = 2, .contact = bill, .explanation = "自动核销"});        // automatic
+  AddCheck({.fid = 3, .contact = bill, .transfer = 1});                    // advance against receivable
+  AddCheck({.fid = 4, .contact = bill, .transfer = 1, .transfer_id = 9});  // receivable against payable
+  AddCheck({.fid = 5, .contact = bill, .ar_to_ar = 1});                    // receivable transfer
+  AddCheck({.fid = 6, .contact = bill, .pre_to_pre = 1});                  // advance transfer
+  AddCheck({.fid = 7, .contact = bill, .transfer = 2});                    // advance against advance
+  AddCheck({.fid = 8, .contact = bill, .transfer = 3});                    // receipt against payment
   struct Case {
     int check_type;
     std::set<int> ids;
   };
-  const Case cases[] = {{0, {1}}, {1, {3}},     {2, {4}},     {3, {5}}, {4, {2}},
-                        {5, {6}},       {6, {7}},     {7, {8}},     {8, {1, 2, 3, 4, 5, 6, 7, 8}},
+  const Case cases[] = {{0, {1}},
+                        {1, {3}},
+                        {2, {4}},
+                        {3, {5}},
+                        {4, {2}},
+                        {5, {6}},
+                        {6, {7}},
+                        {7, {8}},
+                        {8, {1, 2, 3, 4, 5, 6, 7, 8}},
                         {42, {1, 2, 3, 4, 5, 6, 7, 8}}};
   for (const Case& c : cases) EXPECT_EQ(IdSet(Log(With(March(), "CheckType", c.check_type))), c.ids) << c.check_type;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -12,9 +14,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-#include <unistd.h>
-
-#include <sqlite3.h>
 
 #include "db/connection.h"
 #include "db/trace.h"
@@ -65,8 +64,8 @@ struct Contact {
 
 /// A verification record of t_RP_NewCheckInfo.
 struct Check {
-  int fid = 1;          ///< verification number
-  int contact = 1;      ///< ledger row (t_RP_Contact.FID)
+  int fid = 1;      ///< verification number
+  int contact = 1;  ///< ledger row (t_RP_Contact.FID)
   int check_type = 0;
   int maner = 1;
   std::string date = "2024-03-05";
@@ -83,16 +82,16 @@ struct Check {
   int is_bad = 0;
   int bad_id = 0;
   std::string explanation = "";
-  int customer = -1;    ///< -1: the ledger row's
+  int customer = -1;  ///< -1: the ledger row's
   int department = -1;
   int employee = -1;
   int currency = 1;
-  int rp = -1;          ///< -1: the ledger row's
+  int rp = -1;  ///< -1: the ledger row's
 };
 
 /// A verification entry of t_rp_CheckEntry.
 struct Entry {
-  int inter_id = 0;     ///< the record (t_RP_NewCheckInfo.FInterID)
+  int inter_id = 0;  ///< the record (t_RP_NewCheckInfo.FInterID)
   int entry_id = 1;
   int item = 0;
   int unit = 0;
@@ -192,13 +191,14 @@ class QueriesFixture : public ::testing::Test {
 
   /// Adds a ledger row and returns its FID.
   int AddContact(const Contact& c) const {
-    Exec("insert into t_RP_Contact (FRP, FType, FPre, FIsInit, FNumber, FDate, FFincDate, FCustomer, FDepartment, "
-         "FEmployee, FCurrencyID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount, FExplanation) values (" +
-         std::to_string(c.rp) + ", " + std::to_string(c.type) + ", " + std::to_string(c.pre) + ", " +
-         std::to_string(c.is_init) + ", " + Lit(c.number) + ", '" + c.date + "', '" + c.date + "', " +
-         std::to_string(c.customer) + ", " + std::to_string(c.department) + ", " + std::to_string(c.employee) +
-         ", 1, " + c.amount_for + ", " + c.amount_for + ", " + c.remain_for + ", " + c.remain_for + ", " +
-         Lit(c.explanation) + ")");
+    Exec(
+        "insert into t_RP_Contact (FRP, FType, FPre, FIsInit, FNumber, FDate, FFincDate, FCustomer, FDepartment, "
+        "FEmployee, FCurrencyID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount, FExplanation) values (" +
+        std::to_string(c.rp) + ", " + std::to_string(c.type) + ", " + std::to_string(c.pre) + ", " +
+        std::to_string(c.is_init) + ", " + Lit(c.number) + ", '" + c.date + "', '" + c.date + "', " +
+        std::to_string(c.customer) + ", " + std::to_string(c.department) + ", " + std::to_string(c.employee) + ", 1, " +
+        c.amount_for + ", " + c.amount_for + ", " + c.remain_for + ", " + c.remain_for + ", " + Lit(c.explanation) +
+        ")");
     const int id = Scalar("select max(FID) from t_RP_Contact").ToLong();
     Exec("update t_RP_Contact set FBillID=" + std::to_string(c.bill_id ? c.bill_id : id) +
          " where FID=" + std::to_string(id));
@@ -209,33 +209,36 @@ class QueriesFixture : public ::testing::Test {
   int AddCheck(const Check& k) const {
     const std::string contact = std::to_string(k.contact);
     auto from_row = [&](int value, const char* column) {
-      return value >= 0 ? std::to_string(value) : std::string("(select ") + column + " from t_RP_Contact where FID=" + contact + ")";
+      return value >= 0 ? std::to_string(value)
+                        : std::string("(select ") + column + " from t_RP_Contact where FID=" + contact + ")";
     };
     const std::string amount_for = k.amount_for.empty() ? k.amount : k.amount_for;
-    Exec("insert into t_RP_NewCheckInfo (FID, FContactID, FBillID, FType, FIsInit, FRP, FCheckType, FCheckManer, "
-         "FCheckDate, FChecker, FItemClassID, FCustomer, FDepartment, FEmployee, FCurrencyID, FCheckAmount, "
-         "FCheckAmountFor, FRemainAmount, FRemainAmountFor, FExplanation, FTransfer, FTransferID, FARToAR, "
-         "FPreToPre, FZXID, FVoucherID, FIsBad, FBadID) select " +
-         std::to_string(k.fid) + ", FID, FBillID, FType, FIsInit, " + from_row(k.rp, "FRP") + ", " +
-         std::to_string(k.check_type) + ", " + std::to_string(k.maner) + ", '" + k.date + "', " +
-         std::to_string(k.checker) + ", (case when FRP=1 then 1 else 8 end), " + from_row(k.customer, "FCustomer") + ", " +
-         from_row(k.department, "FDepartment") + ", " + from_row(k.employee, "FEmployee") + ", " +
-         std::to_string(k.currency) + ", " + k.amount + ", " + amount_for + ", " + k.remain + ", " + k.remain + ", " +
-         Lit(k.explanation) + ", " + std::to_string(k.transfer) + ", " + std::to_string(k.transfer_id) + ", " +
-         std::to_string(k.ar_to_ar) + ", " + std::to_string(k.pre_to_pre) + ", " + std::to_string(k.zx_id) + ", " +
-         std::to_string(k.voucher) + ", " + std::to_string(k.is_bad) + ", " + std::to_string(k.bad_id) +
-         " from t_RP_Contact where FID=" + contact);
+    Exec(
+        "insert into t_RP_NewCheckInfo (FID, FContactID, FBillID, FType, FIsInit, FRP, FCheckType, FCheckManer, "
+        "FCheckDate, FChecker, FItemClassID, FCustomer, FDepartment, FEmployee, FCurrencyID, FCheckAmount, "
+        "FCheckAmountFor, FRemainAmount, FRemainAmountFor, FExplanation, FTransfer, FTransferID, FARToAR, "
+        "FPreToPre, FZXID, FVoucherID, FIsBad, FBadID) select " +
+        std::to_string(k.fid) + ", FID, FBillID, FType, FIsInit, " + from_row(k.rp, "FRP") + ", " +
+        std::to_string(k.check_type) + ", " + std::to_string(k.maner) + ", '" + k.date + "', " +
+        std::to_string(k.checker) + ", (case when FRP=1 then 1 else 8 end), " + from_row(k.customer, "FCustomer") +
+        ", " + from_row(k.department, "FDepartment") + ", " + from_row(k.employee, "FEmployee") + ", " +
+        std::to_string(k.currency) + ", " + k.amount + ", " + amount_for + ", " + k.remain + ", " + k.remain + ", " +
+        Lit(k.explanation) + ", " + std::to_string(k.transfer) + ", " + std::to_string(k.transfer_id) + ", " +
+        std::to_string(k.ar_to_ar) + ", " + std::to_string(k.pre_to_pre) + ", " + std::to_string(k.zx_id) + ", " +
+        std::to_string(k.voucher) + ", " + std::to_string(k.is_bad) + ", " + std::to_string(k.bad_id) +
+        " from t_RP_Contact where FID=" + contact);
     return Scalar("select max(FInterID) from t_RP_NewCheckInfo").ToLong();
   }
 
   /// Adds a verification entry under its record (document and verification taken from it).
   void AddEntry(const Entry& e) const {
-    Exec("insert into t_rp_CheckEntry (FInterID, FID, FContactID, FBillID, FType, FIsInit, FEntryID, FRP, FItemID, "
-         "FUnitID, FCheckAmount, FCheckAmountFor, FCheckQuantity, FRemainAmount, FRemainAmountFor, FRemainQuantity, "
-         "FContractNo, FOrderNo) select FInterID, FID, FContactID, FBillID, FType, FIsInit, " +
-         std::to_string(e.entry_id) + ", FRP, " + std::to_string(e.item) + ", " + std::to_string(e.unit) + ", " +
-         e.amount + ", " + e.amount + ", " + e.qty + ", " + e.remain + ", " + e.remain + ", " + e.remain_qty + ", " +
-         Lit(e.contract) + ", " + Lit(e.order) + " from t_RP_NewCheckInfo where FInterID=" + std::to_string(e.inter_id));
+    Exec(
+        "insert into t_rp_CheckEntry (FInterID, FID, FContactID, FBillID, FType, FIsInit, FEntryID, FRP, FItemID, "
+        "FUnitID, FCheckAmount, FCheckAmountFor, FCheckQuantity, FRemainAmount, FRemainAmountFor, FRemainQuantity, "
+        "FContractNo, FOrderNo) select FInterID, FID, FContactID, FBillID, FType, FIsInit, " +
+        std::to_string(e.entry_id) + ", FRP, " + std::to_string(e.item) + ", " + std::to_string(e.unit) + ", " +
+        e.amount + ", " + e.amount + ", " + e.qty + ", " + e.remain + ", " + e.remain + ", " + e.remain_qty + ", " +
+        Lit(e.contract) + ", " + Lit(e.order) + " from t_RP_NewCheckInfo where FInterID=" + std::to_string(e.inter_id));
   }
 
   static std::string Lit(const std::string& text) {
