@@ -7,23 +7,24 @@
 #include "foundation/dictionary.h"
 #include "frame/request_frame.h"
 #include "platform/component.h"
+#include "records/check_info_writer.h"
 
 namespace davuz {
 
 /// The verification record interface ("davuzEvoro.clsCheckInfo").
-class clsCheckInfo : public platform::Component {
+class clsCheckInfo : public platform::Component, public records::CheckInfoWriter {
  public:
   clsCheckInfo() : frame_(*this) {}
 
   /// Writes one verification record; answers FInterID and FID of the row written.
-  DictionaryPtr SaveCheckinfo(const std::string& sdsn, const DictionaryPtr& propBill);
+  DictionaryPtr SaveCheckinfo(const std::string& sdsn, const DictionaryPtr& propBill) override;
   /// Writes one verification entry record.
-  void SaveCheckEntry(const std::string& sdsn, const DictionaryPtr& propDetail);
+  void SaveCheckEntry(const std::string& sdsn, const DictionaryPtr& propDetail) override;
   /// Lowers (or with bFLag false restores) the remaining amounts of a source entry.
   void UpdateCheckDetailinfo(const std::string& sdsn, const DictionaryPtr& propDetail, bool bFLag = true,
-                             bool bFIsCommit = false);
+                             bool bFIsCommit = false) override;
   /// Lowers the remaining amounts of a ledger row and sets its status.
-  void UpdateCheckContact(const std::string& sdsn, const DictionaryPtr& propBill);
+  void UpdateCheckContact(const std::string& sdsn, const DictionaryPtr& propBill) override;
 
  private:
   RequestFrame frame_;

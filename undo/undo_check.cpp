@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "component/cls_check_info.h"
 #include "foundation/com_error.h"
 #include "foundation/currency.h"
 #include "foundation/error_numbers.h"
@@ -21,6 +20,7 @@
 #include "ledger/codes.h"
 #include "outside/balance_update.h"
 #include "outside/bill_update.h"
+#include "records/check_info_writer.h"
 #include "services/rights.h"
 #include "services/row_utils.h"
 #include "verification/receivable_payable.h"
@@ -195,7 +195,7 @@ int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection
   // (kind 0, manner 3) also takes back the amounts its links counted.
   const bool by_association = IntOf(record, "FCheckType") == ledger::KindSettlement &&
                               IntOf(record, "FCheckManer") == ledger::MannerByAssociation;
-  auto writer = context.CreateInstanceAs<clsCheckInfo>(kClsCheckInfoProgId);
+  auto writer = context.CreateInstanceAs<records::CheckInfoWriter>(kClsCheckInfoProgId);
   if (const auto entries = record.Value("vctDetail").As<Vector>()) {
     for (const DictionaryPtr& entry : *entries) {
       writer->UpdateCheckDetailinfo(std::string(sdsn), entry, false, by_association);

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "component/cls_check_info.h"
 #include "db/connection.h"
 #include "foundation/com_error.h"
 #include "foundation/currency.h"
@@ -20,6 +19,7 @@
 #include "frame/request_frame.h"
 #include "outside/balance_update.h"
 #include "outside/bill_update.h"
+#include "records/check_info_writer.h"
 #include "selection/open_documents.h"
 #include "services/round_amount.h"
 #include "verification/receivable_payable.h"
@@ -144,8 +144,8 @@ class ManualSave {
 
   static bool IsDifRate(const Dictionary& row) { return row.GetValue("FDifRate", Variant(false)).ToBool(); }
 
-  std::shared_ptr<clsCheckInfo> NewRecordWriter() const {
-    return frame_.Context().CreateInstanceAs<clsCheckInfo>(kRecordWriterProgId);
+  std::shared_ptr<records::CheckInfoWriter> NewRecordWriter() const {
+    return frame_.Context().CreateInstanceAs<records::CheckInfoWriter>(kRecordWriterProgId);
   }
 
   void SaveRow(const DictionaryPtr& row_ptr) {
@@ -163,7 +163,7 @@ class ManualSave {
     row.Set("FRP", Variant(static_cast<int16_t>(arp_ ? 1 : 0)));
     if (kind_ > 2) row.Set("FCheckManer", Variant(int32_t{3}));
 
-    std::shared_ptr<clsCheckInfo> writer = NewRecordWriter();
+    std::shared_ptr<records::CheckInfoWriter> writer = NewRecordWriter();
     DictionaryPtr record = writer->SaveCheckinfo(sdsn_, row_ptr);
     const Currency lines_total = SaveLines(row, *record);
     if (IsDifRate(row)) ApplyRateDifference(row, *record, lines_total);
@@ -244,7 +244,7 @@ void SaveCheckEntryBefore(const RequestFrame& frame, std::string_view sdsn, cons
                           const Dictionary& record) {
   line->Set("FInterID", record.Value("FInterID"));
   line->Set("FID", record.Value("FID"));
-  auto writer = frame.Context().CreateInstanceAs<clsCheckInfo>(kRecordWriterProgId);
+  auto writer = frame.Context().CreateInstanceAs<records::CheckInfoWriter>(kRecordWriterProgId);
   const std::string props(sdsn);
   writer->SaveCheckEntry(props, line);
   writer->UpdateCheckDetailinfo(props, line, true);
