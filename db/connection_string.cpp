@@ -93,6 +93,32 @@ std::string ConnectionString::GetOr(std::string_view key, std::string_view defau
   return value ? *value : std::string(default_value);
 }
 
+std::string ConnectionString::WithoutSecrets() const {
+  std::string out;
+  for (const auto& [key, value] : pairs_) {
+    if (!out.empty()) out += ';';
+    out += key;
+    out += '=';
+    if (EqualsNoCase(key, "Password") || EqualsNoCase(key, "Pwd")) {
+      out += "****";
+      continue;
+    }
+    const bool plain = value.find_first_of(";{}\"'") == std::string::npos &&
+                       (value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back())));
+    if (plain) {
+      out += value;
+      continue;
+    }
+    out += '{';
+    for (char c : value) {
+      out += c;
+      if (c == '}') out += '}';
+    }
+    out += '}';
+  }
+  return out;
+}
+
 bool ConnectionString::WantsCreate() const {
   auto mode = Get("Mode");
   return mode && EqualsNoCase(TrimBlanks(*mode), "Create");

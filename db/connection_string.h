@@ -38,6 +38,11 @@ class ConnectionString {
   /// True when "Mode" asks for the database to be created ("Mode=Create").
   bool WantsCreate() const;
 
+  /// The pairs written out again with the value of every password key ("Password", "Pwd")
+  /// replaced by "****": the form to keep or show where the credentials have no business.
+  /// Values that need it are braced, so the text parses back to the same other settings.
+  std::string WithoutSecrets() const;
+
  private:
   std::string text_;
   std::vector<std::pair<std::string, std::string>> pairs_;

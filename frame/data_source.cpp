@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "db/connection_string.h"
 #include "foundation/com_error.h"
 #include "foundation/recordset.h"
 #include "frame/localization.h"
@@ -151,7 +152,10 @@ bool CDataSource::LoadDataSourceInfo(bool raise) const {
     }
     rows->Close();
     StoreProperty(*group, "SupportedProc", Variant(procedures));
-    StoreProperty(*group, "ConnectString", Variant(connect_string));
+    // The group outlives the call and serves every set of this database system: it keeps
+    // the connection string without its password.
+    StoreProperty(*group, "ConnectString",
+                  Variant(db::ConnectionString::Parse(connect_string).WithoutSecrets()));
     StoreProperty(*group, "Connected", Variant(true));
     connection.Close();
     return true;

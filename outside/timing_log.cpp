@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -21,6 +22,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// Open entries a logger keeps: an entry whose work failed is never ended, and a worker
+/// thread's logger lives as long as the thread.
+constexpr size_t kMaxOpenEntries = 1024;
+
 class FileTimingLog final : public TimingLog {
  public:
   explicit FileTimingLog(std::string target) : target_(std::move(target)) {}
@@ -28,7 +33,11 @@ class FileTimingLog final : public TimingLog {
   bool IsEnabled() override { return !target_.empty(); }
 
   int32_t LogStart(std::string_view text) override {
-    const int32_t handle = ++last_handle_;
+    // Handles stay positive (never 0) however long the thread runs.
+    last_handle_ = last_handle_ == std::numeric_limits<int32_t>::max() ? 1 : last_handle_ + 1;
+    const int32_t handle = last_handle_;
+    open_.erase(handle);
+    if (open_.size() >= kMaxOpenEntries) open_.erase(OldestOpen());
     open_.emplace(handle, Open{std::string(text), Clock::now()});
     Write(fmt::format("start #{} {}", handle, text));
     return handle;
@@ -55,6 +64,15 @@ class FileTimingLog final : public TimingLog {
     std::string text;
     Clock::time_point started;
   };
+
+  /// The entry started longest ago (handles grow, so the smallest, unless they wrapped).
+  std::map<int32_t, Open>::iterator OldestOpen() {
+    auto oldest = open_.begin();
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+      if (it->second.started < oldest->second.started) oldest = it;
+    }
+    return oldest;
+  }
 
   void Write(const std::string& entry) {
     if (!IsEnabled()) return;

@@ -45,9 +45,19 @@ Currency RequiredAmount(const Dictionary& row, const char* key, const std::strin
   return Required(row, key, source, [](const Variant& value) { return value.ToCurrency(); });
 }
 
-/// A key or code of the row: absent reads as 0, as the ledger's dictionaries do.
+/// A key or code of the row: absent reads as 0, as the ledger's dictionaries do. A value with
+/// a fraction names no row and fails as a type mismatch: rounded, it would name a neighbouring
+/// document and the statements would change that one.
 int32_t IdOf(const Dictionary& row, const char* key, const std::string& source) {
-  return Converted(row, key, source, [](const Variant& value) { return value.ToLong(); });
+  return Converted(row, key, source, [](const Variant& value) {
+    if (value.IsNumber() || value.IsString()) {
+      const double number = value.ToDouble();
+      if (std::isfinite(number) && number != std::trunc(number)) {
+        throw ComError(err::kTypeMismatch, "Variant", "Type mismatch");
+      }
+    }
+    return value.ToLong();
+  });
 }
 
 std::string Num(double value) { return Variant(value).ToString(); }

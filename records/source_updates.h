@@ -88,7 +88,7 @@ struct CheckDetailLine {
 
 /// Reads "FType", "FIsInit", "FBillID", "FEntryID" and the amounts; nothing for a kind without
 /// entries. Absent keys and codes read as 0, absent amounts fail (ReadEntryAmounts), values
-/// that are no number fail naming their key.
+/// that are no number, and keys or codes with a fraction, fail naming their key.
 std::optional<CheckDetailLine> ReadCheckDetailLine(const Dictionary& propDetail, const std::string& source);
 
 /// The work of UpdateCheckDetailinfo on an open connection, without frame: the refund test of

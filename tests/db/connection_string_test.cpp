@@ -49,6 +49,30 @@ TEST(ConnectionStringTest, NamedSettings) {
   EXPECT_EQ(parsed.Pairs().size(), 3u);
 }
 
+TEST(ConnectionStringTest, TextWithoutSecretsHidesPasswordsAndKeepsTheRest) {
+  struct Case {
+    const char* text;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"Provider=SQLite;Data Source=/tmp/a.db", "Provider=SQLite;Data Source=/tmp/a.db"},
+      {"Provider=SQLOLEDB;User ID=sa;Password=s3cret;Initial Catalog=ledger",
+       "Provider=SQLOLEDB;User ID=sa;Password=****;Initial Catalog=ledger"},
+      {"PWD={a;b}};c};uid=x", "PWD=****;uid=x"},
+      {"Data Source=\"/tmp/x;y.db\";pwd='it''s'", "Data Source={/tmp/x;y.db};pwd=****"},
+      {"Data Source={a}}b};Password=", "Data Source={a}}b};Password=****"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto parsed = ConnectionString::Parse(c.text);
+    EXPECT_EQ(parsed.WithoutSecrets(), c.want);
+    // What is left reads back as the same settings.
+    const auto again = ConnectionString::Parse(parsed.WithoutSecrets());
+    EXPECT_EQ(again.Pairs().size(), parsed.Pairs().size());
+    EXPECT_EQ(again.DataSource(), parsed.DataSource());
+  }
+}
+
 TEST(ConnectionStringTest, MalformedTextRaises) {
   for (const char* text : {"Provider", "Provider=SQLite;Data Source", "Data Source=\"open",
                            "Data Source={open", "=x", "Data Source=\"a\"b"}) {

@@ -15,6 +15,7 @@
 #include "foundation/error_numbers.h"
 #include "outside/check_ado_error.h"
 #include "platform/component_registry.h"
+#include "platform/shared_property.h"
 #include "tests/frame/frame_fixture.h"
 
 namespace davuz {
@@ -114,6 +115,20 @@ TEST_F(DataSourceTest, CapabilitiesAreReadOncePerDatabaseSystem) {
   EXPECT_TRUE(again->ProcSupported("sp_rp_Lock"));
   EXPECT_EQ(again->DBMSVersion(), "8.0");
   EXPECT_TRUE(log.issued.empty());
+}
+
+// The capability group lives as long as the process and serves every accounting set of the
+// same database system: it must not keep the password of the connection that loaded it.
+TEST_F(DataSourceTest, CachedConnectStringKeepsNoPassword) {
+  auto data_source = Make(SdsnWith("ConnectString={" + ConnectString() + ";Password=s3cret}"));
+  EXPECT_EQ(data_source->DBMSVersion(), "8.0");
+  bool exists = false;
+  auto group = platform::SharedPropertyGroupManager::Instance().CreatePropertyGroup(
+      data_source->CapabilityGroupName(), platform::LockMode::LockSetGet, platform::ReleaseMode::Process, exists);
+  ASSERT_TRUE(exists);
+  const std::string cached = group->Property("ConnectString")->Value().ToString();
+  EXPECT_EQ(cached.find("s3cret"), std::string::npos) << cached;
+  EXPECT_EQ(cached, ConnectString() + ";Password=****");
 }
 
 TEST_F(DataSourceTest, ConcurrentFirstReadsAgree) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "db/connection.h"
 #include "frame/business_log.h"
@@ -76,6 +77,23 @@ TEST_F(TimingLogTest, EnabledLoggerWritesTimedEntries) {
   ASSERT_NE(end, std::string::npos);
   EXPECT_NE(log.find(" ms flag=0", end), std::string::npos);
   EXPECT_EQ(log.find("end #", end + 1), std::string::npos);
+}
+
+// Callers leave an entry open when their work fails; a worker thread's logger lives as long as
+// the thread, so it keeps only the most recent open entries instead of every one ever started.
+TEST_F(TimingLogTest, OpenEntriesAreBoundedOldestGoFirst) {
+  const auto path = TempDir("timing") / "timing.log";
+  auto logger = std::dynamic_pointer_cast<outside::TimingLog>(outside::CreateTimingLog(path.string()));
+  ASSERT_TRUE(logger);
+  std::vector<int32_t> handles;
+  for (int i = 0; i < 1025; ++i) handles.push_back(logger->LogStart("entry"));
+  logger->LogEnd(handles.front(), 0);  // the oldest was given up for the newest
+  logger->LogEnd(handles[1], 0);
+  logger->LogEnd(handles.back(), 0);
+  const std::string log = ReadFile(path);
+  EXPECT_EQ(log.find("end #" + std::to_string(handles.front()) + " "), std::string::npos);
+  EXPECT_NE(log.find("end #" + std::to_string(handles[1]) + " entry "), std::string::npos);
+  EXPECT_NE(log.find("end #" + std::to_string(handles.back()) + " entry "), std::string::npos);
 }
 
 TEST(GetKeyValueTest, Table) {

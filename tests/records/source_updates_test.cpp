@@ -310,6 +310,9 @@ TEST_F(SourceUpdatesTest, LineWithoutAnAmountOrWithTextForOneRunsNothing) {
       {"Null FCheckAmount", "FCheckAmount", Variant::Null(), err::kValueMissing},
       {"text for an amount", "FCheckAmount", Variant("0) where 1=1 --"), err::kTypeMismatch},
       {"text for a key", "FBillID", Variant("41 or 1=1"), err::kTypeMismatch},
+      // A key with a fraction names no row; rounded, it would name a neighbouring document.
+      {"fraction for a key", "FBillID", Variant(40.5), err::kTypeMismatch},
+      {"fraction in text for a key", "FEntryID", Variant("1.5"), err::kTypeMismatch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -427,6 +430,36 @@ TEST_F(SourceUpdatesTest, ContactBatchIsTheLedgersText) {
   records::UpdateCheckContact(*frame_, Sdsn(), BillRow(3, 0, 7, 41, "69"));
   StopTrace();
   EXPECT_EQ(IssuedStarting("update"), (std::vector<std::string>{Trimmed(ledger), Trimmed(invoice)}));
+}
+
+TEST_F(SourceUpdatesTest, ContactRowWithAFractionForAKeyRunsNothing) {
+  for (const char* key : {"FContactID", "FBillID", "FType", "FCheckManer"}) {
+    SCOPED_TRACE(key);
+    DictionaryPtr row = BillRow(3, 0, 7, 41, "0");
+    row->Set(key, Variant(6.5));
+    StartTrace();
+    try {
+      records::UpdateCheckContact(*frame_, Sdsn(), row);
+      ADD_FAILURE() << "no error";
+    } catch (const ComError& error) {
+      EXPECT_EQ(error.number(), err::kTypeMismatch) << error.HexNumber();
+      EXPECT_EQ(error.description(), std::string("Type mismatch: ") + key);
+      EXPECT_EQ(error.source(), "davuzEvoro.clsCheckInfo.UpdateCheckContact");
+    }
+    StopTrace();
+    EXPECT_TRUE(issued_.empty());
+  }
+  // Whole numbers in any numeric type or as text still name their row.
+  DictionaryPtr row = BillRow(3, 0, 7, 41, "0");
+  row->Set("FContactID", Variant(7.0));
+  row->Set("FBillID", Variant("41"));
+  StartTrace();
+  records::UpdateCheckContact(*frame_, Sdsn(), row);
+  StopTrace();
+  const std::vector<std::string> updates = IssuedStarting("update");
+  ASSERT_EQ(updates.size(), 2u);
+  EXPECT_NE(updates[0].find("where FID=7"), std::string::npos) << updates[0];
+  EXPECT_NE(updates[1].find("where FInterID=41"), std::string::npos) << updates[1];
 }
 
 TEST_F(SourceUpdatesTest, ContactRowWithoutAnAmountRunsNothing) {
