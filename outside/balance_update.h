@@ -1,5 +1,5 @@
 // The balance poster "ziredOzed.NewBalUpdate": a transfer row of a verification is posted to
-// (or taken back from) the partner's balance.
+// (or taken back from) the partner's balance per currency and accounting period.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,10 @@ class BalanceUpdateService : public platform::Component {
   virtual void Post(std::string_view props, int16_t type, int32_t& FID, bool post, bool arp) = 0;
 };
 
-/// The default poster: the row must exist in t_RP_Contact with the type given; nothing else is
-/// kept (the ledger has no partner balance table of its own yet).
+/// The default poster: the ledger row must exist in t_RP_Contact with the type given; its
+/// amounts are added to (posting) or taken from (taking back) the partner balance
+/// t_rp_ContactBal of the row's side, partner, currency, year and period, in the caller's
+/// transaction. The row's own FRP decides the side (see balance_update.cpp).
 std::shared_ptr<platform::Component> CreateBalanceUpdateComponent();
 
 }  // namespace davuz::outside

@@ -2,6 +2,7 @@
 // ledger row, and the bills a verification makes are inserted with their lines and ledger rows.
 #include "outside/bill_update.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,19 +204,38 @@ class TableBillUpdater final : public BillUpdateService {
     connection.Execute(InsertText("t_RP_Contact", kContactColumns, bill, links));
   }
 
+  /// The side of the plans of `contact`: the FRP of its ledger row. The verification row's own
+  /// "FRP" is the side of the verification, which for a payable document set against
+  /// receivables is not the document's, and an undo row carries none; it only stands in when
+  /// the ledger row is gone. Empty when neither says.
+  static std::optional<bool> PlanSide(db::Connection& connection, const Dictionary& values, int32_t contact) {
+    RecordsetPtr ledger = connection.Execute("select FRP from t_RP_Contact where FID=" + std::to_string(contact));
+    if (ledger->IsOpen() && !ledger->IsEOF() && !ledger->Value(0).IsNull()) return ledger->Value(0).ToLong() == 1;
+    if (values.Lookup("FRP") && !values.Value("FRP").IsNull()) return values.Value("FRP").ToLong() == 1;
+    return std::nullopt;
+  }
+
   /// The plans of the row's ledger row take (`apply`) or give back the verified amounts: the
   /// earliest plans first when taking, the latest first when giving back, each plan at most to
-  /// its whole amount; what no plan can take stays with the last one visited.
+  /// its whole amount; what no plan can take stays with the last one visited. Receivable ledger
+  /// rows keep collection plans (t_rp_Plan_Ar), payable ones payment plans (t_rp_Plan_Ap).
   void MovePlans(std::string_view props, const DictionaryPtr& row, bool apply) {
     platform::CallScope scope(*this);
     const Dictionary& values = Require(row);
-    const std::string table = values.Value("FRP").ToLong() == 1 ? "t_rp_Plan_Ar" : "t_rp_Plan_Ap";
+    const int32_t contact = values.Value("FContactID").ToLong();
     Currency left = values.Value("FCheckAmount").ToCurrency();
     Currency left_for = values.Value("FCheckAmountFor").ToCurrency();
     db::ConnectionPtr connection = Open(props);
+    const std::optional<bool> receivable = PlanSide(*connection, values, contact);
+    if (!receivable) {
+      connection->Close();
+      GetObjectContext()->SetComplete();
+      return;
+    }
+    const std::string table = *receivable ? "t_rp_Plan_Ar" : "t_rp_Plan_Ap";
     RecordsetPtr plans = connection->Execute(
         "select FID,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from " + table +
-        " where FOrgID=" + std::to_string(values.Value("FContactID").ToLong()) +
+        " where FOrgID=" + std::to_string(contact) +
         (apply ? " order by FDate,FID" : " order by FDate desc,FID desc"));
     const int count = plans->IsOpen() ? plans->RecordCount() : 0;
     for (int plan_idx = 0; plan_idx < count && (!left.IsZero() || !left_for.IsZero()); ++plan_idx) {

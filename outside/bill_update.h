@@ -20,8 +20,9 @@ inline constexpr const char* kBillUpdateProgId = "ziredOzed.NewBillUpdate";
 /// transaction of the object that created the updater.
 class BillUpdateService : public platform::Component {
  public:
-  /// The document of a verification row (keys of a verification row: "FContactID", "FRP",
-  /// "FCheckAmount", "FCheckAmountFor") takes the verified amount in its own detail.
+  /// The document of a verification row (keys read: "FContactID", "FCheckAmount",
+  /// "FCheckAmountFor"; "FRP" only when the ledger row is gone) takes the verified amount in
+  /// its own detail.
   virtual void UpdateRPDetail(std::string_view props, DictionaryPtr& row) = 0;
   /// The document of an undo row gives the amount back to its own detail.
   virtual void UnUpdateRPDetail(std::string_view props, DictionaryPtr& row) = 0;
@@ -34,8 +35,8 @@ class BillUpdateService : public platform::Component {
   virtual void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, VectorPtr& lines) = 0;
 };
 
-/// The default updater: the collection or payment plans of the ledger row (t_rp_Plan_Ar,
-/// t_rp_Plan_Ap by FOrgID) follow the verified amounts in date order; bills go to t_rp_ARPBill,
+/// The default updater: the collection or payment plans of the ledger row (t_rp_Plan_Ar or
+/// t_rp_Plan_Ap by the ledger row's FRP, plans by FOrgID) follow the verified amounts in date order; bills go to t_rp_ARPBill,
 /// t_rp_ARPBillEntry, t_rp_NewReceiveBill and t_rp_ARBillOfSH with their t_RP_Contact rows.
 std::shared_ptr<platform::Component> CreateBillUpdateComponent();
 

@@ -106,6 +106,16 @@ void AddVerificationTables(std::vector<TableDef>& tables) {
        Ix({"FInvoiceID"}), Ix({"FBillID"}), Ix({"FBegID"}), Ix({"FType", "FNumber"})},
       "ledger row of one open-item document of a partner, or a transfer row"});
 
+  // Partner balances per side, currency and accounting period, kept by the balance poster:
+  // a receivable transfer row is credited to its customer, a payable one debited to its supplier.
+  tables.push_back(TableDef{
+      "t_rp_ContactBal",
+      {Key("FRP"), Key("FCustomer"), Key("FCurrencyID"), Key("FYear"), Key("FPeriod"),
+       Money("FDebit"), Money("FCredit"), Money("FDebitFor"), Money("FCreditFor")},
+      {"FRP", "FCustomer", "FCurrencyID", "FYear", "FPeriod"},
+      {},
+      "partner balance per side, partner, currency and period: the transfer rows posted to it"});
+
   // Verification records: one per ledger row taking part in one verification.
   tables.push_back(TableDef{
       "t_RP_NewCheckInfo",

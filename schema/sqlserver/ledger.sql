@@ -58,6 +58,21 @@ GO
 CREATE INDEX IX_t_RP_Contact_FType_FNumber ON t_RP_Contact (FType, FNumber);
 GO
 
+-- t_rp_ContactBal: partner balance per side, partner, currency and period: the transfer rows posted to it
+CREATE TABLE t_rp_ContactBal (
+    FRP int NOT NULL,
+    FCustomer int NOT NULL,
+    FCurrencyID int NOT NULL,
+    FYear int NOT NULL,
+    FPeriod int NOT NULL,
+    FDebit money NULL CONSTRAINT DF_t_rp_ContactBal_FDebit DEFAULT 0,
+    FCredit money NULL CONSTRAINT DF_t_rp_ContactBal_FCredit DEFAULT 0,
+    FDebitFor money NULL CONSTRAINT DF_t_rp_ContactBal_FDebitFor DEFAULT 0,
+    FCreditFor money NULL CONSTRAINT DF_t_rp_ContactBal_FCreditFor DEFAULT 0,
+    CONSTRAINT PK_t_rp_ContactBal PRIMARY KEY (FRP, FCustomer, FCurrencyID, FYear, FPeriod)
+);
+GO
+
 -- t_RP_NewCheckInfo: verification record: one per ledger row taking part in one verification
 CREATE TABLE t_RP_NewCheckInfo (
     FInterID int IDENTITY(1,1) NOT NULL,

@@ -1,6 +1,6 @@
 // The default bill-side components on a real ledger file: bills saved with their lines and
-// ledger rows, plans taken and given back, the audit bit set and cancelled, the posting check
-// and the credit notice.
+// ledger rows, plans taken and given back on the ledger row's side, the audit bit set and
+// cancelled, the partner balance kept by the balance poster and the credit notice.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -110,27 +110,87 @@ TEST_F(OutsideBillsTest, PlansGiveBackWhatTheyTook) {
   auto row = BillRow(11, 3, 11, "700");
   row->Set("FRP", Variant(int16_t{1}));
   updater->UpdateRPDetail(sdsn_, row);
+  // Undo rows carry no FRP: the ledger row tells the side.
   auto half = BillRow(11, 3, 11, "200");
-  half->Set("FRP", Variant(int16_t{1}));
   updater->UnUpdateRPDetail(sdsn_, half);
   // Took 600 + 100; the latest plan gets its 100 back first, then the earlier one.
   EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-04-01'"), M("100"));
   EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-05-01'"), M("400"));
   auto rest = BillRow(11, 3, 11, "500");
-  rest->Set("FRP", Variant(int16_t{1}));
   updater->UnUpdateRPDetail(sdsn_, rest);
   EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-04-01'"), M("600"));
   EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-05-01'"), M("400"));
 }
 
-TEST_F(OutsideBillsTest, PostingNeedsTheTransferRowAndTheNoticeIsRecorded) {
-  AddContact(40, 1, 9, "XS-0011", "10", "10", "FInvoiceID=0");
-  auto poster = Create<outside::BalanceUpdateService>(outside::kBalanceUpdateProgId);
-  int32_t id = 40;
-  poster->Post(sdsn_, 9, id, true, true);
-  int32_t missing = 41;
-  EXPECT_THROW(poster->Post(sdsn_, 9, missing, true, true), ComError);
+TEST_F(OutsideBillsTest, PlansAreThoseOfTheLedgerRowsSide) {
+  // A payable document verified on the receivable side (FRP of the row 1): its payment plans
+  // move, the collection plans under the same FOrgID do not.
+  AddPurchaseInvoice(12, "CG-0012", "500", {{1, "500"}});
+  for (const char* table : {"t_rp_Plan_Ar", "t_rp_Plan_Ap"}) {
+    Exec(std::string("insert into ") + table +
+         " (FOrgID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (12,'2026-04-01',500,500,500,500)");
+  }
+  auto updater = Create<outside::BillUpdateService>(outside::kBillUpdateProgId);
+  auto row = BillRow(12, 4, 12, "200");
+  row->Set("FRP", Variant(int16_t{1}));
+  updater->UpdateRPDetail(sdsn_, row);
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ap where FOrgID=12"), M("300"));
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FOrgID=12"), M("500"));
+  auto undo_row = BillRow(12, 4, 12, "200");
+  updater->UnUpdateRPDetail(sdsn_, undo_row);
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ap where FOrgID=12"), M("500"));
+  EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FOrgID=12"), M("500"));
+}
 
+TEST_F(OutsideBillsTest, PostingKeepsThePartnerBalanceAndTakingBackRestoresIt) {
+  // Receivable transfer rows 40 (March) and 42 (April) of customer 501, payable 41 of supplier 801.
+  AddContact(40, 1, 9, "XS-0011", "10.25", "2", "FInvoiceID=0");
+  AddContact(41, 0, 9, "CG-0012", "7", "7", "FInvoiceID=0");
+  AddContact(42, 1, 9, "XS-0013", "-3", "-3", "FInvoiceID=0");
+  Exec("update t_RP_Contact set FPeriod=4 where FID=42");
+  Exec("insert into t_rp_ContactBal (FRP,FCustomer,FCurrencyID,FYear,FPeriod,FDebit,FCredit,FDebitFor,FCreditFor) "
+       "values (1,501,1,2026,3,100,5,100,5)");
+  const std::string balances =
+      "select FRP,FCustomer,FCurrencyID,FYear,FPeriod,FDebit,FCredit,FDebitFor,FCreditFor from t_rp_ContactBal "
+      "order by FRP,FCustomer,FYear,FPeriod";
+  auto rows_of = [&] {
+    std::string text;
+    RecordsetPtr rs = Query(balances);
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+      for (int col = 0; col < rs->FieldCount(); ++col) text += rs->Value(col).ToString() + ",";
+      text += "\n";
+    }
+    return text;
+  };
+  const std::string before = rows_of();
+
+  auto poster = Create<outside::BalanceUpdateService>(outside::kBalanceUpdateProgId);
+  for (int32_t id : {40, 41, 42}) {
+    // The side comes from the row itself, whatever side the caller names.
+    poster->Post(sdsn_, 9, id, true, id != 40);
+  }
+  EXPECT_EQ(rows_of(), "0,801,1,2026,3,7,0,7,0,\n"
+                       "1,501,1,2026,3,100,15.25,100,7,\n"
+                       "1,501,1,2026,4,0,-3,0,-3,\n");
+  for (int32_t id : {42, 40, 41}) poster->Post(sdsn_, 9, id, false, true);
+  EXPECT_EQ(rows_of(), before);
+
+  // A taking back without its posting leaves the balance below zero; posting evens it out.
+  int32_t id = 41;
+  poster->Post(sdsn_, 9, id, false, false);
+  EXPECT_EQ(Money("select FDebit from t_rp_ContactBal where FRP=0 and FCustomer=801"), M("-7"));
+  poster->Post(sdsn_, 9, id, true, false);
+  EXPECT_EQ(rows_of(), before);
+
+  // No ledger row of that FID and type: refused, nothing posted.
+  int32_t missing = 43;
+  EXPECT_THROW(poster->Post(sdsn_, 9, missing, true, true), ComError);
+  int32_t wrong_type = 40;
+  EXPECT_THROW(poster->Post(sdsn_, 3, wrong_type, true, true), ComError);
+  EXPECT_EQ(rows_of(), before);
+}
+
+TEST_F(OutsideBillsTest, CreditNoticeIsRecorded) {
   auto credit = Create<outside::CreditControlService>(outside::kCreditControlProgId);
   auto notice = Dictionary::Create();
   notice->Set("sDsn", Variant(sdsn_));
