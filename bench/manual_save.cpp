@@ -1,6 +1,7 @@
 // Benchmarks of the manual save on a ledger of 100,000 documents: one invoice against one
 // receipt (two lines each), and 200 documents with 1,000 lines; each reports its ratio to a
-// baseline that issues only the save's inserts and updates as prepared statements.
+// baseline that issues only the save's inserts and updates as prepared statements. The client's
+// rows are built as the save's tests build them (tests/support/check_rows.h).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -23,7 +24,8 @@
 #include "platform/component.h"
 #include "platform/component_registry.h"
 #include "schema/installation_rows.h"
-#include "schema/ledger_schema.h"
+#include "schema/ledger_file.h"
+#include "tests/support/check_rows.h"
 #include "verification/manual_save.h"
 
 namespace davuz {
@@ -115,11 +117,9 @@ struct BenchLedger {
     sdsn = "ConnectString={Provider=SQLite;Data Source=" + path + "};UserName=administrator;UserID=" +
            std::to_string(schema::AdministratorUserId) +
            ";DBMS Name=SQLite;DBMS Version=bench;LANGUAGE=chs;SubID=AR";
+    schema::CreateLedgerDatabase(path);  // in WAL mode, as the layer runs it
     RawLedger raw(path);
-    raw.Exec("PRAGMA journal_mode=WAL");
     raw.Exec("BEGIN");
-    for (const std::string& ddl : schema::SqliteDdl()) raw.Exec(ddl);
-    for (const std::string& row : schema::InstallationRows()) raw.Exec(row);
     for (int pair = 1; pair <= kPairs; ++pair) {
       const int lines = LinesOfPair(pair);
       const double line_amount = 100.0 / lines;
@@ -164,37 +164,6 @@ BenchLedger& Ledger() {
   return ledger;
 }
 
-DictionaryPtr Row(int contact, int type, int bill) {
-  auto row = Dictionary::Create();
-  row->Set("FContactID", Variant(int32_t{contact}));
-  row->Set("FBillID", Variant(int32_t{bill}));
-  row->Set("FType", Variant(int32_t{type}));
-  row->Set("FIsInit", Variant(int32_t{0}));
-  row->Set("FCheckType", Variant(int32_t{0}));
-  row->Set("FCheckManer", Variant(int32_t{1}));
-  row->Set("FCheckDate", Variant("2026-03-15"));
-  row->Set("FCustomer", Variant(int32_t{501}));
-  row->Set("FItemClassID", Variant(int32_t{1}));
-  row->Set("FCurrencyID", Variant(int32_t{1}));
-  row->Set("FExchangeRate", Variant(1.0));
-  row->Set("FCheckAmount", Variant(Currency::FromUnits(100)));
-  row->Set("FCheckAmountFor", Variant(Currency::FromUnits(100)));
-  return row;
-}
-
-DictionaryPtr Line(int contact, int type, int bill, int entry, Currency amount) {
-  auto line = Dictionary::Create();
-  line->Set("FContactID", Variant(int32_t{contact}));
-  line->Set("FBillID", Variant(int32_t{bill}));
-  line->Set("FType", Variant(int32_t{type}));
-  line->Set("FIsInit", Variant(int32_t{0}));
-  line->Set("FEntryID", Variant(int32_t{entry}));
-  line->Set("FCheckAmount", Variant(amount));
-  line->Set("FCheckAmountFor", Variant(amount));
-  line->Set("FCheckQuantity", Variant(0.0));
-  return line;
-}
-
 /// The verification of pairs `first`..`last`: every invoice against its receipt in full.
 void SavePairs(int first, int last) {
   VectorPtr bills = Vector::Create();
@@ -202,11 +171,12 @@ void SavePairs(int first, int last) {
   for (int pair = first; pair <= last; ++pair) {
     const int lines = LinesOfPair(pair);
     const Currency line_amount = Currency::FromUnits(100).DivDouble(lines);
-    bills->Add(Row(InvoiceContact(pair), 3, pair));
-    bills->Add(Row(ReceiptContact(pair), 5, pair));
+    const Currency amount = Currency::FromUnits(100);
+    bills->Add(test::CheckBillRow(InvoiceContact(pair), 3, pair, amount, amount));
+    bills->Add(test::CheckBillRow(ReceiptContact(pair), 5, pair, amount, amount));
     for (int line = 1; line <= lines; ++line) {
-      details->Add(Line(InvoiceContact(pair), 3, pair, line, line_amount));
-      details->Add(Line(ReceiptContact(pair), 5, pair, line, line_amount));
+      details->Add(test::CheckDetailLine(InvoiceContact(pair), 3, pair, line, line_amount, line_amount));
+      details->Add(test::CheckDetailLine(ReceiptContact(pair), 5, pair, line, line_amount, line_amount));
     }
   }
   auto owner = platform::ComponentRegistry::Instance().CreateObject(kOwnerProgId);

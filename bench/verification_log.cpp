@@ -11,9 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "bench/bench_ledger.h"
+#include "db/sqlite/tsql_engine.h"
 #include "db/trace.h"
 #include "foundation/dictionary.h"
 #include "frame/request_frame.h"
@@ -22,35 +23,12 @@
 #include "platform/component.h"
 #include "queries/check_list.h"
 #include "queries/check_log.h"
-#include "schema/installation_rows.h"
-#include "schema/ledger_schema.h"
+#include "schema/ledger_file.h"
 
 namespace {
 
 constexpr int kDocuments = 100000;
 constexpr int kVerifications = 5000;
-
-int CompareNoCaseTrailing(void*, int left_len, const void* left, int right_len, const void* right) {
-  const auto* lhs = static_cast<const unsigned char*>(left);
-  const auto* rhs = static_cast<const unsigned char*>(right);
-  while (left_len > 0 && lhs[left_len - 1] == ' ') --left_len;
-  while (right_len > 0 && rhs[right_len - 1] == ' ') --right_len;
-  for (int pos = 0; pos < left_len && pos < right_len; ++pos) {
-    const int lc = std::tolower(lhs[pos]);
-    const int rc = std::tolower(rhs[pos]);
-    if (lc != rc) return lc < rc ? -1 : 1;
-  }
-  return left_len == right_len ? 0 : (left_len < right_len ? -1 : 1);
-}
-
-void Run(sqlite3* db, const std::string& sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    const std::string text = message ? message : "?";
-    sqlite3_free(message);
-    throw std::runtime_error(text + " in " + sql.substr(0, 200));
-  }
-}
 
 /// A benchmark ledger: 100,000 documents in pairs of a receivable bill and a receipt, each pair
 /// settled by one verification of two records: 8 in 10 by document, 1 in 10 by item quantity
@@ -64,88 +42,81 @@ class Ledger {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     path_ = (dir_ / "ledger.db").string();
-    sqlite3* db = nullptr;
-    sqlite3_open(path_.c_str(), &db);
-    sqlite3_create_collation(db, "TSQLCI", SQLITE_UTF8, nullptr, CompareNoCaseTrailing);
-    Run(db, "BEGIN");
-    for (const std::string& ddl : davuz::schema::SqliteDdl()) Run(db, ddl);
-    for (const std::string& row : davuz::schema::InstallationRows()) Run(db, row);
-    for (int item = 1; item <= 200; ++item) {
-      Run(db, "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (" + std::to_string(item) + ", 1, 'C" +
-                  std::to_string(item) + "', 'Customer " + std::to_string(item) + "')");
-    }
-    Run(db, "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (301, 2, 'D01', 'Sales')");
-    Run(db, "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (401, 3, 'E01', 'Lee')");
-    Run(db, "insert into t_ICItem (FItemID, FNumber, FName, FModel) values (7, 'M-7', 'Bolt', 'M8')");
-    Run(db, "insert into t_MeasureUnit (FMeasureUnitID, FNumber, FName) values (3, 'PCS', 'piece')");
-    sqlite3_stmt* contact = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into t_RP_Contact (FID, FRP, FType, FPre, FIsInit, FNumber, FDate, FFincDate, FCustomer,"
-                       " FDepartment, FEmployee, FCurrencyID, FAmount, FAmountFor, FRemainAmount, FRemainAmountFor,"
-                       " FBillID) values (?1, 1, ?2, 0, 0, ?3, '2024-02-01 00:00:00', '2024-02-01 00:00:00', ?4, 301,"
-                       " 401, 1, 100, 100, 40, 40, ?1)",
-                       -1, &contact, nullptr);
-    for (int id = 1; id <= kDocuments; ++id) {
-      const bool bill = id % 2 == 1;
-      const std::string number = (bill ? "AR-" : "RC-") + std::to_string(id);
-      sqlite3_bind_int(contact, 1, id);
-      sqlite3_bind_int(contact, 2, bill ? 1 : 5);
-      sqlite3_bind_text(contact, 3, number.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(contact, 4, 1 + (id / 2) % 200);
-      sqlite3_step(contact);
-      sqlite3_reset(contact);
-    }
-    sqlite3_finalize(contact);
-    sqlite3_stmt* check = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into t_RP_NewCheckInfo (FInterID, FID, FContactID, FBillID, FType, FIsInit, FRP,"
-                       " FCheckType, FCheckManer, FCheckDate, FChecker, FItemClassID, FCustomer, FDepartment,"
-                       " FEmployee, FCurrencyID, FCheckAmount, FCheckAmountFor, FRemainAmount, FRemainAmountFor,"
-                       " FExplanation) values (?1, ?2, ?3, ?3, ?4, 0, 1, 0, ?5, ?7, 16394, 1, ?6,"
-                       " 301, 401, 1, 60, 60, 40, 40, '')",
-                       -1, &check, nullptr);
-    sqlite3_stmt* entry = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into t_rp_CheckEntry (FInterID, FID, FContactID, FBillID, FType, FIsInit, FEntryID, FRP,"
-                       " FItemID, FUnitID, FCheckAmount, FCheckAmountFor, FCheckQuantity, FRemainAmount,"
-                       " FRemainAmountFor, FRemainQuantity) values (?1, ?2, ?3, ?3, ?4, 0, ?5, 1, 7, 3, ?6, ?6, 1, 20,"
-                       " 20, 2)",
-                       -1, &entry, nullptr);
-    int inter_id = 0;
-    for (int fid = 1; fid <= kVerifications * months; ++fid) {
-      const int month = 3 + (fid - 1) / kVerifications;  // March, then the months after it
-      char date[32];
-      std::snprintf(date, sizeof date, "%04d-%02d-05 00:00:00", 2024 + (month - 1) / 12, 1 + (month - 1) % 12);
-      const int maner = fid % 10 == 0 ? 2 : (fid % 10 == 5 ? 3 : 1);
-      for (int side = 0; side < 2; ++side) {
-        const int contact_id = 2 * fid - 1 + side;
-        sqlite3_bind_int(check, 1, ++inter_id);
-        sqlite3_bind_int(check, 2, fid);
-        sqlite3_bind_int(check, 3, contact_id);
-        sqlite3_bind_int(check, 4, side == 0 ? 1 : 5);
-        sqlite3_bind_int(check, 5, maner);
-        sqlite3_bind_int(check, 6, 1 + (contact_id / 2) % 200);
-        sqlite3_bind_text(check, 7, date, -1, SQLITE_TRANSIENT);
-        sqlite3_step(check);
-        sqlite3_reset(check);
-        const int entries = maner == 2 ? 2 : (maner == 3 ? 1 : 0);
-        for (int row = 0; row < entries; ++row) {
-          sqlite3_bind_int(entry, 1, inter_id);
-          sqlite3_bind_int(entry, 2, fid);
-          sqlite3_bind_int(entry, 3, contact_id);
-          sqlite3_bind_int(entry, 4, side == 0 ? 1 : 5);
-          sqlite3_bind_int(entry, 5, 1);
-          sqlite3_bind_double(entry, 6, maner == 2 ? 30.0 : 60.0);
-          sqlite3_step(entry);
-          sqlite3_reset(entry);
+    davuz::schema::CreateLedgerDatabase(path_);
+    using davuz::bench::ledger_detail::Exec;
+    using davuz::bench::ledger_detail::Insert;
+    sqlite3* raw = nullptr;
+    const int open_rc = sqlite3_open(path_.c_str(), &raw);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle(raw, sqlite3_close_v2);
+    sqlite3* db = handle.get();
+    davuz::bench::ledger_detail::Check(db, open_rc, "open " + path_);
+    {
+      // The engine registers TSQLCI, which the ledger's text columns and indexes name.
+      davuz::db::sqlite::TsqlEngine engine(db);
+      Exec(db, "BEGIN");
+      for (int item = 1; item <= 200; ++item) {
+        Exec(db, "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (" + std::to_string(item) +
+                     ", 1, 'C" + std::to_string(item) + "', 'Customer " + std::to_string(item) + "')");
+      }
+      Exec(db, "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (301, 2, 'D01', 'Sales')");
+      Exec(db, "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (401, 3, 'E01', 'Lee')");
+      Exec(db, "insert into t_ICItem (FItemID, FNumber, FName, FModel) values (7, 'M-7', 'Bolt', 'M8')");
+      Exec(db, "insert into t_MeasureUnit (FMeasureUnitID, FNumber, FName) values (3, 'PCS', 'piece')");
+      Insert contact(db,
+                     "insert into t_RP_Contact (FID, FRP, FType, FPre, FIsInit, FNumber, FDate, FFincDate, FCustomer,"
+                     " FDepartment, FEmployee, FCurrencyID, FAmount, FAmountFor, FRemainAmount, FRemainAmountFor,"
+                     " FBillID) values (?1, 1, ?2, 0, 0, ?3, '2024-02-01 00:00:00', '2024-02-01 00:00:00', ?4, 301,"
+                     " 401, 1, 100, 100, 40, 40, ?1)");
+      for (int id = 1; id <= kDocuments; ++id) {
+        const bool bill = id % 2 == 1;
+        contact.Int(id)
+            .Int(bill ? 1 : 5)
+            .Text((bill ? "AR-" : "RC-") + std::to_string(id))
+            .Int(1 + (id / 2) % 200)
+            .Run();
+      }
+      Insert check(db,
+                   "insert into t_RP_NewCheckInfo (FInterID, FID, FContactID, FBillID, FType, FIsInit, FRP,"
+                   " FCheckType, FCheckManer, FCheckDate, FChecker, FItemClassID, FCustomer, FDepartment,"
+                   " FEmployee, FCurrencyID, FCheckAmount, FCheckAmountFor, FRemainAmount, FRemainAmountFor,"
+                   " FExplanation) values (?1, ?2, ?3, ?3, ?4, 0, 1, 0, ?5, ?7, 16394, 1, ?6,"
+                   " 301, 401, 1, 60, 60, 40, 40, '')");
+      Insert entry(db,
+                   "insert into t_rp_CheckEntry (FInterID, FID, FContactID, FBillID, FType, FIsInit, FEntryID, FRP,"
+                   " FItemID, FUnitID, FCheckAmount, FCheckAmountFor, FCheckQuantity, FRemainAmount,"
+                   " FRemainAmountFor, FRemainQuantity) values (?1, ?2, ?3, ?3, ?4, 0, ?5, 1, 7, 3, ?6, ?6, 1, 20,"
+                   " 20, 2)");
+      int inter_id = 0;
+      for (int fid = 1; fid <= kVerifications * months; ++fid) {
+        const int month = 3 + (fid - 1) / kVerifications;  // March, then the months after it
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d-%02d-05 00:00:00", 2024 + (month - 1) / 12, 1 + (month - 1) % 12);
+        const int maner = fid % 10 == 0 ? 2 : (fid % 10 == 5 ? 3 : 1);
+        for (int side = 0; side < 2; ++side) {
+          const int contact_id = 2 * fid - 1 + side;
+          check.Int(++inter_id)
+              .Int(fid)
+              .Int(contact_id)
+              .Int(side == 0 ? 1 : 5)
+              .Int(maner)
+              .Int(1 + (contact_id / 2) % 200)
+              .Text(date)
+              .Run();
+          const int entries = maner == 2 ? 2 : (maner == 3 ? 1 : 0);
+          for (int row = 0; row < entries; ++row) {
+            entry.Int(inter_id)
+                .Int(fid)
+                .Int(contact_id)
+                .Int(side == 0 ? 1 : 5)
+                .Int(1)
+                .Real(maner == 2 ? 30.0 : 60.0)
+                .Run();
+          }
         }
       }
+      Exec(db, "COMMIT");
+      Exec(db, "ANALYZE");
     }
-    sqlite3_finalize(check);
-    sqlite3_finalize(entry);
-    Run(db, "COMMIT");
-    Run(db, "ANALYZE");
-    sqlite3_close(db);
   }
   ~Ledger() { std::filesystem::remove_all(dir_); }
 

@@ -17,41 +17,12 @@ constexpr int32_t kItemNotFound = Hr(0x800A0CC1);
 constexpr int32_t kDataOverflow = Hr(0x80040E57);   // value too long for its parameter
 constexpr int32_t kBadArgument = Hr(0x800A0BB9);
 
-bool IsTextType(int type) {
-  switch (type) {
-    case ado::kBSTR:
-    case ado::kChar:
-    case ado::kWChar:
-    case ado::kVarChar:
-    case ado::kLongVarChar:
-    case ado::kVarWChar:
-    case ado::kLongVarWChar:
-      return true;
-    default:
-      return false;
-  }
-}
-
+// A non-null value converted to its parameter's type: exact numbers travel as text, the other
+// types take their variant kind, kVariant and the rest go as given.
 Variant Convert(const Variant& value, int type) {
-  switch (type) {
-    case ado::kSmallInt: return Variant(value.ToInteger());
-    case ado::kInteger: return Variant(value.ToLong());
-    case ado::kTinyInt:
-    case ado::kUnsignedTinyInt: return Variant(value.ToByte());
-    case ado::kSingle: return Variant(value.ToSingle());
-    case ado::kDouble: return Variant(value.ToDouble());
-    case ado::kCurrency: return Variant(value.ToCurrency());
-    case ado::kDate:
-    case ado::kDBDate:
-    case ado::kDBTimeStamp: return Variant(value.ToDate());
-    case ado::kBoolean: return Variant(value.ToBool());
-    case ado::kDecimal:
-    case ado::kNumeric:
-    case ado::kBigInt: return Variant(value.ToString());  // exact numbers travel as text
-    default:
-      if (IsTextType(type)) return Variant(value.ToString());
-      return value;  // kVariant and the rest: as given
-  }
+  if (type == ado::kDecimal || type == ado::kNumeric || type == ado::kBigInt) return Variant(value.ToString());
+  const std::optional<VarType> kind = ado::ValueKindOf(type);
+  return kind ? value.ChangeType(*kind) : value;
 }
 
 }  // namespace
@@ -65,7 +36,7 @@ Variant Parameter::BoundValue() const {
     throw ComError(error.number(), kErrorSource,
                    "Parameter '" + name + "': " + error.description());
   }
-  if (IsTextType(type) && size > 0) {
+  if (ado::IsTextType(type) && size > 0) {
     const int length = TextLength(converted);
     if (length > size) {
       throw ComError(kDataOverflow, kErrorSource,

@@ -22,32 +22,6 @@ constexpr int32_t kObjectClosed = Hr(0x800A0E78);   // operation not allowed whe
 constexpr int32_t kObjectOpen = Hr(0x800A0E79);     // operation not allowed when open
 constexpr int32_t kBadArgument = Hr(0x800A0BB9);    // argument of the wrong type or range
 
-// The variant kind a column's values take in a recordset. Drivers already deliver most values
-// so; the embedded engine stores money as REAL and datetime as text, which this restores.
-std::optional<VarType> ValueKindOf(int ado_type) {
-  switch (ado_type) {
-    case ado::kSmallInt: return VarType::Integer;
-    case ado::kInteger: return VarType::Long;
-    case ado::kTinyInt:
-    case ado::kUnsignedTinyInt: return VarType::Byte;
-    case ado::kSingle: return VarType::Single;
-    case ado::kDouble: return VarType::Double;
-    case ado::kCurrency: return VarType::Currency;
-    case ado::kDate:
-    case ado::kDBDate:
-    case ado::kDBTimeStamp: return VarType::Date;
-    case ado::kBoolean: return VarType::Boolean;
-    case ado::kBSTR:
-    case ado::kChar:
-    case ado::kWChar:
-    case ado::kVarChar:
-    case ado::kLongVarChar:
-    case ado::kVarWChar:
-    case ado::kLongVarWChar: return VarType::String;
-    default: return std::nullopt;  // big integers, decimals: as the driver gives them
-  }
-}
-
 void CoerceValue(Variant& value, VarType kind) {
   const VarType current = value.type();
   if (current == kind || current == VarType::Null || current == VarType::Empty) return;
@@ -214,7 +188,10 @@ RecordsetPtr Connection::MakeRecordset(ResultSet&& result_set) {
   std::vector<std::optional<VarType>> kinds;
   kinds.reserve(result_set.columns.size());
   for (auto& column : result_set.columns) {
-    kinds.push_back(ValueKindOf(column.ado_type));
+    // Drivers already deliver most values in their column's kind; the embedded engine stores
+    // money as REAL and datetime as text, which this restores. Big integers and decimals stay
+    // as the driver gives them.
+    kinds.push_back(ado::ValueKindOf(column.ado_type));
     recordset->AppendField(FieldInfo{std::move(column.name), column.ado_type, column.defined_size,
                                      column.precision, column.numeric_scale});
   }

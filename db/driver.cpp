@@ -35,6 +35,8 @@ bool IsSqlServerProvider(std::string_view provider) {
 
 PhysicalSession::PhysicalSession() : id_(next_session_id.fetch_add(1, std::memory_order_relaxed)) {}
 
+void PhysicalSession::Renumber() { id_ = next_session_id.fetch_add(1, std::memory_order_relaxed); }
+
 const Driver& DriverFor(const ConnectionString& connection_string) {
   static const sqlite::SqliteDriver sqlite_driver;
   const std::string provider(TrimBlanks(connection_string.Provider()));

@@ -94,8 +94,13 @@ class PhysicalSession : public platform::TransactionResource {
   /// The properties of the database system, read afresh.
   virtual std::vector<Property> Properties() = 0;
 
-  /// A number that tells sessions apart in traces.
+  /// A number that tells sessions apart in traces. A pooled handle gets a new one each time
+  /// it is handed out, so that traces tell its users apart.
   uint64_t Id() const { return id_; }
+
+ protected:
+  /// Gives the session a new number (a pooled handle handed to its next user).
+  void Renumber();
 
  private:
   uint64_t id_;

@@ -1,6 +1,10 @@
 // ADO data type codes as the ledger's type table (t_DataTypeInfo) and the recordset fields
-// use them.
+// use them, and the variant kind each code's values take.
 #pragma once
+
+#include <optional>
+
+#include "foundation/variant.h"
 
 namespace davuz::ado {
 
@@ -27,5 +31,14 @@ inline constexpr int kVarChar = 200;
 inline constexpr int kLongVarChar = 201;
 inline constexpr int kVarWChar = 202;
 inline constexpr int kLongVarWChar = 203;
+
+/// True for the text types: BSTR, Char, WChar, VarChar, LongVarChar, VarWChar, LongVarWChar.
+bool IsTextType(int type);
+
+/// The variant kind the values of ADO type `type` take: SmallInt Integer, Integer Long, the
+/// tiny integers Byte, Single, Double, Currency, the date types Date, Boolean, the text types
+/// String. None for the exact numbers (BigInt, Decimal, Numeric), Variant and the rest, whose
+/// handling differs between parameters, fields and drivers.
+std::optional<VarType> ValueKindOf(int type);
 
 }  // namespace davuz::ado

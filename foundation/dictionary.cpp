@@ -4,18 +4,6 @@
 
 namespace davuz {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k) {
-    char x = a[k];
-    char y = b[k];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::vector<std::pair<std::string, Variant>>::const_iterator Dictionary::Find(std::string_view key) const {
   for (auto it = items_.begin(); it != items_.end(); ++it)
     if (EqualsNoCase(it->first, key)) return it;

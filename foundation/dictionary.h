@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/object.h"
+#include "foundation/text.h"  // EqualsNoCase, the key comparison
 #include "foundation/variant.h"
 
 namespace davuz {
@@ -44,8 +45,5 @@ class Dictionary : public Object {
   std::vector<std::pair<std::string, Variant>>::const_iterator Find(std::string_view key) const;
   std::vector<std::pair<std::string, Variant>> items_;
 };
-
-/// ASCII case-insensitive equality of two keys or names.
-bool EqualsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace davuz

@@ -24,19 +24,16 @@ namespace {
                  "Item cannot be found in the collection corresponding to the requested name or ordinal.");
 }
 
-/// A value assigned to a field of ADO type `type`, converted as the platform converts it.
+/// A value assigned to a field of ADO type `type`, converted as the platform converts it: the
+/// field's variant kind, with the tiny, big and exact numbers handled on their own.
 Variant ConvertToField(int type, Variant value) {
   if (value.IsEmpty() || value.IsNull()) return value;
   switch (type) {
-    case ado::kCurrency: return Variant(value.ToCurrency());
-    case ado::kInteger: return Variant(value.ToLong());
-    case ado::kSmallInt: return Variant(value.ToInteger());
     case ado::kTinyInt: {
       int16_t small = value.ToInteger();
       if (small < -128 || small > 127) throw ComError(err::kOverflow, "Variant", "Overflow");
       return Variant(small);
     }
-    case ado::kUnsignedTinyInt: return Variant(value.ToByte());
     case ado::kBigInt: {
       // No 64-bit kind: whole values as Long when they fit, else as Double.
       if (value.type() == VarType::Long || value.type() == VarType::Integer || value.type() == VarType::Byte)
@@ -45,24 +42,14 @@ Variant ConvertToField(int type, Variant value) {
       if (!(std::fabs(number) < 9.2e18)) throw ComError(err::kOverflow, "Variant", "Overflow");
       return Variant::FromInt64(static_cast<int64_t>(number));
     }
-    case ado::kSingle: return Variant(value.ToSingle());
-    case ado::kDouble: return Variant(value.ToDouble());
     case ado::kDecimal:
     case ado::kNumeric:
       if (value.type() == VarType::Currency || value.IsNumber()) return value;
       return Variant(value.ToDouble());
-    case ado::kDate:
-    case ado::kDBDate:
-    case ado::kDBTimeStamp: return Variant(value.ToDate());
-    case ado::kBoolean: return Variant(value.ToBool());
-    case ado::kBSTR:
-    case ado::kChar:
-    case ado::kWChar:
-    case ado::kVarChar:
-    case ado::kLongVarChar:
-    case ado::kVarWChar:
-    case ado::kLongVarWChar: return Variant(value.ToString());
-    default: return value;
+    default: {
+      const std::optional<VarType> kind = ado::ValueKindOf(type);
+      return kind ? value.ChangeType(*kind) : value;
+    }
   }
 }
 

@@ -21,6 +21,8 @@ int TextLength(const Variant& value);
 /// The null-default value function: `value`, or `default_value` when it is Null or Empty.
 Variant NullDefault(const Variant& value, const Variant& default_value);
 
+/// ASCII case-insensitive equality of two keys or names.
+bool EqualsNoCase(std::string_view a, std::string_view b);
 /// ASCII upper- and lower-case copies.
 std::string ToUpperAscii(std::string_view text);
 std::string ToLowerAscii(std::string_view text);

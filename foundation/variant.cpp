@@ -9,6 +9,7 @@
 #include "foundation/com_error.h"
 #include "foundation/decimal_text_internal.h"
 #include "foundation/error_numbers.h"
+#include "foundation/text.h"
 
 namespace davuz {
 
@@ -33,18 +34,6 @@ std::string_view TrimText(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
     text.remove_suffix(1);
   return text;
-}
-
-bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k) {
-    char x = a[k];
-    char y = b[k];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 /// A double rounded half to even to a whole number in [low, high]; NaN and anything outside
@@ -221,8 +210,8 @@ bool Variant::ToBool() const {
     case VarType::Date: return get<DateTime>().serial() != 0;
     case VarType::String: {
       std::string_view text = TrimText(get<std::string>());
-      if (EqualsNoCaseAscii(text, "true")) return true;
-      if (EqualsNoCaseAscii(text, "false")) return false;
+      if (EqualsNoCase(text, "true")) return true;
+      if (EqualsNoCase(text, "false")) return false;
       auto number = detail::ScanDecimal(text);
       if (!number) RaiseMismatch();
       return !number->digits.empty();
@@ -362,8 +351,8 @@ bool NumberEqualsText(const Variant& number, const std::string& text) {
   }
   if (number.type() == VarType::Boolean) {
     std::string_view trimmed = TrimText(text);
-    if (EqualsNoCaseAscii(trimmed, "true")) return number.get<bool>();
-    if (EqualsNoCaseAscii(trimmed, "false")) return !number.get<bool>();
+    if (EqualsNoCase(trimmed, "true")) return number.get<bool>();
+    if (EqualsNoCase(trimmed, "false")) return !number.get<bool>();
   }
   auto decimal = detail::ScanDecimal(text);
   if (!decimal) return false;

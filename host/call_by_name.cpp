@@ -23,15 +23,22 @@ std::string Shorten(const Json& json) {
 
 std::string KindOfJson(const Json& json) {
   switch (json.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a Boolean";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a Boolean";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    default: return "a value";
+    case Json::value_t::number_float:
+      return "a number";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::array:
+      return "an array";
+    default:
+      return "a value";
   }
 }
 
@@ -58,16 +65,20 @@ Variant ConvertScalar(const MethodSpec& method, const ParamSpec& param, const Js
   const Variant value = FromJson(json, where);
   try {
     switch (param.type) {
-      case ParamType::String: return Variant(value.ToString());
-      case ParamType::Boolean: return Variant(value.ToBool());
-      case ParamType::Integer: return Variant(value.ToInteger());
-      case ParamType::Long: return Variant(value.ToLong());
-      default: break;
+      case ParamType::String:
+        return Variant(value.ToString());
+      case ParamType::Boolean:
+        return Variant(value.ToBool());
+      case ParamType::Integer:
+        return Variant(value.ToInteger());
+      case ParamType::Long:
+        return Variant(value.ToLong());
+      default:
+        break;
     }
   } catch (const ComError& error) {
-    throw UsageError(where + ": " + Shorten(json) + " does not convert to " +
-                     std::string(ParamTypeName(param.type)) + " (" + error.HexNumber() +
-                     (error.description().empty() ? "" : " " + error.description()) + ")");
+    throw UsageError(where + ": " + Shorten(json) + " does not convert to " + std::string(ParamTypeName(param.type)) +
+                     " (" + error.HexNumber() + (error.description().empty() ? "" : " " + error.description()) + ")");
   }
   return value;
 }
@@ -78,16 +89,20 @@ Variant ConvertArgument(const MethodSpec& method, const ParamSpec& param, const 
     case ParamType::String:
     case ParamType::Boolean:
     case ParamType::Integer:
-    case ParamType::Long: return ConvertScalar(method, param, json);
-    case ParamType::Variant: return FromJson(json, where);
+    case ParamType::Long:
+      return ConvertScalar(method, param, json);
+    case ParamType::Variant:
+      return FromJson(json, where);
     case ParamType::Dictionary:
       if (json.is_null() && param.optional) return Variant();
       return Variant(DictionaryFromJson(json, where));
-    case ParamType::Vector: return Variant(VectorFromJson(json, where));
+    case ParamType::Vector:
+      return Variant(VectorFromJson(json, where));
     case ParamType::Recordset:
       if (json.is_null() && param.optional) return Variant();
       return Variant(RecordsetFromJson(json, where));
-    case ParamType::Connection: break;
+    case ParamType::Connection:
+      break;
   }
   throw UsageError(where + ": a connection cannot be passed from JSON; the host opens it");
 }
@@ -110,8 +125,7 @@ const MethodSpec& ResolveMethod(std::string_view target) {
   }
   const auto dot = rest.find('.');
   if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) {
-    throw UsageError("\"" + std::string(target) +
-                     "\" is no Class.Method (for example NewBillCheck.SaveCheckinfo)");
+    throw UsageError("\"" + std::string(target) + "\" is no Class.Method (for example NewBillCheck.SaveCheckinfo)");
   }
   const std::string_view class_name = rest.substr(0, dot);
   const std::string_view method_name = rest.substr(dot + 1);
@@ -145,8 +159,7 @@ std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args
       }
       given.push_back(match);
       if (match == nullptr) {
-        throw UsageError(method_name + " has no parameter \"" + key + "\" (its parameters: " + ParamList(method) +
-                         ")");
+        throw UsageError(method_name + " has no parameter \"" + key + "\" (its parameters: " + ParamList(method) + ")");
       }
       if (match->source == ArgSource::Sdsn) {
         throw UsageError("sdsn is built by the host; append to it with --sdsn instead of passing it");
@@ -160,18 +173,21 @@ std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args
   values.reserve(method.params.size());
   for (const auto& param : method.params) {
     switch (param.source) {
-      case ArgSource::Sdsn: values.emplace_back(env.sdsn); continue;
+      case ArgSource::Sdsn:
+        values.emplace_back(env.sdsn);
+        continue;
       case ArgSource::Connection:
         if (!env.open_connection) throw UsageError(method_name + " needs a connection this host cannot open");
         values.emplace_back(env.open_connection());
         continue;
-      case ArgSource::Caller: break;
+      case ArgSource::Caller:
+        break;
     }
     const Json* json = FindArgument(args, param.name);
     if (json == nullptr) {
       if (!param.optional) {
-        throw UsageError("missing argument " + param.name + " (" + std::string(ParamTypeName(param.type)) +
-                         ") of " + method_name);
+        throw UsageError("missing argument " + param.name + " (" + std::string(ParamTypeName(param.type)) + ") of " +
+                         method_name);
       }
       values.push_back(param.default_value);
       continue;

@@ -32,27 +32,37 @@ Json DoubleToJson(double value) {
 // The variant kind a recordset field of ADO type `ado_type` holds; Empty for "keep as given".
 VarType KindOfAdoType(int ado_type) {
   switch (ado_type) {
-    case ado::kUnsignedTinyInt: return VarType::Byte;
+    case ado::kUnsignedTinyInt:
+      return VarType::Byte;
     case ado::kTinyInt:
-    case ado::kSmallInt: return VarType::Integer;
-    case ado::kInteger: return VarType::Long;
-    case ado::kSingle: return VarType::Single;
+    case ado::kSmallInt:
+      return VarType::Integer;
+    case ado::kInteger:
+      return VarType::Long;
+    case ado::kSingle:
+      return VarType::Single;
     case ado::kDouble:
     case ado::kDecimal:
-    case ado::kNumeric: return VarType::Double;
-    case ado::kCurrency: return VarType::Currency;
+    case ado::kNumeric:
+      return VarType::Double;
+    case ado::kCurrency:
+      return VarType::Currency;
     case ado::kDate:
     case ado::kDBDate:
-    case ado::kDBTimeStamp: return VarType::Date;
+    case ado::kDBTimeStamp:
+      return VarType::Date;
     case ado::kBSTR:
     case ado::kChar:
     case ado::kWChar:
     case ado::kVarChar:
     case ado::kLongVarChar:
     case ado::kVarWChar:
-    case ado::kLongVarWChar: return VarType::String;
-    case ado::kBoolean: return VarType::Boolean;
-    default: return VarType::Empty;  // kVariant, kBigInt and the rest: as JSON gives them
+    case ado::kLongVarWChar:
+      return VarType::String;
+    case ado::kBoolean:
+      return VarType::Boolean;
+    default:
+      return VarType::Empty;  // kVariant, kBigInt and the rest: as JSON gives them
   }
 }
 
@@ -67,17 +77,28 @@ std::string Shorten(const Json& json) {
 Json ToJson(const Variant& value) {
   switch (value.type()) {
     case VarType::Empty:
-    case VarType::Null: return nullptr;
-    case VarType::Boolean: return value.get<bool>();
-    case VarType::Byte: return value.get<uint8_t>();
-    case VarType::Integer: return value.get<int16_t>();
-    case VarType::Long: return value.get<int32_t>();
-    case VarType::Single: return DoubleToJson(static_cast<double>(value.get<float>()));
-    case VarType::Double: return DoubleToJson(value.get<double>());
-    case VarType::Currency: return value.get<Currency>().ToString();
-    case VarType::Date: return value.get<DateTime>().ToString();
-    case VarType::String: return value.get<std::string>();
-    case VarType::Object: return ObjectToJson(value.object());
+    case VarType::Null:
+      return nullptr;
+    case VarType::Boolean:
+      return value.get<bool>();
+    case VarType::Byte:
+      return value.get<uint8_t>();
+    case VarType::Integer:
+      return value.get<int16_t>();
+    case VarType::Long:
+      return value.get<int32_t>();
+    case VarType::Single:
+      return DoubleToJson(static_cast<double>(value.get<float>()));
+    case VarType::Double:
+      return DoubleToJson(value.get<double>());
+    case VarType::Currency:
+      return value.get<Currency>().ToString();
+    case VarType::Date:
+      return value.get<DateTime>().ToString();
+    case VarType::String:
+      return value.get<std::string>();
+    case VarType::Object:
+      return ObjectToJson(value.object());
   }
   return nullptr;
 }
@@ -127,8 +148,10 @@ Json ErrorToJson(const ComError& error) {
 
 Variant FromJson(const Json& json, const std::string& where) {
   switch (json.type()) {
-    case Json::value_t::null: return Variant::Null();
-    case Json::value_t::boolean: return Variant(json.get<bool>());
+    case Json::value_t::null:
+      return Variant::Null();
+    case Json::value_t::boolean:
+      return Variant(json.get<bool>());
     case Json::value_t::number_integer: {
       const auto number = json.get<int64_t>();
       if (number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
@@ -143,11 +166,16 @@ Variant FromJson(const Json& json, const std::string& where) {
       }
       return Variant(static_cast<double>(number));
     }
-    case Json::value_t::number_float: return Variant(json.get<double>());
-    case Json::value_t::string: return Variant(json.get<std::string>());
-    case Json::value_t::object: return Variant(DictionaryFromJson(json, where));
-    case Json::value_t::array: return Variant(VectorFromJson(json, where));
-    default: break;
+    case Json::value_t::number_float:
+      return Variant(json.get<double>());
+    case Json::value_t::string:
+      return Variant(json.get<std::string>());
+    case Json::value_t::object:
+      return Variant(DictionaryFromJson(json, where));
+    case Json::value_t::array:
+      return Variant(VectorFromJson(json, where));
+    default:
+      break;
   }
   throw UsageError(where + ": a value of this kind cannot be passed (" + Shorten(json) + ")");
 }
@@ -185,8 +213,7 @@ VectorPtr VectorFromJson(const Json& json, const std::string& where) {
 
 RecordsetPtr RecordsetFromJson(const Json& json, const std::string& where) {
   if (!json.is_object() || !json.contains("fields") || !json["fields"].is_array()) {
-    throw UsageError(where + ": a recordset {\"fields\": [...], \"rows\": [[...]]} is expected, got " +
-                     Shorten(json));
+    throw UsageError(where + ": a recordset {\"fields\": [...], \"rows\": [[...]]} is expected, got " + Shorten(json));
   }
   auto recordset = Recordset::Create();
   std::vector<VarType> kinds;
@@ -219,8 +246,8 @@ RecordsetPtr RecordsetFromJson(const Json& json, const std::string& where) {
     ++row_idx;
     const std::string row_where = where + ".rows[" + std::to_string(row_idx) + "]";
     if (!row.is_array() || row.size() != kinds.size()) {
-      throw UsageError(row_where + ": a row is an array with one value per field (" +
-                       std::to_string(kinds.size()) + ")");
+      throw UsageError(row_where + ": a row is an array with one value per field (" + std::to_string(kinds.size()) +
+                       ")");
     }
     std::vector<Variant> values;
     values.reserve(kinds.size());

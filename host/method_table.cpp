@@ -24,11 +24,19 @@ ParamSpec OptFlag(std::string name, bool default_value) {
 }
 ParamSpec Int16(std::string name) { return {std::move(name), ParamType::Integer, false, false, {}, ArgSource::Caller}; }
 ParamSpec Int32(std::string name) { return {std::move(name), ParamType::Long, false, false, {}, ArgSource::Caller}; }
-ParamSpec Dict(std::string name) { return {std::move(name), ParamType::Dictionary, true, false, {}, ArgSource::Caller}; }
-ParamSpec OptDict(std::string name) { return {std::move(name), ParamType::Dictionary, true, true, {}, ArgSource::Caller}; }
+ParamSpec Dict(std::string name) {
+  return {std::move(name), ParamType::Dictionary, true, false, {}, ArgSource::Caller};
+}
+ParamSpec OptDict(std::string name) {
+  return {std::move(name), ParamType::Dictionary, true, true, {}, ArgSource::Caller};
+}
 ParamSpec Vect(std::string name) { return {std::move(name), ParamType::Vector, true, false, {}, ArgSource::Caller}; }
-ParamSpec Untyped(std::string name) { return {std::move(name), ParamType::Variant, true, false, {}, ArgSource::Caller}; }
-ParamSpec OptUntyped(std::string name) { return {std::move(name), ParamType::Variant, true, true, {}, ArgSource::Caller}; }
+ParamSpec Untyped(std::string name) {
+  return {std::move(name), ParamType::Variant, true, false, {}, ArgSource::Caller};
+}
+ParamSpec OptUntyped(std::string name) {
+  return {std::move(name), ParamType::Variant, true, true, {}, ArgSource::Caller};
+}
 ParamSpec Rs(std::string name) { return {std::move(name), ParamType::Recordset, true, false, {}, ArgSource::Caller}; }
 ParamSpec OutRs(std::string name) { return {std::move(name), ParamType::Recordset, true, true, {}, ArgSource::Caller}; }
 
@@ -36,55 +44,81 @@ std::vector<MethodSpec> BuildTable() {
   using R = ResultType;
   std::vector<MethodSpec> table = {
       // CheckInfos: read-only queries, never in a transaction.
-      {"CheckInfos", "GetItemBalList", {Sdsn(), Int16("iType"), Int32("lngInvoiceID")}, R::Recordset,
+      {"CheckInfos",
+       "GetItemBalList",
+       {Sdsn(), Int16("iType"), Int32("lngInvoiceID")},
+       R::Recordset,
        InvokeCheckInfosGetItemBalList},
       {"CheckInfos", "GetCheckID", {Sdsn(), Flag("arp")}, R::Recordset, InvokeCheckInfosGetCheckID},
       // prop may be absent: then only the side, the exclusions, the rights and strFilter apply.
-      {"CheckInfos", "getlist", {Sdsn(), Flag("arp"), OptDict("prop"), OptText("strFilter"), OptText("strSort")},
-       R::Recordset, InvokeCheckInfosGetlist},
-      {"CheckInfos", "getlistSum", {Sdsn(), Flag("arp"), OptDict("prop"), OptText("strFilter")}, R::Recordset,
+      {"CheckInfos",
+       "getlist",
+       {Sdsn(), Flag("arp"), OptDict("prop"), OptText("strFilter"), OptText("strSort")},
+       R::Recordset,
+       InvokeCheckInfosGetlist},
+      {"CheckInfos",
+       "getlistSum",
+       {Sdsn(), Flag("arp"), OptDict("prop"), OptText("strFilter")},
+       R::Recordset,
        InvokeCheckInfosGetlistSum},
-      {"CheckInfos", "GetCheckInfoList",
-       {Sdsn(), Flag("arp"), Dict("prop"), OptText("strFilter"), OptText("strSort")}, R::Recordset,
+      {"CheckInfos",
+       "GetCheckInfoList",
+       {Sdsn(), Flag("arp"), Dict("prop"), OptText("strFilter"), OptText("strSort")},
+       R::Recordset,
        InvokeCheckInfosGetCheckInfoList},
-      {"CheckInfos", "GetZXForVoucher", {Sdsn(), Flag("arp"), OptText("sFilter")}, R::Recordset,
+      {"CheckInfos",
+       "GetZXForVoucher",
+       {Sdsn(), Flag("arp"), OptText("sFilter")},
+       R::Recordset,
        InvokeCheckInfosGetZXForVoucher},
       {"CheckInfos", "GetYsZxForVoucher", {Sdsn(), Flag("arp")}, R::Recordset, InvokeCheckInfosGetYsZxForVoucher},
-      {"CheckInfos", "GetBillCheckList", {Sdsn(), Untyped("prop")}, R::Dictionary,
-       InvokeCheckInfosGetBillCheckList},
+      {"CheckInfos", "GetBillCheckList", {Sdsn(), Untyped("prop")}, R::Dictionary, InvokeCheckInfosGetBillCheckList},
       {"CheckInfos", "CreateBillCheckList", {Cnn()}, R::None, InvokeCheckInfosCreateBillCheckList},
-      {"CheckInfos", "GetBillDetail",
+      {"CheckInfos",
+       "GetBillDetail",
        {Sdsn(), Int32("FBillID"), Int32("FType"), Int32("FIsinit"), Text("strContractNo"), Text("strOrderNo"),
         Flag("bIncludeRelative")},
-       R::Recordset, InvokeCheckInfosGetBillDetail},
+       R::Recordset,
+       InvokeCheckInfosGetBillDetail},
 
       // clsCheckInfo: the record writer, inside its caller's transaction when there is one.
       {"clsCheckInfo", "SaveCheckinfo", {Sdsn(), Dict("propBill")}, R::Dictionary, InvokeClsCheckInfoSaveCheckinfo},
       {"clsCheckInfo", "SaveCheckEntry", {Sdsn(), Dict("propDetail")}, R::None, InvokeClsCheckInfoSaveCheckEntry},
-      {"clsCheckInfo", "UpdateCheckDetailinfo",
-       {Sdsn(), Dict("propDetail"), OptFlag("bFLag", true), OptFlag("bFIsCommit", false)}, R::None,
+      {"clsCheckInfo",
+       "UpdateCheckDetailinfo",
+       {Sdsn(), Dict("propDetail"), OptFlag("bFLag", true), OptFlag("bFIsCommit", false)},
+       R::None,
        InvokeClsCheckInfoUpdateCheckDetailinfo},
-      {"clsCheckInfo", "UpdateCheckContact", {Sdsn(), Dict("propBill")}, R::None,
-       InvokeClsCheckInfoUpdateCheckContact},
+      {"clsCheckInfo", "UpdateCheckContact", {Sdsn(), Dict("propBill")}, R::None, InvokeClsCheckInfoUpdateCheckContact},
 
       // NewBillCheck: selection, verification and undo, always in a transaction.
       {"NewBillCheck", "getlist", {Sdsn(), Untyped("props")}, R::Recordset, InvokeNewBillCheckGetlist},
-      {"NewBillCheck", "getlist_old",
+      {"NewBillCheck",
+       "getlist_old",
        {Sdsn(), Text("strFilter"), Flag("bSR"), Int16("iCheckType"), Flag("arp"), Int16("iCheckManner"),
         OptUntyped("props")},
-       R::Recordset, InvokeNewBillCheckGetlistOld},
-      {"NewBillCheck", "SaveCheckinfo", {Sdsn(), Vect("vctBill"), Vect("vctDetail"), Flag("arp")}, R::None,
+       R::Recordset,
+       InvokeNewBillCheckGetlistOld},
+      {"NewBillCheck",
+       "SaveCheckinfo",
+       {Sdsn(), Vect("vctBill"), Vect("vctDetail"), Flag("arp")},
+       R::None,
        InvokeNewBillCheckSaveCheckinfo},
       // CheckID is declared and not used.
-      {"NewBillCheck", "UnDoCheck", {Sdsn(), Vect("Vect"), Flag("arp"), Int32("CheckID")}, R::None,
+      {"NewBillCheck",
+       "UnDoCheck",
+       {Sdsn(), Vect("Vect"), Flag("arp"), Int32("CheckID")},
+       R::None,
        InvokeNewBillCheckUnDoCheck},
-      {"NewBillCheck", "AutoCheck", {Sdsn(), Flag("arp"), Dict("prop"), OptText("strFilter")}, R::None,
+      {"NewBillCheck",
+       "AutoCheck",
+       {Sdsn(), Flag("arp"), Dict("prop"), OptText("strFilter")},
+       R::None,
        InvokeNewBillCheckAutoCheck},
       {"NewBillCheck", "DoAutocheck", {Sdsn(), Dict("prop")}, R::Dictionary, InvokeNewBillCheckDoAutocheck},
       // rs0 is an output: the caller may leave it out; it comes back as the new allocation recordset.
       {"NewBillCheck", "SetAutoCheckRs", {Rs("rs"), OutRs("rs0")}, R::Boolean, InvokeNewBillCheckSetAutoCheckRs},
-      {"NewBillCheck", "SaveCheckByNumber", {Sdsn(), Dict("propBill")}, R::None,
-       InvokeNewBillCheckSaveCheckByNumber},
+      {"NewBillCheck", "SaveCheckByNumber", {Sdsn(), Dict("propBill")}, R::None, InvokeNewBillCheckSaveCheckByNumber},
       {"NewBillCheck", "NewBillDetail", {Cnn()}, R::None, InvokeNewBillCheckNewBillDetail},
   };
   return table;
@@ -94,15 +128,24 @@ std::vector<MethodSpec> BuildTable() {
 
 std::string_view ParamTypeName(ParamType type) {
   switch (type) {
-    case ParamType::String: return "String";
-    case ParamType::Boolean: return "Boolean";
-    case ParamType::Integer: return "Integer";
-    case ParamType::Long: return "Long";
-    case ParamType::Variant: return "Variant";
-    case ParamType::Dictionary: return "Dictionary";
-    case ParamType::Vector: return "Vector";
-    case ParamType::Recordset: return "Recordset";
-    case ParamType::Connection: return "Connection";
+    case ParamType::String:
+      return "String";
+    case ParamType::Boolean:
+      return "Boolean";
+    case ParamType::Integer:
+      return "Integer";
+    case ParamType::Long:
+      return "Long";
+    case ParamType::Variant:
+      return "Variant";
+    case ParamType::Dictionary:
+      return "Dictionary";
+    case ParamType::Vector:
+      return "Vector";
+    case ParamType::Recordset:
+      return "Recordset";
+    case ParamType::Connection:
+      return "Connection";
   }
   return "Variant";
 }
@@ -139,16 +182,23 @@ std::string Signature(const MethodSpec& method) {
     text += param.name + " As " + std::string(ParamTypeName(param.type));
     if (param.optional && !param.default_value.IsEmpty()) {
       text += " = " + (param.default_value.IsString() ? "\"" + param.default_value.ToString() + "\""
-                                                       : param.default_value.ToString());
+                                                      : param.default_value.ToString());
     }
     if (param.optional) text += "]";
   }
   text += ")";
   switch (method.result) {
-    case ResultType::None: break;
-    case ResultType::Boolean: text += " As Boolean"; break;
-    case ResultType::Dictionary: text += " As Dictionary"; break;
-    case ResultType::Recordset: text += " As Recordset"; break;
+    case ResultType::None:
+      break;
+    case ResultType::Boolean:
+      text += " As Boolean";
+      break;
+    case ResultType::Dictionary:
+      text += " As Dictionary";
+      break;
+    case ResultType::Recordset:
+      text += " As Recordset";
+      break;
   }
   return text;
 }

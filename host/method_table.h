@@ -14,11 +14,11 @@ namespace davuz::host {
 /// The declared type of a parameter. A value that arrives as JSON is converted to it with the
 /// platform's value conversion (see call_by_name.h).
 enum class ParamType {
-  String,      ///< text
+  String,  ///< text
   Boolean,
-  Integer,     ///< 16-bit signed
-  Long,        ///< 32-bit signed
-  Variant,     ///< untyped: the value as JSON gives it (an object becomes a Dictionary)
+  Integer,  ///< 16-bit signed
+  Long,     ///< 32-bit signed
+  Variant,  ///< untyped: the value as JSON gives it (an object becomes a Dictionary)
   Dictionary,
   Vector,
   Recordset,
@@ -37,11 +37,11 @@ enum class ArgSource {
 
 /// One parameter of a public method.
 struct ParamSpec {
-  std::string name;         ///< as the type library writes it: "vctBill", "strFilter"
+  std::string name;  ///< as the type library writes it: "vctBill", "strFilter"
   ParamType type = ParamType::Variant;
-  bool by_ref = false;      ///< by reference: reported back under "byref" as the method left it
-  bool optional = false;    ///< may be left out; it then receives default_value
-  Variant default_value;    ///< Empty for an optional parameter with no default (missing / Nothing)
+  bool by_ref = false;    ///< by reference: reported back under "byref" as the method left it
+  bool optional = false;  ///< may be left out; it then receives default_value
+  Variant default_value;  ///< Empty for an optional parameter with no default (missing / Nothing)
   ArgSource source = ArgSource::Caller;
 };
 

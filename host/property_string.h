@@ -14,10 +14,10 @@ struct PropertyStringParts {
   std::string language = "chs";  ///< "chs", "cht" or "en"
   std::string dbms_name;
   std::string dbms_version;
-  std::string sub_id = "AR";     ///< the calling subsystem: "AR" on the receivable side, "AP" on the payable
+  std::string sub_id = "AR";  ///< the calling subsystem: "AR" on the receivable side, "AP" on the payable
   std::string machine_name;
   std::string ip;
-  std::string extra;             ///< appended as given (the caller's --sdsn text)
+  std::string extra;  ///< appended as given (the caller's --sdsn text)
 };
 
 /// The embedded engine's connection string for a ledger file (the path made absolute).

@@ -18,8 +18,8 @@ struct CallingUser {
 };
 
 CallingUser FindUser(LedgerSession& session, const std::string& name) {
-  const std::string where = name.empty() ? "FUserID=" + std::to_string(schema::AdministratorUserId)
-                                         : "FName=" + SqlQuote(name);
+  const std::string where =
+      name.empty() ? "FUserID=" + std::to_string(schema::AdministratorUserId) : "FName=" + SqlQuote(name);
   const BatchOutput output = session.Execute("select FUserID, FName from t_User where " + where);
   if (output.result_sets.empty() || output.result_sets.front()->RecordCount() == 0) {
     if (name.empty()) throw host::UsageError("the ledger has no administrator user (t_User " + where + ")");

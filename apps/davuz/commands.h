@@ -25,9 +25,9 @@ struct SqlCommand {
 /// Options of `davuz call`.
 struct CallCommand {
   std::string db;
-  std::string target;    ///< Class.Method
-  std::string args;      ///< a file of JSON, "-" for standard input, empty for no arguments
-  std::string user;      ///< empty: the administrator that init creates
+  std::string target;  ///< Class.Method
+  std::string args;    ///< a file of JSON, "-" for standard input, empty for no arguments
+  std::string user;    ///< empty: the administrator that init creates
   std::string language = "chs";
   std::string sdsn_extra;
   bool trace_sql = false;

@@ -20,6 +20,7 @@
 #include "foundation/error_numbers.h"
 #include "host/call_by_name.h"
 #include "host/json_mapping.h"
+#include "schema/installation_rows.h"
 
 namespace davuz::cli {
 
@@ -151,10 +152,13 @@ int DocumentId(const std::vector<Variant>& row, const Recordset& rows) {
   if (value("FIsInit") == 1) return value("FBegID");
   switch (value("FType") % 10) {
     case 3:
-    case 4: return value("FInvoiceID");
+    case 4:
+      return value("FInvoiceID");
     case 5:
-    case 6: return value("FBillID");
-    default: return value("FRPBillID");
+    case 6:
+      return value("FBillID");
+    default:
+      return value("FRPBillID");
   }
 }
 
@@ -167,6 +171,7 @@ Json BillRow(const Recordset& rows, size_t row_idx, const std::string& amount) {
   bill["FCheckType"] = 0;
   bill["FCheckManer"] = 1;
   bill["FCheckDate"] = kCheckDate;
+  bill["FChecker"] = schema::AdministratorUserId;
   bill["FBCheckFor"] = true;
   bill["FCheckAmount"] = amount;
   bill["FCheckAmountFor"] = amount;
@@ -184,35 +189,47 @@ Json BillRow(const Recordset& rows, size_t row_idx, const std::string& amount) {
   return bill;
 }
 
+// The entry table of a document kind and how its entries are keyed, as the entry update reads
+// them: "FEntryID" of a line is FIndex for receipts and payments, FEntryID for the others.
+std::string EntryQuery(int type, int document_id) {
+  const std::string id = std::to_string(document_id);
+  switch (type % 10) {
+    case 3:
+      return "select FEntryID, FRemainAmount, FRemainAmountFor from icsaleEntry where FInterID=" + id +
+             " order by FEntryID";
+    case 4:
+      return "select FEntryID, FRemainAmount, FRemainAmountFor from icPurchaseEntry where FInterID=" + id +
+             " order by FEntryID";
+    case 5:
+    case 6:
+      return "select FIndex as FEntryID, FRemainAmount, FRemainAmountFor from t_rp_arbillofsh where FBillID=" + id +
+             " order by FIndex";
+    default:
+      return "select FEntryID, FRemainAmount, FRemainAmountFor from t_rp_arpbillentry where FBillID=" + id +
+             " order by FEntryID";
+  }
+}
+
 // The entry lines of `vctDetail` for one document: `amount` spread over its open entries in
-// order, as the verification screen fills them from the document's entry detail.
-std::optional<Json> DetailLines(Walkthrough& walk, const Json& bill, Currency amount) {
-  Json args = Json::object();
-  args["FBillID"] = bill["FBillID"];
-  args["FType"] = bill["FType"];
-  args["FIsinit"] = bill["FIsInit"];
-  args["strContractNo"] = "";
-  args["strOrderNo"] = "";
-  args["bIncludeRelative"] = true;
-  auto called = walk.Call("CheckInfos.GetBillDetail", args);
-  if (!called) return std::nullopt;
-  auto entries = called->result.As<Recordset>();
+// order, as the verification screen fills them.
+Json DetailLines(Walkthrough& walk, const Json& bill, Currency amount) {
+  const BatchOutput output = walk.Show(EntryQuery(bill["FType"].get<int>(), bill["FBillID"].get<int>()));
   Json lines = Json::array();
-  if (!entries) return lines;
+  if (output.result_sets.empty()) return lines;
+  const Recordset& entries = *output.result_sets.front();
   Currency left = amount;
-  for (const auto& entry : entries->Rows()) {
+  for (const auto& entry : entries.Rows()) {
     if (left.IsZero()) break;
-    Json line = Json::object();
-    for (size_t col_idx = 0; col_idx < entry.size(); ++col_idx) {
-      line[entries->Fields()[col_idx].name] = host::ToJson(entry[col_idx]);
-    }
-    const int remain_index = entries->FieldIndex("FRemainAmount");
-    Currency open = remain_index >= 0 && !entry[static_cast<size_t>(remain_index)].IsNull()
-                        ? entry[static_cast<size_t>(remain_index)].ToCurrency()
-                        : left;
-    const Currency take = open.Abs() < left.Abs() ? open : left;
+    const Currency open = entry[1].IsNull() ? Currency{} : entry[1].ToCurrency();
+    const Currency take = open < left ? open : left;
+    if (take.IsZero()) continue;
     left -= take;
+    Json line = Json::object();
     line["FContactID"] = bill["FContactID"];
+    line["FType"] = bill["FType"];
+    line["FIsInit"] = bill["FIsInit"];
+    line["FBillID"] = bill["FBillID"];
+    line["FEntryID"] = host::ToJson(entry[0]);
     line["FCheckAmount"] = take.ToString();
     line["FCheckAmountFor"] = take.ToString();
     line["FCheckQuantity"] = 0;
@@ -227,9 +244,7 @@ bool SaveSettlement(Walkthrough& walk, const Recordset& rows, size_t document, s
   Json vct_bill = Json::array({BillRow(rows, document, amount), BillRow(rows, receipt, amount)});
   Json vct_detail = Json::array();
   for (const auto& bill : vct_bill) {
-    auto lines = DetailLines(walk, bill, Currency::Parse(amount));
-    if (!lines) return false;
-    for (auto& line : *lines) vct_detail.push_back(std::move(line));
+    for (auto& line : DetailLines(walk, bill, Currency::Parse(amount))) vct_detail.push_back(std::move(line));
   }
   Json args = Json::object();
   args["vctBill"] = std::move(vct_bill);
@@ -288,18 +303,20 @@ int RunDemo(const DemoCommand& command, std::ostream& out, std::ostream& err) {
   narrator.Step({"What it holds: partners by class, open documents by side and type",
                  "账套内容：按类别的往来单位，按方向与类型的未核销单据",
                  "帳套內容：按類別的往來單位，按方向與類型的未核銷單據"});
-  walk.Show("select c.FName as FClass, count(*) as FItems from t_Item i join t_ItemClass c on "
-            "i.FItemClassID=c.FItemClassID group by c.FItemClassID, c.FName order by c.FItemClassID");
-  walk.Show("select FRP, FType, count(*) as FDocuments, sum(FRemainAmount) as FRemainAmount from t_RP_Contact "
-            "group by FRP, FType order by FRP desc, FType");
+  walk.Show(
+      "select c.FName as FClass, count(*) as FItems from t_Item i join t_ItemClass c on "
+      "i.FItemClassID=c.FItemClassID group by c.FItemClassID, c.FName order by c.FItemClassID");
+  walk.Show(
+      "select FRP, FType, count(*) as FDocuments, sum(FRemainAmount) as FRemainAmount from t_RP_Contact "
+      "group by FRP, FType order by FRP desc, FType");
 
   narrator.Step({"Customer 1004: its open invoices and receipts", "客户 1004 的未核销发票与收款",
                  "客戶 1004 的未核銷發票與收款"});
   const RecordsetPtr customer_rows = walk.Query(
       "select * from t_RP_Contact where FRP=1 and FCustomer=" + std::to_string(kCustomer) + " order by FType, FID");
   walk.Show(kCustomerRows);
-  const std::vector<std::string> list_columns = {"FID", "FNumber", "FDate", "FAmount", "FRemainAmount",
-                                                 "FCustomerName"};
+  const std::vector<std::string> list_columns = {"FID",     "FNumber",       "FDate",
+                                                 "FAmount", "FRemainAmount", "FCustomerName"};
   for (int bill_type : {1, 5}) {
     Json props = Json::object();
     props["bArp"] = true;
@@ -330,13 +347,13 @@ int RunDemo(const DemoCommand& command, std::ostream& out, std::ostream& err) {
         .ToString();
   };
 
-  narrator.Step({"Save a settlement: the receipt pays the whole sales invoice",
-                 "保存核销：收款核销整张销售发票", "儲存核銷：收款核銷整張銷售發票"});
+  narrator.Step({"Save a settlement: the receipt pays the whole sales invoice", "保存核销：收款核销整张销售发票",
+                 "儲存核銷：收款核銷整張銷售發票"});
   const bool saved = SaveSettlement(walk, *customer_rows, *invoice_row, *receipt_row, remain_of(*invoice_row));
   if (saved) walk.Show(kCustomerRows);
 
-  narrator.Step({"Save a partial settlement: 500.00 of the other receivable",
-                 "保存部分核销：其他应收单核销 500.00", "儲存部分核銷：其他應收單核銷 500.00"});
+  narrator.Step({"Save a partial settlement: 500.00 of the other receivable", "保存部分核销：其他应收单核销 500.00",
+                 "儲存部分核銷：其他應收單核銷 500.00"});
   const bool saved_partial = SaveSettlement(walk, *customer_rows, *other_row, *receipt_row, "500");
   if (saved_partial) walk.Show(kCustomerRows);
 
@@ -376,15 +393,18 @@ int RunDemo(const DemoCommand& command, std::ostream& out, std::ostream& err) {
     args["Vect"] = std::move(vect);
     args["arp"] = true;
     args["CheckID"] = check_id;
-    if (walk.Call("NewBillCheck.UnDoCheck", args)) walk.Show(kCustomerRows);
+    if (walk.Call("NewBillCheck.UnDoCheck", args)) {
+      walk.Show(kCustomerRows);
+      walk.Show("select FID, FContactID, FCheckAmount, FRemainAmount from t_RP_NewCheckInfo order by FInterID");
+    }
   } else {
     narrator.Say({"(needs the saved verification above)", "（需要上面保存的核销）", "（需要上面儲存的核銷）"});
   }
 
   narrator.out() << "\n";
   if (walk.failed()) {
-    narrator.Say({"Demo finished with errors (shown above).", "演示结束，出现错误（见上）。",
-                  "演示結束，出現錯誤（見上）。"});
+    narrator.Say(
+        {"Demo finished with errors (shown above).", "演示结束，出现错误（见上）。", "演示結束，出現錯誤（見上）。"});
     return 1;
   }
   narrator.Say({"Demo finished.", "演示结束。", "演示結束。"});

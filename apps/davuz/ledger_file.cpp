@@ -78,8 +78,6 @@ void RequireLedgerFile(const std::string& path) {
   if (!fs::is_regular_file(status)) throw UsageError(path + " is not a ledger database file");
 }
 
-bool DemoRowsAvailable() { return true; }
-
 int CreateLedgerFile(const std::string& path, const InitOptions& options) {
   if (path.empty()) throw UsageError("no database file named");
   const fs::path target = fs::absolute(fs::path(path)).lexically_normal();
@@ -92,16 +90,12 @@ int CreateLedgerFile(const std::string& path, const InitOptions& options) {
   if (fs::exists(target, error) && !options.force) {
     throw UsageError(path + " exists; it is not overwritten (use --force to replace it)");
   }
-  if (options.demo && !DemoRowsAvailable()) {
-    throw UsageError("the demo ledger is not part of this build yet; run init without --demo");
-  }
 
   TemporaryFile temporary(TemporarySibling(target));
   int statements = 0;
   {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(temporary.path().c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(temporary.path().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, HandleCloser> db(raw);
     if (rc != SQLITE_OK) {
       throw UsageError("cannot create " + temporary.path().string() + ": " +

@@ -22,7 +22,4 @@ struct InitOptions {
 /// none) and never half a ledger. Returns the number of statements run.
 int CreateLedgerFile(const std::string& path, const InitOptions& options);
 
-/// Whether the demo ledger's rows are part of this build.
-bool DemoRowsAvailable();
-
 }  // namespace davuz::cli

@@ -1,7 +1,6 @@
 // The command-line host `davuz`: init, sql, call, methods and demo over the library, for
 // people and scripts; every bad input ends with one line on stderr and exit code 2.
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 #include "apps/davuz/commands.h"
@@ -96,8 +95,7 @@ int Main(int argc, char** argv) {
     std::cerr << "davuz: " << error.what() << "\n";
     return davuz::host::kExitUsage;
   } catch (const davuz::ComError& error) {
-    std::cerr << "davuz: error " << error.HexNumber() << " (" << error.source() << "): " << error.description()
-              << "\n";
+    std::cerr << "davuz: error " << error.HexNumber() << " (" << error.source() << "): " << error.description() << "\n";
     return davuz::host::kExitComError;
   } catch (const std::exception& error) {
     std::cerr << "davuz: " << error.what() << "\n";

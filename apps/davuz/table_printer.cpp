@@ -26,8 +26,10 @@ bool IsRightAligned(const Variant& value) {
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
-    case VarType::Boolean: return true;
-    default: return false;
+    case VarType::Boolean:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -39,9 +41,12 @@ void Pad(std::ostream& out, size_t count) {
 
 std::string CellText(const Variant& value) {
   switch (value.type()) {
-    case VarType::Empty: return "";
-    case VarType::Null: return "NULL";
-    case VarType::Boolean: return value.get<bool>() ? "1" : "0";
+    case VarType::Empty:
+      return "";
+    case VarType::Null:
+      return "NULL";
+    case VarType::Boolean:
+      return value.get<bool>() ? "1" : "0";
     case VarType::Currency: {
       // Money as a ledger shows it: at least the two decimals of the currency's cents.
       std::string text = value.get<Currency>().ToString();
@@ -50,9 +55,12 @@ std::string CellText(const Variant& value) {
       if (text.size() - point == 2) text += '0';
       return text;
     }
-    case VarType::Date: return value.get<DateTime>().ToString();
-    case VarType::Object: return value.object() ? "<" + value.object()->TypeName() + ">" : "NULL";
-    default: break;
+    case VarType::Date:
+      return value.get<DateTime>().ToString();
+    case VarType::Object:
+      return value.object() ? "<" + value.object()->TypeName() + ">" : "NULL";
+    default:
+      break;
   }
   std::string text = value.ToString();
   // A cell is one line: line breaks inside a text would break the table.

@@ -12,7 +12,8 @@
 #include "db/connection_string.h"
 #include "db/db_error.h"
 #include "db/error_list.h"
-#include "db/sqlite/tsql_engine.h"
+#include "db/sqlite/session_pool.h"
+#include "db/sqlite/tsql_engine_impl.h"
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 
@@ -116,7 +117,7 @@ class Session final : public PhysicalSession, private WriteObserver {
     // WAL: readers never wait for the writer and see the last commit. An in-memory database
     // answers "memory", which is as good for its single handle.
     RunSimple("PRAGMA journal_mode=WAL");
-    engine_ = std::make_unique<TsqlEngine>(db_.get());
+    engine_ = std::make_unique<TsqlEngineImpl>(db_.get());
   }
 
   ~Session() override {
@@ -133,6 +134,8 @@ class Session final : public PhysicalSession, private WriteObserver {
     const auto started = std::chrono::system_clock::now();
     const auto start = Clock::now();
     TimeoutGuard timeout(*this, timeout_seconds);
+    // Temp tables are the #names of T-SQL: a batch without '#' creates none.
+    if (text.find('#') != std::string_view::npos) may_have_temp_ = true;
     try {
       sqlite::BatchResult result =
           engine_->Execute(text, params, this, trace ? &engine_trace : nullptr);
@@ -140,6 +143,7 @@ class Session final : public PhysicalSession, private WriteObserver {
       if (trace) AppendTrace(text, engine_trace, started, Clock::now() - start, *trace);
       return Convert(std::move(result));
     } catch (DbError& error) {
+      NoteHandleFailure();
       CheckTransactionStillOpen();
       if (self_wait_) {
         DbError self_wait_error(kSelfWaitMessage, SQLITE_BUSY, "HYT00");
@@ -154,6 +158,9 @@ class Session final : public PhysicalSession, private WriteObserver {
         throw timeout_error;
       }
       if (trace) FailureTrace(text, engine_trace, error, started, Clock::now() - start, *trace);
+      throw;
+    } catch (...) {
+      broken_ = true;  // memory or a foreign error in the middle of a batch: never reuse it
       throw;
     }
   }
@@ -175,6 +182,9 @@ class Session final : public PhysicalSession, private WriteObserver {
     std::lock_guard lock(mutex_);
     const State state = std::exchange(state_, State::kNone);
     if (std::exchange(lost_, false)) {
+      // Writes after the loss ran in a transaction of their own: it cannot commit either, and
+      // left open it would hold the write lock for as long as a connection keeps the session.
+      RollbackOpenTransaction();
       throw ComError(err::kDbConnectFailed, kErrorSource,
                      "The database rolled the transaction back after an earlier error; nothing "
                      "of it was committed");
@@ -184,6 +194,7 @@ class Session final : public PhysicalSession, private WriteObserver {
       RunSimple("COMMIT");
       Writers().Remove(this);
     } catch (const DbError& error) {
+      broken_ = true;
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
       Writers().Remove(this);
       throw ComError(err::kDbConnectFailed, kErrorSource, "COMMIT failed: " + error.message());
@@ -192,12 +203,9 @@ class Session final : public PhysicalSession, private WriteObserver {
 
   void Rollback() override {
     std::lock_guard lock(mutex_);
-    const State state = std::exchange(state_, State::kNone);
+    state_ = State::kNone;
     lost_ = false;
-    if (state == State::kActive && !sqlite3_get_autocommit(db_.get())) {
-      sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    Writers().Remove(this);
+    RollbackOpenTransaction();
   }
 
   void DropTempTables(const std::vector<std::string>& names) noexcept override {
@@ -229,8 +237,78 @@ class Session final : public PhysicalSession, private WriteObserver {
     };
   }
 
+  /// Makes the idle handle fit for its next user; false when it must be closed instead: it
+  /// failed, a transaction or statement is still open, or temp objects would survive.
+  bool ResetForReuse() noexcept {
+    std::lock_guard lock(mutex_);
+    if (broken_ || state_ != State::kNone || lost_) return false;
+    sqlite3* db = db_.get();
+    if (!sqlite3_get_autocommit(db) || HasBusyStatement()) return false;
+    try {
+      // A physical connection's temp tables die with it: the next user must not find them.
+      if (may_have_temp_ && HasTempObjects()) {
+        engine_->DropTempTables();
+        if (HasTempObjects()) return false;  // a temp view or trigger: not worth dropping
+      }
+      may_have_temp_ = false;
+    } catch (...) {
+      return false;
+    }
+    sqlite3_set_last_insert_rowid(db, 0);
+    Writers().Remove(this);
+    return true;
+  }
+
+  /// Hands the idle handle to a new user with that user's options and a new trace number.
+  void Checkout(const SessionOptions& options) {
+    std::lock_guard lock(mutex_);
+    options_ = options;
+    timed_out_ = false;
+    self_wait_ = false;
+    Renumber();
+  }
+
+  SessionStats Stats() const {
+    std::lock_guard lock(mutex_);
+    return SessionStats{db_.get(), engine_->cache().insertions(), engine_->cache().size()};
+  }
+
  private:
   enum class State { kNone, kPending, kActive };
+
+  // True when a statement of the handle is still stepping (kept prepared ones are reset).
+  bool HasBusyStatement() {
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(db_.get(), nullptr); stmt; stmt = sqlite3_next_stmt(db_.get(), stmt)) {
+      if (sqlite3_stmt_busy(stmt)) return true;
+    }
+    return false;
+  }
+
+  // True when the handle has a temp table, view, index or trigger.
+  bool HasTempObjects() {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), "SELECT 1 FROM temp.sqlite_master LIMIT 1", -1, &stmt, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      throw DbError("cannot read the temp schema", SQLITE_ERROR, "HY000");
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError("cannot read the temp schema", rc, "HY000");
+    return rc == SQLITE_ROW;
+  }
+
+  // Failures after which the handle's state is in doubt (I/O, corruption, memory, a file that
+  // moved): the session still answers its user, but it is closed rather than pooled.
+  void NoteHandleFailure() {
+    switch (sqlite3_errcode(db_.get()) & 0xff) {
+      case SQLITE_NOMEM: case SQLITE_READONLY: case SQLITE_IOERR: case SQLITE_CORRUPT:
+      case SQLITE_FULL: case SQLITE_CANTOPEN: case SQLITE_PROTOCOL: case SQLITE_NOTADB:
+        broken_ = true;
+        break;
+      default:
+        break;
+    }
+  }
 
   // Arms the progress handler that interrupts a statement once the command time-out passes.
   class TimeoutGuard {
@@ -306,8 +384,16 @@ class Session final : public PhysicalSession, private WriteObserver {
     }
   }
 
-  // Some errors (disk full, I/O) make SQLite roll the whole transaction back on its own. The
-  // session then must not let the caller believe a later COMMIT kept anything.
+  // Ends whatever transaction the handle still has open (only the session begins one) and
+  // gives up the write lock.
+  void RollbackOpenTransaction() {
+    if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    Writers().Remove(this);
+  }
+
+  // Some errors (disk full, I/O, an interrupted write) make SQLite roll the whole transaction
+  // back on its own. The session then must not let the caller believe a later COMMIT kept
+  // anything.
   void CheckTransactionStillOpen() {
     if (state_ == State::kActive && sqlite3_get_autocommit(db_.get())) {
       state_ = State::kPending;
@@ -421,9 +507,11 @@ class Session final : public PhysicalSession, private WriteObserver {
   std::string file_key_;
   Handle db_;
   SessionOptions options_;
-  std::unique_ptr<TsqlEngine> engine_;
+  std::unique_ptr<TsqlEngineImpl> engine_;
   State state_ = State::kNone;
   bool lost_ = false;
+  bool broken_ = false;  ///< failed in a way that rules out reuse
+  bool may_have_temp_ = false;  ///< a batch since the checkout named a #table
   Clock::time_point wait_start_{};
   Clock::time_point deadline_{};
   bool deadline_armed_ = false;
@@ -433,17 +521,10 @@ class Session final : public PhysicalSession, private WriteObserver {
 
 }  // namespace
 
-std::shared_ptr<PhysicalSession> OpenSession(const std::string& path, const SessionOptions& options) {
-  if (path.empty()) throw DbError("The connection string names no Data Source", SQLITE_CANTOPEN, "08001");
-  const bool in_memory = path == ":memory:";
-  if (!in_memory && !options.create_if_missing) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-      throw DbError("Cannot open the database '" + path +
-                        "': the file does not exist (Mode=Create in the connection string creates it)",
-                    SQLITE_CANTOPEN, "08001");
-    }
-  }
+namespace {
+
+// Opens a new handle on `path` and sets the session up on it.
+std::unique_ptr<Session> OpenHandle(const std::string& path, const SessionOptions& options) {
   const int flags = SQLITE_OPEN_READWRITE | (options.create_if_missing ? SQLITE_OPEN_CREATE : 0);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
@@ -452,12 +533,75 @@ std::shared_ptr<PhysicalSession> OpenSession(const std::string& path, const Sess
     throw ErrorOfHandle(db.get(), rc, "Cannot open the database '" + path + "'");
   }
   try {
-    return std::make_shared<Session>(path, std::move(db), options);
+    return std::make_unique<Session>(path, std::move(db), options);
   } catch (const DbError& error) {
     // A file that is no database fails at its first statement, inside the session's set-up.
     throw DbError("Cannot open the database '" + path + "': " + error.message(),
                   error.native_error(), (error.native_error() & 0xff) == SQLITE_NOTADB ? "08001" : error.sql_state());
   }
+}
+
+// The deleter of a file session: when its last user lets go, the handle goes back to the pool
+// if it cleans up (no transaction, no statement, no temp table), and is closed otherwise.
+struct ReturnToPool {
+  std::weak_ptr<SessionPool> pool;
+  std::string key;
+  FileIdentity identity;
+  void operator()(Session* session) const noexcept {
+    std::unique_ptr<Session> owned(session);
+    const auto shared = pool.lock();
+    if (!shared || !owned->ResetForReuse()) return;
+    shared->Give(key, identity, std::move(owned));
+  }
+};
+
+std::shared_ptr<PhysicalSession> Pooled(std::unique_ptr<Session> session, const std::shared_ptr<SessionPool>& pool,
+                                        const std::string& key, const FileIdentity& identity) {
+  return std::shared_ptr<Session>(session.release(), ReturnToPool{pool, key, identity});
+}
+
+}  // namespace
+
+std::shared_ptr<PhysicalSession> OpenSession(const std::string& path, const SessionOptions& options) {
+  if (path.empty()) throw DbError("The connection string names no Data Source", SQLITE_CANTOPEN, "08001");
+  // Each open of ":memory:" is a database of its own: never pooled.
+  if (path == ":memory:") return std::shared_ptr<PhysicalSession>(OpenHandle(path, options));
+  if (!options.create_if_missing) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+      throw DbError("Cannot open the database '" + path +
+                        "': the file does not exist (Mode=Create in the connection string creates it)",
+                    SQLITE_CANTOPEN, "08001");
+    }
+  }
+  Writers();  // made before the pool, so that it outlives the pool's last close at exit
+  const std::shared_ptr<SessionPool>& pool = SessionPool::Shared();
+  const std::string key = FileKey(path);
+  FileIdentity identity;
+  if (IdentityOf(path, identity)) {
+    if (std::unique_ptr<PhysicalSession> idle = pool->Take(key, identity)) {
+      // Only sessions of this file type are ever given to the pool.
+      std::unique_ptr<Session> session(static_cast<Session*>(idle.release()));
+      session->Checkout(options);
+      return Pooled(std::move(session), pool, key, identity);
+    }
+  }
+  std::unique_ptr<Session> session = OpenHandle(path, options);
+  if (!IdentityOf(path, identity)) return std::shared_ptr<PhysicalSession>(std::move(session));
+  return Pooled(std::move(session), pool, key, identity);
+}
+
+SessionStats StatsOf(const PhysicalSession& session) {
+  if (const auto* sqlite_session = dynamic_cast<const Session*>(&session)) return sqlite_session->Stats();
+  return {};
+}
+
+size_t IdleSessionCount(const std::string& path) {
+  return SessionPool::Shared()->IdleCount(path.empty() ? std::string() : FileKey(path));
+}
+
+void CloseIdleSessions(const std::string& path) {
+  SessionPool::Shared()->Clear(path.empty() ? std::string() : FileKey(path));
 }
 
 std::shared_ptr<PhysicalSession> SqliteDriver::Open(const ConnectionString& connection_string,

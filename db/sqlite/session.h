@@ -2,6 +2,8 @@
 // timeout, the T-SQL engine bound to it, and the transaction that begins at the first write.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,7 +31,26 @@ class SqliteDriver final : public Driver {
 };
 
 /// Opens a session on the database file `path` (or ":memory:"); raises db::DbError with
-/// SQLSTATE 08001 when the file does not exist and creation was not asked for.
+/// SQLSTATE 08001 when the file does not exist and creation was not asked for. A file's
+/// session comes from the pool of idle handles when one is there (with its translations and
+/// table descriptions), and goes back to it when its last user lets go, provided it holds no
+/// transaction, statement or temp table; a session of ":memory:" is always a new database.
 std::shared_ptr<PhysicalSession> OpenSession(const std::string& path, const SessionOptions& options);
+
+/// What a session's T-SQL engine holds: which handle it runs on, how many programs it had to
+/// translate since the handle was opened, and how many it keeps.
+struct SessionStats {
+  const void* handle = nullptr;
+  uint64_t translations = 0;
+  size_t cached = 0;
+};
+/// The statistics of an embedded session (all zero for another driver's).
+SessionStats StatsOf(const PhysicalSession& session);
+
+/// Idle pooled handles of the database file `path` (of every file when empty).
+size_t IdleSessionCount(const std::string& path = {});
+/// Closes the idle pooled handles of `path` (of every file when empty), as before a file is
+/// moved or replaced by a copy.
+void CloseIdleSessions(const std::string& path = {});
 
 }  // namespace davuz::db::sqlite

@@ -28,6 +28,7 @@ void TranslationCache::Insert(const std::string& key, std::shared_ptr<const Prog
     map_.erase(it);
     lru_.erase(list_it);
   }
+  ++insertions_;
   size_t bytes = key.size() * 2 + program->memory + sizeof(Entry) + 64;
   if (bytes > max_bytes_) return;
   lru_.push_front(Entry{key, std::move(program), main_gen, temp_gen, bytes});

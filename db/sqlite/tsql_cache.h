@@ -27,6 +27,9 @@ class TranslationCache {
   size_t bytes() const { return bytes_; }
   size_t max_entries() const { return max_entries_; }
   size_t max_bytes() const { return max_bytes_; }
+  /// Programs inserted since the cache was made: each is a batch that had to be translated
+  /// (or instantiated from a shaped translation) because no cached one fitted.
+  uint64_t insertions() const { return insertions_; }
 
  private:
   struct Entry {
@@ -41,6 +44,7 @@ class TranslationCache {
   size_t max_entries_;
   size_t max_bytes_;
   size_t bytes_ = 0;
+  uint64_t insertions_ = 0;
   std::list<Entry> lru_;  // most recent first
   std::unordered_map<std::string_view, std::list<Entry>::iterator> map_;
 };

@@ -113,9 +113,27 @@ void Catalog::ForgetPersistent(const std::string& name) {
   main_schema_version_ = -1;
 }
 
+Catalog::~Catalog() {
+  sqlite3_finalize(main_version_stmt_);
+  sqlite3_finalize(temp_version_stmt_);
+}
+
+// Steps the kept statement for `sql` (preparing it at the first use); -1 when it fails.
+int64_t Catalog::SchemaVersion(sqlite3_stmt*& stmt, const char* sql) {
+  if (!stmt && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    return PragmaInt(db_, sql);
+  }
+  int64_t value = -1;
+  if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
+  sqlite3_reset(stmt);
+  return value;
+}
+
 void Catalog::CheckSchemaVersion() {
-  int64_t main_version = PragmaInt(db_, "PRAGMA main.schema_version");
-  int64_t temp_version = PragmaInt(db_, "PRAGMA temp.schema_version");
+  int64_t main_version = SchemaVersion(main_version_stmt_, "PRAGMA main.schema_version");
+  int64_t temp_version = SchemaVersion(temp_version_stmt_, "PRAGMA temp.schema_version");
   if (main_version != main_schema_version_) {
     if (main_schema_version_ != -1) {
       for (auto it = tables_.begin(); it != tables_.end();) {

@@ -12,6 +12,7 @@
 #include "db/sqlite/tsql_types.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace davuz::db::sqlite {
 
@@ -44,6 +45,9 @@ bool SameName(std::string_view a, std::string_view b);
 class Catalog {
  public:
   explicit Catalog(sqlite3* db) : db_(db) {}
+  ~Catalog();
+  Catalog(const Catalog&) = delete;
+  Catalog& operator=(const Catalog&) = delete;
 
   /// The table or view named `name` (a #name is looked up among the temp tables), or null.
   std::shared_ptr<const TableInfo> Find(std::string_view name);
@@ -59,8 +63,12 @@ class Catalog {
 
  private:
   std::shared_ptr<TableInfo> Load(std::string_view name, bool temp);
+  int64_t SchemaVersion(sqlite3_stmt*& stmt, const char* sql);
 
   sqlite3* db_;
+  // Kept prepared: the versions are read before every batch, and a pooled handle runs many.
+  sqlite3_stmt* main_version_stmt_ = nullptr;
+  sqlite3_stmt* temp_version_stmt_ = nullptr;
   std::unordered_map<std::string, std::shared_ptr<const TableInfo>> tables_;
   int64_t main_schema_version_ = -1;
   int64_t temp_schema_version_ = -1;

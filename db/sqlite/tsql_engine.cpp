@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,15 @@
 
 namespace davuz::db::sqlite {
 namespace {
+
+// Holds a SQLite mutex (null in single-thread builds) for a scope.
+struct MutexHold {
+  sqlite3_mutex* mutex;
+  explicit MutexHold(sqlite3_mutex* m) : mutex(m) { if (mutex) sqlite3_mutex_enter(mutex); }
+  ~MutexHold() { if (mutex) sqlite3_mutex_leave(mutex); }
+  MutexHold(const MutexHold&) = delete;
+  MutexHold& operator=(const MutexHold&) = delete;
+};
 
 // RAII for a prepared statement.
 struct StmtGuard {
@@ -76,8 +86,11 @@ DbError SqliteError(sqlite3* db, int rc) {
 
 namespace {
 
+// Installed once per handle (setting an authorizer expires every prepared statement): marks
+// the flag that `user` points at while a statement is prepared, and nothing otherwise.
 int WriteAuthorizer(void* user, int action, const char* arg1, const char*, const char* db_name, const char*) {
-  auto* flag = static_cast<bool*>(user);
+  bool* flag = *static_cast<bool**>(user);
+  if (!flag) return SQLITE_OK;
   switch (action) {
     case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE:
       if (db_name && std::strcmp(db_name, "temp") != 0 && !(arg1 && std::strncmp(arg1, "sqlite_", 7) == 0))
@@ -112,42 +125,60 @@ bool ParseCanonical(std::string_view t, int& y, int& mo, int& d, int& h, int& mi
 }  // namespace
 
 Variant ColumnValue(sqlite3_stmt* stmt, int col, const TsqlType& declared) {
-  int storage = sqlite3_column_type(stmt, col);
-  if (storage == SQLITE_NULL) return Variant::Null();
   TsqlType type = declared;
   if (!type.IsKnown()) {
     const char* decl = sqlite3_column_decltype(stmt, col);
     if (decl) type = ParseDeclaredType(decl);
   }
-  auto as_text = [&] {
-    const unsigned char* t = sqlite3_column_text(stmt, col);
-    return std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt, col)));
+  return ColumnValue(sqlite3_column_value(stmt, col), type);
+}
+
+// Money is held as REAL rounded to four decimals, which is exact only while the amount stays
+// below kExactMoneyLimit; beyond it a value is refused rather than handed out with lost digits.
+constexpr double kExactMoneyLimit = 9.0e11;
+
+Currency MoneyOfReal(double real) {
+  if (!(std::fabs(real) < kExactMoneyLimit)) {
+    throw MakeDbError(8115, "Arithmetic overflow error converting expression to data type money: the embedded "
+                            "engine keeps amounts exact below 900,000,000,000.");
+  }
+  return Currency::FromRaw(std::llround(real * 10000.0));
+}
+
+// One value of a row: read through the value itself (one call into the statement per value;
+// the caller holds the handle's mutex while it reads the row).
+Variant ColumnValue(sqlite3_value* value, const TsqlType& type) {
+  int storage = sqlite3_value_type(value);
+  if (storage == SQLITE_NULL) return Variant::Null();
+  auto text_view = [&] {
+    const unsigned char* t = sqlite3_value_text(value);
+    return std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(value)));
   };
+  auto as_text = [&] { return std::string(text_view()); };
   switch (type.kind) {
     case TypeKind::Money: case TypeKind::SmallMoney:
       if (storage == SQLITE_TEXT) {
         if (auto c = Currency::TryParse(as_text())) return Variant(*c);
         return Variant(as_text());
       }
-      return Variant(Currency::FromRaw(std::llround(sqlite3_column_double(stmt, col) * 10000.0)));
+      return Variant(MoneyOfReal(sqlite3_value_double(value)));
     case TypeKind::DateTime: {
-      if (storage != SQLITE_TEXT) return Variant(sqlite3_column_double(stmt, col));
-      const unsigned char* raw = sqlite3_column_text(stmt, col);
-      std::string_view text(reinterpret_cast<const char*>(raw), static_cast<size_t>(sqlite3_column_bytes(stmt, col)));
+      if (storage != SQLITE_TEXT) return Variant(sqlite3_value_double(value));
+      std::string_view text = text_view();
       int y, mo, d, h, mi, s;
       if (ParseCanonical(text, y, mo, d, h, mi, s)) return Variant(DateTime::FromParts(y, mo, d, h, mi, s));
       return Variant(std::string(text));
     }
-    case TypeKind::Bit: return Variant(sqlite3_column_int64(stmt, col) != 0);
-    case TypeKind::TinyInt: return Variant(static_cast<uint8_t>(sqlite3_column_int64(stmt, col)));
-    case TypeKind::SmallInt: return Variant(static_cast<int16_t>(sqlite3_column_int64(stmt, col)));
+    case TypeKind::Bit: return Variant(sqlite3_value_int64(value) != 0);
+    case TypeKind::TinyInt: return Variant(static_cast<uint8_t>(sqlite3_value_int64(value)));
+    case TypeKind::SmallInt: return Variant(static_cast<int16_t>(sqlite3_value_int64(value)));
     case TypeKind::Int:
       if (storage == SQLITE_TEXT) return Variant(as_text());
-      return Variant(static_cast<int32_t>(sqlite3_column_int64(stmt, col)));
-    case TypeKind::BigInt: return Variant::FromInt64(sqlite3_column_int64(stmt, col));
+      return Variant(static_cast<int32_t>(sqlite3_value_int64(value)));
+    case TypeKind::BigInt: return Variant::FromInt64(sqlite3_value_int64(value));
     case TypeKind::Float: case TypeKind::Decimal:
       if (storage == SQLITE_TEXT) return Variant(as_text());
-      return Variant(sqlite3_column_double(stmt, col));
+      return Variant(sqlite3_value_double(value));
     case TypeKind::Char: case TypeKind::VarChar: case TypeKind::NChar: case TypeKind::NVarChar:
     case TypeKind::Text:
       return Variant(as_text());
@@ -155,17 +186,98 @@ Variant ColumnValue(sqlite3_stmt* stmt, int col, const TsqlType& declared) {
   }
   switch (storage) {
     case SQLITE_INTEGER: {
-      int64_t v = sqlite3_column_int64(stmt, col);
+      int64_t v = sqlite3_value_int64(value);
       if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
       return Variant::FromInt64(v);
     }
-    case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt, col));
+    case SQLITE_FLOAT: return Variant(sqlite3_value_double(value));
     default: return Variant(as_text());
   }
 }
 
+StatementCache::~StatementCache() { Clear(); }
+
+StatementCache::Entry StatementCache::Take(const std::string& sql) {
+  auto hit = index_.find(sql);
+  if (hit == index_.end()) return {};
+  Entry entry = hit->second->second;
+  lru_.erase(hit->second);
+  index_.erase(hit);
+  return entry;
+}
+
+void StatementCache::Give(const std::string& sql, Entry entry) {
+  sqlite3_reset(entry.stmt);
+  if (capacity_ == 0 || index_.count(sql) != 0) {
+    sqlite3_finalize(entry.stmt);
+    return;
+  }
+  lru_.emplace_front(sql, entry);
+  index_.emplace(lru_.front().first, lru_.begin());
+  while (lru_.size() > capacity_) {
+    index_.erase(lru_.back().first);
+    sqlite3_finalize(lru_.back().second.stmt);
+    lru_.pop_back();
+  }
+}
+
+void StatementCache::Clear() {
+  index_.clear();
+  for (auto& [sql, entry] : lru_) sqlite3_finalize(entry.stmt);
+  lru_.clear();
+}
+
+// The prepared statement of one step while it runs: from the cache or freshly prepared, and
+// back into the cache (reset) when the step is done. A statement that failed is finalized.
+class TsqlEngineImpl::Lease {
+ public:
+  Lease(TsqlEngineImpl& engine, const Step& step) : engine_(engine), sql_(step.Prepared()) {
+    entry_ = engine_.statements_.Take(sql_);
+    if (entry_.stmt) return;
+    engine_.writes_seen_ = &entry_.writes;
+    int rc = sqlite3_prepare_v2(engine_.db_, sql_.c_str(), static_cast<int>(sql_.size()), &entry_.stmt, nullptr);
+    engine_.writes_seen_ = nullptr;
+    if (rc != SQLITE_OK) {
+      DbError error = SqliteError(engine_.db_, rc).AddContext(step.issued, step.sql);
+      sqlite3_finalize(entry_.stmt);
+      throw error;
+    }
+  }
+  ~Lease() {
+    if (!entry_.stmt) return;
+    if (failed_) sqlite3_finalize(entry_.stmt);
+    else engine_.statements_.Give(sql_, entry_);
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+
+  sqlite3_stmt* stmt() const { return entry_.stmt; }
+  bool writes() const { return entry_.writes; }
+  /// The statement ends in an error: it is not kept.
+  void Failed() { failed_ = true; }
+
+ private:
+  TsqlEngineImpl& engine_;
+  const std::string& sql_;
+  StatementCache::Entry entry_;
+  bool failed_ = false;
+};
+
 TsqlEngineImpl::TsqlEngineImpl(sqlite3* db) : db_(db), catalog_(db), cache_(kCacheEntries, kCacheBytes) {
   RegisterTsqlFunctions(db_, &state_);
+  sqlite3_set_authorizer(db_, WriteAuthorizer, &writes_seen_);
+  // The temp tables of the lists and the log are filled, then rewritten column by column
+  // (#TmpCheckInfo: 10,000 rows of 60 columns, relabelled four times): every label that makes
+  // a row longer splits a full page. Larger pages make those splits far fewer, a larger cache
+  // keeps such a table out of the temp file, and its rollback journal (each statement's
+  // atomicity) stays in memory: a temp table does not outlive the handle, so there is nothing
+  // to recover after a crash, nor freed space worth zeroing (secure_delete, on in the system's
+  // SQLite, rewrites every cell a label moves). Only the temp database is affected; the page
+  // size applies while it is still empty (a database's first table fixes it).
+  sqlite3_exec(db_, "PRAGMA temp.page_size=65536", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "PRAGMA temp.cache_size=-65536", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "PRAGMA temp.journal_mode=MEMORY", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "PRAGMA temp.secure_delete=OFF", nullptr, nullptr, nullptr);
 }
 
 void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& params) {
@@ -228,24 +340,20 @@ void TsqlEngineImpl::RunSql(const Step& step, const std::vector<Variant>& params
 
 void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& params, RunContext& run,
                                   ResultSet* rows, std::chrono::steady_clock::time_point started) {
-  StmtGuard guard;
-  bool writes = false;
-  sqlite3_set_authorizer(db_, WriteAuthorizer, &writes);
-  const char* tail = nullptr;
-  int rc = sqlite3_prepare_v2(db_, step.sql.c_str(), static_cast<int>(step.sql.size()), &guard.stmt, &tail);
-  sqlite3_set_authorizer(db_, nullptr, nullptr);
-  if (rc != SQLITE_OK) throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
-  if (!guard.stmt) return;  // only a comment
-  if ((writes || step.writes_persistent) && !run.observer_called && run.observer) {
+  Lease guard(*this, step);
+  if (!guard.stmt()) return;  // only a comment
+  if ((guard.writes() || step.writes_persistent) && !run.observer_called && run.observer) {
     run.observer_called = true;
     run.observer->BeforePersistentWrite();
   }
+  sqlite3_stmt* const stmt = guard.stmt();
   try {
-    BindParams(guard.stmt, params);
+    BindParams(stmt, params);
   } catch (DbError& e) {
+    guard.Failed();
     throw e.AddContext(step.issued, step.sql);
   }
-  int ncols = sqlite3_column_count(guard.stmt);
+  int ncols = sqlite3_column_count(stmt);
   std::vector<TsqlType> types(static_cast<size_t>(ncols));
   if (rows) {
     rows->columns.resize(static_cast<size_t>(ncols));
@@ -256,11 +364,11 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
         type = step.columns[static_cast<size_t>(c)].type;
         name = step.columns[static_cast<size_t>(c)].name;
       } else {
-        const char* n = sqlite3_column_name(guard.stmt, c);
+        const char* n = sqlite3_column_name(stmt, c);
         name = n ? n : "";
       }
       if (!type.IsKnown()) {
-        const char* decl = sqlite3_column_decltype(guard.stmt, c);
+        const char* decl = sqlite3_column_decltype(stmt, c);
         if (decl) type = ParseDeclaredType(decl);
       }
       types[static_cast<size_t>(c)] = type;
@@ -273,15 +381,24 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
     }
   }
   int64_t identity_before = sqlite3_last_insert_rowid(db_);
-  while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     if (!rows) continue;
     std::vector<Variant> row;
     row.reserve(static_cast<size_t>(ncols));
-    for (int c = 0; c < ncols; ++c) row.push_back(ColumnValue(guard.stmt, c, types[static_cast<size_t>(c)]));
+    {
+      // The values of a row are read under the handle's mutex, taken once per row rather than
+      // once per call into the statement.
+      MutexHold hold(sqlite3_db_mutex(db_));
+      for (int c = 0; c < ncols; ++c) row.push_back(ColumnValue(sqlite3_column_value(stmt, c), types[static_cast<size_t>(c)]));
+    }
     rows->rows.push_back(std::move(row));
   }
-  if (rc != SQLITE_DONE) throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
-  bool is_dml = step.counts_rows || (step.columns.empty() && ncols == 0 && !sqlite3_stmt_readonly(guard.stmt));
+  if (rc != SQLITE_DONE) {
+    guard.Failed();
+    throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
+  }
+  bool is_dml = step.counts_rows || (step.columns.empty() && ncols == 0 && !sqlite3_stmt_readonly(stmt));
   if (is_dml) {
     run.result.rows_affected = sqlite3_changes64(db_);
     int64_t identity_after = sqlite3_last_insert_rowid(db_);
@@ -297,26 +414,30 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
 
 // Evaluates a one-value SELECT (conditions of IF, RAISERROR messages).
 SqlValue TsqlEngineImpl::EvalScalar(const Step& step, const std::vector<Variant>& params, RunContext& run) {
-  StmtGuard guard;
-  int rc = sqlite3_prepare_v2(db_, step.sql.c_str(), static_cast<int>(step.sql.size()), &guard.stmt, nullptr);
-  if (rc != SQLITE_OK) throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
+  Lease guard(*this, step);
+  sqlite3_stmt* const stmt = guard.stmt();
+  if (!stmt) throw SqliteError(db_, SQLITE_MISUSE).AddContext(step.issued, step.sql);
   try {
-    BindParams(guard.stmt, params);
+    BindParams(stmt, params);
   } catch (DbError& e) {
+    guard.Failed();
     throw e.AddContext(step.issued, step.sql);
   }
   SqlValue value;
-  rc = sqlite3_step(guard.stmt);
+  int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
-    switch (sqlite3_column_type(guard.stmt, 0)) {
-      case SQLITE_INTEGER: value = SqlValue{SqlValue::Kind::Integer, sqlite3_column_int64(guard.stmt, 0), 0, {}}; break;
-      case SQLITE_FLOAT: value = SqlValue{SqlValue::Kind::Real, 0, sqlite3_column_double(guard.stmt, 0), {}}; break;
+    switch (sqlite3_column_type(stmt, 0)) {
+      case SQLITE_INTEGER: value = SqlValue{SqlValue::Kind::Integer, sqlite3_column_int64(stmt, 0), 0, {}}; break;
+      case SQLITE_FLOAT: value = SqlValue{SqlValue::Kind::Real, 0, sqlite3_column_double(stmt, 0), {}}; break;
       case SQLITE_NULL: break;
-      default: value = SqlValue{SqlValue::Kind::Text, 0, 0, reinterpret_cast<const char*>(sqlite3_column_text(guard.stmt, 0))};
+      default: value = SqlValue{SqlValue::Kind::Text, 0, 0, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))};
     }
-    rc = sqlite3_step(guard.stmt);
+    rc = sqlite3_step(stmt);
   }
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    guard.Failed();
+    throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
+  }
   if (run.trace) run.trace->push_back(TraceEntry{step.issued, step.sql, {}});
   return value;
 }
@@ -377,7 +498,14 @@ BatchResult TsqlEngineImpl::Execute(std::string_view tsql, const std::vector<Var
   run.trace = trace;
   state_.var_types = program->var_types;
   state_.vars.assign(program->var_types.size(), SqlValue{});
-  RunSteps(program->steps, params, run);
+  if (program->lifted.empty()) {
+    RunSteps(program->steps, params, run);
+  } else {
+    std::vector<Variant> all = params;
+    all.resize(static_cast<size_t>(program->param_count));
+    for (int32_t value : program->lifted) all.emplace_back(value);
+    RunSteps(program->steps, all, run);
+  }
   return std::move(run.result);
 }
 
@@ -405,6 +533,11 @@ void TsqlEngineImpl::DropTempTable(std::string_view name) {
   sqlite3_exec(db_, quoted.c_str(), nullptr, nullptr, &err);
   sqlite3_free(err);
   catalog_.ForgetTemp(std::string(name));
+}
+
+TsqlEngineImpl::~TsqlEngineImpl() {
+  statements_.Clear();
+  sqlite3_set_authorizer(db_, nullptr, nullptr);  // the handle may outlive the engine
 }
 
 TsqlEngine::TsqlEngine(sqlite3* db) : impl_(std::make_unique<TsqlEngineImpl>(db)) {}
@@ -437,6 +570,53 @@ TsqlType ParamType(const Variant& v) {
 }
 }  // namespace
 
+// Whether the lifted integers of a translated statement may be bound instead of printed: only
+// in DML and queries, never in DDL (DEFAULT takes no parameter) nor where SQLite reads a
+// number as a column position or compares printed expressions (ORDER BY, GROUP BY).
+bool MayBindLiterals(const std::string& sql) {
+  if (sql.find('\x1e') == std::string::npos) return false;
+  static constexpr std::string_view kStarts[] = {"SELECT ", "INSERT INTO ", "UPDATE ", "DELETE FROM "};
+  bool dml = false;
+  for (std::string_view start : kStarts) dml = dml || sql.compare(0, start.size(), start) == 0;
+  return dml && sql.find("ORDER BY") == std::string::npos && sql.find("GROUP BY") == std::string::npos &&
+         sql.find("CREATE ") == std::string::npos && sql.find(" DEFAULT ") == std::string::npos;
+}
+
+// `sql` with each marker "\x1e<ordinal>\x1f" as the parameter ?<first + ordinal>.
+std::string BindLiterals(const std::string& sql, int first) {
+  std::string out;
+  out.reserve(sql.size());
+  for (size_t k = 0; k < sql.size(); ++k) {
+    if (sql[k] != '\x1e') { out += sql[k]; continue; }
+    const size_t close = sql.find('\x1f', k);
+    out += "?" + std::to_string(first + std::stoi(sql.substr(k + 1, close - k - 1)));
+    k = close;
+  }
+  return out;
+}
+
+// Gives the steps of `program` (instantiated from `marked`, step for step) their bound form.
+void BindLiteralSteps(std::vector<Step>& steps, const std::vector<Step>& marked, int first) {
+  for (size_t k = 0; k < steps.size() && k < marked.size(); ++k) {
+    if (MayBindLiterals(marked[k].sql)) steps[k].run_sql = BindLiterals(marked[k].sql, first);
+    BindLiteralSteps(steps[k].then_steps, marked[k].then_steps, first);
+    BindLiteralSteps(steps[k].else_steps, marked[k].else_steps, first);
+  }
+}
+
+// The program for the batch's own numbers, run through parameters where it can be.
+std::shared_ptr<Program> InstantiateBound(const Program& marked, const std::vector<std::string>& values,
+                                          bool issued_has_markers) {
+  std::shared_ptr<Program> program = Instantiate(marked, values, issued_has_markers);
+  for (const std::string& value : values) {
+    const long long number = std::stoll(value);
+    if (number > INT32_MAX || number < INT32_MIN) return program;  // printed, as it stands
+    program->lifted.push_back(static_cast<int32_t>(number));
+  }
+  BindLiteralSteps(program->steps, marked.steps, program->param_count + 1);
+  return program;
+}
+
 std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, const std::vector<Variant>& params) {
   // The key is the text, plus the kinds of the parameters when there are any (a money and a
   // text parameter translate differently).
@@ -461,7 +641,7 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   if (shaped) {
     shape_key = "\x1d" + shape.key + suffix;
     if (auto tmpl = cache_.Find(shape_key, main_gen, temp_gen)) {
-      std::shared_ptr<const Program> program = Instantiate(*tmpl, shape.lifted.values, true);
+      std::shared_ptr<const Program> program = InstantiateBound(*tmpl, shape.lifted.values, true);
       cache_.Insert(exact_key, program, main_gen, temp_gen);
       return program;
     }
@@ -477,7 +657,7 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   }
   std::shared_ptr<const Program> program = marked;
   if (shaped) {
-    program = Instantiate(*marked, shape.lifted.values, false);
+    program = InstantiateBound(*marked, shape.lifted.values, false);
     if (IsReusable(shape.lifted)) cache_.Insert(shape_key, MakeTemplate(*marked, tsql, shape), main_gen, temp_gen);
   }
   cache_.Insert(exact_key, program, main_gen, temp_gen);

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <chrono>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "db/db_error.h"
@@ -16,6 +19,7 @@
 #include "db/sqlite/tsql_program.h"
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace davuz::db::sqlite {
 
@@ -25,13 +29,50 @@ DbError MakeDbError(int number, const std::string& message);
 DbError SqliteError(sqlite3* db, int rc);
 /// The value of a result column as the recordset receives it.
 Variant ColumnValue(sqlite3_stmt* stmt, int col, const TsqlType& declared);
+/// The same for a value read from a row, its type already known.
+Variant ColumnValue(sqlite3_value* value, const TsqlType& type);
+
+/// Prepared statements of one handle kept by their SQLite text, so that a statement that runs
+/// again (a pooled handle runs the same saves and lists many times) skips SQLite's parser and
+/// planner. Kept statements are reset (never busy) and re-prepared by SQLite itself when the
+/// schema changes. Bounded; the least recently used goes first.
+class StatementCache {
+ public:
+  /// A prepared statement and whether it writes a persistent table (seen when it was prepared).
+  struct Entry {
+    sqlite3_stmt* stmt = nullptr;
+    bool writes = false;
+  };
+
+  explicit StatementCache(size_t capacity) : capacity_(capacity) {}
+  ~StatementCache();
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+
+  /// Takes the statement kept for `sql` out of the cache; a null `stmt` when none is kept.
+  Entry Take(const std::string& sql);
+  /// Resets `entry.stmt` and keeps it for `sql`.
+  void Give(const std::string& sql, Entry entry);
+  /// Finalizes every kept statement.
+  void Clear();
+  size_t size() const { return lru_.size(); }
+
+ private:
+  size_t capacity_;
+  std::list<std::pair<std::string, Entry>> lru_;  ///< most recently used first
+  std::unordered_map<std::string_view, std::list<std::pair<std::string, Entry>>::iterator> index_;
+};
 
 class TsqlEngineImpl {
  public:
   static constexpr size_t kCacheEntries = 512;
   static constexpr size_t kCacheBytes = 8u << 20;
+  static constexpr size_t kStatementEntries = 64;
 
   explicit TsqlEngineImpl(sqlite3* db);
+  ~TsqlEngineImpl();
+  TsqlEngineImpl(const TsqlEngineImpl&) = delete;
+  TsqlEngineImpl& operator=(const TsqlEngineImpl&) = delete;
 
   BatchResult Execute(std::string_view tsql, const std::vector<Variant>& params, WriteObserver* observer,
                       std::vector<TraceEntry>* trace);
@@ -41,9 +82,11 @@ class TsqlEngineImpl {
   void DropTempTable(std::string_view name);
 
   const TranslationCache& cache() const { return cache_; }
+  const StatementCache& statements() const { return statements_; }
   Catalog& catalog() { return catalog_; }
 
  private:
+  class Lease;
   struct RunContext {
     BatchResult result;
     WriteObserver* observer = nullptr;
@@ -62,6 +105,8 @@ class TsqlEngineImpl {
   FunctionState state_;
   Catalog catalog_;
   TranslationCache cache_;
+  StatementCache statements_{kStatementEntries};
+  bool* writes_seen_ = nullptr;  ///< set by the handle's authorizer while a statement is prepared
   std::string key_buffer_;
 };
 

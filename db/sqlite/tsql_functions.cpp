@@ -206,6 +206,8 @@ void StringFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void CheckLengthFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) { sqlite3_result_value(ctx, argv[0]); return; }
   int limit = sqlite3_value_int(argv[1]);
+  // No more bytes than the limit: no more characters either (the usual case, asked per row).
+  if (sqlite3_value_bytes(argv[0]) <= limit) { sqlite3_result_value(ctx, argv[0]); return; }
   std::string_view text = TextArg(argv[0]);
   size_t chars = 0, pos = 0, cut = text.size();
   while (pos < text.size()) {

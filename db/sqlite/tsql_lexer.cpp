@@ -118,10 +118,10 @@ std::vector<Token> Tokenize(std::string_view text) {
       ++pos;
     } else {
       tok.kind = TokenKind::Op;
-      static const char* const kTwo[] = {"<>", "!=", ">=", "<=", "!<", "!>", "+=", "-="};
+      static constexpr std::string_view kTwo[] = {"<>", "!=", ">=", "<=", "!<", "!>", "+=", "-="};
       bool matched = false;
-      for (const char* op : kTwo) {
-        if (text.substr(pos, 2) == op) { tok.value = op; pos += 2; matched = true; break; }
+      for (std::string_view op : kTwo) {
+        if (text.substr(pos, 2) == op) { tok.value = std::string(op); pos += 2; matched = true; break; }
       }
       if (!matched) {
         if (std::string_view("(),.;+-*/%&|^~=<>").find(static_cast<char>(c)) == std::string_view::npos)

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -88,7 +90,18 @@ struct Emitted {
   std::string literal_value;
   bool aggregate = false;
   bool outer_ref = false;     ///< a column of an enclosing query
+  /// Every value is already exact at this many decimals (an integer, NULL, a money or decimal
+  /// column, or a CASE / isnull of such), so a write into a column of that scale or more needs
+  /// no round(); -1 when not known.
+  int exact_scale = -1;
 };
+
+// The decimals at which values of type `t` are exact as stored: 0 for the integers, the scale
+// of money and decimal (written through round()), -1 otherwise.
+int ExactDecimals(const TsqlType& t) {
+  if (t.IsInteger()) return 0;
+  return t.ExactScale();
+}
 
 struct SourceColumn {
   std::string name;
@@ -541,6 +554,92 @@ class Translator {
   //   UPDATE <target> SET a.x = e, ... FROM t a JOIN u b ON c1 ... WHERE w
   //   becomes
   //   UPDATE <table> AS a SET x = e, ... FROM <other items> WHERE c1 AND ... AND w
+  // The aggregate SET values of an UPDATE that read the same rows, such as the totals row of
+  // the log (`a.FCheckAmountFor1=(select sum(FCheckAmountFor1) from #TmpCheckInfo), ...`):
+  // SQLite would scan the table once per column; they become one derived table of one row
+  // ("_aggN"), joined to the target, read once before any row changes (as SQL Server reads
+  // every SET value from the table before the update). Only subqueries that always give
+  // exactly one row qualify: one aggregate, no GROUP BY, HAVING, TOP, DISTINCT or UNION, no
+  // reference to the statement around them. Per SET clause: the value to use, or nothing.
+  std::vector<std::optional<Emitted>> SharedAggregates(const Stmt& s, std::vector<std::string>& derived_tables) {
+    std::vector<std::optional<Emitted>> shared(s.sets.size());
+    struct Candidate {
+      size_t set_idx;
+      std::string item;  // the aggregate, without its alias
+      TsqlType type;
+    };
+    std::vector<std::pair<std::string, std::vector<Candidate>>> groups;  // by FROM ... text
+    for (size_t k = 0; k < s.sets.size(); ++k) {
+      const SetClause& c = s.sets[k];
+      if (!c.var.empty()) return shared;  // variables assigned row by row: left as written
+      const Expr& v = *c.value;
+      if (v.kind != ExprKind::Subquery || !v.select) continue;
+      const SelectStmt& sel = *v.select;
+      if (sel.union_next || !sel.group_by.empty() || sel.having || sel.top || sel.distinct || !sel.into.empty() ||
+          !sel.order_by.empty() || sel.items.size() != 1 || !sel.items[0].assign_var.empty() || sel.from.empty())
+        continue;
+      SelectResult sub;
+      try {
+        sub = TranslateSelect(sel, nullptr, {});  // fails when it names the outer statement
+      } catch (const DbError&) {
+        continue;
+      }
+      if (!sub.single_row || sub.cols.size() != 1) continue;
+      std::string item, rest;
+      if (!SplitSingleItem(sub.sql, item, rest)) continue;
+      auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == rest; });
+      if (group == groups.end()) group = groups.insert(groups.end(), {rest, {}});
+      group->second.push_back(Candidate{k, item, sub.cols[0].type});
+    }
+    for (const auto& [rest, members] : groups) {
+      if (members.size() < 2) continue;
+      const std::string alias = Quote("_agg" + std::to_string(++shared_aggregates_));
+      std::string select = "(SELECT ";
+      for (size_t m = 0; m < members.size(); ++m) {
+        const std::string name = Quote("_v" + std::to_string(m + 1));
+        select += (m ? ", " : "") + members[m].item + " AS " + name;
+        shared[members[m].set_idx] = Make(alias + "." + name, members[m].type);
+      }
+      derived_tables.push_back(select + " " + rest + ") AS " + alias);
+    }
+    return shared;
+  }
+
+  // Splits "SELECT <expr> AS "<name>" FROM ..." as TranslateSelect prints a one-item SELECT
+  // into the expression and the text from FROM on; false for any other form.
+  static bool SplitSingleItem(const std::string& sql, std::string& item, std::string& rest) {
+    static constexpr std::string_view kSelect = "SELECT ";
+    if (sql.compare(0, kSelect.size(), kSelect) != 0) return false;
+    int depth = 0;
+    size_t as_at = std::string::npos;
+    for (size_t k = kSelect.size(); k < sql.size(); ++k) {
+      const char ch = sql[k];
+      if (ch == '\'' || ch == '"') {  // a literal or a quoted name: skip to its closing quote
+        size_t end = k + 1;
+        while (end < sql.size()) {
+          if (sql[end] != ch) { ++end; continue; }
+          if (end + 1 < sql.size() && sql[end + 1] == ch) { end += 2; continue; }  // doubled quote
+          break;
+        }
+        if (end >= sql.size()) return false;
+        k = end;
+        continue;
+      }
+      if (ch == '(') ++depth;
+      if (ch == ')') --depth;
+      if (depth != 0) continue;
+      if (ch == ',') return false;
+      if (sql.compare(k, 4, " AS ") == 0) as_at = k;
+      if (sql.compare(k, 6, " FROM ") == 0) {
+        if (as_at == std::string::npos) return false;
+        item = sql.substr(kSelect.size(), as_at - kSelect.size());
+        rest = sql.substr(k + 1);
+        return !item.empty();
+      }
+    }
+    return false;
+  }
+
   void UpdateStatement(const Stmt& s, std::vector<Step>& out) {
     std::vector<FlatItem> items;
     for (size_t k = 0; k < s.from.size(); ++k) Flatten(*s.from[k], k == 0 ? "first" : "comma", nullptr, items);
@@ -605,7 +704,10 @@ class Translator {
     // SET clauses.
     std::vector<std::string> sets;
     std::vector<std::pair<int, std::string>> var_sets;
-    for (const auto& c : s.sets) {
+    std::vector<std::string> shared_from;
+    const std::vector<std::optional<Emitted>> shared = SharedAggregates(s, shared_from);
+    for (size_t set_idx = 0; set_idx < s.sets.size(); ++set_idx) {
+      const SetClause& c = s.sets[set_idx];
       if (!c.var.empty()) {
         int slot = VarSlot(c.var, c.pos);
         Emitted e = Convert(Expression(*c.value, scope), program_->var_types[static_cast<size_t>(slot)], ConvMode::VarWrite, c.value->pos);
@@ -622,7 +724,8 @@ class Translator {
       if (col < 0) Fail(207, "Invalid column name '" + c.column + "'.", c.pos);
       const CatalogColumn& cc = target->columns[static_cast<size_t>(col)];
       if (cc.identity) Fail(8102, "Cannot update identity column '" + cc.name + "'.", c.pos);
-      Emitted e = Convert(Expression(*c.value, scope), cc.type, ConvMode::Write, c.value->pos);
+      Emitted value = shared[set_idx] ? *shared[set_idx] : Expression(*c.value, scope);
+      Emitted e = Convert(value, cc.type, ConvMode::Write, c.value->pos);
       sets.push_back(Quote(cc.name) + " = " + e.sql);
     }
     std::string where_sql = s.where ? Expression(*s.where, scope).sql : "";
@@ -679,6 +782,7 @@ class Translator {
       }
       first_other = false;
     }
+    for (const std::string& derived : shared_from) from += (from.empty() ? "" : ", ") + derived;
     if (!from.empty()) sql += " FROM " + from;
     if (!where_sql.empty()) conditions.push_back(where_sql);
     for (size_t k = 0; k < conditions.size(); ++k) sql += (k ? " AND " : " WHERE ") + conditions[k];
@@ -1132,6 +1236,7 @@ class Translator {
           r.type = src.columns[static_cast<size_t>(idx)].type;
           r.plain_column = true;
           r.outer_ref = outer;
+          r.exact_scale = ExactDecimals(r.type);
           return r;
         }
       } else {
@@ -1151,6 +1256,7 @@ class Translator {
           r.type = hit->columns[static_cast<size_t>(hit_idx)].type;
           r.plain_column = true;
           r.outer_ref = outer;
+          r.exact_scale = ExactDecimals(r.type);
           return r;
         }
       }
@@ -1179,7 +1285,9 @@ class Translator {
     r.type = to;
     r.plain_column = false;
     r.literal = false;
+    r.exact_scale = -1;
     if (from.kind == TypeKind::Null) {
+      r.exact_scale = e.exact_scale;
       r.plain_column = false;
       return r;
     }
@@ -1273,11 +1381,15 @@ class Translator {
       if (mode == ConvMode::Compare) return e;
       if (from.IsInteger()) {
         r.sql = to.kind == TypeKind::Float || mode == ConvMode::Cast ? "CAST(" + e.sql + " AS REAL)" : e.sql;
+        if (r.sql == e.sql) r.exact_scale = e.exact_scale;
         return r;
       }
       if (scale >= 0) {
         int from_scale = from.ExactScale();
+        r.exact_scale = scale;
         if (from_scale >= 0 && from_scale <= scale && e.plain_column) return r;  // already exact
+        // A CASE of such columns and integers (the log's quantity columns): exact as well.
+        if (e.exact_scale >= 0 && e.exact_scale <= scale) return r;
         if (from.IsMoney() && to.IsMoney()) return r;
         r.sql = "round(" + e.sql + ", " + std::to_string(scale) + ")";
         return r;
@@ -1329,6 +1441,7 @@ class Translator {
             bool big = e.text.size() > 10 || std::stoll(e.text) > INT32_MAX || std::stoll(e.text) < INT32_MIN;
             r.type = big ? TsqlType::DecimalOf(static_cast<int>(e.text.size()), 0) : TsqlType::Of(TypeKind::Int);
             r.sql = MarkedNumber(e);
+            r.exact_scale = 0;
             break;
           }
           case LiteralKind::Decimal: {
@@ -1337,6 +1450,7 @@ class Translator {
             int scale = dot == std::string::npos ? 0 : static_cast<int>(e.text.size() - dot - 1);
             if (e.text.find_first_of("eE") != std::string::npos) r.type = TsqlType::Of(TypeKind::Float);
             else r.type = TsqlType::DecimalOf(std::max(static_cast<int>(e.text.size()) - 1, scale), scale);
+            if (r.type.kind == TypeKind::Decimal) r.exact_scale = scale;
             break;
           }
           case LiteralKind::String:
@@ -1346,6 +1460,7 @@ class Translator {
           case LiteralKind::Null:
             r.sql = "NULL";
             r.type = TsqlType::Of(TypeKind::Null);
+            r.exact_scale = 0;
             break;
         }
         return r;
@@ -1567,6 +1682,11 @@ class Translator {
       if (!whens.empty()) { Emitted w0 = whens[0]; Comparable(o, w0, e.pos); }
       sql += " " + o.sql + (operand_text ? " COLLATE TSQLCI" : "");
     }
+    // The CASE is exact at the most decimals of its results when each of them is exact.
+    int exact = 0;
+    auto fold_exact = [&](const Emitted& x) {
+      exact = (exact < 0 || x.exact_scale < 0) ? -1 : std::max(exact, x.exact_scale);
+    };
     for (size_t k = 0; k < whens.size(); ++k) {
       Emitted th = thens[k];
       if (t.IsKnown() && !(th.type == t) && th.type.kind != TypeKind::Null) {
@@ -1574,6 +1694,7 @@ class Translator {
         if (t.IsText() && !th.type.IsText()) th = Convert(thens[k], t, ConvMode::Compare, e.pos);
       }
       sql += " WHEN " + whens[k].sql + " THEN " + th.sql;
+      fold_exact(th);
       agg = agg || whens[k].aggregate || thens[k].aggregate;
     }
     if (e.has_else) {
@@ -1581,9 +1702,12 @@ class Translator {
       if (t.IsKnown() && !(el.type == t) && el.type.kind != TypeKind::Null && !(t.IsText() && el.type.IsText()))
         el = Convert(el, t, ConvMode::Compare, e.pos);
       sql += " ELSE " + el.sql;
+      fold_exact(el);
     }
     sql += " END)";
-    return Make(sql, t, agg);
+    Emitted result = Make(sql, t, agg);
+    if (t.IsNumeric() || t.kind == TypeKind::Null) result.exact_scale = exact;
+    return result;
   }
 
   Emitted Function(const Expr& e, Scope& scope) {
@@ -1634,7 +1758,10 @@ class Translator {
       Emitted bb = b;
       if (t.IsKnown() && !(b.type == t) && !(t.IsText() && b.type.IsText())) bb = Convert(b, t, ConvMode::Compare, e.pos);
       if (t.IsKnown() && t.IsNumeric() && b.literal && b.literal_kind == LiteralKind::String) bb = Convert(b, t, ConvMode::Cast, e.pos);
-      return Make("ifnull(" + a.sql + ", " + bb.sql + ")", t, join_agg({&a, &b}));
+      Emitted r = Make("ifnull(" + a.sql + ", " + bb.sql + ")", t, join_agg({&a, &b}));
+      if ((t.IsNumeric() || t.kind == TypeKind::Null) && a.exact_scale >= 0 && bb.exact_scale >= 0)
+        r.exact_scale = std::max(a.exact_scale, bb.exact_scale);
+      return r;
     }
     if (name == "coalesce") {
       if (e.args.size() < 2) need(2, 2);
@@ -1762,6 +1889,7 @@ class Translator {
   std::string_view text_;
   const std::vector<TsqlType>& param_types_;
   std::shared_ptr<Program> program_;
+  int shared_aggregates_ = 0;  // "_aggN" derived tables made so far
   std::unordered_map<std::string, std::shared_ptr<const TableInfo>> overlay_;
   std::unordered_map<std::string, int> vars_;
   std::unordered_map<std::string, bool> identity_insert_;

@@ -4,7 +4,8 @@
 // Transcript format, one directive per line:
 //   # ...          a comment
 //   $ COMMAND      a shell command (sh -c) run in the file's own empty directory; `davuz` is the
-//                  binary under test. The lines below it, up to the next `$`, check it:
+//                  binary under test, $CASES the directory of the transcripts (for input files).
+//                  The lines below it, up to the next `$`, check it:
 //   | TEXT         one line of the exact standard output (all `|` lines together are all of it)
 //   > TEXT         a fragment standard output must contain (several: in this order)
 //   ! TEXT         a fragment standard error must contain
@@ -12,7 +13,6 @@
 // A command that exits with 2 (a usage error) must also write nothing on standard output and
 // exactly one line on standard error.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,10 +62,17 @@ std::vector<Step> ReadTranscript(const fs::path& file) {
         step.has_exact = true;
         step.exact_stdout.push_back(text.size() > 1 && text[1] == ' ' ? text.substr(2) : text.substr(1));
         break;
-      case '>': step.stdout_fragments.push_back(rest); break;
-      case '!': step.stderr_fragments.push_back(rest); break;
-      case '?': step.exit_code = std::stoi(rest); break;
-      default: ADD_FAILURE() << file << ":" << line_no << ": unknown directive: " << text;
+      case '>':
+        step.stdout_fragments.push_back(rest);
+        break;
+      case '!':
+        step.stderr_fragments.push_back(rest);
+        break;
+      case '?':
+        step.exit_code = std::stoi(rest);
+        break;
+      default:
+        ADD_FAILURE() << file << ":" << line_no << ": unknown directive: " << text;
     }
   }
   return steps;
@@ -91,8 +98,8 @@ class Transcript : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(Transcript, Runs) {
   const fs::path file = GetParam();
-  const fs::path work = fs::temp_directory_path() /
-                        ("davuz-cli-" + file.stem().string() + "-" + std::to_string(getpid()));
+  const fs::path work =
+      fs::temp_directory_path() / ("davuz-cli-" + file.stem().string() + "-" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   const std::string bin_dir = fs::path(DAVUZ_BIN).parent_path().string();
@@ -102,12 +109,15 @@ TEST_P(Transcript, Runs) {
     const std::string where = file.filename().string() + ":" + std::to_string(step.line) + ": $ " + step.command;
     const fs::path out_file = work / ".stdout";
     const fs::path err_file = work / ".stderr";
-    const std::string shell = "cd '" + work.string() + "' && PATH='" + path_env + "' TMPDIR='" + work.string() +
-                              "' sh -c '" + [&] {
+    const std::string shell = "cd '" + work.string() + "' && PATH='" + path_env + "' CASES='" +
+                              std::string(DAVUZ_CLI_CASES) + "' TMPDIR='" + work.string() + "' sh -c '" +
+                              [&] {
                                 std::string quoted;
-                                for (char ch : step.command) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+                                for (char ch : step.command)
+                                  quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
                                 return quoted;
-                              }() + "' >'" + out_file.string() + "' 2>'" + err_file.string() + "' </dev/null";
+                              }() +
+                              "' >'" + out_file.string() + "' 2>'" + err_file.string() + "' </dev/null";
     const int status = std::system(shell.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << where;
     const int exit_code = WEXITSTATUS(status);

@@ -244,5 +244,34 @@ TEST_F(TransactionTest, TempTablesOfALogicalConnectionGoWhenItCloses) {
   EXPECT_EQ(CountRows(cs_), 1);
 }
 
+// A write interrupted by its command time-out makes the database roll the whole transaction
+// back. The commit then fails; the writes made after the loss must not keep the write lock
+// for as long as a connection still holds the session.
+TEST_F(TransactionTest, LostTransactionKeepsNoLockAfterItsFailedCommit) {
+  {
+    auto filler = OpenConnection(cs_);
+    filler->Execute("create table t_Big (n int); insert into t_Big (n) values (1)");
+    for (int i = 0; i < 10; ++i) filler->Execute("insert into t_Big (n) select n + 1 from t_Big");
+  }
+  platform::Transaction transaction;
+  auto writer = OpenConnection(cs_, &transaction);
+  writer->Execute("insert into t_Check (FCheckID) values (1)");
+  writer->SetCommandTimeout(1);
+  EXPECT_NE(CatchComError([&] {
+              writer->Execute("insert into t_Check (FCheckID) select a.n from t_Big a, t_Big b, t_Big c");
+            }).description().find("timeout"),
+            std::string::npos);
+  writer->SetCommandTimeout(0);
+  writer->Execute("insert into t_Check (FCheckID) values (2)");
+  EXPECT_NE(CatchComError([&] { transaction.Commit(); }).description().find("rolled the transaction back"),
+            std::string::npos);
+
+  // `writer` still holds the session: another writer gets the lock at once, and nothing of
+  // the lost transaction was kept.
+  auto other = OpenConnection(cs_ + ";Busy Timeout=200");
+  other->Execute("insert into t_Check (FCheckID) values (3)");
+  EXPECT_EQ(CountRows(cs_), 1);
+}
+
 }  // namespace
 }  // namespace davuz::db

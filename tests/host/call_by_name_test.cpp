@@ -98,12 +98,11 @@ TEST(CallByName, ConvertsToDeclaredTypesAndReportsByRefRowsAsTheMethodLeftThem) 
   EXPECT_EQ(save.received[4].type(), VarType::Integer);
   EXPECT_EQ(save.received[4].ToInteger(), 2);
   EXPECT_EQ(save.received[5].type(), VarType::Long);
-  EXPECT_EQ(save.received[5].ToLong(), 2);  // rounded half to even, as the platform converts
+  EXPECT_EQ(save.received[5].ToLong(), 2);     // rounded half to even, as the platform converts
   EXPECT_EQ(save.received[6].ToString(), "");  // optional text: its default
-  EXPECT_TRUE(save.received[7].IsEmpty());   // optional untyped value without default: missing
-  EXPECT_EQ(output.dump(),
-            R"({"result":null,"byref":{"vctBill":[{"FContactID":7,"FCheckAmount":"10.5","FID":41},)"
-            R"({"FIsNew":1,"FCheckAmount":"-10.5"}],"vctDetail":[],"props":null}})");
+  EXPECT_TRUE(save.received[7].IsEmpty());     // optional untyped value without default: missing
+  EXPECT_EQ(output.dump(), R"({"result":null,"byref":{"vctBill":[{"FContactID":7,"FCheckAmount":"10.5","FID":41},)"
+                           R"({"FIsNew":1,"FCheckAmount":"-10.5"}],"vctDetail":[],"props":null}})");
 }
 
 TEST(CallByName, BadArgumentsAreUsageErrorsAndNothingRuns) {
@@ -142,9 +141,8 @@ TEST(CallByName, RunCallTurnsErrorsIntoOutcomes) {
   const CallOutcome raised =
       RunCall(save.spec, Json::parse(R"({"vctBill":[{"raise":true}],"vctDetail":[],"arp":false})"), Env());
   EXPECT_EQ(raised.exit_code, 1);
-  EXPECT_EQ(raised.output.dump(),
-            R"({"error":{"number":"0x800440B2","source":"Davuzevoro.SaveCheckinfo",)"
-            R"("description":"核销总金额超过单据金额"}})");
+  EXPECT_EQ(raised.output.dump(), R"({"error":{"number":"0x800440B2","source":"Davuzevoro.SaveCheckinfo",)"
+                                  R"("description":"核销总金额超过单据金额"}})");
 
   const CallOutcome usage = RunCall(save.spec, Json::parse("{}"), Env());
   EXPECT_EQ(usage.exit_code, 2);
@@ -196,14 +194,29 @@ TEST(CallByName, SideOfTheCallGivesTheSubsystem) {
 // declares; every one but the three that work on objects passed in takes sdsn first.
 TEST(MethodTable, HoldsThePublicInterface) {
   const std::set<std::string> expected = {
-      "CheckInfos.GetItemBalList",       "CheckInfos.GetCheckID",           "CheckInfos.getlist",
-      "CheckInfos.getlistSum",           "CheckInfos.GetCheckInfoList",     "CheckInfos.GetZXForVoucher",
-      "CheckInfos.GetYsZxForVoucher",    "CheckInfos.GetBillCheckList",     "CheckInfos.CreateBillCheckList",
-      "CheckInfos.GetBillDetail",        "clsCheckInfo.SaveCheckinfo",      "clsCheckInfo.SaveCheckEntry",
-      "clsCheckInfo.UpdateCheckDetailinfo", "clsCheckInfo.UpdateCheckContact", "NewBillCheck.getlist",
-      "NewBillCheck.getlist_old",        "NewBillCheck.SaveCheckinfo",      "NewBillCheck.UnDoCheck",
-      "NewBillCheck.AutoCheck",          "NewBillCheck.DoAutocheck",        "NewBillCheck.SetAutoCheckRs",
-      "NewBillCheck.SaveCheckByNumber",  "NewBillCheck.NewBillDetail",
+      "CheckInfos.GetItemBalList",
+      "CheckInfos.GetCheckID",
+      "CheckInfos.getlist",
+      "CheckInfos.getlistSum",
+      "CheckInfos.GetCheckInfoList",
+      "CheckInfos.GetZXForVoucher",
+      "CheckInfos.GetYsZxForVoucher",
+      "CheckInfos.GetBillCheckList",
+      "CheckInfos.CreateBillCheckList",
+      "CheckInfos.GetBillDetail",
+      "clsCheckInfo.SaveCheckinfo",
+      "clsCheckInfo.SaveCheckEntry",
+      "clsCheckInfo.UpdateCheckDetailinfo",
+      "clsCheckInfo.UpdateCheckContact",
+      "NewBillCheck.getlist",
+      "NewBillCheck.getlist_old",
+      "NewBillCheck.SaveCheckinfo",
+      "NewBillCheck.UnDoCheck",
+      "NewBillCheck.AutoCheck",
+      "NewBillCheck.DoAutocheck",
+      "NewBillCheck.SetAutoCheckRs",
+      "NewBillCheck.SaveCheckByNumber",
+      "NewBillCheck.NewBillDetail",
   };
   const std::set<std::string> without_sdsn = {"CheckInfos.CreateBillCheckList", "NewBillCheck.NewBillDetail",
                                               "NewBillCheck.SetAutoCheckRs"};

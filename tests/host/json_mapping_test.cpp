@@ -50,8 +50,7 @@ TEST(JsonMappingOut, DictionaryKeepsOrderAndCaseAndNests) {
   auto inner = Vector::Create();
   inner->Add(Dictionary::Create());
   row->Set("vctDetail", Variant(inner));
-  EXPECT_EQ(ToJson(*row).dump(),
-            R"({"FContactID":12,"FCheckAmount":"99","FCheckDate":"2024-03-01","vctDetail":[{}]})");
+  EXPECT_EQ(ToJson(*row).dump(), R"({"FContactID":12,"FCheckAmount":"99","FCheckDate":"2024-03-01","vctDetail":[{}]})");
 }
 
 TEST(JsonMappingOut, RecordsetRowsAreArraysSoNamesMayRepeat) {
@@ -61,8 +60,8 @@ TEST(JsonMappingOut, RecordsetRowsAreArraysSoNamesMayRepeat) {
   recordset->AppendField("FBillID", ado::kInteger);
   recordset->AppendField("FDate", ado::kDBTimeStamp);
   recordset->AppendField("FNote", ado::kVarChar, 80);
-  recordset->AddRow({Variant(static_cast<int32_t>(1)), Variant(Currency::Parse("0.3")), Variant(static_cast<int32_t>(7)),
-                     Variant(DateTime::FromParts(2024, 1, 31)), Variant::Null()});
+  recordset->AddRow({Variant(static_cast<int32_t>(1)), Variant(Currency::Parse("0.3")),
+                     Variant(static_cast<int32_t>(7)), Variant(DateTime::FromParts(2024, 1, 31)), Variant::Null()});
   EXPECT_EQ(ToJson(Variant(recordset)).dump(),
             R"({"fields":[{"name":"FBillID","type":3,"size":0},{"name":"FAmount","type":6,"size":0},)"
             R"({"name":"FBillID","type":3,"size":0},{"name":"FDate","type":135,"size":0},)"
@@ -86,13 +85,13 @@ TEST(JsonMappingIn, EachKindOfJson) {
       {"true", VarType::Boolean, nullptr},
       {"12", VarType::Long, "12"},
       {"-2147483648", VarType::Long, "-2147483648"},
-      {"2147483648", VarType::Double, nullptr},       // beyond 32 bits
+      {"2147483648", VarType::Double, nullptr},  // beyond 32 bits
       {"-3000000000", VarType::Double, nullptr},
       {"18446744073709551615", VarType::Double, nullptr},
       {"1.5", VarType::Double, nullptr},
-      {"1.0", VarType::Double, nullptr},              // a fraction written is a fraction
+      {"1.0", VarType::Double, nullptr},  // a fraction written is a fraction
       {"1e2", VarType::Double, nullptr},
-      {"\"149.9999\"", VarType::String, "149.9999"},   // money as text stays text
+      {"\"149.9999\"", VarType::String, "149.9999"},  // money as text stays text
       {"\"2024-01-05\"", VarType::String, "2024-01-05"},
   };
   for (const auto& c : cases) {

@@ -43,10 +43,10 @@ class CheckListTest : public QueriesFixture {
   }
   RecordsetPtr List(const DictionaryPtr& prop, const std::string& filter = "", const std::string& sort = "",
                     bool arp = true, int user = kAdmin, const std::string& sub = "AR") {
-    return queries::GetList(*frame_, Sdsn(user, "chs", sub), arp, prop, filter, sort);
+    return queries::GetList(*frame_, SdsnAs(user, "chs", sub), arp, prop, filter, sort);
   }
   RecordsetPtr Sum(const DictionaryPtr& prop, const std::string& filter = "", bool arp = true, int user = kAdmin) {
-    return queries::GetListSum(*frame_, Sdsn(user), arp, prop, filter);
+    return queries::GetListSum(*frame_, SdsnAs(user), arp, prop, filter);
   }
   static DictionaryPtr Prop(std::initializer_list<std::pair<const char*, Variant>> items) {
     DictionaryPtr prop = Dictionary::Create();

@@ -35,7 +35,7 @@ class CheckLogTest : public QueriesFixture {
     return prop;
   }
   RecordsetPtr Log(const DictionaryPtr& prop, bool arp = true, int user = kAdmin, const std::string& lang = "chs") {
-    return queries::GetCheckInfoList(*frame_, Sdsn(user, lang), arp, prop, "", "");
+    return queries::GetCheckInfoList(*frame_, SdsnAs(user, lang), arp, prop, "", "");
   }
   /// The verification ids of the log rows (totals row left out), in the log's order.
   static std::vector<int> CheckIds(const RecordsetPtr& rs) {

@@ -1,30 +1,21 @@
 // A small ledger per test for the verification log, the list and the voucher sources: partners,
 // departments, employees, ledger rows, and verification records and entries written with plain
-// INSERTs, plus a statement trace and helpers to read the returned rows.
+// INSERTs on the shared per-test ledger, and helpers to read the returned rows.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cctype>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "db/connection.h"
-#include "db/trace.h"
 #include "foundation/currency.h"
 #include "foundation/recordset.h"
-#include "frame/request_frame.h"
 #include "outside/register_outside.h"
 #include "outside/register_rights.h"
-#include "platform/component.h"
 #include "schema/installation_rows.h"
-#include "schema/ledger_schema.h"
+#include "tests/records/ledger_fixture.h"
 
 namespace davuz {
 /// Amounts print as decimal text in failure messages.
@@ -103,48 +94,15 @@ struct Entry {
   std::string order = "";
 };
 
-inline int CompareNoCaseTrailing(void*, int left_len, const void* left, int right_len, const void* right) {
-  const auto* lhs = static_cast<const unsigned char*>(left);
-  const auto* rhs = static_cast<const unsigned char*>(right);
-  while (left_len > 0 && lhs[left_len - 1] == ' ') --left_len;
-  while (right_len > 0 && rhs[right_len - 1] == ' ') --right_len;
-  for (int pos = 0; pos < left_len && pos < right_len; ++pos) {
-    const int lc = std::tolower(lhs[pos]);
-    const int rc = std::tolower(rhs[pos]);
-    if (lc != rc) return lc < rc ? -1 : 1;
-  }
-  return left_len == right_len ? 0 : (left_len < right_len ? -1 : 1);
-}
-
-class QueriesFixture : public ::testing::Test {
+/// Each test gets the record writer's ledger (a public object `owner_` with its frame, subsystem
+/// AR) with the rows above (users, rights, items), and the default outside and rights
+/// components.
+class QueriesFixture : public LedgerFixture {
  protected:
   void SetUp() override {
+    LedgerFixture::SetUp();
     outside::RegisterOutsideComponents();
     outside::RegisterRightsComponents();
-    static std::atomic<int> databases{0};
-    const int number = databases++;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("davuz-queries-" + std::to_string(::getpid()) + "-" + std::to_string(number));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "ledger.db").string();
-    dbms_version_ = "8.1." + std::to_string(number);
-
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
-    sqlite3_create_collation(raw, "TSQLCI", SQLITE_UTF8, nullptr, CompareNoCaseTrailing);
-    std::vector<std::string> statements = {"BEGIN"};
-    for (const std::string& ddl : schema::SqliteDdl()) statements.push_back(ddl);
-    for (const std::string& row : schema::InstallationRows()) statements.push_back(row);
-    statements.push_back("COMMIT");
-    for (const std::string& statement : statements) {
-      char* message = nullptr;
-      const int rc = sqlite3_exec(raw, statement.c_str(), nullptr, nullptr, &message);
-      EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "") << "\nin: " << statement;
-      sqlite3_free(message);
-    }
-    sqlite3_close(raw);
-
     Exec("insert into t_User (FUserID, FName, FDataVokeType, FIsGroup, FForbidden) values (20, 'clerk', 1, 0, 0)");
     Exec("insert into t_User (FUserID, FName, FDataVokeType, FIsGroup, FForbidden) values (21, 'viewer', 0, 0, 0)");
     Exec("insert into t_ObjectAccess (FUserID, FObjectType, FObjectID, FAccessMask) values (21, 2, 103, 16777216)");
@@ -156,33 +114,14 @@ class QueriesFixture : public ::testing::Test {
     AddItem(kSupply, 8, "S001", "Supply");
     AddItem(kSales, 2, "D01", "Sales");
     AddItem(kLee, 3, "E01", "Lee");
-    owner_ = std::make_shared<platform::Component>();
-    frame_ = std::make_unique<RequestFrame>(*owner_);
   }
 
-  void TearDown() override {
-    trace_.reset();
-    frame_.reset();
-    std::filesystem::remove_all(dir_);
+  /// The property string of `user_id` (kAdmin, kClerk or kViewer) in `language`, called from
+  /// subsystem `sub`.
+  std::string SdsnAs(int user_id, const std::string& language = "chs", const std::string& sub = "AR") const {
+    const char* name = user_id == kClerk ? "clerk" : user_id == kViewer ? "viewer" : kAdministratorName;
+    return SdsnOf(user_id, name, "LANGUAGE=" + language + ";SubID=" + sub);
   }
-
-  std::string ConnectString() const { return "Provider=SQLite;Data Source=" + path_; }
-  std::string Sdsn(int user_id = kAdmin, const std::string& language = "chs", const std::string& sub = "AR") const {
-    return "ConnectString={" + ConnectString() + "};UserName=Morning;UserID=" + std::to_string(user_id) +
-           ";DBMS Name=SQLite;DBMS Version=" + dbms_version_ + ";LANGUAGE=" + language + ";SubID=" + sub;
-  }
-
-  void Exec(const std::string& sql) const {
-    db::Connection connection;
-    connection.Open(ConnectString());
-    connection.Execute(sql);
-  }
-  RecordsetPtr Query(const std::string& sql) const {
-    auto connection = db::Connection::Create();
-    connection->Open(ConnectString());
-    return connection->Execute(sql);
-  }
-  Variant Scalar(const std::string& sql) const { return Query(sql)->Value(0); }
 
   void AddItem(int id, int item_class, const std::string& number, const std::string& name) const {
     Exec("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (" + std::to_string(id) + ", " +
@@ -250,38 +189,6 @@ class QueriesFixture : public ::testing::Test {
     return out + "'";
   }
 
-  void StartTrace() {
-    issued_.clear();
-    trace_ = std::make_unique<db::ScopedTraceSink>([this](const db::TraceEntry& entry) {
-      issued_.push_back(entry.issued);
-      errors_.push_back(entry.error);
-    });
-  }
-  void StopTrace() { trace_.reset(); }
-  /// The recorded statements that begin (after blanks) with `word`, letter case ignored.
-  std::vector<std::string> IssuedStarting(const std::string& word) const {
-    std::vector<std::string> out;
-    for (const std::string& text : issued_) {
-      const size_t start = text.find_first_not_of(" \r\n");
-      if (start == std::string::npos) continue;
-      bool same = text.size() - start >= word.size();
-      for (size_t pos = 0; same && pos < word.size(); ++pos) {
-        same = std::tolower(static_cast<unsigned char>(text[start + pos])) ==
-               std::tolower(static_cast<unsigned char>(word[pos]));
-      }
-      if (same) out.push_back(text);
-    }
-    return out;
-  }
-  /// The recorded statements that contain `part`.
-  std::vector<std::string> IssuedContaining(const std::string& part) const {
-    std::vector<std::string> out;
-    for (const std::string& text : issued_) {
-      if (text.find(part) != std::string::npos) out.push_back(text);
-    }
-    return out;
-  }
-
   // Reading rows.
   static const Variant& At(const RecordsetPtr& rs, size_t row, const std::string& column) {
     const int index = rs->FieldIndex(column);
@@ -302,15 +209,6 @@ class QueriesFixture : public ::testing::Test {
     for (size_t row = 0; row < rs->Rows().size(); ++row) out.push_back(Text(rs, row, column));
     return out;
   }
-
-  std::filesystem::path dir_;
-  std::string path_;
-  std::string dbms_version_;
-  std::shared_ptr<platform::Component> owner_;
-  std::unique_ptr<RequestFrame> frame_;
-  std::vector<std::string> issued_;
-  std::vector<std::string> errors_;
-  std::unique_ptr<db::ScopedTraceSink> trace_;
 };
 
 }  // namespace davuz::test

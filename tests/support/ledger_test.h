@@ -1,15 +1,20 @@
 // The shared fixture of the tests that need a ledger database: a fresh copy of the installed
-// ledger per test, the administrator's property string, and small query helpers.
+// (or demo) ledger per test, the administrator's property string, small query helpers, table
+// snapshots and a statement trace.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,10 +23,13 @@
 #include "component/register_components.h"
 #include "db/connection.h"
 #include "db/sqlite/tsql_engine.h"
+#include "db/trace.h"
 #include "foundation/recordset.h"
+#include "foundation/text.h"
 #include "foundation/variant.h"
 #include "schema/installation_rows.h"
 #include "schema/ledger_file.h"
+#include "schema/ledger_schema.h"
 
 namespace davuz::test {
 
@@ -52,23 +60,39 @@ class ProcessTempDir {
   std::filesystem::path path_;
 };
 
-/// The ledger every test starts from (schema and installation rows), made once per process;
-/// each test copies it instead of running the whole schema again.
-inline const std::filesystem::path& TemplateLedger() {
-  static const std::filesystem::path path = [] {
-    auto file = ProcessTempDir::Path() / "template-ledger.db";
-    schema::CreateLedgerDatabase(file.string());
+/// What a test's ledger holds besides the schema.
+enum class LedgerContent {
+  kInstallation,  ///< the installation rows
+  kDemo,          ///< the installation rows and the demo ledger (schema::DemoLedgerRows)
+};
+
+/// The ledger every test of `content` starts from, made once per process; each test copies it
+/// instead of running the whole schema (and the demo's rows) again.
+inline const std::filesystem::path& TemplateLedger(LedgerContent content = LedgerContent::kInstallation) {
+  const auto make = [](const char* name, bool demo) {
+    auto file = ProcessTempDir::Path() / name;
+    schema::CreateLedgerDatabase(file.string(), {.demo = demo});
     return file;
-  }();
-  return path;
+  };
+  if (content == LedgerContent::kDemo) {
+    static const std::filesystem::path demo = make("template-demo-ledger.db", true);
+    return demo;
+  }
+  static const std::filesystem::path installation = make("template-ledger.db", false);
+  return installation;
 }
+
+/// The rows of every ledger table, each row as text, sorted, keyed by table.
+using Snapshot = std::map<std::string, std::vector<std::string>>;
 
 /// Each test gets its own directory (`dir_`) with its own ledger file (`path_`), and the
 /// administrator's property string `sdsn_`. The public classes and the default outside
 /// components are registered. Fixtures that add rows or registrations call LedgerTest::SetUp()
-/// first.
+/// first; a fixture that needs the demo ledger passes LedgerContent::kDemo to the constructor.
 class LedgerTest : public ::testing::Test {
  protected:
+  explicit LedgerTest(LedgerContent content = LedgerContent::kInstallation) : content_(content) {}
+
   void SetUp() override {
     RegisterComponents();
     static std::atomic<int> tests{0};
@@ -82,7 +106,7 @@ class LedgerTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     path_ = (dir_ / "ledger.db").string();
-    std::filesystem::copy_file(TemplateLedger(), path_);
+    std::filesystem::copy_file(TemplateLedger(content_), path_);
     // The capability and type caches live for the process, keyed by DBMS name and version: a
     // version of its own keeps each test's caches apart.
     dbms_version_ = "3.40." + std::to_string(number);
@@ -98,6 +122,7 @@ class LedgerTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    trace_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -164,28 +189,110 @@ class LedgerTest : public ::testing::Test {
   /// The same for one text of one or more SQLite statements.
   void ExecSqlite(const std::string& sql) const { ExecSqlite(std::vector<std::string>{sql}); }
 
+  /// Every row of every ledger table except the business log and the save's lock row.
+  Snapshot TakeSnapshot() const {
+    Snapshot snapshot;
+    for (const schema::TableDef& table : schema::LedgerTables()) {
+      if (table.name == "t_Log" || table.name == "t_rp_LockTable") continue;
+      RecordsetPtr rs = Query("select * from " + table.name);
+      std::vector<std::string> rows;
+      if (rs->IsOpen()) {
+        for (const auto& values : rs->Rows()) {
+          std::string text;
+          for (size_t col = 0; col < values.size(); ++col) {
+            text += rs->Fields()[col].name + "=" + (values[col].IsNull() ? "NULL" : values[col].ToString()) + ";";
+          }
+          rows.push_back(text);
+        }
+      }
+      std::sort(rows.begin(), rows.end());
+      snapshot[table.name] = rows;
+    }
+    return snapshot;
+  }
+  /// Fails with the rows that differ, table by table.
+  static void ExpectSameRows(const Snapshot& before, const Snapshot& after) {
+    for (const auto& [table, rows] : before) {
+      const auto found = after.find(table);
+      ASSERT_NE(found, after.end()) << table;
+      if (rows == found->second) continue;
+      std::vector<std::string> gone, came;
+      std::set_difference(rows.begin(), rows.end(), found->second.begin(), found->second.end(),
+                          std::back_inserter(gone));
+      std::set_difference(found->second.begin(), found->second.end(), rows.begin(), rows.end(),
+                          std::back_inserter(came));
+      std::string report;
+      for (const auto& row : gone) report += "\n  before: " + row;
+      for (const auto& row : came) report += "\n  after:  " + row;
+      ADD_FAILURE() << "table " << table << " differs:" << report;
+    }
+  }
+  /// Names of the tables whose rows differ.
+  static std::vector<std::string> ChangedTables(const Snapshot& before, const Snapshot& after) {
+    std::vector<std::string> changed;
+    for (const auto& [table, rows] : before) {
+      if (after.at(table) != rows) changed.push_back(table);
+    }
+    return changed;
+  }
+
+  /// Starts recording in `issued_` the statements issued on this thread, as the component
+  /// wrote them; TearDown stops it.
+  void StartTrace() {
+    issued_.clear();
+    trace_ =
+        std::make_unique<db::ScopedTraceSink>([this](const db::TraceEntry& entry) { issued_.push_back(entry.issued); });
+  }
+  void StopTrace() { trace_.reset(); }
+  /// `text` without the blanks and line ends around it: how the trace records one statement.
+  static std::string Trimmed(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \r\n");
+    if (start == std::string::npos) return "";
+    const size_t end = text.find_last_not_of(" \r\n");
+    return text.substr(start, end - start + 1);
+  }
+  /// True when `text` (blanks around it aside) was issued since StartTrace.
+  bool Issued(const std::string& text) const {
+    for (const std::string& statement : issued_) {
+      if (Trimmed(statement) == Trimmed(text)) return true;
+    }
+    return false;
+  }
+  /// The recorded statements that begin (after blanks) with `word`, letter case ignored.
+  std::vector<std::string> IssuedStarting(const std::string& word) const {
+    std::vector<std::string> out;
+    for (const std::string& text : issued_) {
+      const size_t start = text.find_first_not_of(" \r\n");
+      if (start != std::string::npos && EqualsNoCase(std::string_view(text).substr(start, word.size()), word)) {
+        out.push_back(text);
+      }
+    }
+    return out;
+  }
+  /// The recorded statements that contain `part`.
+  std::vector<std::string> IssuedContaining(const std::string& part) const {
+    std::vector<std::string> out;
+    for (const std::string& text : issued_) {
+      if (text.find(part) != std::string::npos) out.push_back(text);
+    }
+    return out;
+  }
+
   std::filesystem::path dir_;
   std::string path_;
   std::string dbms_version_;
-  std::string sdsn_;  ///< the administrator's property string
+  std::string sdsn_;                  ///< the administrator's property string
+  std::vector<std::string> issued_;  ///< the statements recorded since StartTrace
+  std::unique_ptr<db::ScopedTraceSink> trace_;
 
  private:
   using Entries = std::vector<std::pair<std::string, std::string>>;
 
-  static bool SameKey(const std::string& left, const std::string& right) {
-    if (left.size() != right.size()) return false;
-    for (size_t pos = 0; pos < left.size(); ++pos) {
-      if (std::tolower(static_cast<unsigned char>(left[pos])) != std::tolower(static_cast<unsigned char>(right[pos]))) {
-        return false;
-      }
-    }
-    return true;
-  }
   static Entries Merge(Entries base, const Entries& changes) {
     for (const auto& [key, value] : changes) {
       bool found = false;
       for (auto& entry : base) {
-        if (SameKey(entry.first, key)) {
+        if (EqualsNoCase(entry.first, key)) {
           entry.second = value;
           found = true;
         }
@@ -224,6 +331,7 @@ class LedgerTest : public ::testing::Test {
     return out;
   }
 
+  LedgerContent content_;
   Entries properties_;
 };
 

@@ -308,7 +308,7 @@ TEST_F(UndoCheckTest, VerificationWithAVoucherIsRefusedAndNothingChanges) {
     SCOPED_TRACE(language);
     VectorPtr vect = Numbers({number});
     try {
-      Caller()->UnDoCheck(Sdsn(language), vect, true);
+      Caller()->UnDoCheck(SdsnWith(std::string("LANGUAGE=") + language), vect, true);
       FAIL() << "no error";
     } catch (const ComError& error) {
       EXPECT_EQ(error.number(), err::kCheckRefused);
@@ -381,7 +381,7 @@ TEST_F(UndoCheckTest, UserWithoutTheUndoRightIsRefused) {
   const Snapshot saved = TakeSnapshot();
   VectorPtr vect = Numbers({number});
   try {
-    Caller()->UnDoCheck(Sdsn("chs", schema::DemoRestrictedUserId), vect, true);
+    Caller()->UnDoCheck(SdsnOf(schema::DemoRestrictedUserId, "clerk"), vect, true);
     FAIL() << "no error";
   } catch (const ComError& error) {
     EXPECT_EQ(error.number(), outside::kErrAccessDenied);

@@ -1,23 +1,14 @@
 // A demo ledger per test for the undo: a transactional caller object that saves verifications
-// of kinds 0 to 2 and undoes them, lookups of demo documents, and row-by-row table snapshots.
+// of kinds 0 to 2 and undoes them, and lookups of demo documents (the table snapshots that
+// show what it changed are the shared fixture's).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
-#include <sqlite3.h>
-
-#include "component/register_components.h"
-#include "db/connection.h"
-#include "db/trace.h"
 #include "foundation/currency.h"
 #include "foundation/dictionary.h"
 #include "foundation/recordset.h"
@@ -27,9 +18,7 @@
 #include "platform/component.h"
 #include "platform/component_registry.h"
 #include "schema/demo_ledger.h"
-#include "schema/installation_rows.h"
-#include "schema/ledger_file.h"
-#include "schema/ledger_schema.h"
+#include "tests/support/ledger_test.h"
 #include "tests/undo/stand_in_save.h"
 #include "undo/undo_check.h"
 #include "verification/manual_save.h"
@@ -68,28 +57,18 @@ struct Doc {
   int32_t rp = 1;
 };
 
-/// The rows of every ledger table, each row as text, sorted, keyed by table.
-using Snapshot = std::map<std::string, std::vector<std::string>>;
-
-class UndoFixture : public ::testing::Test {
+/// Each test gets its own copy of the demo ledger, the outside bill components and the caller
+/// object's registration; its property strings name subsystem AR.
+class UndoFixture : public LedgerTest {
  public:
+  UndoFixture() : LedgerTest(LedgerContent::kDemo) {}
+
   void SetUp() override {
-    RegisterComponents();
+    LedgerTest::SetUp();
     outside::RegisterBillComponents();
     caller_registration_ = std::make_unique<platform::ScopedRegistration>(
         kCallerProgId, platform::TransactionAttribute::Required, [] { return std::make_shared<UndoCaller>(); });
-    static std::atomic<int> databases{0};
-    const int number = databases++;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("davuz-undo-" + std::to_string(::getpid()) + "-" + std::to_string(number));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "ledger.db").string();
-    dbms_version_ = "8.0." + std::to_string(number);
-    schema::LedgerFileOptions options;
-    options.demo = true;
-    schema::CreateLedgerDatabase(path_, options);
-    AddMissingContractLinkOfOpeningEntries();
+    SetProperty("SubID", "AR");
     // Undoing the last verification of a receipt or payment with lines binds it to verification
     // by association (manner 3); the demo's receipts start unbound, so they are bound here, as
     // such bills stand after an undo.
@@ -97,37 +76,9 @@ class UndoFixture : public ::testing::Test {
          "t_rp_ARBillOfSH)");
   }
 
-  /// The contract step of receivable-against-payable verifications reads the contract entry of
-  /// opening-balance lines (t_rp_BegDataEntry.FContractEntryID); a ledger file made without that
-  /// column gets it here, as the other entry tables have it.
-  void AddMissingContractLinkOfOpeningEntries() const {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
-    bool present = false;
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(raw, "PRAGMA table_info(t_rp_BegDataEntry)", -1, &statement, nullptr);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-      present = present || (name && std::string(name) == "FContractEntryID");
-    }
-    sqlite3_finalize(statement);
-    if (!present) {
-      EXPECT_EQ(sqlite3_exec(raw, "ALTER TABLE t_rp_BegDataEntry ADD COLUMN FContractEntryID int DEFAULT 0",
-                             nullptr, nullptr, nullptr),
-                SQLITE_OK);
-    }
-    sqlite3_close(raw);
-  }
-
   void TearDown() override {
     caller_registration_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::string ConnectString() const { return "Provider=SQLite;Data Source=" + path_; }
-  std::string Sdsn(const std::string& language = "chs", int user_id = schema::AdministratorUserId) const {
-    return "ConnectString={" + ConnectString() + "};UserName=Morning;UserID=" + std::to_string(user_id) +
-           ";DBMS Name=SQLite;DBMS Version=" + dbms_version_ + ";LANGUAGE=" + language + ";SubID=AR";
+    LedgerTest::TearDown();
   }
 
   /// A new caller object, as a client creates one per call.
@@ -135,17 +86,6 @@ class UndoFixture : public ::testing::Test {
     return platform::ComponentRegistry::Instance().CreateObjectAs<UndoCaller>(kCallerProgId);
   }
 
-  void Exec(const std::string& sql) const {
-    db::Connection connection;
-    connection.Open(ConnectString());
-    connection.Execute(sql);
-  }
-  RecordsetPtr Query(const std::string& sql) const {
-    auto connection = db::Connection::Create();
-    connection->Open(ConnectString());
-    return connection->Execute(sql);
-  }
-  Variant Scalar(const std::string& sql) const { return Query(sql)->Value(0); }
   int32_t Int(const std::string& sql) const {
     const Variant value = Scalar(sql);
     return value.IsNull() ? 0 : value.ToLong();
@@ -208,54 +148,6 @@ class UndoFixture : public ::testing::Test {
     return lines;
   }
 
-  /// Every row of every ledger table except the business log and the save's lock row.
-  Snapshot TakeSnapshot() const {
-    Snapshot snapshot;
-    for (const schema::TableDef& table : schema::LedgerTables()) {
-      if (table.name == "t_Log" || table.name == "t_rp_LockTable") continue;
-      RecordsetPtr rs = Query("select * from " + table.name);
-      std::vector<std::string> rows;
-      if (rs->IsOpen()) {
-        for (const auto& values : rs->Rows()) {
-          std::string text;
-          for (size_t col = 0; col < values.size(); ++col) {
-            text += rs->Fields()[col].name + "=" + (values[col].IsNull() ? "NULL" : values[col].ToString()) + ";";
-          }
-          rows.push_back(text);
-        }
-      }
-      std::sort(rows.begin(), rows.end());
-      snapshot[table.name] = rows;
-    }
-    return snapshot;
-  }
-
-  /// Fails with the rows that differ, table by table.
-  static void ExpectSameRows(const Snapshot& before, const Snapshot& after) {
-    for (const auto& [table, rows] : before) {
-      const auto found = after.find(table);
-      ASSERT_NE(found, after.end()) << table;
-      if (rows == found->second) continue;
-      std::vector<std::string> gone, came;
-      std::set_difference(rows.begin(), rows.end(), found->second.begin(), found->second.end(),
-                          std::back_inserter(gone));
-      std::set_difference(found->second.begin(), found->second.end(), rows.begin(), rows.end(),
-                          std::back_inserter(came));
-      std::string report;
-      for (const auto& row : gone) report += "\n  before: " + row;
-      for (const auto& row : came) report += "\n  after:  " + row;
-      ADD_FAILURE() << "table " << table << " differs:" << report;
-    }
-  }
-  /// Names of the tables whose rows differ.
-  static std::vector<std::string> ChangedTables(const Snapshot& before, const Snapshot& after) {
-    std::vector<std::string> changed;
-    for (const auto& [table, rows] : before) {
-      if (after.at(table) != rows) changed.push_back(table);
-    }
-    return changed;
-  }
-
   /// A client's undo request naming verification numbers.
   static VectorPtr Numbers(std::initializer_list<int32_t> numbers) {
     auto vect = Vector::Create();
@@ -278,9 +170,6 @@ class UndoFixture : public ::testing::Test {
     Caller()->UnDoCheck(Sdsn(), vect, arp);
   }
 
-  std::filesystem::path dir_;
-  std::string path_;
-  std::string dbms_version_;
   std::unique_ptr<platform::ScopedRegistration> caller_registration_;
 };
 

@@ -30,7 +30,7 @@ class LinkCommitTest : public SaveFixture {
     SaveFixture::TearDown();
   }
   CDataSource& DataSource(const std::string& language = "chs") {
-    frame_->InitDataSource(Sdsn(language));
+    frame_->InitDataSource(SdsnWith("LANGUAGE=" + language));
     return *frame_->DataSource();
   }
 

@@ -156,7 +156,7 @@ TEST_F(ManualSaveTest, MessagesFollowTheCallersLanguage) {
   VectorPtr bills = Rows({BillRow(11, 3, 11, "100.01")});
   VectorPtr details = Rows({});
   try {
-    SaveAs(Sdsn("en"), bills, details);
+    SaveAs(SdsnWith("LANGUAGE=en"), bills, details);
     ADD_FAILURE() << "no error";
   } catch (const ComError& error) {
     EXPECT_EQ(error.description(), "Document:XS-0011 Illegal verification data: the total verified amount exceeds "
@@ -293,7 +293,7 @@ TEST_F(ManualSaveTest, UserWithoutTheRightOfTheKindIsRefused) {
   AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
   Exec("insert into t_User (FUserID,FName,FDescription,FDataVokeType,FIsGroup,FForbidden) values "
        "(20001,'clerk','clerk',0,0,0)");
-  const std::string clerk = Sdsn("chs", 20001, "clerk");
+  const std::string clerk = SdsnOf(20001, "clerk");
   VectorPtr bills = Rows({BillRow(11, 3, 11, "40")});
   VectorPtr details = Rows({});
   try {

@@ -2,9 +2,6 @@
 // collection and payment plans and the partner balances come back row by row as they were.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,16 +10,12 @@
 #include "foundation/com_error.h"
 #include "outside/bill_update.h"
 #include "platform/component_registry.h"
-#include "schema/ledger_schema.h"
 #include "tests/verification/save_fixture.h"
 
 namespace davuz::test {
 namespace {
 
 Currency M(const char* text) { return Currency::Parse(text); }
-
-/// The rows of each ledger table as sorted texts, keyed by table.
-using Tables = std::map<std::string, std::vector<std::string>>;
 
 class OutsideUndoTest : public SaveFixture {
  protected:
@@ -37,41 +30,6 @@ class OutsideUndoTest : public SaveFixture {
     request->Set("FID", Variant(number));
     VectorPtr vect = Rows({request});
     NewBillCheckObject()->UnDoCheck(sdsn_, vect, arp, 0);
-  }
-
-  /// Every row of every ledger table but the business log and the save's lock row.
-  Tables AllRows() const {
-    Tables tables;
-    for (const schema::TableDef& table : schema::LedgerTables()) {
-      if (table.name == "t_Log" || table.name == "t_rp_LockTable") continue;
-      RecordsetPtr rs = Query("select * from " + table.name);
-      std::vector<std::string> rows;
-      for (; rs->IsOpen() && !rs->IsEOF(); rs->MoveNext()) {
-        std::string text;
-        for (int col = 0; col < rs->FieldCount(); ++col) {
-          const Variant value = rs->Value(col);
-          text += rs->Fields()[col].name + "=" + (value.IsNull() ? "NULL" : value.ToString()) + ";";
-        }
-        rows.push_back(text);
-      }
-      std::sort(rows.begin(), rows.end());
-      tables[table.name] = rows;
-    }
-    return tables;
-  }
-  /// Fails with the rows that differ, table by table.
-  static void ExpectSameRows(const Tables& before, const Tables& after) {
-    for (const auto& [table, rows] : before) {
-      const std::vector<std::string>& now = after.at(table);
-      if (rows == now) continue;
-      std::vector<std::string> gone, came;
-      std::set_difference(rows.begin(), rows.end(), now.begin(), now.end(), std::back_inserter(gone));
-      std::set_difference(now.begin(), now.end(), rows.begin(), rows.end(), std::back_inserter(came));
-      std::string report;
-      for (const auto& row : gone) report += "\n  before: " + row;
-      for (const auto& row : came) report += "\n  after:  " + row;
-      ADD_FAILURE() << "table " << table << " differs:" << report;
-    }
   }
 
   /// Two plans of 600 (April) and 400 (May) of ledger row `contact` in `table`.
@@ -103,7 +61,7 @@ TEST_F(OutsideUndoTest, UndoOfASettlementGivesTheCollectionPlansBack) {
   // Undoing the last verification of a receipt with lines binds it to verification by
   // association; the receipt starts so bound, as it stands after an undo.
   Exec("update t_RP_Contact set FCheckType=3 where FID=21");
-  const Tables before = AllRows();
+  const Snapshot before = TakeSnapshot();
 
   VectorPtr bills = Rows({BillRow(11, 3, 11, "700"), BillRow(21, 5, 21, "700")});
   VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "600"), DetailLine(11, 3, 11, 2, "100"),
@@ -114,7 +72,7 @@ TEST_F(OutsideUndoTest, UndoOfASettlementGivesTheCollectionPlansBack) {
   EXPECT_EQ(PlanRemaining("t_rp_Plan_Ap", 11, "2026-04-01"), M("600"));
 
   UndoThroughNewBillCheck(bills->Item(1)->Value("FID").ToLong());
-  ExpectSameRows(before, AllRows());
+  ExpectSameRows(before, TakeSnapshot());
 }
 
 TEST_F(OutsideUndoTest, ReceivableAgainstPayablePostsTheBalancesAndItsUndoTakesThemBack) {
@@ -125,7 +83,7 @@ TEST_F(OutsideUndoTest, ReceivableAgainstPayablePostsTheBalancesAndItsUndoTakesT
   // An earlier balance of the customer in March: the posting adds to it.
   Exec("insert into t_rp_ContactBal (FRP,FCustomer,FCurrencyID,FYear,FPeriod,FDebit,FCredit,FDebitFor,FCreditFor) "
        "values (1,501,1,2026,3,1000,50,1000,50)");
-  const Tables before = AllRows();
+  const Snapshot before = TakeSnapshot();
 
   // The purchase invoice belongs to the other side: posted as payable, taken back by an undo
   // that names the receivable side.
@@ -145,7 +103,7 @@ TEST_F(OutsideUndoTest, ReceivableAgainstPayablePostsTheBalancesAndItsUndoTakesT
   EXPECT_EQ(PlanRemaining("t_rp_Plan_Ap", 12, "2026-05-01"), M("300"));
 
   UndoThroughNewBillCheck(bills->Item(1)->Value("FID").ToLong());
-  ExpectSameRows(before, AllRows());
+  ExpectSameRows(before, TakeSnapshot());
 }
 
 /// A document updater that refuses every document.

@@ -1,6 +1,14 @@
 # davuz demo: the walk-through runs to its end on a temporary ledger and leaves nothing behind.
 $ davuz demo
 > == 1.
+> == 4. Save a settlement
+> 1240.54
+> == 5. Save a partial settlement
+> 740.54
+> == 6. The verification log
+> 3259.46
+> == 7. Undo the partial settlement
+> 800.00 |        800.00
 > Demo finished.
 
 $ ls | wc -l
