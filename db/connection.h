@@ -41,7 +41,8 @@ struct OpenOptions {
 };
 
 /// A connection. Outside a transaction each Open is a physical connection of its own, and its
-/// temp tables die when it closes. Inside one, every Open with the same connection string is
+/// temp tables die when it closes (an idle handle may be reused from a pool, never with a temp
+/// table or an open transaction). Inside one, every Open with the same connection string is
 /// a logical connection on the transaction's single physical session: all of them see each
 /// other's writes at once, others see them at commit; the temp tables a logical connection
 /// created are dropped when it closes. Used from one thread at a time.
