@@ -103,17 +103,19 @@ class QueriesFixture : public LedgerFixture {
     LedgerFixture::SetUp();
     outside::RegisterOutsideComponents();
     outside::RegisterRightsComponents();
-    Exec("insert into t_User (FUserID, FName, FDataVokeType, FIsGroup, FForbidden) values (20, 'clerk', 1, 0, 0)");
-    Exec("insert into t_User (FUserID, FName, FDataVokeType, FIsGroup, FForbidden) values (21, 'viewer', 0, 0, 0)");
-    Exec("insert into t_ObjectAccess (FUserID, FObjectType, FObjectID, FAccessMask) values (21, 2, 103, 16777216)");
-    Exec("insert into t_ObjectAccess (FUserID, FObjectType, FObjectID, FAccessMask) values (21, 2, 112, 16777216)");
-    Exec("insert into t_ObjectAccess (FUserID, FObjectType, FObjectID, FAccessMask) values (20, 2, 103, 16777216)");
-    AddItem(kAlpha, 1, "C001", "Alpha");
-    AddItem(kBeta, 1, "C'002", "Beta");
-    AddItem(kGamma, 1, "C003", "Gamma");
-    AddItem(kSupply, 8, "S001", "Supply");
-    AddItem(kSales, 2, "D01", "Sales");
-    AddItem(kLee, 3, "E01", "Lee");
+    ExecSqlite({
+        "insert into t_User (FUserID, FName, FDataVokeType, FIsGroup, FForbidden) values (20, 'clerk', 1, 0, 0)",
+        "insert into t_User (FUserID, FName, FDataVokeType, FIsGroup, FForbidden) values (21, 'viewer', 0, 0, 0)",
+        "insert into t_ObjectAccess (FUserID, FObjectType, FObjectID, FAccessMask) values (21, 2, 103, 16777216)",
+        "insert into t_ObjectAccess (FUserID, FObjectType, FObjectID, FAccessMask) values (21, 2, 112, 16777216)",
+        "insert into t_ObjectAccess (FUserID, FObjectType, FObjectID, FAccessMask) values (20, 2, 103, 16777216)",
+        ItemRow(kAlpha, 1, "C001", "Alpha"),
+        ItemRow(kBeta, 1, "C'002", "Beta"),
+        ItemRow(kGamma, 1, "C003", "Gamma"),
+        ItemRow(kSupply, 8, "S001", "Supply"),
+        ItemRow(kSales, 2, "D01", "Sales"),
+        ItemRow(kLee, 3, "E01", "Lee"),
+    });
   }
 
   /// The property string of `user_id` (kAdmin, kClerk or kViewer) in `language`, called from
@@ -123,9 +125,13 @@ class QueriesFixture : public LedgerFixture {
     return SdsnOf(user_id, name, "LANGUAGE=" + language + ";SubID=" + sub);
   }
 
+  /// The INSERT of an item of t_Item.
+  static std::string ItemRow(int id, int item_class, const std::string& number, const std::string& name) {
+    return "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (" + std::to_string(id) + ", " +
+           std::to_string(item_class) + ", " + Lit(number) + ", " + Lit(name) + ")";
+  }
   void AddItem(int id, int item_class, const std::string& number, const std::string& name) const {
-    Exec("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (" + std::to_string(id) + ", " +
-         std::to_string(item_class) + ", " + Lit(number) + ", " + Lit(name) + ")");
+    Exec(ItemRow(id, item_class, number, name));
   }
 
   /// Adds a ledger row and returns its FID.

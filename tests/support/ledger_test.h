@@ -281,7 +281,7 @@ class LedgerTest : public ::testing::Test {
   std::filesystem::path dir_;
   std::string path_;
   std::string dbms_version_;
-  std::string sdsn_;                  ///< the administrator's property string
+  std::string sdsn_;                 ///< the administrator's property string
   std::vector<std::string> issued_;  ///< the statements recorded since StartTrace
   std::unique_ptr<db::ScopedTraceSink> trace_;
 

@@ -71,6 +71,31 @@ TEST_F(ExecutionTest, KeptStatementsRunAgainWithTheirOwnEffects) {
   }
 }
 
+// Statements of one shape (other ids) share one prepared statement, the numbers bound; each
+// keeps its own result. Where a number is a position or part of a key (ORDER BY, GROUP BY) or
+// DDL, it stays printed.
+TEST_F(ExecutionTest, StatementsOfOneShapeShareOnePreparedStatement) {
+  Run("insert into t (FName, FAmount) values ('a', 1) insert into t (FName, FAmount) values ('b', 2)");
+  Run("insert into t (FName, FAmount) values ('c', 3)");
+  const size_t before = engine_->statements().size();
+  for (int id : {1, 2, 3, 2}) {
+    EXPECT_EQ(Text("select FName from t where FID = " + std::to_string(id) + " and FAmount < 7"),
+              std::string(1, static_cast<char>('a' + id - 1)));
+    EXPECT_EQ(Run("update t set FAmount = FAmount + " + std::to_string(id) + " where FID = " + std::to_string(id))
+                  .rows_affected,
+              1);
+  }
+  EXPECT_EQ(engine_->statements().size(), before + 2);
+  EXPECT_EQ(Text("select sum(FAmount) from t"), "14");  // 1+1, 2+2+2, 3+3
+
+  EXPECT_EQ(Text("select FName from t where FID > 1 order by 1 desc"), "c");
+  EXPECT_EQ(Text("select FName from t where FID > 2 order by 1 desc"), "c");
+  EXPECT_EQ(Text("select count(*) from t where FID < 3 group by FAmount % 2 order by 1"), "2");
+  Run("create table #d (a int default(7), b int)");
+  Run("insert into #d (b) values (5)");
+  EXPECT_EQ(Text("select a + b from #d"), "12");
+}
+
 TEST_F(ExecutionTest, KeptStatementsFollowTempTablesDroppedAndCreatedAgain) {
   Run("create table #w (a int, b varchar(5)) insert into #w (a, b) values (1, 'x')");
   EXPECT_EQ(Text("select b from #w"), "x");
@@ -107,6 +132,17 @@ TEST_F(ExecutionTest, TextLengthsAreCharactersAfterTheByteShortcut) {
   Run("update #c set FNumber = FNumber + '  '");  // trailing blanks beyond the length are cut
   EXPECT_EQ(Text("select len(FNumber) from #c"), "4");
   EXPECT_THROW(Run("update #c set FNumber = FNumber + 'B'"), DbError);
+
+  // Two literals are joined at translation, yet too long a result still fails where it runs:
+  // the statement before it in the batch has run.
+  EXPECT_NE(Translated("select 'ab' + 'c' + FNumber from #c").find("('abc' || "), std::string::npos);
+  try {
+    Run("insert into #c (FNumber) values ('Z') update #c set FNumber = 'abcd' + 'e' where FNumber = 'Z'");
+    FAIL() << "no truncation error";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.native_error(), 8152);
+  }
+  EXPECT_EQ(Text("select count(*) from #c where FNumber = 'Z'"), "1");
 }
 
 // A CASE of decimal columns and integers is already exact at the column's scale: written
