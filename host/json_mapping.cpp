@@ -30,40 +30,11 @@ Json DoubleToJson(double value) {
 }
 
 // The variant kind a recordset field of ADO type `ado_type` holds; Empty for "keep as given".
+// Exact numbers arrive from JSON as doubles, and a signed tiny integer does not fit a Byte.
 VarType KindOfAdoType(int ado_type) {
-  switch (ado_type) {
-    case ado::kUnsignedTinyInt:
-      return VarType::Byte;
-    case ado::kTinyInt:
-    case ado::kSmallInt:
-      return VarType::Integer;
-    case ado::kInteger:
-      return VarType::Long;
-    case ado::kSingle:
-      return VarType::Single;
-    case ado::kDouble:
-    case ado::kDecimal:
-    case ado::kNumeric:
-      return VarType::Double;
-    case ado::kCurrency:
-      return VarType::Currency;
-    case ado::kDate:
-    case ado::kDBDate:
-    case ado::kDBTimeStamp:
-      return VarType::Date;
-    case ado::kBSTR:
-    case ado::kChar:
-    case ado::kWChar:
-    case ado::kVarChar:
-    case ado::kLongVarChar:
-    case ado::kVarWChar:
-    case ado::kLongVarWChar:
-      return VarType::String;
-    case ado::kBoolean:
-      return VarType::Boolean;
-    default:
-      return VarType::Empty;  // kVariant, kBigInt and the rest: as JSON gives them
-  }
+  if (ado_type == ado::kDecimal || ado_type == ado::kNumeric) return VarType::Double;
+  if (ado_type == ado::kTinyInt) return VarType::Integer;
+  return ado::ValueKindOf(ado_type).value_or(VarType::Empty);  // kVariant, kBigInt: as JSON gives them
 }
 
 std::string Shorten(const Json& json) {
