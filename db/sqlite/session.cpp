@@ -255,6 +255,7 @@ class Session final : public PhysicalSession, private WriteObserver {
       return false;
     }
     sqlite3_set_last_insert_rowid(db, 0);
+    engine_->ResetForReuse();
     Writers().Remove(this);
     return true;
   }

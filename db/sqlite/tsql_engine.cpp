@@ -269,12 +269,12 @@ TsqlEngineImpl::TsqlEngineImpl(sqlite3* db) : db_(db), catalog_(db), cache_(kCac
   // The temp tables of the lists and the log are filled, then rewritten column by column
   // (#TmpCheckInfo: 10,000 rows of 60 columns, relabelled four times): every label that makes
   // a row longer splits a full page. Larger pages make those splits far fewer, a larger cache
-  // keeps such a table out of the temp file, and its rollback journal (each statement's
+  // (64 MiB) keeps such a table in memory, and its rollback journal (each statement's
   // atomicity) stays in memory: a temp table does not outlive the handle, so there is nothing
   // to recover after a crash, nor freed space worth zeroing (secure_delete, on in the system's
   // SQLite, rewrites every cell a label moves). Only the temp database is affected; the page
   // size applies while it is still empty (a database's first table fixes it).
-  sqlite3_exec(db_, "PRAGMA temp.page_size=65536", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "PRAGMA temp.page_size=32768", nullptr, nullptr, nullptr);
   sqlite3_exec(db_, "PRAGMA temp.cache_size=-65536", nullptr, nullptr, nullptr);
   sqlite3_exec(db_, "PRAGMA temp.journal_mode=MEMORY", nullptr, nullptr, nullptr);
   sqlite3_exec(db_, "PRAGMA temp.secure_delete=OFF", nullptr, nullptr, nullptr);
@@ -286,6 +286,12 @@ void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& 
     const char* name = sqlite3_bind_parameter_name(stmt, idx);
     int param = idx;
     if (name && name[0] == '?') param = std::atoi(name + 1);
+    if (lifted_ && param > lifted_base_ && static_cast<size_t>(param - lifted_base_) <= lifted_->size()) {
+      // An integer of the batch's text, bound for the shape's shared statement.
+      const int bound = sqlite3_bind_int(stmt, idx, (*lifted_)[static_cast<size_t>(param - lifted_base_ - 1)]);
+      if (bound != SQLITE_OK) throw SqliteError(db_, bound);
+      continue;
+    }
     if (param < 1 || static_cast<size_t>(param) > params.size()) {
       throw DbError("No value given for parameter " + std::to_string(param) + ".", 0, "07002");
     }
@@ -498,14 +504,17 @@ BatchResult TsqlEngineImpl::Execute(std::string_view tsql, const std::vector<Var
   run.trace = trace;
   state_.var_types = program->var_types;
   state_.vars.assign(program->var_types.size(), SqlValue{});
-  if (program->lifted.empty()) {
-    RunSteps(program->steps, params, run);
-  } else {
-    std::vector<Variant> all = params;
-    all.resize(static_cast<size_t>(program->param_count));
-    for (int32_t value : program->lifted) all.emplace_back(value);
-    RunSteps(program->steps, all, run);
-  }
+  // The integers bound for this program; forgotten when the batch ends, however it ends.
+  struct LiftedScope {
+    TsqlEngineImpl& engine;
+    ~LiftedScope() {
+      engine.lifted_ = nullptr;
+      engine.lifted_base_ = 0;
+    }
+  } lifted_scope{*this};
+  lifted_ = &program->lifted;
+  lifted_base_ = program->param_count;
+  RunSteps(program->steps, params, run);
   return std::move(run.result);
 }
 
@@ -570,6 +579,8 @@ TsqlType ParamType(const Variant& v) {
 }
 }  // namespace
 
+namespace {
+
 // Whether the lifted integers of a translated statement may be bound instead of printed: only
 // in DML and queries, never in DDL (DEFAULT takes no parameter) nor where SQLite reads a
 // number as a column position or compares printed expressions (ORDER BY, GROUP BY).
@@ -595,12 +606,14 @@ std::string BindLiterals(const std::string& sql, int first) {
   return out;
 }
 
-// Gives the steps of `program` (instantiated from `marked`, step for step) their bound form.
-void BindLiteralSteps(std::vector<Step>& steps, const std::vector<Step>& marked, int first) {
+// Gives the steps of `program` (instantiated from `marked`, step for step) their bound form;
+// adds what that takes to `memory` (the translation cache's measure).
+void BindLiteralSteps(std::vector<Step>& steps, const std::vector<Step>& marked, int first, size_t& memory) {
   for (size_t k = 0; k < steps.size() && k < marked.size(); ++k) {
     if (MayBindLiterals(marked[k].sql)) steps[k].run_sql = BindLiterals(marked[k].sql, first);
-    BindLiteralSteps(steps[k].then_steps, marked[k].then_steps, first);
-    BindLiteralSteps(steps[k].else_steps, marked[k].else_steps, first);
+    memory += steps[k].run_sql.size();
+    BindLiteralSteps(steps[k].then_steps, marked[k].then_steps, first, memory);
+    BindLiteralSteps(steps[k].else_steps, marked[k].else_steps, first, memory);
   }
 }
 
@@ -613,9 +626,12 @@ std::shared_ptr<Program> InstantiateBound(const Program& marked, const std::vect
     if (number > INT32_MAX || number < INT32_MIN) return program;  // printed, as it stands
     program->lifted.push_back(static_cast<int32_t>(number));
   }
-  BindLiteralSteps(program->steps, marked.steps, program->param_count + 1);
+  program->memory += program->lifted.size() * sizeof(int32_t);
+  BindLiteralSteps(program->steps, marked.steps, program->param_count + 1, program->memory);
   return program;
 }
+
+}  // namespace
 
 std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, const std::vector<Variant>& params) {
   // The key is the text, plus the kinds of the parameters when there are any (a money and a

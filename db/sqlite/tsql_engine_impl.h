@@ -80,6 +80,9 @@ class TsqlEngineImpl {
   std::shared_ptr<const Program> Translate(std::string_view tsql, const std::vector<Variant>& params);
   void DropTempTables();
   void DropTempTable(std::string_view name);
+  /// Forgets what the last user of the handle left in the engine (@@IDENTITY), so that a
+  /// pooled handle's next user never sees it.
+  void ResetForReuse() { state_.identity = SqlValue{}; }
 
   const TranslationCache& cache() const { return cache_; }
   const StatementCache& statements() const { return statements_; }
@@ -106,6 +109,8 @@ class TsqlEngineImpl {
   Catalog catalog_;
   TranslationCache cache_;
   StatementCache statements_{kStatementEntries};
+  const std::vector<int32_t>* lifted_ = nullptr;  ///< the running program's bound integers
+  int lifted_base_ = 0;                            ///< ... numbered after this many `?`
   bool* writes_seen_ = nullptr;  ///< set by the handle's authorizer while a statement is prepared
   std::string key_buffer_;
 };

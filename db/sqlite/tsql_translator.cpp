@@ -1596,6 +1596,12 @@ class Translator {
         t = HigherPrecedence(l.type, r.type);
         t.length = (l.type.length < 0 || r.type.length < 0) ? -1 : std::min(8000, l.type.length + r.type.length);
       }
+      // Two literals ('应收单'+'-' of the log's labels) are joined once here, not per row. The
+      // result is no literal for the checks made on literals: it is checked where it is used,
+      // as the expression was.
+      if (l.literal && r.literal && l.literal_kind == LiteralKind::String && r.literal_kind == LiteralKind::String &&
+          l.sql.find('\x1e') == std::string::npos && r.sql.find('\x1e') == std::string::npos)
+        return Make(QuoteLiteral(l.literal_value + r.literal_value), t, agg);
       return Make("(" + l.sql + " || " + r.sql + ")", t, agg);
     }
     // Numeric operators: a text operand converts to the other side's number.

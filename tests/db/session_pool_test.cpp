@@ -63,6 +63,23 @@ TEST_F(SessionPoolTest, ReusedHandleKeepsItsTranslations) {
   EXPECT_NE(again->Id(), first_id);             // traces still tell the two users apart
 }
 
+TEST_F(SessionPoolTest, IdentityOfThePreviousUserIsForgotten) {
+  const void* handle = nullptr;
+  {
+    auto session = Open();
+    Run(*session, "create table t_Numbered (FID int identity(1,1) not null primary key, FNote varchar(20) null)");
+    const BatchResult inserted = Run(*session, "insert into t_Numbered (FNote) values ('a') select @@IDENTITY");
+    ASSERT_EQ(inserted.result_sets.size(), 1u);
+    EXPECT_FALSE(inserted.result_sets[0].rows[0][0].IsNull());
+    handle = sqlite::StatsOf(*session).handle;
+  }
+  auto again = Open();
+  ASSERT_EQ(sqlite::StatsOf(*again).handle, handle);
+  const BatchResult read = Run(*again, "select @@IDENTITY");
+  ASSERT_EQ(read.result_sets.size(), 1u);
+  EXPECT_TRUE(read.result_sets[0].rows[0][0].IsNull());
+}
+
 TEST_F(SessionPoolTest, TempTablesNeverReachTheNextUser) {
   struct Case {
     const char* name;
