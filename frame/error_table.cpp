@@ -1,4 +1,4 @@
-// The error table of the component and the raising forms every Part uses: localized business
+// The error table of the component and the raising forms every module uses: localized business
 // messages, fixed technical texts, and errors passed on with the catching method's source.
 #include "frame/error_table.h"
 
