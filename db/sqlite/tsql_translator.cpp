@@ -14,6 +14,7 @@
 #include "db/sqlite/tsql_functions.h"
 #include "db/sqlite/tsql_lexer.h"
 #include "db/sqlite/tsql_parser.h"
+#include "foundation/text.h"
 
 namespace davuz::db::sqlite {
 namespace {
@@ -27,18 +28,6 @@ std::string Quote(std::string_view name) {
     out += c;
   }
   out += '"';
-  return out;
-}
-
-std::string QuoteLiteral(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '\'';
-  for (char c : text) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  out += '\'';
   return out;
 }
 
@@ -1297,7 +1286,7 @@ class Translator {
       if (text_literal) {
         auto canonical = CanonicalDateTime(e.literal_value);
         if (!canonical) Fail(241, kDateConversionMessage, pos);
-        r.sql = QuoteLiteral(*canonical);
+        r.sql = SqlQuote(*canonical);
         r.literal = true;
         r.literal_kind = LiteralKind::String;
         r.literal_value = *canonical;
@@ -1454,7 +1443,7 @@ class Translator {
             break;
           }
           case LiteralKind::String:
-            r.sql = QuoteLiteral(e.text);
+            r.sql = SqlQuote(e.text);
             r.type = TsqlType::VarCharOf(static_cast<int>(CharCount(e.text)));
             break;
           case LiteralKind::Null:
@@ -1601,7 +1590,7 @@ class Translator {
       // as the expression was.
       if (l.literal && r.literal && l.literal_kind == LiteralKind::String && r.literal_kind == LiteralKind::String &&
           l.sql.find('\x1e') == std::string::npos && r.sql.find('\x1e') == std::string::npos)
-        return Make(QuoteLiteral(l.literal_value + r.literal_value), t, agg);
+        return Make(SqlQuote(l.literal_value + r.literal_value), t, agg);
       return Make("(" + l.sql + " || " + r.sql + ")", t, agg);
     }
     // Numeric operators: a text operand converts to the other side's number.
