@@ -208,52 +208,76 @@ void CDataSource::LoadDataTypeInfo(platform::SharedPropertyGroup& spmGroup) cons
 
 DictionaryPtr CDataSource::GetTypeInfoRow(int32_t DataType) const {
   try {
-    bool exists = false;
-    SharedPropertyGroupPtr group = OpenGroup(TypeInfoGroupName(), exists);
-    // Filled when not yet marked as loaded, so that a failed first load is tried again.
-    const Variant loaded = group->CreateProperty(kTypeInfoLoaded, exists)->Value();
-    if (!(loaded.type() == VarType::Boolean && loaded.get<bool>())) LoadDataTypeInfo(*group);
-    return group->PropertyByPosition(DataType)->Value().As<Dictionary>();
+    if (!type_group_) {
+      bool exists = false;
+      SharedPropertyGroupPtr group = OpenGroup(TypeInfoGroupName(), exists);
+      // Filled when not yet marked as loaded, so that a failed first load is tried again.
+      const Variant loaded = group->CreateProperty(kTypeInfoLoaded, exists)->Value();
+      if (!(loaded.type() == VarType::Boolean && loaded.get<bool>())) LoadDataTypeInfo(*group);
+      // A process group filled once stays filled: the next types are read from it directly.
+      type_group_ = std::move(group);
+    }
+    return type_group_->PropertyByPosition(DataType)->Value().As<Dictionary>();
   } catch (...) {
     return nullptr;
   }
 }
 
-DictionaryPtr CDataSource::RequireTypeInfoRow(int32_t DataType) const {
+const CDataSource::TypeRow& CDataSource::RequireTypeInfoRow(int32_t DataType) const {
+  const bool cacheable = DataType >= 0 && DataType < kCachedTypeBound;
+  if (cacheable && type_slots_[static_cast<size_t>(DataType)] != 0) {
+    return type_rows_[type_slots_[static_cast<size_t>(DataType)] - 1u];
+  }
   DictionaryPtr row = GetTypeInfoRow(DataType);
   if (!row) {
     throw ComError(kNoTypeInfoRow, kComponentSource,
                    "No type information for data type " + std::to_string(DataType));
   }
-  return row;
+  TypeRow read{row->Value("FMaxPrecision"), row->Value("FMaxScale"),  row->Value("FMinScale"),
+               row->Value("FBindType"),     row->Value("FActualSize"), row->Value("FActualType"),
+               row->Value("FTypeName")};
+  // A slot holds at most 255 rows; more distinct types than that are read from the group.
+  if (!cacheable || type_rows_.size() >= 255) {
+    uncached_row_ = std::move(read);
+    return uncached_row_;
+  }
+  type_rows_.push_back(std::move(read));
+  type_slots_[static_cast<size_t>(DataType)] = static_cast<uint8_t>(type_rows_.size());
+  return type_rows_.back();
+}
+
+void CDataSource::ForgetTypeRows() {
+  type_rows_.clear();
+  type_slots_.fill(0);
+  type_group_.reset();
 }
 
 int16_t CDataSource::GetActualType(int32_t DataType, int32_t& Precision, int16_t& nScale,
                                    int32_t& ActualSize, int16_t& BindType) const {
-  DictionaryPtr row = RequireTypeInfoRow(DataType);
-  const Variant max_precision = row->Value("FMaxPrecision");
+  const TypeRow& row = RequireTypeInfoRow(DataType);
+  const Variant& max_precision = row.max_precision;
   if (!IsNullValue(max_precision) && max_precision.ToLong() < Precision) return 0;
-  const Variant max_scale = row->Value("FMaxScale");
+  const Variant& max_scale = row.max_scale;
   if (!IsNullValue(max_scale) && nScale > max_scale.ToLong()) nScale = max_scale.ToInteger();
-  const Variant min_scale = row->Value("FMinScale");
+  const Variant& min_scale = row.min_scale;
   if (!IsNullValue(min_scale) && nScale < min_scale.ToLong()) nScale = min_scale.ToInteger();
-  BindType = row->Value("FBindType").ToInteger();
-  const Variant actual_size = row->Value("FActualSize");
+  BindType = row.bind_type.ToInteger();
+  const Variant& actual_size = row.actual_size;
   ActualSize = IsNullValue(actual_size) ? Precision : actual_size.ToLong();
-  return row->Value("FActualType").ToInteger();
+  return row.actual_type.ToInteger();
 }
 
 std::string CDataSource::GetTypeName(int32_t DataType, int32_t& Precision, int16_t& nScale,
                                      int16_t& ActualType, int32_t& ActualSize, int16_t& BindType) const {
-  DictionaryPtr row = RequireTypeInfoRow(DataType);
-  const Variant max_precision = row->Value("FMaxPrecision");
+  const TypeRow& row = RequireTypeInfoRow(DataType);
+  const Variant& max_precision = row.max_precision;
   if (!IsNullValue(max_precision) && max_precision.ToLong() < Precision) return std::string();
-  const Variant max_scale = row->Value("FMaxScale");
+  const Variant& max_scale = row.max_scale;
   if (!IsNullValue(max_scale) && nScale > max_scale.ToLong()) nScale = max_scale.ToInteger();
-  const Variant min_scale = row->Value("FMinScale");
+  const Variant& min_scale = row.min_scale;
   if (!IsNullValue(min_scale) && nScale < min_scale.ToLong()) nScale = min_scale.ToInteger();
 
-  const std::string type_name = row->Value("FTypeName").ToString();
+  const std::string type_name = row.type_name.ToString();
   std::string name;
   if (IsNullValue(max_precision)) {
     name = type_name;
@@ -271,15 +295,15 @@ std::string CDataSource::GetTypeName(int32_t DataType, int32_t& Precision, int16
       name = type_name.substr(0, open + 1) + size + ")" + rest;
     }
   }
-  ActualType = row->Value("FActualType").ToInteger();
-  BindType = row->Value("FBindType").ToInteger();
-  const Variant actual_size = row->Value("FActualSize");
+  ActualType = row.actual_type.ToInteger();
+  BindType = row.bind_type.ToInteger();
+  const Variant& actual_size = row.actual_size;
   ActualSize = IsNullValue(actual_size) ? Precision : actual_size.ToLong();
   return name;
 }
 
 int16_t CDataSource::GetBindType(int32_t DataType) const {
-  return RequireTypeInfoRow(DataType)->Value("FBindType").ToInteger();
+  return RequireTypeInfoRow(DataType).bind_type.ToInteger();
 }
 
 // ---------------------------------------------------------------------------------------------

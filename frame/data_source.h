@@ -3,10 +3,12 @@
 // groups), and the error report made from a connection's error list.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/connection.h"
 #include "foundation/dictionary.h"
@@ -24,7 +26,8 @@ namespace davuz {
 inline constexpr const char* kComponentSource = "davuzEvoro";
 
 /// The data source of one public call (or of one command builder). It holds no connection:
-/// every connection it hands out belongs to the caller.
+/// every connection it hands out belongs to the caller. It serves one call, on one thread at a
+/// time: it keeps the type rows it has read.
 class CDataSource {
  public:
   CDataSource() = default;
@@ -35,7 +38,11 @@ class CDataSource {
 
   /// The call's parsed property string; everything else derives from it.
   const CParsePtr& ParseObject() const { return parse_; }
-  void SetParseObject(CParsePtr parse) { parse_ = std::move(parse); }
+  /// Also forgets the type rows read so far: they belong to the previous database system.
+  void SetParseObject(CParsePtr parse) {
+    parse_ = std::move(parse);
+    ForgetTypeRows();
+  }
   /// The transaction of the calling object, or null: connections handed out inside one are
   /// logical connections on its session, so that all of the call's statements share its fate.
   const std::shared_ptr<platform::Transaction>& Transaction() const { return transaction_; }
@@ -70,7 +77,9 @@ class CDataSource {
   /// True when `ProcName` is listed in t_SupportedProc; a failed load raises its error.
   bool ProcSupported(std::string_view ProcName) const;
 
-  // Type information, from the process-wide type-info group (rows of t_DataTypeInfo).
+  // Type information, from the process-wide type-info group (rows of t_DataTypeInfo). A row
+  // read once is kept by this data source, so that the many column descriptions of one call
+  // ask the shared group once per data type.
   /// The ADO type to use for `DataType`, or 0 when `Precision` exceeds the type's maximum.
   /// Clamps `nScale` to the type's scale range and sets `ActualSize` (FActualSize, or the
   /// precision) and `BindType`. A type without a row raises.
@@ -98,13 +107,37 @@ class CDataSource {
   std::string TypeInfoGroupName() const;
 
  private:
+  /// The columns of one t_DataTypeInfo row that the type questions read, as the row holds them.
+  struct TypeRow {
+    Variant max_precision;  ///< FMaxPrecision
+    Variant max_scale;      ///< FMaxScale
+    Variant min_scale;      ///< FMinScale
+    Variant bind_type;      ///< FBindType
+    Variant actual_size;    ///< FActualSize
+    Variant actual_type;    ///< FActualType
+    Variant type_name;      ///< FTypeName
+  };
+  /// Data types below this bound are kept after their first read (every ADO type is).
+  static constexpr int32_t kCachedTypeBound = 256;
+
   Variant GetDSProperty(std::string_view name, bool raise) const;
   bool LoadDataSourceInfo(bool raise) const;
   DictionaryPtr GetTypeInfoRow(int32_t DataType) const;
-  DictionaryPtr RequireTypeInfoRow(int32_t DataType) const;
+  /// The type's row, from this data source's own rows or else from the shared group; a type
+  /// without a row raises (and is asked of the group again next time).
+  const TypeRow& RequireTypeInfoRow(int32_t DataType) const;
+  /// Forgets the rows read and the type-info group held.
+  void ForgetTypeRows();
 
   CParsePtr parse_;
   std::shared_ptr<platform::Transaction> transaction_;
+  /// Rows read by this data source; type_slots_[DataType] is 1 + the row's index, 0 when unread.
+  mutable std::vector<TypeRow> type_rows_;
+  mutable std::array<uint8_t, kCachedTypeBound> type_slots_{};
+  /// Holds an uncached type's row while its caller reads it.
+  mutable TypeRow uncached_row_;
+  /// The type-info group once this data source has seen it loaded (it stays loaded).
+  mutable std::shared_ptr<platform::SharedPropertyGroup> type_group_;
 };
 
 using CDataSourcePtr = std::shared_ptr<CDataSource>;

@@ -133,8 +133,11 @@ void DescribeCheckInfoFields(CommandBuilder& builder) { Describe(builder, kCheck
 
 void DescribeCheckEntryFields(CommandBuilder& builder) { Describe(builder, kCheckEntryColumns); }
 
-DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& connection,
-                             const DictionaryPtr& propBill) {
+namespace {
+
+/// WriteCheckInfo with `init` giving the builder its data source (after the row's checks).
+template <class Init>
+DictionaryPtr InsertCheckInfo(Init&& init, const db::ConnectionPtr& connection, const DictionaryPtr& propBill) {
   Dictionary& row = Require(propBill, "propBill", kSourceSaveCheckinfo);
   // A row the save appended itself settles its document completely.
   if (row.GetValue("FIsNew", Variant(int32_t{0})) == Variant(int32_t{1})) {
@@ -145,7 +148,7 @@ DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& con
   const int32_t check_id = RequiredId(row, "FID");
 
   CommandBuilder builder;
-  builder.InitClassDataEnv(sdsn);
+  init(builder);
   builder.Create(kCheckInfoTable, propBill, connection);
   DescribeCheckInfoFields(builder);
   builder.ExecInsert();
@@ -163,7 +166,9 @@ DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& con
   return result;
 }
 
-void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection, const DictionaryPtr& propDetail) {
+/// WriteCheckEntry with `init` giving the builder its data source.
+template <class Init>
+void InsertCheckEntry(Init&& init, const db::ConnectionPtr& connection, const DictionaryPtr& propDetail) {
   Dictionary& row = Require(propDetail, "propDetail", kSourceSaveCheckEntry);
   // What the entry counts against its source entry: the verified amounts unless told otherwise.
   FillSource(row, "FQty_SRC", "FCheckQuantity_SRC", "FCheckQuantity");
@@ -171,21 +176,44 @@ void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection,
   FillSource(row, "FAmountFor_SRC", "FCheckAmountFor_SRC", "FCheckAmountFor");
 
   CommandBuilder builder;
-  builder.InitClassDataEnv(sdsn);
+  init(builder);
   builder.Create(kCheckEntryTable, propDetail, connection);
   DescribeCheckEntryFields(builder);
   builder.ExecInsert();
 }
 
+}  // namespace
+
+DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& connection,
+                             const DictionaryPtr& propBill) {
+  return InsertCheckInfo([&](CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propBill);
+}
+
+DictionaryPtr WriteCheckInfo(const CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
+                             const DictionaryPtr& propBill) {
+  return InsertCheckInfo([&](CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
+                         propBill);
+}
+
+void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection, const DictionaryPtr& propDetail) {
+  InsertCheckEntry([&](CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propDetail);
+}
+
+void WriteCheckEntry(const CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
+                     const DictionaryPtr& propDetail) {
+  InsertCheckEntry([&](CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
+                   propDetail);
+}
+
 DictionaryPtr SaveCheckinfo(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
   return frame.RecordWriter(sdsn, kSourceSaveCheckinfo, [&](db::Connection& connection) {
-    return WriteCheckInfo(sdsn, SharedConnection(connection), propBill);
+    return WriteCheckInfo(frame.DataSource(), SharedConnection(connection), propBill);
   });
 }
 
 void SaveCheckEntry(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail) {
   frame.RecordWriter(sdsn, kSourceSaveCheckEntry, [&](db::Connection& connection) {
-    WriteCheckEntry(sdsn, SharedConnection(connection), propDetail);
+    WriteCheckEntry(frame.DataSource(), SharedConnection(connection), propDetail);
   });
 }
 

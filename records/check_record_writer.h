@@ -6,6 +6,7 @@
 
 #include "db/connection.h"
 #include "foundation/dictionary.h"
+#include "frame/data_source.h"
 #include "services/command_builder.h"
 
 namespace davuz {
@@ -36,7 +37,14 @@ void SaveCheckEntry(RequestFrame& frame, std::string_view sdsn, const Dictionary
 /// with 0x80044043 before anything is written; a row the read-back cannot find fails with 5.
 DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& connection, const DictionaryPtr& propBill);
 
+/// The same with the call's data source for the builder (no second parse of the property string).
+DictionaryPtr WriteCheckInfo(const CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
+                             const DictionaryPtr& propBill);
+
 /// The work of SaveCheckEntry on an open connection of the call, without frame or vote.
 void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection, const DictionaryPtr& propDetail);
+/// The same with the call's data source for the builder.
+void WriteCheckEntry(const CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
+                     const DictionaryPtr& propDetail);
 
 }  // namespace davuz::records

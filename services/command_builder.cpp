@@ -51,6 +51,15 @@ std::string KeyLiteral(const Variant& value) {
   return SqlQuote(value.ToString());
 }
 
+/// The value of `key` in `values` (the first key equal to it in any case, as Lookup and Value
+/// find it), or null when absent: one search where Lookup and Value would make two.
+const Variant* FindValue(const Dictionary& values, std::string_view key) {
+  for (const auto& [name, value] : values.Items()) {
+    if (EqualsNoCase(name, key)) return &value;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 CommandBuilder::CommandBuilder() : fields_(Dictionary::Create()), params_(Dictionary::Create()) {}
@@ -65,6 +74,14 @@ void CommandBuilder::InitClassDataEnv(std::string_view props,
   data_source->SetParseObject(parse);
   data_source->SetTransaction(std::move(transaction));
   parse_ = std::move(parse);
+  data_source_ = std::move(data_source);
+}
+
+void CommandBuilder::InitClassDataEnv(std::shared_ptr<CDataSource> data_source) {
+  if (!data_source || !data_source->ParseObject()) {
+    throw ComError(err::kInvalidCall, "DAZUD.CommandBuilder.InitClassDataEnv", "No data source");
+  }
+  parse_ = data_source->ParseObject();
   data_source_ = std::move(data_source);
 }
 
@@ -130,8 +147,8 @@ bool CommandBuilder::IsFieldsDirty() const {
 
 void CommandBuilder::CheckFields(bool CreateNew) {
   for (const FieldDesc& desc : field_descs_) {
-    if (fields_->Lookup(desc.Name)) {
-      Variant value = fields_->Value(desc.Name);
+    if (const Variant* found = FindValue(*fields_, desc.Name)) {
+      Variant value = *found;
       CheckVariant(desc.Name, value, ValueTypeOfDataType(desc.DataType), desc.Size, desc.Required);
       fields_->Set(desc.Name, std::move(value));
     } else if (CreateNew && desc.Required) {
@@ -141,10 +158,10 @@ void CommandBuilder::CheckFields(bool CreateNew) {
   }
 }
 
-std::vector<const FieldDesc*> CommandBuilder::ColumnsWithValues() const {
-  std::vector<const FieldDesc*> columns;
+std::vector<std::pair<const FieldDesc*, Variant>> CommandBuilder::ColumnsWithValues() const {
+  std::vector<std::pair<const FieldDesc*, Variant>> columns;
   for (const FieldDesc& desc : field_descs_) {
-    if (fields_->Lookup(desc.Name)) columns.push_back(&desc);
+    if (const Variant* found = FindValue(*fields_, desc.Name)) columns.emplace_back(&desc, *found);
   }
   return columns;
 }
@@ -197,9 +214,9 @@ RecordsetPtr CommandBuilder::Query(std::string text) {
 void CommandBuilder::RunInsert() {
   PrepareCommand();
   std::vector<std::string> names;
-  for (const FieldDesc* desc : ColumnsWithValues()) {
+  for (const auto& [desc, value] : ColumnsWithValues()) {
     names.push_back(desc->Name);
-    AppendParameter(*desc, fields_->Value(desc->Name));
+    AppendParameter(*desc, value);
   }
   Run(command_text::Insert(table_name_, names), CommandKind::Insert);
 }
@@ -216,9 +233,9 @@ bool CommandBuilder::ExecUpdate() {
   CheckFields(false);
   PrepareCommand();
   std::vector<std::string> names;
-  for (const FieldDesc* desc : ColumnsWithValues()) {
+  for (const auto& [desc, value] : ColumnsWithValues()) {
     names.push_back(desc->Name);
-    AppendParameter(*desc, fields_->Value(desc->Name));
+    AppendParameter(*desc, value);
   }
   if (!filter_.empty()) {
     for (const FieldDesc& desc : param_descs_) AppendParameter(desc, params_->Value(desc.Name));
@@ -302,9 +319,9 @@ void CommandBuilder::ExecUpdateObject(std::string_view PKField, const Variant& P
 
   PrepareCommand();
   std::vector<std::string> names;
-  for (const FieldDesc* desc : ColumnsWithValues()) {
+  for (const auto& [desc, value] : ColumnsWithValues()) {
     names.push_back(desc->Name);
-    AppendParameter(*desc, fields_->Value(desc->Name));
+    AppendParameter(*desc, value);
   }
   Run(command_text::Update(table_name_, names, "") + "WHERE " + pk_condition, CommandKind::Update);
 }
@@ -328,9 +345,9 @@ Variant CommandBuilder::ss_ExecInsertObject(const std::vector<std::string>& KeyF
   PrepareCommand();
   for (const auto& key : KeyFields) AppendKeyParameter(key, fields_->Value(key));
   std::vector<std::string> names;
-  for (const FieldDesc* desc : ColumnsWithValues()) {
+  for (const auto& [desc, value] : ColumnsWithValues()) {
     names.push_back(desc->Name);
-    AppendParameter(*desc, fields_->Value(desc->Name));
+    AppendParameter(*desc, value);
   }
   statement_text_ = command_text::InsertUnlessExists(table_name_, KeyFields, names);
   statement_kind_ = CommandKind::Insert;

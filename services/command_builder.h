@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,6 +48,9 @@ class CommandBuilder {
   /// `transaction` when one is given.
   void InitClassDataEnv(std::string_view props,
                         std::shared_ptr<platform::Transaction> transaction = nullptr);
+  /// Works with the data source of the call instead, made from the same property string: the
+  /// builder parses nothing and shares the type rows the call has read. Null raises 5.
+  void InitClassDataEnv(std::shared_ptr<CDataSource> data_source);
 
   /// Names the table; keeps a copy of `Fields` (when given) as the values to write; stores the
   /// active connection: `connection`, or a new Connection of the builder's data source when
@@ -122,8 +126,8 @@ class CommandBuilder {
  private:
   FieldDesc MakeDesc(std::string_view name, int32_t data_type, int32_t size, bool required,
                      std::optional<Variant> default_value) const;
-  /// The described columns that have an entry in Fields, in description order.
-  std::vector<const FieldDesc*> ColumnsWithValues() const;
+  /// The described columns that have an entry in Fields, in description order, with their values.
+  std::vector<std::pair<const FieldDesc*, Variant>> ColumnsWithValues() const;
   void PrepareCommand();
   void AppendParameter(const FieldDesc& desc, const Variant& value);
   /// A parameter for a key column: typed by its description when it has one.

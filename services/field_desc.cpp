@@ -14,7 +14,8 @@ void FieldDescList::Add(FieldDesc desc) {
   if (new_count > capacity_) {
     const int growth = std::clamp(new_count / 8, 4, 1024);
     capacity_ = std::max(capacity_ + growth, new_count);
-    items_.reserve(static_cast<size_t>(capacity_));
+    // The storage grows at least by doubling, so that a wide table is not copied at every step.
+    items_.reserve(std::max(static_cast<size_t>(capacity_), 2 * items_.capacity()));
   }
   items_.push_back(std::move(desc));
 }

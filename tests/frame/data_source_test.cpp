@@ -221,6 +221,32 @@ TEST_F(DataSourceTest, TypeInfoIsCachedAndAFailedLoadIsRetried) {
   EXPECT_TRUE(log.issued.empty());
 }
 
+// One call reads each type's row from the shared group once and keeps it; a new call, or
+// another database system given to the same data source, reads the group again. A type
+// without a row is not remembered as missing.
+TEST_F(DataSourceTest, ACallKeepsTheTypeRowsItRead) {
+  auto data_source = Make();
+  EXPECT_EQ(data_source->GetBindType(200), 200);
+  bool exists = false;
+  auto group = platform::SharedPropertyGroupManager::Instance().CreatePropertyGroup(
+      data_source->TypeInfoGroupName(), platform::LockMode::LockSetGet, platform::ReleaseMode::Process, exists);
+  ASSERT_TRUE(exists);
+  auto replaced = Dictionary::Create();
+  replaced->Set("FBindType", Variant(int32_t{129}));
+  group->CreatePropertyByPosition(200, exists)->SetValue(Variant(replaced));
+  EXPECT_EQ(data_source->GetBindType(200), 200);
+  EXPECT_EQ(Make()->GetBindType(200), 129);
+
+  EXPECT_THROW(data_source->GetBindType(777), ComError);
+  group->CreatePropertyByPosition(777, exists)->SetValue(Variant(replaced));
+  EXPECT_EQ(data_source->GetBindType(777), 129);
+
+  auto parse = std::make_shared<CParse>();
+  parse->ParseString(Sdsn());
+  data_source->SetParseObject(parse);
+  EXPECT_EQ(data_source->GetBindType(200), 129);
+}
+
 /// A checker that accepts no entry.
 class RejectAll final : public outside::CheckADOError {
  public:

@@ -8,6 +8,8 @@
 #include "foundation/currency.h"
 #include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
+#include "frame/cparse.h"
+#include "frame/data_source.h"
 #include "services/command_builder.h"
 #include "services_fixture.h"
 
@@ -253,6 +255,46 @@ TEST_F(CommandBuilderTest, SetUpErrors) {
   // A data type without a row in the type table cannot be described.
   EXPECT_THROW(builder.DescribField("FBlob", 205, 0, false), ComError);
   EXPECT_EQ(builder.FieldDescs().Count(), 0);
+}
+
+// A builder on the call's data source describes and writes exactly as one made from the
+// property string, and its descriptions share the type rows the call has read.
+TEST_F(CommandBuilderTest, TheCallsDataSourceServesTheBuilder) {
+  auto parse = std::make_shared<CParse>();
+  ASSERT_TRUE(parse->ParseString(Sdsn()));
+  auto data_source = std::make_shared<CDataSource>();
+  data_source->SetParseObject(parse);
+  auto values = Dictionary::Create();
+  values->Set("FInterID", int32_t{7});
+  values->Set("FCheckAmount", 12.5);
+  values->Set("FContractNo", "C-1");
+
+  auto connection = Open();
+  CommandBuilder by_text;
+  DescribeEntry(by_text, values, connection);
+  ASSERT_TRUE(by_text.ExecInsert());
+
+  CommandBuilder shared;
+  shared.InitClassDataEnv(data_source);
+  EXPECT_EQ(shared.DataSource(), data_source);
+  shared.Create("t_rp_CheckEntry", values, connection);
+  for (const FieldDesc& desc : by_text.FieldDescs()) {
+    shared.DescribField(desc.Name, desc.DataType, desc.Size, desc.Required);
+  }
+  ASSERT_EQ(shared.FieldDescs().Count(), by_text.FieldDescs().Count());
+  for (int idx = 1; idx <= shared.FieldDescs().Count(); ++idx) {
+    const FieldDesc& mine = shared.FieldDescs().Item(idx);
+    const FieldDesc& theirs = by_text.FieldDescs().Item(idx);
+    EXPECT_EQ(mine.ActualType, theirs.ActualType) << mine.Name;
+    EXPECT_EQ(mine.ActualSize, theirs.ActualSize) << mine.Name;
+    EXPECT_EQ(mine.BindType, theirs.BindType) << mine.Name;
+  }
+  ASSERT_TRUE(shared.ExecInsert());
+  EXPECT_EQ(shared.StatementText(), by_text.StatementText());
+  EXPECT_EQ(Count("t_rp_CheckEntry"), 2);
+
+  CommandBuilder none;
+  EXPECT_EQ(ErrorOf([&] { none.InitClassDataEnv(std::shared_ptr<CDataSource>()); }).number(), err::kInvalidCall);
 }
 
 TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
