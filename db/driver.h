@@ -9,36 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "db/batch_result.h"
 #include "foundation/variant.h"
 #include "platform/transaction.h"
 
 namespace davuz::db {
 
 class ConnectionString;
-
-/// A result column with the type the database reports, as an ADO type code.
-struct ResultColumn {
-  std::string name;
-  int ado_type = 0;      ///< foundation/ado_types.h
-  int defined_size = 0;  ///< characters for text
-  int precision = 0;
-  int numeric_scale = 0;
-};
-
-/// One result set of a batch, fully materialised.
-struct ResultSet {
-  std::vector<ResultColumn> columns;
-  std::vector<std::vector<Variant>> rows;
-};
-
-/// What a batch produced: its result sets in order, the rows affected by its last INSERT,
-/// UPDATE or DELETE (-1 when it had none), and the temp tables it created and dropped.
-struct BatchResult {
-  std::vector<ResultSet> result_sets;
-  int64_t rows_affected = -1;
-  std::vector<std::string> temp_tables_created;
-  std::vector<std::string> temp_tables_dropped;
-};
 
 /// One statement as issued and as the driver ran it, with when it started and how long it took.
 struct TraceEntry {

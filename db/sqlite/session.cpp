@@ -141,7 +141,7 @@ class Session final : public PhysicalSession, private WriteObserver {
           engine_->Execute(text, params, this, trace ? &engine_trace : nullptr);
       CheckTransactionStillOpen();
       if (trace) AppendTrace(text, engine_trace, started, Clock::now() - start, *trace);
-      return Convert(std::move(result));
+      return result;
     } catch (DbError& error) {
       NoteHandleFailure();
       CheckTransactionStillOpen();
@@ -481,26 +481,6 @@ class Session final : public PhysicalSession, private WriteObserver {
                                 std::chrono::duration_cast<std::chrono::microseconds>(elapsed)));
     }
     trace.back().error = error.message();
-  }
-
-  static db::BatchResult Convert(sqlite::BatchResult&& result) {
-    db::BatchResult converted;
-    converted.result_sets.reserve(result.result_sets.size());
-    for (auto& set : result.result_sets) {
-      db::ResultSet out;
-      out.columns.reserve(set.columns.size());
-      for (auto& column : set.columns) {
-        out.columns.push_back(db::ResultColumn{std::move(column.name), column.ado_type,
-                                               column.defined_size, column.precision,
-                                               column.numeric_scale});
-      }
-      out.rows = std::move(set.rows);
-      converted.result_sets.push_back(std::move(out));
-    }
-    converted.rows_affected = result.rows_affected;
-    converted.temp_tables_created = std::move(result.temp_tables_created);
-    converted.temp_tables_dropped = std::move(result.temp_tables_dropped);
-    return converted;
   }
 
   mutable std::mutex mutex_;

@@ -9,37 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "db/batch_result.h"
 #include "foundation/variant.h"
 
 struct sqlite3;
 
 namespace davuz::db::sqlite {
 
-/// A result column with the type SQL Server would report, as an ADO type code.
-struct ResultColumn {
-  std::string name;
-  int ado_type = 0;      ///< foundation/ado_types.h
-  int defined_size = 0;  ///< characters for text
-  int precision = 0;
-  int numeric_scale = 0;
-};
-
-/// One result set of a batch, fully materialised.
-struct ResultSet {
-  std::vector<ResultColumn> columns;
-  std::vector<std::vector<Variant>> rows;
-};
-
-/// What a batch produced: its result sets in order and the rows affected by its last
-/// INSERT, UPDATE or DELETE (-1 when it had none).
-struct BatchResult {
-  std::vector<ResultSet> result_sets;
-  int64_t rows_affected = -1;
-  /// Temp tables (#name, as written) that the batch created and dropped, so that a logical
-  /// connection can drop what it created when it closes.
-  std::vector<std::string> temp_tables_created;
-  std::vector<std::string> temp_tables_dropped;
-};
+using db::BatchResult;
+using db::ResultColumn;
+using db::ResultSet;
 
 /// One statement as issued (T-SQL) and as it ran (SQLite SQL), with its time.
 struct TraceEntry {
