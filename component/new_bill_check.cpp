@@ -1,5 +1,5 @@
 // NewBillCheck: each public method runs its frame and calls the subsystem that does the
-// work. Verification kinds whose behaviour comes in a later version refuse with E_NOTIMPL
+// work. Methods whose behaviour comes in a later version refuse with E_NOTIMPL
 // after the set-up, inside an aborted transaction, so nothing is written.
 #include "component/new_bill_check.h"
 
