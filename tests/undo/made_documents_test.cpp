@@ -370,6 +370,91 @@ TEST_F(MadeDocumentsTest, FlagsOfAClientRowNeverMakeTheUndoDeleteTheUsersOwnDocu
   }
 }
 
+// --- Returned notes -----------------------------------------------------------------------------
+
+TEST_F(MadeDocumentsTest, ABillMadeByAReturnedNoteIsRemovedAndTheOtherSideRestored) {
+  const Doc receipt = FindDoc(5, 1, "1=1", 0);
+  const Doc invoice = FindDoc(3, 1);
+  const Snapshot before = TakeSnapshot();
+  VectorPtr bills = Vector::Create();
+  VectorPtr details = Vector::Create();
+  bills->Add(ClientRow(receipt, 0, M("100")));
+  bills->Add(ClientRow(invoice, 0, M("100")));
+  const int32_t number = SaveRows(bills, details, true);
+  // The notes module marks the receipt's record: the receipt was made by a returned note.
+  Exec("update t_RP_NewCheckInfo set FUnTread=1,FUnTreadID=5 where FType=5 and FID=" + std::to_string(number));
+  Undo({number});
+  const std::string bill = std::to_string(receipt.bill);
+  EXPECT_EQ(Count("t_rp_NewReceiveBill", "FBillID=" + bill), 0);
+  EXPECT_EQ(Count("t_rp_ARBillOfSH", "FBillID=" + bill), 0);
+  EXPECT_EQ(Count("t_RP_Contact", "FID=" + std::to_string(receipt.contact)), 0);
+  EXPECT_EQ(Count("t_RP_NewCheckInfo"), 0);
+  // Everything else is as before the save: the invoice has its amount back.
+  Snapshot after = TakeSnapshot();
+  Snapshot expected = before;
+  for (const char* table : {"t_rp_NewReceiveBill", "t_rp_ARBillOfSH", "t_RP_Contact"}) {
+    expected.erase(table);
+    after.erase(table);
+  }
+  ExpectSameRows(expected, after);
+  EXPECT_EQ(Money("select FRemainAmount from t_RP_Contact where FID=" + std::to_string(invoice.contact)),
+            Money("select FAmount from t_RP_Contact where FID=" + std::to_string(invoice.contact)));
+}
+
+TEST_F(MadeDocumentsTest, UndoingAReturnedNoteResetsItAndTheOpeningBalanceNoteUnlessItsBillWasUsed) {
+  struct Case {
+    const char* label;
+    const char* other_bill;  // the other receivable made from the opening-balance note (nullptr: none)
+    const char* description;  // the refusal, or nullptr
+  };
+  const Case cases[] = {
+      {"untouched bill of the opening note", "0,0", nullptr},
+      {"bill gone", nullptr, "对应的单据可能已被其它用户取消，不能取消退票！"},
+      {"bill audited", "1,0", "对应的单据已经审核，不能取消退票！"},
+      {"bill with a voucher", "0,7", "对应的单据已经生成凭证，不能取消退票！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Doc receipt = FindDoc(5, 1, "1=1", 0);
+    const Doc invoice = FindDoc(3, 1);
+    const std::string bill = std::to_string(receipt.bill);
+    // Note 901 was returned and paid by the receipt; opening-balance note 902 is its source.
+    Exec("insert into t_rp_Bill (FBillID,FRP,FIsInit,FStatus,FUnTreadDate,FReceiveBillID) values "
+         "(901,1,0,11,'2026-12-01'," + bill + ")");
+    Exec("insert into t_rp_Bill (FBillID,FRP,FIsInit,FStatus,FUnTreadDate) values (902,1,1,12,'2026-12-01')");
+    Exec("update t_rp_NewReceiveBill set FSourceID=902 where FBillID=" + bill);
+    if (c.other_bill) {
+      const std::string values = c.other_bill;
+      Exec("insert into t_rp_ARPBill (FRP,FSourceID,FStatus,FVoucherID) values (1,902," + values + ")");
+    }
+    VectorPtr bills = Vector::Create();
+    VectorPtr details = Vector::Create();
+    bills->Add(ClientRow(receipt, 0, M("100")));
+    bills->Add(ClientRow(invoice, 0, M("100")));
+    const int32_t number = SaveRows(bills, details, true);
+    Exec("update t_RP_NewCheckInfo set FUnTread=1 where FType=5 and FID=" + std::to_string(number));
+    if (c.description) {
+      const Snapshot saved = TakeSnapshot();
+      const ComError error = UndoFails(number, true);
+      EXPECT_EQ(error.number(), err::kCheckRefused);
+      EXPECT_EQ(error.source(), "ziredOzed.RPBillUpdate");
+      EXPECT_EQ(error.description(), c.description);
+      ExpectSameRows(saved, TakeSnapshot());
+      Exec("update t_RP_NewCheckInfo set FUnTread=0 where FID=" + std::to_string(number));
+      Undo({number});
+    } else {
+      Undo({number});
+      EXPECT_EQ(Int("select FStatus from t_rp_Bill where FBillID=901"), 1);
+      EXPECT_TRUE(Scalar("select FUnTreadDate from t_rp_Bill where FBillID=901").IsNull());
+      EXPECT_EQ(Int("select FStatus from t_rp_Bill where FBillID=902"), 2);
+      EXPECT_EQ(Count("t_rp_ARPBill", "FSourceID=902"), 0);
+      EXPECT_EQ(Count("t_RP_NewCheckInfo"), 0);
+    }
+    Exec("delete from t_rp_Bill; delete from t_rp_ARPBill where FSourceID=902; "
+         "update t_rp_NewReceiveBill set FSourceID=0 where FBillID=" + bill);
+  }
+}
+
 // --- Failures of the save -------------------------------------------------------------------------
 
 /// A document updater that saves bills as the default one does until the call named fails.

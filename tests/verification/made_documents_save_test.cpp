@@ -203,3 +203,29 @@ TEST_F(MadeDocumentsSaveTest, AClientRowMarkedAsAppendedEndsBothPasses) {
 
 }  // namespace
 }  // namespace davuz::test
+
+namespace davuz::test {
+namespace {
+
+TEST_F(MadeDocumentsSaveTest, RatesOfAnOffsetWithRateDifferenceGoToTheRefundOfTheLastRow) {
+  AddReceipt(100, "SK-100", "100", {{1, "100"}});
+  AddReceipt(200, "FK-200", "100", {{1, "100"}}, 0);
+  // Settled at the day's rate: 150.00 local for 100.00 in the documents' currency.
+  DictionaryPtr receipt = BillRow(100, 5, 100, "150", "100", 6);
+  DictionaryPtr payment = BillRow(200, 6, 200, "150", "100", 6);
+  payment->Set("FOpposite", Variant(int32_t{1}));
+  for (const DictionaryPtr& row : {receipt, payment}) row->Set("FDifRate", Variant(true));
+  VectorPtr bills = Rows({receipt, payment});
+  VectorPtr details = Rows({DetailLine(100, 5, 100, 1, "150", "100"), DetailLine(200, 6, 200, 1, "150", "100")});
+  Save(bills, details);
+  const std::string first = receipt->Value("FTransferID").ToString();
+  const std::string last = payment->Value("FTransferID").ToString();
+  EXPECT_DOUBLE_EQ(Scalar("select FExchangeRate from t_rp_NewReceiveBill where FBillID=" + last).ToDouble(), 1.5);
+  EXPECT_DOUBLE_EQ(Scalar("select FAdjustExchangeRate from t_rp_NewReceiveBill where FBillID=" + last).ToDouble(), 1.5);
+  EXPECT_DOUBLE_EQ(Scalar("select FExchangeRate from t_RP_Contact where FBillID=" + last).ToDouble(), 1.5);
+  EXPECT_DOUBLE_EQ(Scalar("select FExchangeRate from t_rp_NewReceiveBill where FBillID=" + first).ToDouble(), 1.0);
+  EXPECT_EQ(Money("select FCheckAmount from t_RP_NewCheckInfo where FContactID=100"), M("150"));
+}
+
+}  // namespace
+}  // namespace davuz::test
