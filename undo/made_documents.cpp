@@ -92,6 +92,16 @@ void DeleteReceiveBill(const Removal& removal, int32_t bill_id, int32_t contact,
                              " delete from t_RP_CheckEntry where FInterID=" + Num(inter_id));
 }
 
+/// A receive or refund bill made by the verification: its ledger row unlocked, its audit
+/// cancelled, its contract links taken back, then the bill with its record deleted.
+void RemoveMadeReceiveBill(const Removal& removal, int32_t bill, int32_t contact, int32_t inter_id, bool side,
+                           bool with_dict) {
+  removal.connection.Execute(" update t_rp_contact set fstatus=1 where FID=" + Num(contact));
+  CancelAudit(removal, bill, side, false, with_dict);
+  ReverseLinks(removal, bill);
+  DeleteReceiveBill(removal, bill, contact, inter_id);
+}
+
 bool IsOffsetRefund(const Dictionary& row) {
   const int32_t transfer = IntOf(row, "FTransfer");
   return (transfer == 2 || transfer == 3) && IntOf(row, "FTransferID") <= 0;
@@ -250,11 +260,7 @@ bool RemoveTransferBills(const Removal& removal, const Dictionary& row) {
   if (IntOf(row, "FARToAR") == 1) {
     if (zx <= 0) {
       // The receive bill that settled the transferred receivable.
-      const int32_t bill = BillOfContact(removal, contact);
-      connection.Execute(" update t_rp_contact set fstatus=1 where FID=" + Num(contact));
-      CancelAudit(removal, bill, removal.arp, false, true);
-      ReverseLinks(removal, bill);
-      DeleteReceiveBill(removal, bill, contact, inter_id);
+      RemoveMadeReceiveBill(removal, BillOfContact(removal, contact), contact, inter_id, removal.arp, true);
       return true;
     }
     // The transfer-to partner's bill, its lines, plans and ledger row; the old document's
@@ -270,11 +276,7 @@ bool RemoveTransferBills(const Removal& removal, const Dictionary& row) {
     if (zx <= 0) {
       // The refund or receive bill that moved the advance away.
       BillOfContact(removal, contact);
-      const int32_t bill = IntOf(row, "FBillID");
-      connection.Execute(" update t_rp_contact set fstatus=1 where FID=" + Num(contact));
-      CancelAudit(removal, bill, removal.arp, false, false);
-      ReverseLinks(removal, bill);
-      DeleteReceiveBill(removal, bill, contact, inter_id);
+      RemoveMadeReceiveBill(removal, IntOf(row, "FBillID"), contact, inter_id, removal.arp, false);
       return true;
     }
     const std::string id = Num(zx);
@@ -290,12 +292,8 @@ bool RemoveOffsetRefund(const Removal& removal, const Dictionary& row) {
   const int32_t contact = IntOf(row, "FContactID");
   RecordsetPtr rs = ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true,
                               "退款单已经被删除 ");
-  const bool side = rs->Value("FRP").ToLong() == 1;
-  const int32_t bill = IntOf(row, "FBillID");
-  removal.connection.Execute(" update t_rp_contact set fstatus=1 where FID=" + Num(contact));
-  CancelAudit(removal, bill, side, false, false);
-  ReverseLinks(removal, bill);
-  DeleteReceiveBill(removal, bill, contact, IntOf(row, "FInterID"));
+  RemoveMadeReceiveBill(removal, IntOf(row, "FBillID"), contact, IntOf(row, "FInterID"),
+                        rs->Value("FRP").ToLong() == 1, false);
   return true;
 }
 

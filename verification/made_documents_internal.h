@@ -24,6 +24,15 @@ int32_t IntOf(const Dictionary& values, std::string_view key, int32_t fallback =
 double RateOf(const Dictionary& row);
 /// The date part of the row's `key`, or `fallback` when it holds no date.
 DateTime DateOf(const Dictionary& row, std::string_view key, DateTime fallback);
+/// The receive and settle amounts of a new receive bill's head: `amount` and `amount_for`
+/// without their signs, in the head's currency.
+void SetReceiveAmounts(Dictionary& head, Currency amount, Currency amount_for);
+/// Saves receive bill `head` through a new document updater (kept in `keep`), stores its
+/// FBillID in the row's "FTransferID" and answers it with the FID of its ledger row read by
+/// `contact_query` followed by the FBillID.
+int32_t SaveMadeReceiveBill(const DocumentMaking& making, DictionaryPtr& head, Dictionary& row,
+                            std::shared_ptr<outside::BillUpdateService>& keep, const std::string& contact_query,
+                            int32_t& contact_id);
 /// The next number of a document of `class_type`, taken inside the save's transaction.
 std::string BillNumber(const DocumentMaking& making, int32_t class_type);
 /// A new document updater of the save's context, kept alive in `keep`.

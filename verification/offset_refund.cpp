@@ -52,19 +52,12 @@ int32_t NewOffsetRefundBill(DocumentMaking& making, Dictionary& row, Vector& bil
   const char* title = kind == 5 ? (arp ? "预收款冲预付款" : "预付款冲预收款") : (arp ? "收款冲付款" : "付款冲收款");
   head->Set("FExplanation", Variant(LoadLangString(title, language) + "," + LoadLangString("原单号码为", language) +
                                     row.Value("FNumber").ToString()));
-  head->Set("FReceiveCyID", head->Value("FCurrencyID"));
-  head->Set("freceiveamount", Variant(check_amount.Abs()));
-  head->Set("freceiveamountfor", Variant(check_amount_for.Abs()));
-  head->Set("FSettleCyID", head->Value("FCurrencyID"));
-  head->Set("FSettleAmount", Variant(check_amount.Abs()));
-  head->Set("FSettleAmountFor", Variant(check_amount_for.Abs()));
+  SetReceiveAmounts(*head, check_amount, check_amount_for);
 
   std::shared_ptr<outside::BillUpdateService> keep;
-  ObjectPtr none;
-  const int32_t refund_id = Updater(making, keep).SaveReceiveBillCheck(making.sdsn, head, none);
-  row.Set("FTransferID", Variant(refund_id));
-  const int32_t contact_id = ReceiveBillContact(
-      making.connection, "select FID from t_rp_contact where ftype in(5,6)  and FBillID=" + std::to_string(refund_id));
+  int32_t contact_id = 0;
+  const int32_t refund_id = SaveMadeReceiveBill(
+      making, head, row, keep, "select FID from t_rp_contact where ftype in(5,6)  and FBillID=", contact_id);
 
   const int32_t refund_type = bill_side ? 5 : 6;
   auto added = Dictionary::Create();

@@ -72,6 +72,25 @@ void CommitLinks(const DocumentMaking& making, int32_t class_type, int32_t bill_
   CommitReceiveBillLink(*making.frame.DataSource(), request);
 }
 
+void SetReceiveAmounts(Dictionary& head, Currency amount, Currency amount_for) {
+  head.Set("FReceiveCyID", head.Value("FCurrencyID"));
+  head.Set("freceiveamount", Variant(amount.Abs()));
+  head.Set("freceiveamountfor", Variant(amount_for.Abs()));
+  head.Set("FSettleCyID", head.Value("FCurrencyID"));
+  head.Set("FSettleAmount", Variant(amount.Abs()));
+  head.Set("FSettleAmountFor", Variant(amount_for.Abs()));
+}
+
+int32_t SaveMadeReceiveBill(const DocumentMaking& making, DictionaryPtr& head, Dictionary& row,
+                            std::shared_ptr<outside::BillUpdateService>& keep, const std::string& contact_query,
+                            int32_t& contact_id) {
+  ObjectPtr none;
+  const int32_t bill_id = Updater(making, keep).SaveReceiveBillCheck(making.sdsn, head, none);
+  row.Set("FTransferID", Variant(bill_id));
+  contact_id = ReceiveBillContact(making.connection, contact_query + std::to_string(bill_id));
+  return bill_id;
+}
+
 void Audit(const DocumentMaking& making, int32_t bill_id, bool side) {
   outside::CheckBillOptions options;
   auto credit = Dictionary::Create();
@@ -249,6 +268,7 @@ void NewTransferAdvanceBill(DocumentMaking& making, Dictionary& row) {
     if (!StartsWithNoCase(number, "ARAPBAL")) explanation += number;
   }
   head->Set("FExplanation", Variant(explanation));
+  // An advance of the row's sign: the receive amounts are those of the head.
   head->Set("FReceiveCyID", row.Value("FCurrencyID"));
   head->Set("FReceiveamount", Variant(amount));
   head->Set("FReceiveamountfor", Variant(amount_for));
@@ -343,19 +363,12 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   head->Set("FSettle", Variant(int32_t{0}));
   head->Set("FCheckStatus", Variant(int32_t{1}));
   head->Set("FExplanation", row.Value("FExplanation"));
-  head->Set("FReceiveCyID", row.Value("FCurrencyID"));
-  head->Set("freceiveamount", Variant(amount.Abs()));
-  head->Set("freceiveamountfor", Variant(amount_for.Abs()));
-  head->Set("FSettleCyID", head->Value("FCurrencyID"));
-  head->Set("FSettleAmount", Variant(amount.Abs()));
-  head->Set("FSettleAmountFor", Variant(amount_for.Abs()));
+  SetReceiveAmounts(*head, amount, amount_for);
 
   std::shared_ptr<outside::BillUpdateService> keep;
-  ObjectPtr none;
-  const int32_t bill_id = Updater(making, keep).SaveReceiveBillCheck(making.sdsn, head, none);
-  row.Set("FTransferID", Variant(bill_id));
-  const int32_t contact_id =
-      ReceiveBillContact(making.connection, " select FID from t_rp_contact where FBillID=" + std::to_string(bill_id));
+  int32_t contact_id = 0;
+  const int32_t bill_id =
+      SaveMadeReceiveBill(making, head, row, keep, " select FID from t_rp_contact where FBillID=", contact_id);
 
   auto added = Dictionary::Create();
   added->Set("FContactID", Variant(contact_id));

@@ -98,28 +98,20 @@ class MadeDocumentsTest : public UndoFixture {
     return ComError(5, "", "");
   }
 
+  /// A transfer of `kind` of `doc` for `amount` to customer `partner`, with its lines.
+  int32_t SaveTransfer(const Doc& doc, int32_t kind, const char* amount, int32_t partner) {
+    VectorPtr bills = Vector::Create();
+    VectorPtr details = Vector::Create();
+    DictionaryPtr row = ClientRow(doc, kind, M(amount));
+    TransferTo(*row, 1, DemoCustomer(partner));
+    bills->Add(row);
+    AddLines(doc, M(amount), *details);
+    return SaveRows(bills, details, true);
+  }
   /// A kind-3 transfer of a customer's sales invoice (500.00) to customer 2.
-  int32_t SaveReceivableTransfer() {
-    const Doc invoice = FindDoc(3, 1);
-    VectorPtr bills = Vector::Create();
-    VectorPtr details = Vector::Create();
-    DictionaryPtr row = ClientRow(invoice, 3, M("500"));
-    TransferTo(*row, 1, DemoCustomer(2));
-    bills->Add(row);
-    AddLines(invoice, M("500"), *details);
-    return SaveRows(bills, details, true);
-  }
+  int32_t SaveReceivableTransfer() { return SaveTransfer(FindDoc(3, 1), 3, "500", 2); }
   /// A kind-4 transfer of an advance receipt (200.00) to customer 3.
-  int32_t SaveAdvanceTransfer() {
-    const Doc advance = FindDoc(5, 1, "1=1", 1);
-    VectorPtr bills = Vector::Create();
-    VectorPtr details = Vector::Create();
-    DictionaryPtr row = ClientRow(advance, 4, M("200"));
-    TransferTo(*row, 1, DemoCustomer(3));
-    bills->Add(row);
-    AddLines(advance, M("200"), *details);
-    return SaveRows(bills, details, true);
-  }
+  int32_t SaveAdvanceTransfer() { return SaveTransfer(FindDoc(5, 1, "1=1", 1), 4, "200", 3); }
 };
 
 // --- Exactness --------------------------------------------------------------------------------
