@@ -47,6 +47,9 @@ struct SelectItem {
   std::string assign_var;  ///< SELECT @v = expr
 };
 
+/// How a FROM item is joined to the items before it.
+enum class JoinKind { Inner, Left, Right, Full, Cross };
+
 struct TableRef;
 using TableRefPtr = std::unique_ptr<TableRef>;
 
@@ -57,7 +60,7 @@ struct TableRef {
   std::string name;   ///< Named
   std::string alias;
   std::unique_ptr<SelectStmt> derived;
-  std::string join_type;  ///< "inner", "left", "right", "full", "cross"
+  JoinKind join = JoinKind::Inner;
   TableRefPtr left, right;
   ExprPtr on;
 };

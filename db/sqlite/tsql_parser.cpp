@@ -544,24 +544,27 @@ class Parser {
   TableRefPtr JoinTree() {
     TableRefPtr left = TablePrimary();
     while (true) {
-      std::string type;
+      JoinKind type = JoinKind::Inner;
+      bool joined = true;
       size_t pos = Peek().pos;
-      if (Peek().Is("join")) { Next(); type = "inner"; }
-      else if (Peek().Is("inner") && Peek(1).Is("join")) { Next(); Next(); type = "inner"; }
+      if (Peek().Is("join")) { Next(); type = JoinKind::Inner; }
+      else if (Peek().Is("inner") && Peek(1).Is("join")) { Next(); Next(); type = JoinKind::Inner; }
       else if (Peek().Is("left") || Peek().Is("right") || Peek().Is("full")) {
-        type = FoldKeyword(Next().value);
+        const std::string side = FoldKeyword(Next().value);
+        type = side == "left" ? JoinKind::Left : side == "right" ? JoinKind::Right : JoinKind::Full;
         Accept("outer");
         Expect("join");
-      } else if (Peek().Is("cross") && Peek(1).Is("join")) { Next(); Next(); type = "cross"; }
+      } else if (Peek().Is("cross") && Peek(1).Is("join")) { Next(); Next(); type = JoinKind::Cross; }
       else if (Peek().Is("cross") || Peek().Is("outer")) Unsupported("APPLY", pos);
-      else break;
+      else joined = false;
+      if (!joined) break;
       auto join = std::make_unique<TableRef>();
       join->kind = TableRef::Kind::Join;
       join->pos = pos;
-      join->join_type = type;
+      join->join = type;
       join->left = std::move(left);
       join->right = TablePrimary();
-      if (type != "cross") {
+      if (type != JoinKind::Cross) {
         // A nested join written without parentheses: a JOIN b JOIN c ON x ON y.
         while (Peek().Is("join") || Peek().Is("inner") || Peek().Is("left") || Peek().Is("right") || Peek().Is("full")) {
           Unsupported("nested joins without parentheses", Peek().pos);
