@@ -81,7 +81,7 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
       return r;
     }
     if (from.kind == TypeKind::Bit) return e;
-    std::string v = from.IsText() ? "tsql_num(" + e.sql + ", 0)" : e.sql;
+    std::string v = from.IsText() ? "tsql_num(" + e.sql + ", 0)" : Operand(e, kPrecEquality + 1);
     r.sql = "(CASE WHEN " + v + " IS NULL THEN NULL WHEN " + v + " <> 0 THEN 1 ELSE 0 END)";
     return r;
   }

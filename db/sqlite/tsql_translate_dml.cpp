@@ -225,7 +225,7 @@ void Translator::UpdateStatement(const Stmt& s, std::vector<Step>& out) {
     }
     if (target_index < 0) on_scope.sources.push_back(scope.sources[0]);
     for (size_t j = first; j <= k; ++j) on_scope.sources.push_back(scope.sources[source_of_item[j]]);
-    on_sql[k] = Expression(*items[k].on, on_scope).sql;
+    on_sql[k] = Operand(Expression(*items[k].on, on_scope), kPrecAnd);  // may join the WHERE with AND
   }
   // SET clauses.
   std::vector<std::string> sets;
@@ -254,7 +254,7 @@ void Translator::UpdateStatement(const Stmt& s, std::vector<Step>& out) {
     Emitted e = Convert(value, cc.type, ConvMode::Write, c.value->pos);
     sets.push_back(Quote(cc.name) + " = " + e.sql);
   }
-  std::string where_sql = s.where ? Expression(*s.where, scope).sql : "";
+  std::string where_sql = s.where ? Operand(Expression(*s.where, scope), kPrecAnd) : "";
 
   // The variable assignments run first over the same rows, seeing the values before the
   // update, as SQL Server evaluates every SET expression on the old row.

@@ -8,6 +8,51 @@
 #include "foundation/text.h"
 
 namespace davuz::db::sqlite::translation {
+namespace {
+
+Emitted WithPrec(Emitted e, int prec) {
+  e.prec = prec;
+  return e;
+}
+
+// `l op r` for a left-associative operator of precedence `prec`.
+std::string Infix(const Emitted& l, const std::string& op, const Emitted& r, int prec) {
+  return Operand(l, prec) + " " + op + " " + Operand(r, prec + 1);
+}
+
+// The left operand of a text comparison, with the ledger's collation.
+std::string CompareLeft(const Emitted& l, bool text, int prec) {
+  return text ? Collated(l) : Operand(l, prec);
+}
+
+}  // namespace
+
+std::string Operand(const Emitted& e, int at) {
+  if (e.prec >= at) return e.sql;
+  return "(" + e.sql + ")";
+}
+
+std::string Collated(const Emitted& e) { return Operand(e, kPrecAtom) + " COLLATE TSQLCI"; }
+
+std::string JoinChain(std::vector<std::string> terms, const std::string& separator) {
+  // SQLite refuses expressions more than 1,000 operators deep, and a chain is as deep as it is
+  // long: past a hundred terms the chain is cut into parenthesised groups of a hundred.
+  constexpr size_t kGroup = 100;
+  auto join = [&](size_t from, size_t to) {
+    std::string out = std::move(terms[from]);
+    for (size_t k = from + 1; k < to; ++k) (out += separator) += terms[k];
+    return out;
+  };
+  while (terms.size() > kGroup) {
+    std::vector<std::string> groups;
+    for (size_t k = 0; k < terms.size(); k += kGroup) {
+      const size_t to = std::min(terms.size(), k + kGroup);
+      groups.push_back(to - k == 1 ? std::move(terms[k]) : "(" + join(k, to) + ")");
+    }
+    terms = std::move(groups);
+  }
+  return join(0, terms.size());
+}
 
 Emitted Translator::Expression(const Expr& e, Scope& scope) {
   switch (e.kind) {
@@ -18,7 +63,7 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
       r.literal_value = e.text;
       switch (e.literal) {
         case LiteralKind::Integer: {
-          r.sql = e.text;
+          if (e.text[0] == '-') r.prec = kPrecUnary;
           bool big = e.text.size() > 10 || std::stoll(e.text) > INT32_MAX || std::stoll(e.text) < INT32_MIN;
           r.type = big ? TsqlType::DecimalOf(static_cast<int>(e.text.size()), 0) : TsqlType::Of(TypeKind::Int);
           r.sql = MarkedNumber(e);
@@ -27,6 +72,7 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
         }
         case LiteralKind::Decimal: {
           r.sql = e.text;
+          if (e.text[0] == '-') r.prec = kPrecUnary;
           size_t dot = e.text.find('.');
           int scale = dot == std::string::npos ? 0 : static_cast<int>(e.text.size() - dot - 1);
           if (e.text.find_first_of("eE") != std::string::npos) r.type = TsqlType::Of(TypeKind::Float);
@@ -63,9 +109,11 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
       Fail(102, "Incorrect syntax near '*'", e.pos);
     case ExprKind::Unary: {
       Emitted a = Expression(*e.args[0], scope);
-      if (e.text == "not") return Make("(NOT " + a.sql + ")", TsqlType::Of(TypeKind::Bit), a.aggregate);
+      if (e.text == "not") return WithPrec(Make("NOT " + Operand(a, kPrecNot), TsqlType::Of(TypeKind::Bit), a.aggregate), kPrecNot);
       if (a.type.IsText()) a = Convert(a, TsqlType::Of(TypeKind::Int), ConvMode::Compare, e.pos);
-      return Make("(" + e.text + a.sql + ")", a.type, a.aggregate);
+      std::string operand = Operand(a, kPrecUnary);
+      if (operand[0] == '-') operand = "(" + operand + ")";  // "--" would open a comment
+      return WithPrec(Make(e.text + operand, a.type, a.aggregate), kPrecUnary);
     }
     case ExprKind::Binary: return Binary(e, scope);
     case ExprKind::Between: {
@@ -75,9 +123,9 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
       Emitted v2 = v;
       Comparable(v, lo, e.pos);
       Comparable(v2, hi, e.pos);
-      std::string sql = "(" + v.sql + (BothText(v, lo) ? " COLLATE TSQLCI" : "") + (e.negated ? " NOT" : "") +
-                        " BETWEEN " + lo.sql + " AND " + hi.sql + ")";
-      return Make(sql, TsqlType::Of(TypeKind::Bit), v.aggregate || lo.aggregate || hi.aggregate);
+      std::string sql = CompareLeft(v, BothText(v, lo), kPrecEquality + 1) + (e.negated ? " NOT" : "") + " BETWEEN " +
+                        Operand(lo, kPrecEquality + 1) + " AND " + Operand(hi, kPrecEquality + 1);
+      return WithPrec(Make(sql, TsqlType::Of(TypeKind::Bit), v.aggregate || lo.aggregate || hi.aggregate), kPrecEquality);
     }
     case ExprKind::InList: {
       Emitted v = Expression(*e.args[0], scope);
@@ -97,8 +145,8 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
         Emitted probe = Expression(*e.args[1], scope);
         Comparable(vv, probe, e.pos);
       }
-      std::string sql = "(" + vv.sql + (text ? " COLLATE TSQLCI" : "") + (e.negated ? " NOT IN (" : " IN (") + list + "))";
-      return Make(sql, TsqlType::Of(TypeKind::Bit), agg);
+      std::string sql = CompareLeft(vv, text, kPrecEquality + 1) + (e.negated ? " NOT IN (" : " IN (") + list + ")";
+      return WithPrec(Make(sql, TsqlType::Of(TypeKind::Bit), agg), kPrecEquality);
     }
     case ExprKind::InSelect: {
       Emitted v = Expression(*e.args[0], scope);
@@ -111,13 +159,14 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
       if (v.type.IsDateTime() != sub.cols[0].type.IsDateTime() || v.type.IsNumeric() != sub.cols[0].type.IsNumeric()) {
         if (v.type.IsText() && sub.cols[0].type.IsNumeric()) vv = Convert(v, sub.cols[0].type, ConvMode::Compare, e.pos);
       }
-      return Make("(" + vv.sql + (text ? " COLLATE TSQLCI" : "") + (e.negated ? " NOT IN (" : " IN (") + sub.sql + "))",
-                  TsqlType::Of(TypeKind::Bit), v.aggregate);
+      return WithPrec(Make(CompareLeft(vv, text, kPrecEquality + 1) + (e.negated ? " NOT IN (" : " IN (") + sub.sql + ")",
+                           TsqlType::Of(TypeKind::Bit), v.aggregate),
+                      kPrecEquality);
     }
     case ExprKind::Exists: {
       SelectResult sub = TranslateSelect(*e.select, &scope, {});
-      return Make(std::string(e.negated ? "(NOT EXISTS (" : "EXISTS (") + sub.sql + (e.negated ? "))" : ")"),
-                  TsqlType::Of(TypeKind::Bit));
+      return WithPrec(Make(std::string(e.negated ? "NOT EXISTS (" : "EXISTS (") + sub.sql + ")", TsqlType::Of(TypeKind::Bit)),
+                      e.negated ? kPrecNot : kPrecAtom);
     }
     case ExprKind::Subquery: {
       SelectResult sub = TranslateSelect(*e.select, &scope, {});
@@ -135,17 +184,17 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
     }
     case ExprKind::IsNull: {
       Emitted a = Expression(*e.args[0], scope);
-      return Make("(" + a.sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"), TsqlType::Of(TypeKind::Bit), a.aggregate);
+      return WithPrec(Make(Operand(a, kPrecEquality + 1) + (e.negated ? " IS NOT NULL" : " IS NULL"), TsqlType::Of(TypeKind::Bit), a.aggregate),
+                      kPrecEquality);
     }
     case ExprKind::Like: {
       Emitted a = Expression(*e.args[0], scope);
       Emitted p = Expression(*e.args[1], scope);
       if (!a.type.IsText() && a.type.IsKnown()) a = Convert(a, TsqlType::VarCharOf(-1), ConvMode::Compare, e.pos);
       if (!p.type.IsText() && p.type.IsKnown()) p = Convert(p, TsqlType::VarCharOf(-1), ConvMode::Compare, e.pos);
-      std::string sql = "(" + a.sql + (e.negated ? " NOT LIKE " : " LIKE ") + p.sql;
-      if (e.args.size() > 2) sql += " ESCAPE " + Expression(*e.args[2], scope).sql;
-      sql += ")";
-      return Make(sql, TsqlType::Of(TypeKind::Bit), a.aggregate || p.aggregate);
+      std::string sql = Operand(a, kPrecEquality + 1) + (e.negated ? " NOT LIKE " : " LIKE ") + Operand(p, kPrecEquality + 1);
+      if (e.args.size() > 2) sql += " ESCAPE " + Operand(Expression(*e.args[2], scope), kPrecAtom);
+      return WithPrec(Make(sql, TsqlType::Of(TypeKind::Bit), a.aggregate || p.aggregate), kPrecEquality);
     }
     case ExprKind::Case: return Case(e, scope);
     case ExprKind::Func: return Function(e, scope);
@@ -160,16 +209,37 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
   Unsupported("this expression", e.pos);
 }
 
+// A chain of one precedence level: AND and OR joined flat, other operators applied left to
+// right, each typed as SQL Server types it.
 Emitted Translator::Binary(const Expr& e, Scope& scope) {
   const std::string& op = e.text;
-  Emitted l = Expression(*e.args[0], scope);
-  Emitted r = Expression(*e.args[1], scope);
+  if (op == "and" || op == "or") {
+    const int prec = op == "and" ? kPrecAnd : kPrecOr;
+    std::vector<std::string> terms;
+    terms.reserve(e.args.size());
+    bool agg = false;
+    for (const auto& arg : e.args) {
+      Emitted term = Expression(*arg, scope);
+      agg = agg || term.aggregate;
+      terms.push_back(Operand(term, prec));
+    }
+    return WithPrec(Make(JoinChain(std::move(terms), op == "and" ? " AND " : " OR "), TsqlType::Of(TypeKind::Bit), agg), prec);
+  }
+  Emitted acc = Expression(*e.args[0], scope);
+  for (size_t k = 1; k < e.args.size(); ++k) {
+    const size_t pos = k - 1 < e.op_pos.size() ? e.op_pos[k - 1] : e.pos;
+    acc = BinaryOp(k - 1 < e.ops.size() ? e.ops[k - 1] : op, std::move(acc), Expression(*e.args[k], scope), pos);
+  }
+  return acc;
+}
+
+Emitted Translator::BinaryOp(const std::string& op, Emitted l, Emitted r, size_t pos) {
   bool agg = l.aggregate || r.aggregate;
-  if (op == "and" || op == "or") return Make("(" + l.sql + (op == "and" ? " AND " : " OR ") + r.sql + ")", TsqlType::Of(TypeKind::Bit), agg);
   if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
-    Comparable(l, r, e.pos);
+    Comparable(l, r, pos);
     bool text = BothText(l, r);
-    return Make("(" + l.sql + (text ? " COLLATE TSQLCI " : " ") + op + " " + r.sql + ")", TsqlType::Of(TypeKind::Bit), agg);
+    const int prec = op == "=" || op == "<>" ? kPrecEquality : kPrecRelational;
+    return WithPrec(Make(CompareLeft(l, text, prec) + " " + op + " " + Operand(r, prec + 1), TsqlType::Of(TypeKind::Bit), agg), prec);
   }
   if (op == "+" && BothText(l, r)) {
     TsqlType t = l.type.IsText() ? l.type : r.type;
@@ -183,15 +253,16 @@ Emitted Translator::Binary(const Expr& e, Scope& scope) {
     if (l.literal && r.literal && l.literal_kind == LiteralKind::String && r.literal_kind == LiteralKind::String &&
         l.sql.find('\x1e') == std::string::npos && r.sql.find('\x1e') == std::string::npos)
       return Make(SqlQuote(l.literal_value + r.literal_value), t, agg);
-    return Make("(" + l.sql + " || " + r.sql + ")", t, agg);
+    return WithPrec(Make(Infix(l, "||", r, kPrecConcat), t, agg), kPrecConcat);
   }
   // Numeric operators: a text operand converts to the other side's number.
-  if (l.type.IsText() && !r.type.IsText()) l = Convert(l, r.type.IsNumeric() ? r.type : TsqlType::Of(TypeKind::Int), ConvMode::Compare, e.pos);
-  if (r.type.IsText() && !l.type.IsText()) r = Convert(r, l.type.IsNumeric() ? l.type : TsqlType::Of(TypeKind::Int), ConvMode::Compare, e.pos);
+  if (l.type.IsText() && !r.type.IsText()) l = Convert(l, r.type.IsNumeric() ? r.type : TsqlType::Of(TypeKind::Int), ConvMode::Compare, pos);
+  if (r.type.IsText() && !l.type.IsText()) r = Convert(r, l.type.IsNumeric() ? l.type : TsqlType::Of(TypeKind::Int), ConvMode::Compare, pos);
   if (op == "&" || op == "|" || op == "^") {
-    std::string sql = op == "^" ? "((" + l.sql + " | " + r.sql + ") - (" + l.sql + " & " + r.sql + "))"
-                                : "(" + l.sql + " " + op + " " + r.sql + ")";
-    return Make(sql, HigherIntType(l.type, r.type), agg);
+    // SQLite has no ^: a ^ b is (a | b) - (a & b).
+    if (op == "^")
+      return Make("((" + Infix(l, "|", r, kPrecBitwise) + ") - (" + Infix(l, "&", r, kPrecBitwise) + "))", HigherIntType(l.type, r.type), agg);
+    return WithPrec(Make(Infix(l, op, r, kPrecBitwise), HigherIntType(l.type, r.type), agg), kPrecBitwise);
   }
   if ((op == "+" || op == "-") && (l.type.IsDateTime() || r.type.IsDateTime())) {
     if (l.type.IsDateTime() && r.type.IsDateTime() && op == "-")
@@ -206,29 +277,29 @@ Emitted Translator::Binary(const Expr& e, Scope& scope) {
   // Division by zero is an error on SQL Server (8134), NULL in SQLite: tsql_nz raises it.
   bool nonzero_literal = r.literal && (r.literal_kind == LiteralKind::Integer || r.literal_kind == LiteralKind::Decimal) &&
                          std::stod(r.literal_value) != 0;
-  std::string divisor = nonzero_literal ? r.sql : "tsql_nz(" + r.sql + ")";
-  if (op == "%") return Make("(" + l.sql + " % " + divisor + ")", t, agg);
+  const Emitted divisor = nonzero_literal ? r : Make("tsql_nz(" + r.sql + ")", r.type);
+  if (op == "%") return WithPrec(Make(Infix(l, "%", divisor, kPrecMultiplicative), t, agg), kPrecMultiplicative);
   if (op == "*") {
     if (lt.kind == TypeKind::Decimal && rt.kind == TypeKind::Decimal) t = TsqlType::DecimalOf(38, std::min(38, lt.scale + rt.scale));
     else if (t.kind == TypeKind::Decimal && (lt.IsMoney() || rt.IsMoney())) t = TsqlType::DecimalOf(38, std::min(38, 4 + (lt.IsMoney() ? rt.scale : lt.scale)));
-    std::string sql = "(" + l.sql + " * " + r.sql + ")";
-    if (t.ExactScale() >= 0 && !(lt.IsInteger() && rt.IsInteger())) sql = RoundTo(sql, t.ExactScale());
-    return Make(sql, t, agg);
+    std::string sql = Infix(l, "*", r, kPrecMultiplicative);
+    if (t.ExactScale() >= 0 && !(lt.IsInteger() && rt.IsInteger())) return Make(RoundTo(sql, t.ExactScale()), t, agg);
+    return WithPrec(Make(sql, t, agg), kPrecMultiplicative);
   }
   if (op == "/") {
-    if (lt.IsInteger() && rt.IsInteger()) return Make("(" + l.sql + " / " + divisor + ")", t, agg);
+    if (lt.IsInteger() && rt.IsInteger()) return WithPrec(Make(Infix(l, "/", divisor, kPrecMultiplicative), t, agg), kPrecMultiplicative);
     if (t.kind == TypeKind::Decimal) t = TsqlType::DecimalOf(38, std::max(6, t.scale));
-    std::string sql = "(" + l.sql + " * 1.0 / " + divisor + ")";
-    if (t.IsMoney()) sql = RoundTo(sql, 4);
-    return Make(sql, t, agg);
+    std::string sql = Operand(l, kPrecMultiplicative) + " * 1.0 / " + Operand(divisor, kPrecMultiplicative + 1);
+    if (t.IsMoney()) return Make(RoundTo(sql, 4), t, agg);
+    return WithPrec(Make(sql, t, agg), kPrecMultiplicative);
   }
   // + and -: money and decimal results stay exact at their scale.
   // Money counts as decimal(19,4) in decimal arithmetic: money - 30.1 keeps four decimals.
   if (t.kind == TypeKind::Decimal) t.scale = std::max(std::max(lt.ExactScale(), 0), std::max(rt.ExactScale(), 0));
-  std::string sql = "(" + l.sql + " " + op + " " + r.sql + ")";
+  std::string sql = Infix(l, op, r, kPrecAdditive);
   if (t.ExactScale() > 0 || (t.ExactScale() == 0 && t.kind == TypeKind::Decimal && !(lt.IsInteger() && rt.IsInteger())))
-    sql = RoundTo(sql, t.ExactScale());
-  return Make(sql, t, agg);
+    return Make(RoundTo(sql, t.ExactScale()), t, agg);
+  return WithPrec(Make(sql, t, agg), kPrecAdditive);
 }
 
 TsqlType Translator::HigherIntType(const TsqlType& a, const TsqlType& b) {
@@ -267,7 +338,7 @@ Emitted Translator::Case(const Expr& e, Scope& scope) {
     }
     Emitted o = operand;
     if (!whens.empty()) { Emitted w0 = whens[0]; Comparable(o, w0, e.pos); }
-    sql += " " + o.sql + (operand_text ? " COLLATE TSQLCI" : "");
+    sql += " " + (operand_text ? Collated(o) : o.sql);
   }
   // The CASE is exact at the most decimals of its results when each of them is exact.
   int exact = 0;

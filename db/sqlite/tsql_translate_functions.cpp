@@ -262,7 +262,7 @@ Emitted Translator::Aggregate(const Expr& e, Scope& scope) {
   std::string d = e.distinct ? "DISTINCT " : "";
   if (name == "count") return Make("count(" + d + a.sql + ")", TsqlType::Of(TypeKind::Int), true);
   if (name == "max" || name == "min") {
-    std::string inner = a.sql + (a.type.IsText() && !a.plain_column ? " COLLATE TSQLCI" : "");
+    std::string inner = a.type.IsText() && !a.plain_column ? Collated(a) : a.sql;
     return Make(name + "(" + d + inner + ")", a.type, true);
   }
   if (a.type.IsText()) Fail(8117, "Operand data type varchar is invalid for " + name + " operator.", e.pos);

@@ -191,8 +191,7 @@ SelectResult Translator::SelectCore(const SelectStmt& s, Scope* outer, const Sel
       if (opts.coerce_to && item_index < opts.coerce_to->size())
         e = Convert(e, (*opts.coerce_to)[item_index], ConvMode::Write, source ? source->pos : s.pos);
       if (!items_sql.empty()) items_sql += ", ";
-      items_sql += e.sql;
-      if (e.type.IsText() && !e.plain_column) items_sql += " COLLATE TSQLCI";
+      items_sql += e.type.IsText() && !e.plain_column ? Collated(e) : e.sql;
       items_sql += " AS " + Quote(name.empty() ? "_c" + std::to_string(item_index + 1) : name);
     }
     result.cols.push_back(OutCol{name, e.type, e.plain_column});
@@ -236,8 +235,7 @@ SelectResult Translator::SelectCore(const SelectStmt& s, Scope* outer, const Sel
     if (e.aggregate) Fail(144, "Cannot use an aggregate or a subquery in an expression used for the group by list of a GROUP BY clause.", g->pos);
     group_sql.push_back(Demark(e.sql));
     if (!group_clause.empty()) group_clause += ", ";
-    group_clause += e.sql;
-    if (e.type.IsText() && !e.plain_column) group_clause += " COLLATE TSQLCI";
+    group_clause += e.type.IsText() && !e.plain_column ? Collated(e) : e.sql;
   }
   std::string having_sql;
   Emitted having;
@@ -308,7 +306,7 @@ std::string Translator::OrderTerm(const Expr& e, Scope& scope, const std::vector
     if (found >= 0) return std::to_string(found + 1);
   }
   Emitted t = Expression(e, scope);
-  if (t.type.IsText() && !t.plain_column) return t.sql + " COLLATE TSQLCI";
+  if (t.type.IsText() && !t.plain_column) return Collated(t);
   return t.sql;
 }
 

@@ -37,9 +37,27 @@ bool IsNumberText(std::string_view s);
 std::string TrimBlanks(std::string_view s);
 bool IsAggregateName(const std::string& name);
 
+// How tightly the top operator of a printed expression binds in SQLite, loosest first. An
+// operand is parenthesised only when its operator binds more loosely than the place it goes.
+enum Prec : int {
+  kPrecOr = 1,
+  kPrecAnd,
+  kPrecNot,
+  kPrecEquality,    ///< = <> IS IN LIKE BETWEEN
+  kPrecRelational,  ///< < <= > >=
+  kPrecBitwise,     ///< & |
+  kPrecAdditive,    ///< + -
+  kPrecMultiplicative,
+  kPrecConcat,      ///< ||
+  kPrecCollate,     ///< x COLLATE TSQLCI
+  kPrecUnary,       ///< -x, ~x, a negative number
+  kPrecAtom,        ///< a name, a literal, a call, anything in parentheses
+};
+
 // An expression as translated: its SQLite text and its T-SQL type.
 struct Emitted {
   std::string sql;
+  int prec = kPrecAtom;       ///< the Prec of `sql`'s top operator
   TsqlType type;
   bool plain_column = false;  ///< a column reference: keeps its declared collation
   bool literal = false;
@@ -52,6 +70,15 @@ struct Emitted {
   /// no round(); -1 when not known.
   int exact_scale = -1;
 };
+
+/// `e`'s SQL as an operand at a place of precedence `at`: in parentheses when it binds more
+/// loosely.
+std::string Operand(const Emitted& e, int at);
+/// `e`'s SQL followed by COLLATE TSQLCI.
+std::string Collated(const Emitted& e);
+/// Terms joined by " AND " or " OR " flat, in groups of at most a hundred, so that 10,000 terms
+/// stay within SQLite's expression depth.
+std::string JoinChain(std::vector<std::string> terms, const std::string& separator);
 
 // The decimals at which values of type `t` are exact as stored: 0 for the integers, the scale
 // of money and decimal (written through round()), -1 otherwise.
@@ -180,6 +207,7 @@ class Translator {
   // ---- expressions (tsql_translate_expressions.cpp) ----
   Emitted Expression(const Expr& e, Scope& scope);
   Emitted Binary(const Expr& e, Scope& scope);
+  Emitted BinaryOp(const std::string& op, Emitted l, Emitted r, size_t pos);
   static TsqlType HigherIntType(const TsqlType& a, const TsqlType& b);
   Emitted Case(const Expr& e, Scope& scope);
 
