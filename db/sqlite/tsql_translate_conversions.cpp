@@ -2,6 +2,9 @@
 // Server converts it (comparison, write, assignment, CAST), with every money and decimal rounding.
 #include "db/sqlite/tsql_translator_internal.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "db/sqlite/tsql_functions.h"
 #include "foundation/text.h"
 
@@ -13,6 +16,30 @@ Emitted Translator::Make(std::string sql, TsqlType type, bool aggregate) {
   e.type = type;
   e.aggregate = aggregate;
   return e;
+}
+
+int IntegerBytes(const TsqlType& t) {
+  switch (t.kind) {
+    case TypeKind::Bit: return 0;
+    case TypeKind::TinyInt: return 1;
+    case TypeKind::SmallInt: return 2;
+    case TypeKind::BigInt: return 8;
+    default: return 4;
+  }
+}
+
+std::string CheckedInteger(const std::string& sql, int bytes) {
+  return "tsql_int(" + sql + ", " + std::to_string(bytes) + ")";
+}
+
+std::string CheckedFloat(const std::string& sql) { return "tsql_flt(" + sql + ")"; }
+
+bool IsFloatText(std::string_view s) {
+  if (s.empty() || s.find_first_of("xXpPnNiI") != std::string_view::npos) return false;  // no hex, inf or nan
+  const std::string text(s);
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end && *end == '\0' && end != text.c_str();
 }
 
 std::string Translator::RoundTo(const std::string& sql, int scale) {
@@ -86,7 +113,14 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
     return r;
   }
   if (to.IsInteger()) {
-    if (from.IsInteger()) { if (mode == ConvMode::Compare) return e; r.sql = e.sql; return r; }
+    // Into a narrower integer, from a number that is no integer, or from text: tsql_int keeps
+    // the value within the type's range or raises SQL Server's overflow error.
+    const int bytes = IntegerBytes(to);
+    if (from.IsInteger()) {
+      if (mode == ConvMode::Compare) return e;
+      r.sql = IntegerBytes(from) <= bytes ? e.sql : CheckedInteger(e.sql, bytes);
+      return r;
+    }
     if (text_literal) {
       std::string t = TrimBlanks(e.literal_value);
       if (t.empty()) { r.sql = "0"; return r; }
@@ -94,19 +128,26 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
         if (mode == ConvMode::Compare && IsNumberText(t)) { r.sql = t; r.type = TsqlType::DecimalOf(18, 6); return r; }
         Fail(245, ConversionNumberMessage(e.literal_value, to.ToString()), pos);
       }
+      if (!FitsInteger(std::stold(t), bytes))
+        Fail(248, "The conversion of the varchar value '" + e.literal_value + "' overflowed an " + to.ToString() + " column.", pos);
       r.sql = t;
       return r;
     }
-    if (from.IsText() || !from.IsKnown()) { r.sql = "tsql_num(" + e.sql + ", 1)"; return r; }
+    if (from.IsText() || !from.IsKnown()) { r.sql = CheckedInteger(e.sql, bytes); return r; }
     if (mode == ConvMode::Compare) return e;
-    if (from.IsMoney()) r.sql = "CAST(round(" + e.sql + ") AS INTEGER)";
-    else r.sql = "CAST(" + e.sql + " AS INTEGER)";
+    // money converts to an integer rounded, decimal and float truncated.
+    r.sql = CheckedInteger(from.IsMoney() ? "round(" + e.sql + ")" : e.sql, bytes);
     return r;
   }
   if (to.IsNumeric()) {  // money, decimal, float
     int scale = to.ExactScale();
     if (text_literal) {
       std::string t = TrimBlanks(e.literal_value);
+      if (to.kind == TypeKind::Float && IsFloatText(t)) {  // '1e5': float reads an exponent
+        if (!std::isfinite(std::strtod(t.c_str(), nullptr))) Fail(8115, OverflowMessage("float"), pos);
+        r.sql = t;
+        return r;
+      }
       if (!IsNumberText(t)) {
         if (to.IsMoney() && t.empty()) { r.sql = "0"; return r; }
         Fail(to.IsMoney() ? 235 : 8114, to.IsMoney() ? "Cannot convert a char value to money. The char value has incorrect syntax." : "Error converting data type varchar to numeric.", pos);

@@ -20,6 +20,14 @@ std::string Infix(const Emitted& l, const std::string& op, const Emitted& r, int
   return Operand(l, prec) + " " + op + " " + Operand(r, prec + 1);
 }
 
+// Applies the range check an integer chain left for its end.
+void FinishIntegerChain(Emitted& e) {
+  if (!e.unchecked_bytes) return;
+  e.sql = CheckedInteger(e.sql, e.unchecked_bytes);
+  e.prec = kPrecAtom;
+  e.unchecked_bytes = 0;
+}
+
 // The left operand of a text comparison, with the ledger's collation.
 std::string CompareLeft(const Emitted& l, bool text, int prec) {
   return text ? Collated(l) : Operand(l, prec);
@@ -64,7 +72,9 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
       switch (e.literal) {
         case LiteralKind::Integer: {
           if (e.text[0] == '-') r.prec = kPrecUnary;
-          bool big = e.text.size() > 10 || std::stoll(e.text) > INT32_MAX || std::stoll(e.text) < INT32_MIN;
+          // Beyond int the literal is numeric, its sign aside (-2147483648 is numeric too).
+          const std::string_view digits = std::string_view(e.text).substr(e.text[0] == '-' ? 1 : 0);
+          bool big = digits.size() > 10 || std::stoll(std::string(digits)) > INT32_MAX;
           r.type = big ? TsqlType::DecimalOf(static_cast<int>(e.text.size()), 0) : TsqlType::Of(TypeKind::Int);
           r.sql = MarkedNumber(e);
           r.exact_scale = 0;
@@ -113,6 +123,9 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
       if (a.type.IsText()) a = Convert(a, TsqlType::Of(TypeKind::Int), ConvMode::Compare, e.pos);
       std::string operand = Operand(a, kPrecUnary);
       if (operand[0] == '-') operand = "(" + operand + ")";  // "--" would open a comment
+      // -(-2147483648) is beyond int: integers are checked as their arithmetic is.
+      if (e.text == "-" && a.type.IsInteger() && a.type.kind != TypeKind::Bit)
+        return Make(CheckedInteger(e.text + operand, IntegerBytes(a.type)), a.type, a.aggregate);
       return WithPrec(Make(e.text + operand, a.type, a.aggregate), kPrecUnary);
     }
     case ExprKind::Binary: return Binary(e, scope);
@@ -230,10 +243,16 @@ Emitted Translator::Binary(const Expr& e, Scope& scope) {
     const size_t pos = k - 1 < e.op_pos.size() ? e.op_pos[k - 1] : e.pos;
     acc = BinaryOp(k - 1 < e.ops.size() ? e.ops[k - 1] : op, std::move(acc), Expression(*e.args[k], scope), pos);
   }
+  FinishIntegerChain(acc);
   return acc;
 }
 
 Emitted Translator::BinaryOp(const std::string& op, Emitted l, Emitted r, size_t pos) {
+  // a + b - c of integers is checked once, at its end: 64-bit arithmetic cannot overflow on the
+  // way for values of int and smaller, and one check keeps a long chain flat.
+  const bool continues_chain = (op == "+" || op == "-") && l.unchecked_bytes && r.type.IsInteger() &&
+                               IntegerBytes(HigherPrecedence(l.type, r.type)) == l.unchecked_bytes;
+  if (!continues_chain) FinishIntegerChain(l);
   bool agg = l.aggregate || r.aggregate;
   if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
     Comparable(l, r, pos);
@@ -279,6 +298,21 @@ Emitted Translator::BinaryOp(const std::string& op, Emitted l, Emitted r, size_t
                          std::stod(r.literal_value) != 0;
   const Emitted divisor = nonzero_literal ? r : Make("tsql_nz(" + r.sql + ")", r.type);
   if (op == "%") return WithPrec(Make(Infix(l, "%", divisor, kPrecMultiplicative), t, agg), kPrecMultiplicative);
+  // Integer arithmetic stays within its type (int + int is int: 2147483647 + 1 overflows) and
+  // float arithmetic within a double, or raises SQL Server's 8115.
+  if (lt.IsInteger() && rt.IsInteger() && t.IsInteger()) {
+    if ((op == "+" || op == "-") && IntegerBytes(t) < 8) {
+      Emitted sum = WithPrec(Make(Infix(l, op, r, kPrecAdditive), t, agg), kPrecAdditive);
+      sum.unchecked_bytes = IntegerBytes(t) == 0 ? 4 : IntegerBytes(t);
+      return sum;
+    }
+    const Emitted& right = op == "/" ? divisor : r;
+    return Make(CheckedInteger(Infix(l, op, right, op == "*" || op == "/" ? kPrecMultiplicative : kPrecAdditive), IntegerBytes(t)), t, agg);
+  }
+  if (t.kind == TypeKind::Float) {
+    const Emitted& right = op == "/" ? divisor : r;
+    return Make(CheckedFloat(Infix(l, op, right, op == "*" || op == "/" ? kPrecMultiplicative : kPrecAdditive)), t, agg);
+  }
   if (op == "*") {
     if (lt.kind == TypeKind::Decimal && rt.kind == TypeKind::Decimal) t = TsqlType::DecimalOf(38, std::min(38, lt.scale + rt.scale));
     else if (t.kind == TypeKind::Decimal && (lt.IsMoney() || rt.IsMoney())) t = TsqlType::DecimalOf(38, std::min(38, 4 + (lt.IsMoney() ? rt.scale : lt.scale)));

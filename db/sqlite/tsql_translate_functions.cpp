@@ -271,6 +271,7 @@ Emitted Translator::Aggregate(const Expr& e, Scope& scope) {
     if (t.kind == TypeKind::Decimal) t = TsqlType::DecimalOf(38, t.scale);
     if (t.IsInteger() && t.kind != TypeKind::BigInt) t = TsqlType::Of(TypeKind::Int);
     std::string sql = "sum(" + d + a.sql + ")";
+    if (t.kind == TypeKind::Int) sql = CheckedInteger(sql, 4);  // sum of int is int, 8115 beyond
     if (t.ExactScale() >= 0) sql = RoundTo(sql, t.ExactScale());
     return Make(sql, t, true);
   }

@@ -106,6 +106,7 @@ void Translator::Fail(int number, const std::string& message, size_t pos) {
     case 2714: state = "42S01"; break;
     case 241: state = "22007"; break;
     case 245: case 8114: state = "22018"; break;
+    case 8115: case 248: state = "22003"; break;
     default: state = "42000";
   }
   throw DbError(message + " (" + Position(text_, pos) + ")", number, state);

@@ -58,6 +58,9 @@ enum Prec : int {
 struct Emitted {
   std::string sql;
   int prec = kPrecAtom;       ///< the Prec of `sql`'s top operator
+  /// An integer + / - chain printed flat whose range check (tsql_int of this many bytes) is
+  /// still to come at the chain's end; 0 when `sql` is complete. Only within Binary.
+  int unchecked_bytes = 0;
   TsqlType type;
   bool plain_column = false;  ///< a column reference: keeps its declared collation
   bool literal = false;
@@ -79,6 +82,15 @@ std::string Collated(const Emitted& e);
 /// Terms joined by " AND " or " OR " flat, in groups of at most a hundred, so that 10,000 terms
 /// stay within SQLite's expression depth.
 std::string JoinChain(std::vector<std::string> terms, const std::string& separator);
+
+/// Bytes of an integer type as tsql_int takes them: 0 bit, 1 tinyint, 2 smallint, 4 int, 8 bigint.
+int IntegerBytes(const TsqlType& t);
+/// `sql` converted to the integer type of `bytes` bytes, SQL Server's 8115 beyond its range.
+std::string CheckedInteger(const std::string& sql, int bytes);
+/// `sql`, SQL Server's 8115 where float arithmetic overflowed.
+std::string CheckedFloat(const std::string& sql);
+/// Text a float reads: digits with a point and an exponent ('1e5', '-2.5E-3').
+bool IsFloatText(std::string_view s);
 
 // The decimals at which values of type `t` are exact as stored: 0 for the integers, the scale
 // of money and decimal (written through round()), -1 otherwise.

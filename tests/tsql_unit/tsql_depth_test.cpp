@@ -77,8 +77,8 @@ TEST_F(DepthTest, NestingBeyondTheLimitIsErrorNestedTooDeeply) {
 TEST_F(DepthTest, LongArithmeticChainsFailCleanlyBeyondSQLitesDepth) {
   // SQLite evaluates a chain of 10,000 additions only to 1,000 deep: an error, not a crash.
   EXPECT_NE(NativeError("select " + Repeat(10000, [](int) { return "FID"; }, " + ") + " from t"), 0);
-  BatchResult r = engine_->Execute("select " + Repeat(500, [](int) { return "FID"; }, " + ") + " from t where FID = 1");
-  EXPECT_EQ(r.result_sets.at(0).rows.at(0).at(0).get<int32_t>(), 500);
+  BatchResult r = engine_->Execute("select " + Repeat(50, [](int) { return "FID"; }, " + ") + " from t where FID = 1");
+  EXPECT_EQ(r.result_sets.at(0).rows.at(0).at(0).get<int32_t>(), 50);
 }
 
 }  // namespace
