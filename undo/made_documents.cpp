@@ -107,9 +107,18 @@ bool IsOffsetRefund(const Dictionary& row) {
   return (transfer == 2 || transfer == 3) && IntOf(row, "FTransferID") <= 0;
 }
 
+/// The old document of a transfer to another partner: its record names the partner's new bill.
+bool IsTransferredDocument(const Dictionary& row) {
+  return IntOf(row, "FZXID") > 0 && (IntOf(row, "FARToAR") == 1 || IntOf(row, "FPreToPre") == 1);
+}
+
+/// A receive or pay bill verified with a transfer id and FTransfer 1. The old advance of a
+/// transfer may carry FTransfer 1 from its client: it is the user's own bill and takes the
+/// ordinary reversal once the partner's new advance is gone.
 bool IsReceiveBillWithTransfer(const Dictionary& row) {
   const int32_t type = IntOf(row, "FType");
-  return (type == 5 || type == 6) && IntOf(row, "FTransfer") == 1 && IntOf(row, "FTransferID") > 0;
+  return (type == 5 || type == 6) && IntOf(row, "FTransfer") == 1 && IntOf(row, "FTransferID") > 0 &&
+         !IsTransferredDocument(row);
 }
 
 [[noreturn]] void RefuseNotMade(const Removal& removal, const Dictionary& row, int32_t bill_id) {

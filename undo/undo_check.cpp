@@ -178,9 +178,12 @@ int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection
   connection.Execute(ReversalBatch(record));
   frame.DataSource()->HasADOError(connection, true);
 
-  // A receivable-against-payable record: its transfer contact is posted off and deleted.
+  // A receivable-against-payable record: its transfer contact is posted off and deleted. In
+  // kinds 3 to 6 the transfer id names the bill the save made, never a ledger row to delete.
   int32_t transfer_id = IntOf(record, "FTransferID");
-  if (IntOf(record, "FTransfer") == ledger::TransferMade && transfer_id > 0) {
+  const int32_t kind = IntOf(record, "FCheckType");
+  const bool names_made_bill = kind >= ledger::KindTransferDocument && kind <= ledger::KindReceiptAgainstPayment;
+  if (IntOf(record, "FTransfer") == ledger::TransferMade && transfer_id > 0 && !names_made_bill) {
     if (IntOf(record, "FARToAR") == 0) {
       auto poster = context.CreateInstanceAs<outside::BalanceUpdateService>(outside::kBalanceUpdateProgId);
       poster->Post(sdsn, ledger::TypeTransferRow, transfer_id, false, arp);

@@ -131,6 +131,7 @@ TEST_F(MadeDocumentsTest, SaveThenUndoOfEveryKindThatMakesDocumentsRestoresEvery
     std::vector<Document> documents;
     const char* amount;
     int32_t made_per_row;  // documents the save makes per client row
+    int32_t transfer = 0;  // FTransfer the client sends
   };
   const Case cases[] = {
       {"kind 3 receivable side, sales invoice to another customer", 3, true, {{3, 1, -2, 0}}, "500", 2},
@@ -138,6 +139,8 @@ TEST_F(MadeDocumentsTest, SaveThenUndoOfEveryKindThatMakesDocumentsRestoresEvery
       {"kind 3 payable side, purchase invoice to another supplier", 3, false, {{4, 0, -2, 0}}, "12", 2},
       {"kind 4 receivable side, advance receipt", 4, true, {{5, 1, 1, 0}}, "200", 2},
       {"kind 4 payable side, advance payment", 4, false, {{6, 0, 1, 0}}, "250", 2},
+      // A client that marks the transfer with FTransfer 1: the undo still keeps the advance.
+      {"kind 4 receivable side, FTransfer 1 from the client", 4, true, {{5, 1, 1, 0}}, "120", 2, 1},
       {"kind 5 receivable side, advance receipt against advance payment", 5, true,
        {{5, 1, 1, 0}, {6, 0, 1, 1}}, "300", 1},
       {"kind 5 payable side, advance payment against advance receipt", 5, false,
@@ -152,6 +155,7 @@ TEST_F(MadeDocumentsTest, SaveThenUndoOfEveryKindThatMakesDocumentsRestoresEvery
     for (const auto& document : c.documents) {
       const Doc doc = FindDoc(document.type, document.rp, "(b.FStatus & 1)=1", document.pre);
       DictionaryPtr row = ClientRow(doc, c.kind, M(c.amount), document.opposite);
+      row->Set("FTransfer", Variant(c.transfer));
       if (c.kind == 3 || c.kind == 4) {
         TransferTo(*row, c.arp ? 1 : 8, c.arp ? DemoCustomer(9) : DemoSupplier(9));
       }
