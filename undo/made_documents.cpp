@@ -113,12 +113,13 @@ bool IsTransferredDocument(const Dictionary& row) {
 }
 
 /// A receive or pay bill verified with a transfer id and FTransfer 1. The old advance of a
-/// transfer may carry FTransfer 1 from its client: it is the user's own bill and takes the
-/// ordinary reversal once the partner's new advance is gone.
+/// transfer may carry FTransfer 1 from its client, and so does a receipt set against payables
+/// (kind 2, whose transfer id is its transfer row): both are the user's own bills and take the
+/// ordinary reversal.
 bool IsReceiveBillWithTransfer(const Dictionary& row) {
   const int32_t type = IntOf(row, "FType");
   return (type == 5 || type == 6) && IntOf(row, "FTransfer") == 1 && IntOf(row, "FTransferID") > 0 &&
-         !IsTransferredDocument(row);
+         !IsTransferredDocument(row) && IntOf(row, "FCheckType") != 2;
 }
 
 [[noreturn]] void RefuseNotMade(const Removal& removal, const Dictionary& row, int32_t bill_id) {
