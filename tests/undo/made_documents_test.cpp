@@ -276,6 +276,43 @@ TEST_F(MadeDocumentsTest, KindFiveOnTheReceivableSideMakesARefundOnEachSideNumbe
   EXPECT_EQ(bills->Item(3)->Value("FTransfer").ToLong(), 2);
 }
 
+TEST_F(MadeDocumentsTest, TheReceiveBillOfATransferReportsItsContractLinesAndItsUndoReversesThem) {
+  // Customer 1's invoice: its second line executes contract entry 2.
+  const Doc invoice = FindDoc(3, 1, "b.FInvoiceID in (select FInterID from ICSaleEntry where FContractEntryID>0)");
+  const Snapshot before = Tables();
+  VectorPtr bills = Vector::Create();
+  VectorPtr details = Vector::Create();
+  DictionaryPtr row = ClientRow(invoice, 3, M("90"));
+  TransferTo(*row, 1, DemoCustomer(7));
+  row->Set("FClassTypeID", Variant(int32_t{1000000}));
+  bills->Add(row);
+  auto line = Dictionary::Create();
+  line->Set("FContactID", Variant(invoice.contact));
+  line->Set("FType", Variant(invoice.type));
+  line->Set("FBillID", Variant(invoice.bill));
+  line->Set("FEntryID", Variant(int32_t{2}));
+  line->Set("FCheckAmount", Variant(M("90")));
+  line->Set("FCheckAmountFor", Variant(M("90")));
+  line->Set("FCheckQuantity", Variant(0.0));
+  line->Set("FIsInit", Variant(int32_t{0}));
+  line->Set("FContractEntryID", Variant(int32_t{2}));
+  details->Add(line);
+  StartTrace();
+  const int32_t number = SaveRows(bills, details, true);
+  const std::string receive = row->Value("FTransferID").ToString();
+  // The receive bill's contract-linked line is collected for the link commit ("+").
+  EXPECT_TRUE(Issued("select Fentryid from t_rp_arbillofsh where FContractEntryID>0 and FClassid_SRC not in "
+                     "(1000019,1000020,1000550,1000551) and fbillid=" + receive));
+  EXPECT_EQ(Count("t_rp_ARBillOfSH", "FContractEntryID=2 and FBillID=" + receive), 1);
+  StopTrace();
+  StartTrace();
+  Undo({number});
+  // The undo reads the bill's class to send the opposite operator, then collects the line again.
+  EXPECT_TRUE(Issued("select FClassTypeid from t_rp_newreceivebill where fbillid=" + receive));
+  EXPECT_EQ(IssuedContaining("FContractEntryID>0 and FClassid_SRC not in").size(), 1u);
+  ExpectSameRows(before, Tables());
+}
+
 // --- Refusals -----------------------------------------------------------------------------------
 
 TEST_F(MadeDocumentsTest, TransferToPartnersBillAuditedOrVerifiedSinceRefusesTheUndoAndChangesNothing) {
