@@ -143,14 +143,16 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
   // longer be read with the others, so the verification cannot be undone whole.
   std::vector<int32_t> numbers;
   for (const DictionaryPtr& row_ptr : rows) {
+    // Only transfers and offsets make documents: other kinds never read the record of them.
     const int32_t number = IntOf(*row_ptr, "FID");
+    const int32_t kind = IntOf(*row_ptr, "FCheckType");
+    if (kind < 3 || kind > 6) continue;
     if (std::find(numbers.begin(), numbers.end(), number) != numbers.end()) continue;
     numbers.push_back(number);
     if (FirstRow(removal.connection, "select 1 from t_rp_CheckMadeBill m where m.FID=" + Num(number) +
                                          " and m.FBillTable=" + Num(verification::kMadeReceiveBill) +
                                          " and m.FContactID>0 and not exists(select 1 from t_rp_contact c "
                                          "where c.FID=m.FContactID)")) {
-      const int32_t kind = IntOf(*row_ptr, "FCheckType");
       if (kind == 5 || kind == 6) {
         removal.frame.Raise(err::kRecordMissing, kSourceUnDoCheck, "退款单已经被删除 ");
       }

@@ -326,8 +326,11 @@ void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool
     int32_t last_reversed = 0;
     std::vector<int32_t> undone;
     for (const DictionaryPtr& row : *Vect) {
+      // Transfers and offsets (kinds 3 to 6) have records of the documents they made.
       const int32_t number = IntOf(*row, "FID");
-      if (std::find(undone.begin(), undone.end(), number) == undone.end()) undone.push_back(number);
+      const int32_t kind = IntOf(*row, "FCheckType");
+      const bool made_documents = kind >= ledger::KindTransferDocument && kind <= ledger::KindReceiptAgainstPayment;
+      if (made_documents && std::find(undone.begin(), undone.end(), number) == undone.end()) undone.push_back(number);
       UndoRow(removal, *row, [&] { last_reversed = ReverseRecord(frame, sdsn, *connection, row, arp); });
     }
     for (const int32_t number : undone) ForgetMadeBills(*connection, number);

@@ -403,6 +403,17 @@ TEST_F(MadeDocumentsTest, FlagsOfAClientRowNeverMakeTheUndoDeleteTheUsersOwnDocu
   }
 }
 
+TEST_F(MadeDocumentsTest, ALedgerMadeBeforeTheRecordOfMadeDocumentsStillSavesAndUndoesSettlements) {
+  ExecSqlite("DROP TABLE t_rp_CheckMadeBill");
+  VectorPtr bills = Vector::Create();
+  VectorPtr details = Vector::Create();
+  bills->Add(ClientRow(FindDoc(5, 1, "1=1", 0), 0, M("100")));
+  bills->Add(ClientRow(FindDoc(3, 1), 0, M("100")));
+  const int32_t number = SaveRows(bills, details, true);
+  Undo({number});
+  EXPECT_EQ(Count("t_RP_NewCheckInfo"), 0);
+}
+
 // --- Returned notes -----------------------------------------------------------------------------
 
 TEST_F(MadeDocumentsTest, ABillMadeByAReturnedNoteIsRemovedAndTheOtherSideRestored) {
