@@ -8,6 +8,7 @@
 #include "frame/request_frame.h"
 #include "queries/prop_values_internal.h"
 #include "services/rights.h"
+#include "services/statement_guard.h"
 #include "services/subsystem_tests.h"
 #include "services/system_profile.h"
 
@@ -176,6 +177,7 @@ RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, bool arp, const
     const CheckListContext context = ContextOf(frame, arp, prop);
     const std::string sql =
         CheckListSelect() + GetCheckListFilter(arp, prop, strFilter, context) + CheckListOrder(strSort);
+    RequireStatements(sql, 1, kSourceGetList);
     return data_source.UnCommittedConnection()->Execute(sql);
   });
 }
@@ -185,6 +187,7 @@ RecordsetPtr GetListSum(RequestFrame& frame, std::string_view sdsn, bool arp, co
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
     const CheckListContext context = ContextOf(frame, arp, prop);
     const std::string sql = CheckListSumSelect() + GetCheckListFilter(arp, prop, strFilter, context);
+    RequireStatements(sql, 1, kSourceGetList);
     return frame.DataSource()->Connection()->Execute(sql);
   });
 }
