@@ -30,7 +30,7 @@ std::string DocumentConditions(const Dictionary& prop) {
   for (const IdCondition& id :
        {IdCondition{"FItemClassID", " and cc.FItemClassID="}, IdCondition{"FCustomer", " and cc.FCustomer="},
         IdCondition{"FDepartment", " and cc.FDepartment="}, IdCondition{"FEmployee", " and cc.FEmployee="}}) {
-    if (const int32_t value = IdValue(prop, id.key, 0, source); value > 0)
+    if (const int64_t value = IdValue(prop, id.key, 0, source); value > 0)
       conditions += id.fragment + std::to_string(value);
   }
   const std::string number_from(TrimBlanks(TextValue(prop.GetValue("BillNumberFrom", ""))));
@@ -93,9 +93,9 @@ std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::s
 
   if (prop) {
     const Dictionary& options = *prop;
-    if (const int32_t id = IdValue(options, "CheckSerialNo", 0, source); id > 0)
+    if (const int64_t id = IdValue(options, "CheckSerialNo", 0, source); id > 0)
       sql += " and k.FID=" + std::to_string(id);
-    if (const int32_t id = IdValue(options, "CheckerID", 0, source); id != 0) {
+    if (const int64_t id = IdValue(options, "CheckerID", 0, source); id != 0) {
       sql += " and k.FChecker=" + std::to_string(id);
     }
     const std::string automatic = Quoted("自动核销", context.language_id);
@@ -131,7 +131,7 @@ std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::s
       sql += " and  k.FCheckDate Between '" + DateText(options.Value("DateFrom"), "DateFrom", source) +
              " 00:00:00' And '" + DateText(options.Value("DateTo"), "DateTo", source) + " 23:59:59'";
     }
-    if (const int32_t id = IdValue(options, "CurrencyID", 0, source); id > 0) {
+    if (const int64_t id = IdValue(options, "CurrencyID", 0, source); id > 0) {
       sql += " and k.FCurrencyID=" + std::to_string(id);
     }
     sql += DocumentConditions(options);
