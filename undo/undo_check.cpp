@@ -101,6 +101,9 @@ std::string HeaderAmounts(const char* table, const char* key, const char* link, 
 
 HeaderParts HeaderPartsOf(const Dictionary& row) {
   const std::string contact = Num(IntOf(row, "FContactID"));
+  // The invoice is found by the ledger row's own type: an invoice under its second code (13,
+  // 14) was marked by the save as well and must be cleared as well.
+  const std::string type = Num(IntOf(row, "FType"));
   const std::string amount = MoneyOf(row, "FCheckAmount");
   const std::string amount_for = MoneyOf(row, "FCheckAmountFor");
   HeaderParts parts;
@@ -138,17 +141,17 @@ HeaderParts HeaderPartsOf(const Dictionary& row) {
       parts.amounts = HeaderAmounts("icpurchase", "FInterID", "FInvoiceID", contact, amount, amount_for);
       parts.none_left = ";" + std::string(" update ICPurchase set FArApStatus=FArApStatus & 251,") +
                         "FCheckStatus=0 where FInterID= " +
-                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=4 ) ";
+                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=" + type + " ) ";
       parts.some_left = std::string(" update ICPurchase set FCheckStatus=2 where FInterID= ") +
-                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=4 ) ";
+                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=" + type + " ) ";
       break;
     case ledger::TypeSalesInvoice:
       parts.amounts = HeaderAmounts("icsale", "FInterID", "FInvoiceID", contact, amount, amount_for);
       parts.none_left = ";" + std::string(" update ICSale set FArApStatus=FArApStatus & 251,") +
                         "FCheckStatus=0 where FInterID= " +
-                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=3 ) ";
+                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=" + type + " ) ";
       parts.some_left = std::string(" update ICSale set FCheckStatus=2 where FInterID= ") +
-                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=3 ) ";
+                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=" + type + " ) ";
       break;
     default:
       parts.some_left = "\r\nSelect 1";
@@ -178,12 +181,15 @@ int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection
   connection.Execute(ReversalBatch(record));
   frame.DataSource()->HasADOError(connection, true);
 
-  // A receivable-against-payable record: its transfer contact is posted off and deleted. In
-  // kinds 3 to 6 the transfer id names the bill the save made, never a ledger row to delete.
+  // A receivable-against-payable record: its transfer contact is posted off and deleted. The
+  // save makes one for every row of kind 2, whatever transfer flag the client sent. In kinds 3
+  // to 6 the transfer id names the bill the save made, never a ledger row to delete.
   int32_t transfer_id = IntOf(record, "FTransferID");
   const int32_t kind = IntOf(record, "FCheckType");
   const bool names_made_bill = kind >= ledger::KindTransferDocument && kind <= ledger::KindReceiptAgainstPayment;
-  if (IntOf(record, "FTransfer") == ledger::TransferMade && transfer_id > 0 && !names_made_bill) {
+  const bool carries_transfer = IntOf(record, "FTransfer") == ledger::TransferMade ||
+                                kind == ledger::KindReceivableAgainstPayable;
+  if (carries_transfer && transfer_id > 0 && !names_made_bill) {
     if (IntOf(record, "FARToAR") == 0) {
       auto poster = context.CreateInstanceAs<outside::BalanceUpdateService>(outside::kBalanceUpdateProgId);
       poster->Post(sdsn, ledger::TypeTransferRow, transfer_id, false, arp);
