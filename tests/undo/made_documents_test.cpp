@@ -108,6 +108,21 @@ class MadeDocumentsTest : public UndoFixture {
     AddLines(doc, M(amount), *details);
     return SaveRows(bills, details, true);
   }
+  /// An offset of `kind` of the first receivable-side bill with FPre `pre` against the first
+  /// payable-side one, `amount` each, with their lines when `with_lines`; `bills` are the rows.
+  int32_t SaveOffset(int32_t kind, int32_t pre, const char* amount, bool with_lines, VectorPtr& bills) {
+    const Doc receipt = FindDoc(5, 1, "1=1", pre);
+    const Doc payment = FindDoc(6, 0, "1=1", pre);
+    bills = Vector::Create();
+    VectorPtr details = Vector::Create();
+    bills->Add(ClientRow(receipt, kind, M(amount)));
+    bills->Add(ClientRow(payment, kind, M(amount), 1));
+    if (with_lines) {
+      AddLines(receipt, M(amount), *details);
+      AddLines(payment, M(amount), *details);
+    }
+    return SaveRows(bills, details, true);
+  }
   /// A kind-3 transfer of a customer's sales invoice (500.00) to customer 2.
   int32_t SaveReceivableTransfer() { return SaveTransfer(FindDoc(3, 1), 3, "500", 2); }
   /// A kind-4 transfer of an advance receipt (200.00) to customer 3.
@@ -254,15 +269,8 @@ TEST_F(MadeDocumentsTest, KindFourMovesTheAdvanceAwayWithARefundAndANewAdvanceFo
 }
 
 TEST_F(MadeDocumentsTest, KindFiveOnTheReceivableSideMakesARefundOnEachSideNumberedOnTheCallersSide) {
-  const Doc receipt = FindDoc(5, 1, "1=1", 1);
-  const Doc payment = FindDoc(6, 0, "1=1", 1);
-  VectorPtr bills = Vector::Create();
-  VectorPtr details = Vector::Create();
-  bills->Add(ClientRow(receipt, 5, M("300")));
-  bills->Add(ClientRow(payment, 5, M("300"), 1));
-  AddLines(receipt, M("300"), *details);
-  AddLines(payment, M("300"), *details);
-  SaveRows(bills, details, true);
+  VectorPtr bills;
+  SaveOffset(5, 1, "300", true, bills);
   const std::string receivable_refund = bills->Item(1)->Value("FTransferID").ToString();
   const std::string payable_refund = bills->Item(2)->Value("FTransferID").ToString();
   EXPECT_EQ(Count("t_rp_NewReceiveBill", "FBillID=" + receivable_refund + " and FRP=1 and FClassTypeID=1000015 and "
@@ -350,13 +358,8 @@ TEST_F(MadeDocumentsTest, TransferToPartnersBillAuditedOrVerifiedSinceRefusesThe
 }
 
 TEST_F(MadeDocumentsTest, OffsetRefundWhoseLedgerRowIsGoneIsRefusedWithItsOwnMessage) {
-  const Doc receipt = FindDoc(5, 1, "1=1", 0);
-  const Doc payment = FindDoc(6, 0, "1=1", 0);
-  VectorPtr bills = Vector::Create();
-  VectorPtr details = Vector::Create();
-  bills->Add(ClientRow(receipt, 6, M("50")));
-  bills->Add(ClientRow(payment, 6, M("50"), 1));
-  const int32_t number = SaveRows(bills, details, true);
+  VectorPtr bills;
+  const int32_t number = SaveOffset(6, 0, "50", false, bills);
   Exec("delete from t_RP_Contact where FID=" + bills->Item(3)->Value("FContactID").ToString());
   const Snapshot touched = TakeSnapshot();
   const ComError error = UndoFails(number, true);
