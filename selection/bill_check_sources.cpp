@@ -95,14 +95,15 @@ constexpr const char* kInsertHead =
     "FReceiveAmountFor,FDiscountAmount,FDiscountAmountFor,FSettleAmount,FSettleAmountFor,FSettleDiscount,"
     "FSettleDiscountFor)";
 
+// The kind names of the list are fixed texts of the statements, whatever the caller's language.
 constexpr const char* kNameA =
-    " (case a.FType when 3 then '销售发票' when 13  then '销售发票' when 4 then '采购发票' when 14 then '采购发票'"
-    " when 1 then '其它应收单' when 11 then '其它应收单' when 2 then '其它应付单' when 12 then '其它应付单'"
-    " when 5 then '预收单' when 15 then '预收单' when 6 then '预付单' when 16 then '预付单' end)FBillTypeName,";
-constexpr const char* kNameB = " (case b.FType when 1 then '其他应收单'when 2 then '其他应付单' end) FBillTypeName,";
+    " (case a.FType when 3 then '销售发票' when 13  then '销售发票' when 4 then '采购发票' when 14 then '采购发票'"  // statement text, not a message
+    " when 1 then '其它应收单' when 11 then '其它应收单' when 2 then '其它应付单' when 12 then '其它应付单'"  // statement text, not a message
+    " when 5 then '预收单' when 15 then '预收单' when 6 then '预付单' when 16 then '预付单' end)FBillTypeName,";  // statement text, not a message
+constexpr const char* kNameB = " (case b.FType when 1 then '其他应收单'when 2 then '其他应付单' end) FBillTypeName,";  // statement text, not a message
 constexpr const char* kNameE =
-    " (case a.FRP when 1 then (case a.FPre when 1 then '预收单'when 0 then '收款单'when -1 then '退款单' end)"
-    "  when 0 then (case a.FPre when 1 then '预付单'when 0 then '付款单'when -1 then '退款单' end) end)FBillTypeName,";
+    " (case a.FRP when 1 then (case a.FPre when 1 then '预收单'when 0 then '收款单'when -1 then '退款单' end)"  // statement text, not a message
+    "  when 0 then (case a.FPre when 1 then '预付单'when 0 then '付款单'when -1 then '退款单' end) end)FBillTypeName,";  // statement text, not a message
 constexpr const char* kVoucher = "v.FName+'-'+cast(v.FNumber as Varchar),";
 constexpr const char* kBankName =
     " (case when a.FClassTypeID  in (1000005 ,1000014 ,1000017) then a.FRPbank when a.fclasstypeid in (1000016 "
@@ -346,7 +347,7 @@ std::string Invoices(const BillCheckOptions& o, const BillCheckFilter& filter, c
   AddDateColumns(columns);
   columns.Add("a.fcompactno").Add("a.FNote");
   AddCurrencyColumns(columns);
-  columns.Add(sales ? "'销售发票'" : "'采购发票'");
+  columns.Add(sales ? "'销售发票'" : "'采购发票'");  // statement text, not a message
   AddNameColumns(columns);
   columns.Add("t.FName").Raw(kVoucher);
   for (int blank = 34; blank <= 40; ++blank) columns.Add("''");
