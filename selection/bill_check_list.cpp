@@ -8,7 +8,6 @@
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "foundation/recordset.h"
-#include "foundation/vector.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "selection/open_documents.h"
@@ -85,42 +84,13 @@ constexpr const char* kTmpColumns[] = {
 };
 
 // The row-access restriction on the departments, employees, partners and currencies of the
-// ledger row b. A failure that leaves no answer restricts nothing.
+// ledger row b.
 BillCheckAccess AccessOf(CDataSource& data_source) {
-  VectorPtr tables = Vector::Create();
-  for (const char* table : {"t_department", "t_emp", "t_item", "t_currency"}) {
-    DictionaryPtr item = Dictionary::Create();
-    item->Set("Table", table);
-    tables->Add(item);
-  }
-  struct Join {
-    const char* table;
-    const char* alias;
-    const char* column;
-    const char* bill_column;
-  };
-  VectorPtr fields = Vector::Create();
-  for (const Join& join : {Join{"t_Department", "t11", "FItemID", "FDepartment"},
-                           Join{"t_emp", "t12", "FItemID", "FEmployee"}, Join{"t_item", "t13", "FItemID", "FCustomer"},
-                           Join{"t_currency", "t14", "FCurrencyID", "FCurrencyID"}}) {
-    DictionaryPtr item = Dictionary::Create();
-    item->Set("DataTable", join.table);
-    item->Set("DataTableAs", join.alias);
-    item->Set("DataCol", join.column);
-    item->Set("BillTableAs", "b");
-    item->Set("BillCol", join.bill_column);
-    fields->Add(item);
-  }
-  DictionaryPtr result;
-  GetAccessFilter(data_source, tables, fields, result, true);
-  BillCheckAccess access;
-  if (!result) return access;
-  access.need_access = result->Value("NeedAccess").ToBool();
-  if (access.need_access) {
-    access.from = result->Value("From").IsBlank() ? std::string() : result->Value("From").ToString();
-    access.where = result->Value("Where").IsBlank() ? std::string() : result->Value("Where").ToString();
-  }
-  return access;
+  return RowAccessOf(data_source, {"t_department", "t_emp", "t_item", "t_currency"},
+                     {{"t_Department", "t11", "FItemID", "b", "FDepartment"},
+                      {"t_emp", "t12", "FItemID", "b", "FEmployee"},
+                      {"t_item", "t13", "FItemID", "b", "FCustomer"},
+                      {"t_currency", "t14", "FCurrencyID", "b", "FCurrencyID"}});
 }
 
 bool ProfileFlag(CDataSource& data_source, const char* key, const char* default_value) {

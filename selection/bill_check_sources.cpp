@@ -8,76 +8,12 @@
 #include <vector>
 
 #include "foundation/com_error.h"
-#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "services/option_values.h"
 
 namespace davuz::selection {
 namespace {
-
-// ---- the caller's values -----------------------------------------------------------------------
-
-std::string Shown(const Variant& value) {
-  try {
-    return value.IsObject() ? std::string("<object>") : value.ToString();
-  } catch (const std::exception&) {
-    return "?";
-  }
-}
-
-[[noreturn]] void RefuseValue(std::string_view key, const Variant& value, std::string_view what,
-                              const std::string& source) {
-  throw ComError(err::kTypeMismatch, source,
-                 "Invalid value of \"" + std::string(key) + "\": '" + Shown(value) + "' is not " + std::string(what));
-}
-
-int32_t NumberOf(const Dictionary& prop, std::string_view key, int32_t default_value, const std::string& source) {
-  const Variant value = prop.GetValue(key, Variant(default_value));
-  if (value.IsObject() || value.IsNull()) RefuseValue(key, value, "a number", source);
-  if (value.IsString() && TrimBlanks(value.ToString()).empty()) return default_value;
-  try {
-    return value.ToLong();
-  } catch (const ComError&) {
-    RefuseValue(key, value, "a number", source);
-  }
-}
-
-Currency AmountOf(const Dictionary& prop, std::string_view key, const std::string& source) {
-  const Variant value = prop.GetValue(key, Variant(int32_t{0}));
-  if (value.IsObject() || value.IsNull()) RefuseValue(key, value, "an amount", source);
-  if (value.IsString() && TrimBlanks(value.ToString()).empty()) return Currency();
-  try {
-    return value.ToCurrency();
-  } catch (const ComError&) {
-    RefuseValue(key, value, "an amount", source);
-  }
-}
-
-// A date as the day "yyyy-mm-dd"; an absent or blank value gives "" (the database reads the
-// empty text as its earliest date).
-std::string DayOf(const Dictionary& prop, std::string_view key, const std::string& source) {
-  const Variant value = prop.Value(key);
-  if (value.IsBlank()) return "";
-  if (value.IsObject()) RefuseValue(key, value, "a date", source);
-  if (value.IsString()) {
-    const std::optional<DateTime> parsed = DateTime::Parse(TrimBlanks(value.ToString()));
-    if (!parsed) RefuseValue(key, value, "a date", source);
-    return parsed->ToDateString();
-  }
-  try {
-    return value.ToDate().ToDateString();
-  } catch (const ComError&) {
-    RefuseValue(key, value, "a date", source);
-  }
-}
-
-// The body of a string literal: the text with its single quotes doubled.
-std::string BodyOf(const Dictionary& prop, std::string_view key) {
-  const Variant value = prop.Value(key);
-  if (value.IsBlank() || value.IsObject()) return "";
-  const std::string quoted = SqlQuote(value.ToString());
-  return quoted.substr(1, quoted.size() - 2);
-}
 
 // ---- shared pieces of the select lists -----------------------------------------------------------
 
@@ -499,24 +435,24 @@ std::string Receipts(const BillCheckOptions& o, const BillCheckFilter& filter, c
 
 BillCheckFilter ReadBillCheckFilter(const Dictionary& prop, const std::string& source) {
   BillCheckFilter filter;
-  filter.date_from = DayOf(prop, "DateFrom", source);
-  filter.date_to = DayOf(prop, "DateTo", source);
+  filter.date_from = DateText(prop.Value("DateFrom"), "DateFrom", source);
+  filter.date_to = DateText(prop.Value("DateTo"), "DateTo", source);
   // Without the item class the partners' condition would end in "=" and nothing: refuse it
   // by name rather than send the database a statement it rejects.
   if (!prop.Lookup("ItemClassID") || prop.Value("ItemClassID").IsBlank()) {
     throw ComError(err::kValueMissing, source,
                    "Missing value: ItemClassID (the item class of the partners of the bill check list)");
   }
-  filter.item_class_id = NumberOf(prop, "ItemClassID", 0, source);
-  filter.amount_from = AmountOf(prop, "AmountFrom", source);
-  filter.amount_to = AmountOf(prop, "AmountTo", source);
-  filter.customer_number_from = BodyOf(prop, "CustomerNumberFrom");
-  filter.customer_number_to = BodyOf(prop, "CustomerNumberTo");
-  filter.department_id = NumberOf(prop, "DepartmentID", 0, source);
-  filter.employee_id = NumberOf(prop, "EmployeeID", 0, source);
-  filter.contact_no = BodyOf(prop, "ContactNo");
-  filter.order_no = BodyOf(prop, "OrderNo");
-  filter.currency_id = NumberOf(prop, "CurrencyID", 1, source);
+  filter.item_class_id = IdValue(prop, "ItemClassID", 0, source);
+  filter.amount_from = AmountValue(prop, "AmountFrom", source);
+  filter.amount_to = AmountValue(prop, "AmountTo", source);
+  filter.customer_number_from = LiteralBody(TextValue(prop.Value("CustomerNumberFrom")));
+  filter.customer_number_to = LiteralBody(TextValue(prop.Value("CustomerNumberTo")));
+  filter.department_id = IdValue(prop, "DepartmentID", 0, source);
+  filter.employee_id = IdValue(prop, "EmployeeID", 0, source);
+  filter.contact_no = LiteralBody(TextValue(prop.Value("ContactNo")));
+  filter.order_no = LiteralBody(TextValue(prop.Value("OrderNo")));
+  filter.currency_id = IdValue(prop, "CurrencyID", 1, source);
   return filter;
 }
 

@@ -9,6 +9,7 @@
 
 #include "foundation/currency.h"
 #include "foundation/dictionary.h"
+#include "services/rights.h"
 
 namespace davuz::selection {
 
@@ -27,11 +28,7 @@ struct BillCheckOptions {
 };
 
 /// The row-access restriction of the calling user on the ledger row b.
-struct BillCheckAccess {
-  bool need_access = false;
-  std::string from;   ///< joins to put after the FROM part
-  std::string where;  ///< condition to put after " and "
-};
+using BillCheckAccess = RowAccess;
 
 /// The filter keys of the caller's dictionary, checked and turned into SQL text.
 struct BillCheckFilter {

@@ -10,6 +10,7 @@
 #include "foundation/text.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
+#include "selection/open_documents.h"
 #include "services/rights.h"
 #include "services/system_profile.h"
 
@@ -26,12 +27,8 @@ bool WithSettlement(const OldListOptions& o) {
   return o.iCheckType == 5 || o.iCheckType == 6 || (o.iCheckType != 2 && !o.bSR);
 }
 
-// " and b.FCheckType in(0,1[,2][,3]) " of the by-document manner; `and` carries its blanks.
 std::string ByDocumentStates(const char* and_text, const OldListOptions& o) {
-  std::string text = std::string(and_text) + "b.FCheckType in(0,1";
-  if (o.bIncludeIcItem) text += ",2";
-  if (o.bIncludeArBill) text += ",3";
-  return text + ") ";
+  return selection::ByDocumentStates(and_text, o.bIncludeIcItem, o.bIncludeArBill);
 }
 
 // The documents to be settled: by item quantity the invoices, else by verification type.

@@ -197,7 +197,12 @@ TEST_F(BillCheckListTest, StatementsOfEachShapeAreTheLedgersText) {
     StartTrace();
     List(c.props);
     StopTrace();
-    ExpectGolden(c.shape, ListStatements());
+    // Every call makes the same temporary list first; its statement has a file of its own.
+    Texts statements = ListStatements();
+    ASSERT_FALSE(statements.empty());
+    ExpectGolden("bill_check_create", {statements.front()});
+    statements.erase(statements.begin());
+    ExpectGolden(c.shape, statements);
     for (const auto& [key, value] : c.options) Exec("delete from t_RP_SystemProfile where FKey='" + key + "'");
   }
 }

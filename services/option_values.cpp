@@ -1,4 +1,4 @@
-// Conversions of the caller's option values for the log and list statements; every refusal
+// Conversions of the caller's option values for the statements of queries and lists; every refusal
 // names the key and the value, so that a bad option never turns into a broken statement.
 #include <optional>
 
@@ -7,9 +7,9 @@
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
 #include "frame/localization.h"
-#include "queries/prop_values_internal.h"
+#include "services/option_values.h"
 
-namespace davuz::queries {
+namespace davuz {
 namespace {
 
 std::string Shown(const Variant& value) {
@@ -34,6 +34,17 @@ int32_t IdValue(const Dictionary& prop, std::string_view key, int32_t default_va
     return value.ToLong();
   } catch (const ComError&) {
     Refuse(key, value, "a number", source);
+  }
+}
+
+Currency AmountValue(const Dictionary& prop, std::string_view key, std::string_view source) {
+  const Variant value = prop.Value(key);
+  if (value.IsBlank()) return Currency();
+  if (value.IsObject()) Refuse(key, value, "an amount", source);
+  try {
+    return value.ToCurrency();
+  } catch (const ComError&) {
+    Refuse(key, value, "an amount", source);
   }
 }
 
@@ -72,4 +83,4 @@ std::string Label(std::string_view key, std::string_view language_id) {
   return LiteralBody(LoadLangString(key, language_id));
 }
 
-}  // namespace davuz::queries
+}  // namespace davuz
