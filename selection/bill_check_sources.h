@@ -34,17 +34,17 @@ using BillCheckAccess = RowAccess;
 struct BillCheckFilter {
   std::string date_from;                ///< "yyyy-mm-dd", or "" when not given
   std::string date_to;                  ///< "yyyy-mm-dd", or "" when not given
-  int32_t item_class_id = 0;            ///< "ItemClassID" (required)
+  int64_t item_class_id = 0;            ///< "ItemClassID" (required)
   Currency amount_from;                 ///< "AmountFrom", 0 when absent
   Currency amount_to;                   ///< "AmountTo", 0 when absent
   bool audited_only = true;             ///< the audit option of the side the filter reads
   std::string customer_number_from;     ///< literal body, "" when not given
   std::string customer_number_to;       ///< literal body, "" when not given
-  int32_t department_id = 0;            ///< "DepartmentID", 0 when absent
-  int32_t employee_id = 0;              ///< "EmployeeID", 0 when absent
+  int64_t department_id = 0;            ///< "DepartmentID", 0 when absent
+  int64_t employee_id = 0;              ///< "EmployeeID", 0 when absent
   std::string contact_no;               ///< "ContactNo" as a literal body
   std::string order_no;                 ///< "OrderNo" as a literal body
-  int32_t currency_id = 1;              ///< "CurrencyID", 1 when absent
+  int64_t currency_id = 1;              ///< "CurrencyID", 1 when absent
 };
 
 /// Reads the filter keys of `prop`. A key whose value is of the wrong kind (an amount that is no

@@ -12,6 +12,7 @@
 #include "frame/request_frame.h"
 #include "selection/open_documents.h"
 #include "services/rights.h"
+#include "services/statement_guard.h"
 #include "services/system_profile.h"
 
 namespace davuz::selection {
@@ -170,7 +171,10 @@ RecordsetPtr GetListOld(RequestFrame& frame, std::string_view sdsn, OldListOptio
                                GetItemRightFilter(data_source, 3, "b", false, 0, false);
     const bool audited_only =
         GetSystemProfile(data_source, options.arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
-    return data_source.Connection()->Execute(BuildOldListSql(options, rights, audited_only));
+    const std::string sql = BuildOldListSql(options, rights, audited_only);
+    // The caller's filter stays inside the list's one statement.
+    RequireStatements(sql, 1, kSource);
+    return data_source.Connection()->Execute(sql);
   });
 }
 

@@ -250,6 +250,15 @@ TEST_F(BillCheckListTest, FailuresVoteAbortRaiseWithTheHandlersSourceAndLeaveNoL
   for (int call = 0; call < 2; ++call) EXPECT_EQ(Bills(List({}))->RecordCount(), 3);
 }
 
+// The list writes only its temporary lists: its call runs on a connection that cannot write the
+// ledger, and the ledger is as it was.
+TEST_F(BillCheckListTest, ListWritesNothingButItsTemporaryLists) {
+  const Snapshot before = TakeSnapshot();
+  EXPECT_EQ(Bills(List({.bill_type = 5, .check_type = 0, .manner = 3, .top = false}))->RecordCount(), 3);
+  EXPECT_TRUE(frame_->DataSource()->IsReadOnly());
+  ExpectSameRows(before, TakeSnapshot());
+}
+
 TEST_F(BillCheckListTest, UserWithoutTheRightOfTheTypeIsRefused) {
   const std::string viewer = SdsnOf(20, "viewer");
   try {

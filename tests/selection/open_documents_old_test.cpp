@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "component/new_bill_check.h"
+#include "foundation/com_error.h"
 #include "foundation/dictionary.h"
+#include "foundation/error_numbers.h"
 #include "tests/selection/bill_check_fixture.h"
 #include "tests/selection/golden_statements.h"
 
@@ -86,6 +88,18 @@ TEST_F(OpenDocumentsOldTest, AssociationListsCarryTheReceiptsAndTheirAmounts) {
   EXPECT_EQ(Column(settling, "FNumber"), (Texts{"RC-21"}));
   EXPECT_EQ(Column(settling, "FBenCHX"), (Texts{"100"}));
   EXPECT_EQ(Column(settling, "fsettleamount"), (Texts{"0"}));
+}
+
+TEST_F(OpenDocumentsOldTest, FilterThatWouldBeginAnotherStatementIsRefusedAndRunsNothing) {
+  const int before = Count("t_RP_Contact");
+  try {
+    List(Old(true, 0, 1, true, "1=1 delete from t_RP_Contact"));
+    ADD_FAILURE() << "no error";
+  } catch (const ComError& error) {
+    EXPECT_EQ(error.number(), err::kDbCommandError);
+    EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.getlist_old");
+  }
+  EXPECT_EQ(Count("t_RP_Contact"), before);
 }
 
 TEST_F(OpenDocumentsOldTest, ReachedThroughThePublicClass) {
