@@ -75,6 +75,9 @@ struct OrderItem {
   bool desc = false;
 };
 
+/// How a query of a chain is combined with the next one.
+enum class SetOp { Union, UnionAll, Except, Intersect };
+
 struct SelectStmt {
   size_t pos = 0;
   bool distinct = false;
@@ -85,8 +88,13 @@ struct SelectStmt {
   ExprPtr where;
   std::vector<ExprPtr> group_by;
   ExprPtr having;
-  std::unique_ptr<SelectStmt> union_next;  ///< the next SELECT of a UNION chain
-  bool union_all = false;
+  /// The next query of a UNION / EXCEPT / INTERSECT chain, joined by `set_op`.
+  std::unique_ptr<SelectStmt> union_next;
+  SetOp set_op = SetOp::Union;
+  /// When set, this SELECT only stands for `nested` as one query of a chain: a parenthesised
+  /// chain or ORDER BY, or an INTERSECT chain inside a UNION or EXCEPT (INTERSECT binds more
+  /// tightly). It has no select list of its own.
+  std::unique_ptr<SelectStmt> nested;
   std::vector<OrderItem> order_by;  ///< of the whole chain (kept on its first SELECT)
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 // Words that end an expression or a FROM item, so that they are never taken as aliases.
 const char* const kReserved[] = {
-    "select", "from", "where", "group", "order", "having", "union", "join", "inner", "left", "right",
+    "select", "from", "where", "group", "order", "having", "union", "except", "intersect", "join", "inner", "left", "right",
     "outer", "full", "cross", "on", "and", "or", "not", "insert", "update", "delete", "set", "into",
     "values", "create", "drop", "declare", "if", "else", "begin", "end", "raiserror", "as", "case",
     "when", "then", "is", "null", "in", "exists", "between", "like", "top", "distinct", "by", "asc",
@@ -141,6 +141,7 @@ class Parser {
     else if (t.Is("if")) s = If();
     else if (t.Is("begin")) s = Block();
     else if (t.Is("raiserror")) s = Raiserror();
+    else if (t.Is("union") || t.Is("except") || t.Is("intersect")) SyntaxError(t);
     else if (t.kind == TokenKind::Ident && !IsReserved(t) && !Peek(1).IsOp("(")) {
       SyntaxError(t);
     } else if (t.kind == TokenKind::Ident) {
@@ -459,15 +460,16 @@ class Parser {
   }
 
   // ---- SELECT ----
+  // A query: INTERSECT terms joined by UNION [ALL] and EXCEPT from left to right, then the
+  // ORDER BY of the whole.
   std::unique_ptr<SelectStmt> Select() {
     Nesting nesting(*this);
-    std::unique_ptr<SelectStmt> first = SelectCore();
+    std::unique_ptr<SelectStmt> first = IntersectTerm();
     SelectStmt* last = first.get();
-    while (Peek().Is("union")) {
-      Next();
-      bool all = Accept("all");
-      last->union_all = all;
-      last->union_next = SelectCore();
+    while (Peek().Is("union") || Peek().Is("except")) {
+      if (Next().Is("union")) last->set_op = Accept("all") ? SetOp::UnionAll : SetOp::Union;
+      else last->set_op = SetOp::Except;
+      last->union_next = IntersectTerm();
       last = last->union_next.get();
     }
     if (Accept("order")) {
@@ -483,11 +485,35 @@ class Parser {
     return first;
   }
 
+  // SELECTs joined by INTERSECT, which binds more tightly than UNION and EXCEPT: a chain of
+  // them is one query of the chain around it.
+  std::unique_ptr<SelectStmt> IntersectTerm() {
+    std::unique_ptr<SelectStmt> first = SelectCore();
+    if (!Peek().Is("intersect")) return first;
+    SelectStmt* last = first.get();
+    while (Accept("intersect")) {
+      last->set_op = SetOp::Intersect;
+      last->union_next = SelectCore();
+      last = last->union_next.get();
+    }
+    return Wrapped(std::move(first));
+  }
+
+  static std::unique_ptr<SelectStmt> Wrapped(std::unique_ptr<SelectStmt> query) {
+    auto wrapper = std::make_unique<SelectStmt>();
+    wrapper->pos = query->pos;
+    wrapper->nested = std::move(query);
+    return wrapper;
+  }
+
   std::unique_ptr<SelectStmt> SelectCore() {
     if (Peek().IsOp("(")) {
       Next();
       auto inner = Select();
       ExpectOp(")");
+      // A parenthesised chain or ORDER BY stays whole: neither the chain nor the ORDER BY
+      // around it may extend it.
+      if (inner->union_next || !inner->order_by.empty()) return Wrapped(std::move(inner));
       return inner;
     }
     auto s = std::make_unique<SelectStmt>();

@@ -101,7 +101,7 @@ std::vector<std::optional<Emitted>> Translator::SharedAggregates(const Stmt& s, 
     const Expr& v = *c.value;
     if (v.kind != ExprKind::Subquery || !v.select) continue;
     const SelectStmt& sel = *v.select;
-    if (sel.union_next || !sel.group_by.empty() || sel.having || sel.top || sel.distinct || !sel.into.empty() ||
+    if (sel.union_next || sel.nested || !sel.group_by.empty() || sel.having || sel.top || sel.distinct || !sel.into.empty() ||
         !sel.order_by.empty() || sel.items.size() != 1 || !sel.items[0].assign_var.empty() || sel.from.empty())
       continue;
     SelectResult sub;

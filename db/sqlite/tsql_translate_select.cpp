@@ -79,22 +79,43 @@ std::string Translator::FromTree(const TableRef& ref, Scope& scope, size_t tree_
   return sql;
 }
 
+namespace {
+const char* SetOpKeyword(SetOp op) {
+  switch (op) {
+    case SetOp::Union: return " UNION ";
+    case SetOp::UnionAll: return " UNION ALL ";
+    case SetOp::Except: return " EXCEPT ";
+    case SetOp::Intersect: return " INTERSECT ";
+  }
+  return " UNION ";
+}
+}  // namespace
+
+const SelectStmt& FirstQuery(const SelectStmt& s) {
+  const SelectStmt* q = &s;
+  while (q->nested) q = q->nested.get();
+  return *q;
+}
+
 SelectResult Translator::TranslateSelect(const SelectStmt& s, Scope* outer, const SelectOptions& opts) {
-  if (!s.union_next) {
+  if (!s.union_next && !s.nested) {
     SelectResult r = SelectCore(s, outer, opts, &s.order_by);
     return r;
   }
-  if (opts.assign_slots) Unsupported("variable assignment in a UNION", s.pos);
-  // UNION chain: cores translated alone; ORDER BY names the first core's columns.
+  if (opts.assign_slots) Unsupported("variable assignment in a UNION, EXCEPT or INTERSECT", s.pos);
+  // UNION / EXCEPT / INTERSECT chain: queries translated alone and joined left to right, as
+  // SQLite does for all three; ORDER BY names the first query's columns. SQLite has no
+  // parentheses in a chain: a query that must stay whole (TOP, an INTERSECT term, a
+  // parenthesised chain) is read through SELECT * FROM (...).
   SelectOptions core_opts;
   SelectResult result;
   const SelectStmt* core = &s;
   bool first = true;
-  bool prev_all = false;  // the operator between the previous core and this one
+  SetOp prev_op = SetOp::Union;  // the operator between the previous query and this one
   std::string sql;
   while (core) {
-    SelectResult r = SelectCore(*core, outer, core_opts, nullptr);
-    if (core->top) r.sql = "SELECT * FROM (" + r.sql + ")";
+    SelectResult r = core->nested ? TranslateSelect(*core->nested, outer, core_opts) : SelectCore(*core, outer, core_opts, nullptr);
+    if (core->top || core->nested) r.sql = "SELECT * FROM (" + r.sql + ")";
     if (first) {
       result.cols = r.cols;
     } else {
@@ -106,8 +127,8 @@ SelectResult Translator::TranslateSelect(const SelectStmt& s, Scope* outer, cons
         result.cols[k].type = a.kind == TypeKind::Null ? b : b.kind == TypeKind::Null ? a : HigherPrecedence(a, b);
       }
     }
-    sql += (first ? "" : (prev_all ? " UNION ALL " : " UNION ")) + r.sql;
-    prev_all = core->union_all;
+    sql += (first ? "" : SetOpKeyword(prev_op)) + r.sql;
+    prev_op = core->set_op;
     first = false;
     core = core->union_next.get();
   }
@@ -125,8 +146,9 @@ SelectResult Translator::TranslateSelect(const SelectStmt& s, Scope* outer, cons
             if (FoldName(result.cols[c].name) == FoldName(e.text)) { found = static_cast<int>(c); break; }
         } else {
           // b.FDate names the first SELECT's item written as b.FDate.
-          for (size_t c = 0; c < s.items.size() && c < result.cols.size(); ++c) {
-            const Expr& item = *s.items[c].expr;
+          const SelectStmt& head = FirstQuery(s);
+          for (size_t c = 0; c < head.items.size() && c < result.cols.size(); ++c) {
+            const Expr& item = *head.items[c].expr;
             if (item.kind == ExprKind::Column && FoldName(item.qualifier) == FoldName(e.qualifier) &&
                 FoldName(item.text) == FoldName(e.text)) { found = static_cast<int>(c); break; }
           }

@@ -307,11 +307,12 @@ void Translator::RaiserrorStatement(const Stmt& s, std::vector<Step>& out) {
 
 void Translator::SelectStatement(const Stmt& s, std::vector<Step>& out) {
   const SelectStmt& sel = *s.select;
+  const SelectStmt& head = FirstQuery(sel);  // its select list and INTO are the statement's
   bool assigns = false, plain = false;
-  for (const auto& item : sel.items) (item.assign_var.empty() ? plain : assigns) = true;
+  for (const auto& item : head.items) (item.assign_var.empty() ? plain : assigns) = true;
   if (assigns && plain) Fail(141, "A SELECT statement that assigns a value to a variable must not be combined with data-retrieval operations.", sel.pos);
   if (assigns) {
-    if (sel.union_next) Unsupported("variable assignment in a UNION", sel.pos);
+    if (sel.union_next || sel.nested) Unsupported("variable assignment in a UNION, EXCEPT or INTERSECT", sel.pos);
     std::vector<int> slots;
     for (const auto& item : sel.items) slots.push_back(VarSlot(item.assign_var, item.expr->pos));
     SelectOptions opts;
@@ -322,7 +323,7 @@ void Translator::SelectStatement(const Stmt& s, std::vector<Step>& out) {
     out.push_back(std::move(step));
     return;
   }
-  if (!sel.into.empty()) {
+  if (!head.into.empty()) {
     SelectInto(s, out);
     return;
   }
@@ -338,16 +339,17 @@ void Translator::SelectStatement(const Stmt& s, std::vector<Step>& out) {
 // rows go in with INSERT ... SELECT (CREATE TABLE AS would lose types and collations).
 void Translator::SelectInto(const Stmt& s, std::vector<Step>& out) {
   const SelectStmt& sel = *s.select;
-  if (FindTable(sel.into)) Fail(2714, "There is already an object named '" + sel.into + "' in the database.", sel.pos);
+  const std::string& into = FirstQuery(sel).into;
+  if (FindTable(into)) Fail(2714, "There is already an object named '" + into + "' in the database.", sel.pos);
   SelectOptions opts;
   opts.derived = true;
-  opts.derived_alias = sel.into;
+  opts.derived_alias = into;
   SelectResult r = TranslateSelect(sel, nullptr, opts);
-  bool temp = !sel.into.empty() && sel.into[0] == '#';
+  bool temp = !into.empty() && into[0] == '#';
   auto info = std::make_shared<TableInfo>();
-  info->name = sel.into;
+  info->name = into;
   info->is_temp = temp;
-  std::string create = std::string(temp ? "CREATE TEMP TABLE " : "CREATE TABLE ") + Quote(sel.into) + " (";
+  std::string create = std::string(temp ? "CREATE TEMP TABLE " : "CREATE TABLE ") + Quote(into) + " (";
   std::string cols;
   for (size_t idx = 0; idx < r.cols.size(); ++idx) {
     TsqlType type = r.cols[idx].type;
@@ -362,14 +364,14 @@ void Translator::SelectInto(const Stmt& s, std::vector<Step>& out) {
   Step make = MakeStep(s, Step::Kind::Sql);
   make.sql = create;
   make.writes_persistent = !temp;
-  if (temp) make.temp_created = sel.into;
+  if (temp) make.temp_created = into;
   out.push_back(std::move(make));
   Step fill = MakeStep(s, Step::Kind::Sql);
-  fill.sql = "INSERT INTO " + Quote(sel.into) + " (" + cols + ") " + r.sql;
+  fill.sql = "INSERT INTO " + Quote(into) + " (" + cols + ") " + r.sql;
   fill.counts_rows = true;
   fill.writes_persistent = !temp;
   out.push_back(std::move(fill));
-  overlay_[FoldName(sel.into)] = info;
+  overlay_[FoldName(into)] = info;
   if (temp) uses_temp_ = true;
 }
 

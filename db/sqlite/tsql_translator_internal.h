@@ -149,6 +149,9 @@ struct FlatItem {
   const Expr* on;
 };
 
+/// The first SELECT of a query, inside the queries that only stand for a chain (`nested`).
+const SelectStmt& FirstQuery(const SelectStmt& s);
+
 /// The SQLite keyword of a join, with its blanks: " JOIN ", " LEFT JOIN ", ...
 std::string JoinKeyword(JoinKind kind);
 bool IsOuterJoin(JoinKind kind);
