@@ -122,7 +122,7 @@ struct VarDecl {
 };
 
 enum class StmtKind {
-  Select, Insert, Update, Delete, CreateTable, DropTable, CreateIndex, CreateView, Declare,
+  Select, Insert, Update, Delete, CreateTable, DropTable, DropView, DropIndex, CreateIndex, CreateView, Declare,
   SetVar, SetOption, If, Block, Raiserror,
 };
 
@@ -147,7 +147,8 @@ struct Stmt {
   std::string index_name;
   bool unique = false;
   bool if_exists = false;
-  std::vector<std::string> drop_names;
+  std::vector<std::string> drop_names;  ///< DropTable, DropView; DropIndex: the indexes
+  std::vector<std::string> drop_index_tables;  ///< DropIndex: the table of each index
   std::vector<VarDecl> vars;
   std::string var;      ///< SetVar
   ExprPtr value;        ///< SetVar

@@ -101,6 +101,19 @@ std::shared_ptr<const TableInfo> Catalog::Find(std::string_view name) {
   return info;
 }
 
+std::string Catalog::IndexTable(std::string_view name, bool temp) {
+  const std::string sql = std::string("SELECT tbl_name FROM ") + (temp ? "temp" : "main") +
+                          ".sqlite_master WHERE type = 'index' AND name = ?1 COLLATE NOCASE";
+  sqlite3_stmt* raw = nullptr;
+  const int prepared = sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr);
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+  std::string table;
+  if (prepared != SQLITE_OK) return table;
+  sqlite3_bind_text(raw, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(raw) == SQLITE_ROW) table = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+  return table;
+}
+
 void Catalog::ForgetTemp(const std::string& name) {
   tables_.erase(FoldName(name));
   ++temp_generation_;

@@ -51,6 +51,9 @@ class Catalog {
 
   /// The table or view named `name` (a #name is looked up among the temp tables), or null.
   std::shared_ptr<const TableInfo> Find(std::string_view name);
+  /// The table of the index stored as `name` (in the temp schema when `temp`), empty when
+  /// there is none. Read from the schema every time: indexes are not kept.
+  std::string IndexTable(std::string_view name, bool temp);
   /// Drops what is known about one temp table (created or dropped by a statement).
   void ForgetTemp(const std::string& name);
   /// Drops what is known about a persistent table (DDL run through the engine).

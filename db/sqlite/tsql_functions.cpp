@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "db/sqlite/tsql_information_schema.h"
+
 namespace davuz::db::sqlite {
 namespace {
 
@@ -544,6 +546,7 @@ void RegisterTsqlFunctions(sqlite3* db, FunctionState* state) {
   sqlite3_create_function(db, "tsql_setvar", 2, SQLITE_UTF8, state, SetVarFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_identity", 0, SQLITE_UTF8, state, IdentityFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_now", 0, SQLITE_UTF8, nullptr, NowFunction, nullptr, nullptr);
+  RegisterInformationSchemaFunctions(db);
 }
 
 }  // namespace davuz::db::sqlite

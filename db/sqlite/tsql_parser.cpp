@@ -105,14 +105,18 @@ class Parser {
     if (t.kind == TokenKind::Ident || t.kind == TokenKind::QuotedIdent) { Next(); return t.value; }
     SyntaxError(t);
   }
-  // A table name, possibly with database and owner parts (dbo.t, tempdb..#t): the last part.
+  // A table name, possibly with database and owner parts (dbo.t, tempdb..#t): the last part;
+  // the views of INFORMATION_SCHEMA keep their schema ("INFORMATION_SCHEMA.TABLES").
   std::string TableName() {
     std::string name = Name();
+    std::string schema;
     while (Peek().IsOp(".")) {
       Next();
       while (Peek().IsOp(".")) Next();
+      schema = std::move(name);
       name = Name();
     }
+    if (FoldIdent(schema) == "information_schema") return "INFORMATION_SCHEMA." + name;
     return name;
   }
 
@@ -364,13 +368,38 @@ class Parser {
     Unsupported("CREATE " + Peek().value, pos);
   }
 
+  // DROP TABLE | VIEW [IF EXISTS] name, ...; DROP INDEX [IF EXISTS] table.index, ... or
+  // index ON table, ...
   StmtPtr Drop() {
     size_t pos = Next().pos;
     auto s = std::make_unique<Stmt>();
-    if (!Accept("table")) Unsupported("DROP " + Peek().value, pos);
-    s->kind = StmtKind::DropTable;
+    if (Accept("table")) s->kind = StmtKind::DropTable;
+    else if (Accept("view")) s->kind = StmtKind::DropView;
+    else if (Accept("index")) s->kind = StmtKind::DropIndex;
+    else Unsupported("DROP " + Peek().value, pos);
     if (Peek().Is("if") && Peek(1).Is("exists")) { Next(); Next(); s->if_exists = true; }
-    do s->drop_names.push_back(TableName()); while (AcceptOp(","));
+    if (s->kind != StmtKind::DropIndex) {
+      do s->drop_names.push_back(TableName()); while (AcceptOp(","));
+      return s;
+    }
+    do {
+      const size_t name_pos = Peek().pos;
+      std::vector<std::string> parts{Name()};
+      while (AcceptOp(".")) {
+        while (AcceptOp(".")) {}
+        parts.push_back(Name());
+      }
+      if (parts.size() == 1 && Accept("on")) {
+        s->drop_names.push_back(parts[0]);
+        s->drop_index_tables.push_back(TableName());
+      } else if (parts.size() >= 2) {
+        s->drop_names.push_back(parts.back());
+        s->drop_index_tables.push_back(parts[parts.size() - 2]);
+      } else {
+        throw DbError("Must specify the table name and index name for the DROP INDEX statement. (" + Position(text_, name_pos) + ").",
+                      159, "42000");
+      }
+    } while (AcceptOp(","));
     return s;
   }
 

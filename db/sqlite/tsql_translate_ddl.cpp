@@ -63,19 +63,39 @@ void Translator::CreateTableStatement(const Stmt& s, std::vector<Step>& out) {
   overlay_[FoldName(s.table)] = info;
 }
 
-void Translator::DropTableStatement(const Stmt& s, std::vector<Step>& out) {
+// An error SQL Server raises when the statement runs, not when the batch is compiled: a DROP
+// of what does not exist fails only if it is reached (IF EXISTS (...) DROP VIEW v).
+void Translator::DeferredError(const Stmt& s, int number, const std::string& message, std::vector<Step>& out) {
+  Step step = MakeStep(s, Step::Kind::Sql);
+  step.sql = "SELECT tsql_raise(" + std::to_string(number) + ", " + SqlQuote(message) + ")";
+  out.push_back(std::move(step));
+}
+
+// DROP TABLE and DROP VIEW, each of its own kind of object (SQL Server's 3705 otherwise).
+void Translator::DropStatement(const Stmt& s, std::vector<Step>& out) {
+  const bool view = s.kind == StmtKind::DropView;
+  const std::string what = view ? "view" : "table";
   for (const auto& name : s.drop_names) {
+    if (!name.empty() && name[0] == '#') uses_temp_ = true;  // the answer depends on the temp tables
     auto info = FindTable(name);
     if (!info) {
       if (s.if_exists) continue;
-      Fail(3701, "Cannot drop the table '" + name + "', because it does not exist or you do not have permission.", s.pos);
+      DeferredError(s, 3701, "Cannot drop the " + what + " '" + name + "', because it does not exist or you do not have permission.", out);
+      continue;
+    }
+    if (info->is_view != view) {
+      DeferredError(s, 3705, "Cannot use DROP " + std::string(view ? "VIEW" : "TABLE") + " with '" + name + "' because '" + name +
+                                 "' is a " + (view ? "table" : "view") + ". Use DROP " + (view ? "TABLE" : "VIEW") + ".",
+                    out);
+      continue;
     }
     Step step = MakeStep(s, Step::Kind::Sql);
-    step.sql = std::string("DROP ") + (info->is_view ? "VIEW " : "TABLE ") + (info->is_temp ? "temp." : "") + Quote(info->name);
+    step.sql = std::string("DROP ") + (view ? "VIEW " : "TABLE ") + (info->is_temp ? "temp." : "") + Quote(info->name);
     step.writes_persistent = !info->is_temp;
     if (info->is_temp) { step.temp_dropped = info->name; uses_temp_ = true; }
     out.push_back(std::move(step));
     overlay_[FoldName(name)] = nullptr;
+    dropped_tables_.insert(FoldName(name));
   }
 }
 
@@ -96,6 +116,39 @@ void Translator::CreateIndexStatement(const Stmt& s, std::vector<Step>& out) {
   step.writes_persistent = !info->is_temp;
   if (info->is_temp) uses_temp_ = true;
   out.push_back(std::move(step));
+  index_overlay_[FoldName(info->name) + '\x1f' + FoldName(s.index_name)] = true;
+}
+
+// Whether `table` has the index: as the batch left it so far, else as the schema has it.
+// SQLite names indexes per schema: a temp table's carry the table's name ("#t.ix").
+bool Translator::IndexExists(const TableInfo& table, const std::string& index) {
+  const std::string key = FoldName(table.name) + '\x1f' + FoldName(index);
+  auto it = index_overlay_.find(key);
+  if (it != index_overlay_.end()) return it->second;
+  if (dropped_tables_.count(FoldName(table.name))) return false;
+  const std::string stored = table.is_temp ? table.name + "." + index : index;
+  return SameName(catalog_.IndexTable(stored, table.is_temp), table.name);
+}
+
+//   DROP INDEX t.ix, ... / DROP INDEX ix ON t, ...
+//   becomes DROP INDEX "ix" (or temp."#t.ix") for each, once its table is known to have it.
+void Translator::DropIndexStatement(const Stmt& s, std::vector<Step>& out) {
+  for (size_t k = 0; k < s.drop_names.size(); ++k) {
+    const std::string& index = s.drop_names[k];
+    const std::string& table = s.drop_index_tables[k];
+    if (!table.empty() && table[0] == '#') uses_temp_ = true;
+    auto info = FindTable(table);
+    if (!info || info->is_view || !IndexExists(*info, index)) {
+      if (s.if_exists) continue;
+      DeferredError(s, 3701, "Cannot drop the index '" + table + "." + index + "', because it does not exist or you do not have permission.", out);
+      continue;
+    }
+    Step step = MakeStep(s, Step::Kind::Sql);
+    step.sql = "DROP INDEX " + (info->is_temp ? "temp." + Quote(info->name + "." + index) : Quote(index));
+    step.writes_persistent = !info->is_temp;
+    out.push_back(std::move(step));
+    index_overlay_[FoldName(info->name) + '\x1f' + FoldName(index)] = false;
+  }
 }
 
 }  // namespace davuz::db::sqlite::translation

@@ -2,12 +2,23 @@
 // tables joined so far), column resolution, UNION chains, ORDER BY, GROUP BY checks.
 #include "db/sqlite/tsql_translator_internal.h"
 
+#include "db/sqlite/tsql_information_schema.h"
 #include "foundation/text.h"
 
 namespace davuz::db::sqlite::translation {
 
 Source Translator::SourceOfRef(const TableRef& ref, Scope* outer, std::string& sql) {
   if (ref.kind == TableRef::Kind::Named) {
+    if (const InformationSchemaView* view = FindInformationSchemaView(ref.name)) {
+      // Read from the schema when the statement runs; named by its alias or its own name.
+      const std::string& name = ref.alias.empty() ? view->name : ref.alias;
+      sql = "(" + view->sql + ") AS " + Quote(name);
+      Source s;
+      s.key = FoldName(name);
+      s.emit_name = Quote(name);
+      for (const auto& c : view->columns) s.columns.push_back(SourceColumn{c.name, c.type});
+      return s;
+    }
     auto info = FindTable(ref.name);
     if (!info) Fail(208, "Invalid object name '" + ref.name + "'.", ref.pos);
     sql = Quote(info->name);

@@ -185,7 +185,8 @@ void Translator::Statement(const Stmt& s, std::vector<Step>& out) {
     case StmtKind::Update: UpdateStatement(s, out); break;
     case StmtKind::Delete: DeleteStatement(s, out); break;
     case StmtKind::CreateTable: CreateTableStatement(s, out); break;
-    case StmtKind::DropTable: DropTableStatement(s, out); break;
+    case StmtKind::DropTable: case StmtKind::DropView: DropStatement(s, out); break;
+    case StmtKind::DropIndex: DropIndexStatement(s, out); break;
     case StmtKind::CreateIndex: CreateIndexStatement(s, out); break;
     case StmtKind::CreateView: {
       Step step = MakeStep(s, Step::Kind::Sql);

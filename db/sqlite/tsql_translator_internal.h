@@ -23,7 +23,7 @@
 // The stages, one file each:
 //   tsql_translator.cpp              the batch, statements and control flow, errors, lifted literals
 //   tsql_translate_dml.cpp           INSERT, UPDATE ... FROM, DELETE
-//   tsql_translate_ddl.cpp           CREATE TABLE / INDEX, DROP TABLE
+//   tsql_translate_ddl.cpp           CREATE TABLE / INDEX, DROP TABLE / VIEW / INDEX
 //   tsql_translate_select.cpp        SELECT, FROM with its name scope, UNION, GROUP BY checks
 //   tsql_translate_conversions.cpp   conversions between T-SQL types, rounding to a scale
 //   tsql_translate_expressions.cpp   operators, predicates, CASE
@@ -193,8 +193,11 @@ class Translator {
   // ---- DDL (tsql_translate_ddl.cpp) ----
   std::string DefaultSql(const Expr& e, const TsqlType& type);
   void CreateTableStatement(const Stmt& s, std::vector<Step>& out);
-  void DropTableStatement(const Stmt& s, std::vector<Step>& out);
+  void DropStatement(const Stmt& s, std::vector<Step>& out);
   void CreateIndexStatement(const Stmt& s, std::vector<Step>& out);
+  void DropIndexStatement(const Stmt& s, std::vector<Step>& out);
+  bool IndexExists(const TableInfo& table, const std::string& index);
+  void DeferredError(const Stmt& s, int number, const std::string& message, std::vector<Step>& out);
 
   // ---- SELECT and name scope (tsql_translate_select.cpp) ----
   Source SourceOfRef(const TableRef& ref, Scope* outer, std::string& sql);
@@ -238,6 +241,9 @@ class Translator {
   std::unordered_map<std::string, std::shared_ptr<const TableInfo>> overlay_;
   std::unordered_map<std::string, int> vars_;
   std::unordered_map<std::string, bool> identity_insert_;
+  /// Indexes created (true) or dropped (false) earlier in the batch, by "table\x1findex" folded.
+  std::unordered_map<std::string, bool> index_overlay_;
+  std::unordered_set<std::string> dropped_tables_;  ///< folded: their indexes went with them
   LiftedLiterals* lifted_ = nullptr;
   bool marking_ = true;  ///< off in DDL, whose literal forms are printed by value
   bool uses_temp_ = false;
