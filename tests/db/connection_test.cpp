@@ -51,7 +51,7 @@ TEST_F(ConnectionTest, BadSettingsAreRefusedWithTheirReason) {
     const char* says;
   };
   const Case cases[] = {
-      {"Provider=SQLOLEDB;Data Source=server;Initial Catalog=ledger", "driver not built"},
+      {"Provider=SQLOLEDB;Initial Catalog=ledger", "names no server"},
       {"Provider=SQLite", "no Data Source"},
       {Cs("ledger.db", true) + ";Busy Timeout=soon", "Busy Timeout"},
       {Cs("not_a_database.txt"), "not_a_database.txt"},
