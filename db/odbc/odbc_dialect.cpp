@@ -4,6 +4,7 @@
 #include "db/odbc/odbc_dialect.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -232,7 +233,28 @@ void RunSteps(Run& run, const std::vector<Step>& steps, sqlite3* db, DialectStat
 
 }  // namespace
 
-DialectRunner::DialectRunner(sqlite3* db) : db_(db), state_(std::make_unique<DialectState>(db)) {}
+namespace {
+
+bool FileOf(sqlite3* db, std::pair<uint64_t, uint64_t>& identity) {
+  const char* path = sqlite3_db_filename(db, "main");
+  struct stat info {};
+  if (path == nullptr || *path == '\0' || ::stat(path, &info) != 0) return false;
+  identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  return true;
+}
+
+}  // namespace
+
+DialectRunner::DialectRunner(sqlite3* db) : db_(db), state_(std::make_unique<DialectState>(db)) {
+  FileOf(db_, file_);
+}
+
+bool DialectRunner::SameFileAsOpened() const {
+  std::pair<uint64_t, uint64_t> now;
+  return FileOf(db_, now) && now == file_;
+}
+
+void DialectRunner::ResetForReuse() { state_->functions.identity = SqlValue{}; }
 
 DialectRunner::~DialectRunner() = default;
 
@@ -283,7 +305,20 @@ BatchResult DialectRunner::Execute(SQLHDBC dbc, std::string_view text, const std
   state_->functions.var_types = program->var_types;
   state_->functions.vars.assign(program->var_types.size(), SqlValue{});
   Run run{dbc, params, timeout_seconds, trace, session_id, {}};
+  const size_t traced = trace ? trace->size() : 0;
+  const auto started = std::chrono::system_clock::now();
+  const auto start = Clock::now();
   RunSteps(run, program->steps, db_, *state_);
+  if (trace && trace->size() == traced) {
+    // Only procedural steps (SET NOCOUNT, an isolation level): the batch ran as written.
+    TraceEntry entry;
+    entry.issued = std::string(text);
+    entry.translated = entry.issued;
+    entry.started = started;
+    entry.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    entry.session_id = session_id;
+    trace->push_back(std::move(entry));
+  }
   return std::move(run.result);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/driver.h"
@@ -38,10 +39,16 @@ class DialectRunner {
                       std::vector<TraceEntry>* trace, uint64_t session_id);
   /// Drops the temp table #name when it exists; never raises.
   void DropTempTable(SQLHDBC dbc, const std::string& name) noexcept;
+  /// True while the ledger file at the handle's path is still the one it opened (a file
+  /// replaced by a new ledger needs a new connection).
+  bool SameFileAsOpened() const;
+  /// Forgets what the last user left (@@IDENTITY) before a pooled connection's next user.
+  void ResetForReuse();
 
  private:
   explicit DialectRunner(sqlite3* db);
   sqlite3* db_;
+  std::pair<uint64_t, uint64_t> file_{};  ///< device and inode of the file opened
   std::unique_ptr<DialectState> state_;
 };
 

@@ -220,7 +220,10 @@ class OdbcSession final : public PhysicalSession {
       DropTemp(std::vector<std::string>(live_temp_));
       if (!live_temp_.empty()) return false;
     }
-    if (dialect_) return true;
+    if (dialect_) {
+      dialect_->ResetForReuse();
+      return true;
+    }
     try {
       // SQL Server keeps a session's isolation level: the next user starts from the default.
       BatchResult ignored;
@@ -236,6 +239,7 @@ class OdbcSession final : public PhysicalSession {
   bool IsDead() noexcept {
     std::lock_guard lock(mutex_);
     SQLUINTEGER dead = SQL_CD_FALSE;
+    if (dialect_ && !dialect_->SameFileAsOpened()) return true;
     return broken_ || (Ok(SQLGetConnectAttr(dbc_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
                        dead == SQL_CD_TRUE);
   }
