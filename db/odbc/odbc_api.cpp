@@ -159,6 +159,10 @@ DbError ErrorOf(SQLSMALLINT type, SQLHANDLE handle, const std::string& secret, s
       first_state = state_text;
       first_native = native;
       first_message = std::move(text);
+    } else if (IsLinkFailure(state_text) && !IsLinkFailure(first_state)) {
+      // FreeTDS reports a dropped link as "Unexpected EOF" (HY000) followed by the
+      // communication link failure (08S01): the state that says the link is gone wins.
+      first_state = state_text;
     }
   }
   if (first_state.empty()) {

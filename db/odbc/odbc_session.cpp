@@ -127,14 +127,16 @@ class OdbcSession final : public PhysicalSession {
     } catch (DbError& error) {
       if (!dialect_ && trace) trace->push_back(Entry(text, started, start, error.message()));
       if (in_transaction_ && error.native_error() == kDeadlockVictim) lost_ = true;
-      if (!IsLinkFailure(error.sql_state())) throw;
+      // Drivers name a dropped link by SQLSTATE 08xxx, or (FreeTDS: "Unexpected EOF from the
+      // server", HY000) only by marking the connection dead.
+      if (!IsLinkFailure(error.sql_state()) && !DriverSaysDead()) throw;
       broken_ = true;
       lost_ = lost_ || in_transaction_;
       DbError lost("The connection to " + target_.Where() + " failed while the statement ran (" + error.message() +
                        (in_transaction_ ? "); the server rolls its transaction back and nothing of this call is "
                                           "committed"
                                         : "); the connection is closed and the next one opens anew"),
-                   error.native_error(), error.sql_state());
+                   error.native_error(), IsLinkFailure(error.sql_state()) ? error.sql_state() : "08S01");
       throw lost.AddContext(std::string(text), error.translated());
     }
   }
@@ -166,7 +168,7 @@ class OdbcSession final : public PhysicalSession {
     if (!was) return;
     if (!Ok(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT))) {
       const DbError error = ErrorOf(SQL_HANDLE_DBC, dbc_.get(), target_.password);
-      if (IsLinkFailure(error.sql_state())) broken_ = true;
+      if (IsLinkFailure(error.sql_state()) || DriverSaysDead()) broken_ = true;
       EndTransaction(SQL_ROLLBACK);
       throw ComError(err::kDbConnectFailed, kErrorSource, "COMMIT failed: " + error.message());
     }
@@ -238,10 +240,8 @@ class OdbcSession final : public PhysicalSession {
   /// True when the driver knows the link is gone (a server restart while the connection idled).
   bool IsDead() noexcept {
     std::lock_guard lock(mutex_);
-    SQLUINTEGER dead = SQL_CD_FALSE;
     if (dialect_ && !dialect_->SameFileAsOpened()) return true;
-    return broken_ || (Ok(SQLGetConnectAttr(dbc_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
-                       dead == SQL_CD_TRUE);
+    return broken_ || DriverSaysDead();
   }
 
   /// Hands the idle connection to its next user under a new trace number.
@@ -261,6 +261,12 @@ class OdbcSession final : public PhysicalSession {
     entry.error = error;
     entry.session_id = Id();
     return entry;
+  }
+
+  // True when the driver knows the link is gone.
+  bool DriverSaysDead() noexcept {
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return Ok(SQLGetConnectAttr(dbc_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
   }
 
   void DropTemp(const std::vector<std::string>& names) noexcept {
@@ -422,6 +428,7 @@ std::unique_ptr<OdbcSession> Connect(const OdbcTarget& target) {
 std::shared_ptr<PhysicalSession> OdbcDriver::Open(const ConnectionString& connection_string,
                                                   const SessionOptions&) const {
   const OdbcTarget target = MapConnectionString(connection_string);
+  Environment();  // made before the pool, so that it outlives the pool's last close at exit
   const std::shared_ptr<Pool>& pool = Pool::Shared();
   // An idle connection whose server went away meanwhile is closed, and the next one tried.
   while (std::unique_ptr<OdbcSession> idle = pool->Take(target.text)) {

@@ -13,6 +13,7 @@
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
+#include "tests/odbc/fake_tds_server.h"
 #include "tests/support/ledger_test.h"
 
 namespace davuz::test {
@@ -189,6 +190,45 @@ TEST(OdbcFreeTdsTest, ClosedPortFailsAtOnceNamingTheServerNeverThePassword) {
   ASSERT_EQ(connection->Errors().size(), 1u);
   EXPECT_EQ(connection->Errors()[0].sql_state.substr(0, 2), "08") << connection->Errors()[0].sql_state;
   for (const auto& entry : traced) EXPECT_EQ(entry.issued.find("Secret-Pa55"), std::string::npos);
+}
+
+// FreeTDS against a stand-in server that logs in and then drops the link in the middle of a
+// call: the call fails saying so, its transaction is not committed, and the broken connection
+// never goes back to the pool; the next Open gets a new one.
+TEST(OdbcFreeTdsTest, LinkDroppedInACallFailsItAndTheConnectionIsNeverReused) {
+  FakeTdsServer server;
+  db::odbc::CloseIdleConnections();
+  const std::string cs = "Provider=SQLOLEDB;Data Source=127.0.0.1," + std::to_string(server.port()) +
+                         ";Initial Catalog=ledger;User ID=sa;Password=Secret-Pa55;Connect Timeout=5";
+  {
+    auto connection = db::Connection::Create();
+    connection->Open(cs);
+    connection->Execute("update t_RP_Contact set FStatus = 1 where 1 = 0");
+  }
+  EXPECT_EQ(db::odbc::IdleConnectionCount(), 1u);  // healthy: kept for the next Open
+  {
+    platform::Transaction transaction;
+    auto connection = db::Connection::Create();
+    connection->Open(cs, &transaction);
+    EXPECT_EQ(server.accepted(), 1);  // the idle one
+    const ComError error =
+        CatchComError([&] { connection->Execute(std::string("update t_RP_Contact set FStatus = 1 -- ") + kDropLinkMarker); });
+    EXPECT_NE(error.description().find("server '127.0.0.1,"), std::string::npos) << error.description();
+    EXPECT_NE(error.description().find("nothing of this call is committed"), std::string::npos) << error.description();
+    EXPECT_EQ(error.description().find("Secret-Pa55"), std::string::npos);
+    EXPECT_EQ(connection->Errors().at(0).sql_state.substr(0, 2), "08");
+    const ComError again = CatchComError([&] { connection->Execute("select 1"); });
+    EXPECT_NE(again.description().find("was lost earlier"), std::string::npos) << again.description();
+    const ComError commit = CatchComError([&] { transaction.Commit(); });
+    EXPECT_NE(commit.description().find("nothing of it was committed"), std::string::npos) << commit.description();
+  }
+  EXPECT_EQ(db::odbc::IdleConnectionCount(), 0u);
+  auto next = db::Connection::Create();
+  next->Open(cs);
+  next->Execute("select 1");
+  EXPECT_EQ(server.accepted(), 2);
+  next->Close();
+  db::odbc::CloseIdleConnections();
 }
 
 }  // namespace
