@@ -567,4 +567,16 @@ void RunStatement(SQLHDBC dbc, const std::string& sql, const std::vector<Variant
   }
 }
 
+TraceEntry TraceOf(std::string issued, std::string translated, std::chrono::system_clock::time_point started,
+                   std::chrono::steady_clock::time_point start, std::string error, uint64_t session_id) {
+  TraceEntry entry;
+  entry.issued = std::move(issued);
+  entry.translated = std::move(translated);
+  entry.started = started;
+  entry.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  entry.error = std::move(error);
+  entry.session_id = session_id;
+  return entry;
+}
+
 }  // namespace davuz::db::odbc

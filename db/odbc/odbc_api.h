@@ -5,12 +5,14 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/batch_result.h"
+#include "db/driver.h"
 #include "db/db_error.h"
 #include "foundation/variant.h"
 
@@ -84,5 +86,9 @@ enum class BindForms { kSqlServer, kEmbedded };
 void RunStatement(SQLHDBC dbc, const std::string& sql, const std::vector<Variant>& params, BindForms forms,
                   int timeout_seconds, const ColumnAdjuster* adjust, const std::string& secret,
                   BatchResult& result);
+
+/// The trace entry of a statement that started at `started` (`start` on the steady clock).
+TraceEntry TraceOf(std::string issued, std::string translated, std::chrono::system_clock::time_point started,
+                   std::chrono::steady_clock::time_point start, std::string error, uint64_t session_id);
 
 }  // namespace davuz::db::odbc

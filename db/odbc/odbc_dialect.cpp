@@ -126,15 +126,7 @@ struct Run {
 
 void Trace(Run& run, const Step& step, std::chrono::system_clock::time_point started, Clock::time_point start,
            const std::string& error = {}) {
-  if (!run.trace) return;
-  TraceEntry entry;
-  entry.issued = step.issued;
-  entry.translated = step.sql;
-  entry.started = started;
-  entry.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-  entry.error = error;
-  entry.session_id = run.session_id;
-  run.trace->push_back(std::move(entry));
+  if (run.trace) run.trace->push_back(TraceOf(step.issued, step.sql, started, start, error, run.session_id));
 }
 
 // Runs one translated statement through ODBC; its rows go to `rows` when given.
@@ -293,12 +285,8 @@ BatchResult DialectRunner::Execute(SQLHDBC dbc, std::string_view text, const std
     program = sqlite::TranslateBatch(state_->catalog, text, types);
   } catch (DbError& error) {
     if (trace) {
-      TraceEntry entry;
-      entry.issued = std::string(text);
-      entry.started = std::chrono::system_clock::now();
-      entry.error = error.message();
-      entry.session_id = session_id;
-      trace->push_back(std::move(entry));
+      trace->push_back(TraceOf(std::string(text), {}, std::chrono::system_clock::now(), Clock::now(), error.message(),
+                               session_id));
     }
     throw error.AddContext(std::string(text), "");
   }
@@ -311,13 +299,7 @@ BatchResult DialectRunner::Execute(SQLHDBC dbc, std::string_view text, const std
   RunSteps(run, program->steps, db_, *state_);
   if (trace && trace->size() == traced) {
     // Only procedural steps (SET NOCOUNT, an isolation level): the batch ran as written.
-    TraceEntry entry;
-    entry.issued = std::string(text);
-    entry.translated = entry.issued;
-    entry.started = started;
-    entry.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-    entry.session_id = session_id;
-    trace->push_back(std::move(entry));
+    trace->push_back(TraceOf(std::string(text), std::string(text), started, start, {}, session_id));
   }
   return std::move(run.result);
 }

@@ -253,14 +253,7 @@ class OdbcSession final : public PhysicalSession {
  private:
   TraceEntry Entry(std::string_view text, std::chrono::system_clock::time_point started, Clock::time_point start,
                    const std::string& error) const {
-    TraceEntry entry;
-    entry.issued = std::string(text);
-    entry.translated = entry.issued;
-    entry.started = started;
-    entry.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-    entry.error = error;
-    entry.session_id = Id();
-    return entry;
+    return TraceOf(std::string(text), std::string(text), started, start, error, Id());
   }
 
   // True when the driver knows the link is gone.
