@@ -1,5 +1,6 @@
 // A stand-in SQL Server for the FreeTDS tests: it listens on a loopback port, answers the
-// login and every batch with an empty DONE, and drops the link at a batch that asks it to.
+// login and every batch with an empty DONE, or with typed rows, an error or a dropped link when
+// the batch asks for them.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,10 @@ namespace davuz::test {
 
 /// The text that makes the server close the connection when a batch holds it.
 inline constexpr const char* kDropLinkMarker = "drop_link";
+/// A batch holding this gets two result sets and then an update count of 3 (see RowsReply).
+inline constexpr const char* kRowsMarker = "probe_rows";
+/// A batch holding this gets RAISERROR's error 50000, severity 16, "余额不足".
+inline constexpr const char* kErrorMarker = "probe_error";
 
 class FakeTdsServer {
  public:
@@ -107,6 +113,100 @@ class FakeTdsServer {
     return token;
   }
 
+  static void Put16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+  }
+  static void Put32(std::vector<uint8_t>& out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+  }
+  static void PutName(std::vector<uint8_t>& out, const std::u16string& name) {  // B_VARCHAR
+    out.push_back(static_cast<uint8_t>(name.size()));
+    for (char16_t c : name) Put16(out, c);
+  }
+  static void PutDone(std::vector<uint8_t>& out, uint16_t status, uint64_t count) {
+    out.push_back(0xFD);
+    Put16(out, status);
+    Put16(out, 0xC1);
+    Put32(out, static_cast<uint32_t>(count));
+    Put32(out, 0);
+  }
+
+  // The columns FID int, FAmount money, FName nvarchar(40), FDate datetime.
+  static void PutColumns(std::vector<uint8_t>& out) {
+    out.push_back(0x81);
+    Put16(out, 4);
+    auto column = [&](const std::u16string& name, std::initializer_list<uint8_t> type_info) {
+      Put32(out, 0);       // user type
+      Put16(out, 0x0001);  // nullable
+      for (uint8_t b : type_info) out.push_back(b);
+      PutName(out, name);
+    };
+    column(u"FID", {0x26, 4});
+    column(u"FAmount", {0x6E, 8});
+    column(u"FName", {0xE7, 80, 0, 0x09, 0x04, 0xD0, 0x00, 0x34});
+    column(u"FDate", {0x6F, 8});
+  }
+
+  // One row; `days` counts from 1900-01-01, `ticks` are 1/300 s of the day.
+  static void PutRow(std::vector<uint8_t>& out, bool null, int32_t id, int64_t money_raw, const std::u16string& name,
+                     int32_t days, uint32_t ticks) {
+    out.push_back(0xD1);
+    if (null) {
+      for (uint8_t b : {uint8_t{0}, uint8_t{0}, uint8_t{0xFF}, uint8_t{0xFF}, uint8_t{0}}) out.push_back(b);
+      return;
+    }
+    out.push_back(4);
+    Put32(out, static_cast<uint32_t>(id));
+    out.push_back(8);
+    Put32(out, static_cast<uint32_t>(static_cast<uint64_t>(money_raw) >> 32));  // money: high half first
+    Put32(out, static_cast<uint32_t>(static_cast<uint64_t>(money_raw) & 0xFFFFFFFFu));
+    Put16(out, static_cast<uint32_t>(name.size() * 2));
+    for (char16_t c : name) Put16(out, c);
+    out.push_back(8);
+    Put32(out, static_cast<uint32_t>(days));
+    Put32(out, ticks);
+  }
+
+ public:
+  /// What the rows batch answers, for the tests to compare with.
+  static constexpr int64_t kLargestMoneyRaw = INT64_MAX;        ///< 922,337,203,685,477.5807
+  static constexpr int32_t kDays = 45294;                        ///< 2024-01-05
+  static constexpr uint32_t kTicks = (10 * 3600 + 30 * 60 + 15) * 300 + 150;  ///< 10:30:15.500
+
+ private:
+  static std::vector<uint8_t> RowsReply() {
+    std::vector<uint8_t> out;
+    PutColumns(out);
+    PutRow(out, false, 7, kLargestMoneyRaw, u"客户甲 Müller", kDays, kTicks);
+    PutRow(out, true, 0, 0, u"", 0, 0);
+    PutDone(out, 0x0011, 2);  // more results, count valid
+    PutColumns(out);
+    PutRow(out, false, 8, -1, u"", kDays, 0);
+    PutDone(out, 0x0011, 1);
+    PutDone(out, 0x0010, 3);  // an UPDATE's count
+    return out;
+  }
+
+  static std::vector<uint8_t> ErrorReply() {
+    std::vector<uint8_t> body;
+    Put32(body, 50000);
+    body.push_back(1);   // state
+    body.push_back(16);  // severity
+    const std::u16string message = u"余额不足";
+    Put16(body, static_cast<uint32_t>(message.size()));
+    for (char16_t c : message) Put16(body, c);
+    PutName(body, u"fake");
+    PutName(body, u"");
+    Put32(body, 1);
+    std::vector<uint8_t> out = {0xAA};
+    Put16(out, static_cast<uint32_t>(body.size()));
+    for (uint8_t b : body) out.push_back(b);
+    PutDone(out, 0x0002, 0);
+    return out;
+  }
+
   static bool Holds(const std::vector<uint8_t>& payload, const std::string& marker) {
     std::vector<uint8_t> wide;
     for (char c : marker) {
@@ -133,7 +233,13 @@ class FakeTdsServer {
           break;
         case 0x01:  // a batch
           if (Holds(payload, kDropLinkMarker)) return;
-          Send(fd, 0x04, Done());
+          if (Holds(payload, kRowsMarker)) {
+            Send(fd, 0x04, RowsReply());
+          } else if (Holds(payload, kErrorMarker)) {
+            Send(fd, 0x04, ErrorReply());
+          } else {
+            Send(fd, 0x04, Done());
+          }
           break;
         case 0x06:  // attention
           Send(fd, 0x04, {0xFD, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});

@@ -192,6 +192,48 @@ TEST(OdbcFreeTdsTest, ClosedPortFailsAtOnceNamingTheServerNeverThePassword) {
   for (const auto& entry : traced) EXPECT_EQ(entry.issued.find("Secret-Pa55"), std::string::npos);
 }
 
+// FreeTDS against a stand-in server speaking TDS: SQL Server's types as the ledger holds them
+// (money exact to its largest value, nvarchar from UTF-16, datetime with milliseconds, NULL),
+// several result sets and the update count, RAISERROR with its number.
+TEST(OdbcFreeTdsTest, SqlServerResultsArriveTypedAndExact) {
+  FakeTdsServer server;
+  const std::string cs = "Provider=SQLOLEDB;Data Source=127.0.0.1," + std::to_string(server.port()) +
+                         ";Initial Catalog=ledger;User ID=sa;Password=pw;Connect Timeout=5";
+  auto connection = db::Connection::Create();
+  connection->Open(cs);
+  int64_t affected = -2;
+  auto rs = connection->Execute(std::string("select FID, FAmount, FName, FDate from t_Probe -- ") + kRowsMarker,
+                                affected);
+  EXPECT_EQ(affected, 3);
+  ASSERT_EQ(rs->RecordCount(), 2);
+  const auto& fields = rs->Fields();
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[0].type, ado::kInteger);
+  EXPECT_EQ(fields[1].type, ado::kCurrency);
+  EXPECT_EQ(fields[2].type, ado::kVarWChar);
+  EXPECT_EQ(fields[3].type, ado::kDBTimeStamp);
+  EXPECT_EQ(rs->Value("FID").ToLong(), 7);
+  EXPECT_EQ(rs->Value("FAmount").get<Currency>().raw(), FakeTdsServer::kLargestMoneyRaw);
+  EXPECT_EQ(rs->Value("FName").ToString(), "客户甲 Müller");
+  const DateTime stamp = rs->Value("FDate").get<DateTime>();
+  EXPECT_EQ(stamp.ToDateString(), "2024-01-05");
+  EXPECT_NEAR((stamp.serial() - DateTime::FromParts(2024, 1, 5, 10, 30, 15).serial()) * 86400.0, 0.5, 1e-4);
+  rs->MoveNext();
+  for (const char* name : {"FID", "FAmount", "FName", "FDate"}) EXPECT_TRUE(rs->Value(name).IsNull()) << name;
+  auto second = connection->NextRecordset();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Value("FAmount").get<Currency>(), Currency::Parse("-0.0001"));
+  EXPECT_FALSE(connection->NextRecordset());
+
+  const ComError error = CatchComError([&] { connection->Execute(std::string("raiserror -- ") + kErrorMarker); });
+  EXPECT_EQ(error.number(), err::kDbCommandError);
+  EXPECT_EQ(error.description(), "余额不足");
+  ASSERT_EQ(connection->Errors().size(), 1u);
+  EXPECT_EQ(connection->Errors()[0].native_error, 50000);
+  connection->Close();
+  db::odbc::CloseIdleConnections();
+}
+
 // FreeTDS against a stand-in server that logs in and then drops the link in the middle of a
 // call: the call fails saying so, its transaction is not committed, and the broken connection
 // never goes back to the pool; the next Open gets a new one.
