@@ -95,7 +95,7 @@ class FakeTdsServer {
   }
 
   static std::vector<uint8_t> LoginAck() {
-    const std::u16string name = u"fake";
+    const std::u16string name = u"Microsoft SQL Server";  // SQL Server 16 (2022)
     const size_t body_size = 6 + name.size() * 2 + 4;
     std::vector<uint8_t> token;
     token.reserve(3 + body_size + 13);

@@ -230,6 +230,9 @@ TEST(OdbcFreeTdsTest, SqlServerResultsArriveTypedAndExact) {
   EXPECT_EQ(error.description(), "余额不足");
   ASSERT_EQ(connection->Errors().size(), 1u);
   EXPECT_EQ(connection->Errors()[0].native_error, 50000);
+  EXPECT_EQ(connection->Errors()[0].sql_state, "42000");
+  EXPECT_EQ(connection->Properties().Find("DBMS Name")->value.ToString(), "Microsoft SQL Server");
+  EXPECT_EQ(connection->Properties().Find("DBMS Version")->value.ToString(), "16.00.0000");
   connection->Close();
   db::odbc::CloseIdleConnections();
 }
