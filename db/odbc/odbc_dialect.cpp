@@ -304,6 +304,24 @@ BatchResult DialectRunner::Execute(SQLHDBC dbc, std::string_view text, const std
   return std::move(run.result);
 }
 
+namespace {
+
+bool AnyWrites(const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    if (step.writes_persistent || AnyWrites(step.then_steps) || AnyWrites(step.else_steps)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DialectRunner::WritesPersistent(std::string_view text, const std::vector<Variant>& params) {
+  state_->catalog.CheckSchemaVersion();
+  std::vector<TsqlType> types;
+  for (const Variant& param : params) types.push_back(ParamType(param));
+  return AnyWrites(sqlite::TranslateBatch(state_->catalog, text, types)->steps);
+}
+
 void DialectRunner::DropTempTable(SQLHDBC dbc, const std::string& name) noexcept {
   try {
     std::string quoted = "DROP TABLE IF EXISTS temp.\"";

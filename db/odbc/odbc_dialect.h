@@ -37,6 +37,9 @@ class DialectRunner {
   /// Translates `text` and runs its steps through ODBC; one trace entry per statement run.
   BatchResult Execute(SQLHDBC dbc, std::string_view text, const std::vector<Variant>& params, int timeout_seconds,
                       std::vector<TraceEntry>* trace, uint64_t session_id);
+  /// True when a statement of the translated batch writes a persistent table (the batch is
+  /// translated, not run; a batch that cannot be translated raises its DbError).
+  bool WritesPersistent(std::string_view text, const std::vector<Variant>& params);
   /// Drops the temp table #name when it exists; never raises.
   void DropTempTable(SQLHDBC dbc, const std::string& name) noexcept;
   /// True while the ledger file at the handle's path is still the one it opened (a file

@@ -3,7 +3,6 @@
 // pool that keeps healthy idle connections and never takes back a broken one.
 #include "db/odbc/odbc_session.h"
 
-#include <cctype>
 #include <list>
 #include <mutex>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "db/odbc/odbc_api.h"
 #include "db/odbc/odbc_connection_string.h"
 #include "db/odbc/odbc_dialect.h"
+#include "db/odbc/odbc_read_only.h"
 #include "db/sqlite/session.h"
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
@@ -29,46 +29,11 @@ bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
 // whole transaction, so nothing later in it may be committed.
 constexpr int kDeadlockVictim = 1205;
 
-bool IsNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '#' || c == '@' || c == '$';
-}
-
-// The words of a batch outside strings, bracketed names and comments, upper-cased; a #name
-// keeps its letters as written.
-std::vector<std::string> Words(std::string_view text) {
-  std::vector<std::string> words;
-  for (size_t at = 0; at < text.size();) {
-    const char c = text[at];
-    if (c == '\'') {
-      const size_t close = text.find('\'', at + 1);
-      at = close == std::string_view::npos ? text.size() : close + 1;
-    } else if (c == '[') {
-      const size_t close = text.find(']', at + 1);
-      at = close == std::string_view::npos ? text.size() : close + 1;
-      words.emplace_back("[]");
-    } else if (c == '-' && at + 1 < text.size() && text[at + 1] == '-') {
-      const size_t close = text.find('\n', at);
-      at = close == std::string_view::npos ? text.size() : close + 1;
-    } else if (c == '/' && at + 1 < text.size() && text[at + 1] == '*') {
-      const size_t close = text.find("*/", at + 2);
-      at = close == std::string_view::npos ? text.size() : close + 2;
-    } else if (IsNameChar(c)) {
-      const size_t start = at;
-      while (at < text.size() && IsNameChar(text[at])) ++at;
-      std::string word(text.substr(start, at - start));
-      words.push_back(word.front() == '#' ? word : ToUpperAscii(word));
-    } else {
-      ++at;
-    }
-  }
-  return words;
-}
-
 // The temp tables (#name) a batch for SQL Server creates (CREATE TABLE #t, SELECT ... INTO #t)
 // and drops (DROP TABLE #t), so that pooled connections never carry one to their next user.
 void NoteTempTables(std::string_view text, BatchResult& result) {
   if (text.find('#') == std::string_view::npos) return;
-  const std::vector<std::string> words = Words(text);
+  const std::vector<std::string> words = BatchWords(text);
   for (size_t at = 0; at < words.size(); ++at) {
     const std::string& word = words[at];
     if (word.empty() || word.front() != '#') continue;
@@ -139,6 +104,26 @@ class OdbcSession final : public PhysicalSession {
                    error.native_error(), IsLinkFailure(error.sql_state()) ? error.sql_state() : "08S01");
       throw lost.AddContext(std::string(text), error.translated());
     }
+  }
+
+  /// A batch of the ledger's queries: refused (SQLSTATE 25006) before anything runs when it
+  /// would change more than its temp tables; otherwise run as Execute runs it. The dialect
+  /// layer tells exactly, from the tables its statements write; for SQL Server the batch's
+  /// words are checked, failing closed.
+  BatchResult ExecuteReadOnly(std::string_view text, const std::vector<Variant>& params, int timeout_seconds,
+                              std::vector<TraceEntry>* trace) {
+    if (dialect_) {
+      std::lock_guard lock(mutex_);
+      if (dialect_->WritesPersistent(text, params)) {
+        throw DbError("A query may not change the ledger: the batch writes a table (read-only connection)", 0,
+                      "25006");
+      }
+    } else if (const auto write = WriteBeyondTempTables(text)) {
+      throw DbError("A query may not change the ledger: the batch writes beyond its temp tables (" + *write +
+                        "; read-only connection)",
+                    0, "25006");
+    }
+    return Execute(text, params, timeout_seconds, trace);
   }
 
   void BeginTransaction() override {
