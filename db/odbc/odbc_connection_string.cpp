@@ -123,6 +123,10 @@ OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
     }
   }
 
+  // "Provider=ODBC Driver 18 for SQL Server" names the ODBC driver itself.
+  if (target.driver.empty() && target.dsn.empty() && provider.rfind("ODBC ", 0) == 0) {
+    target.driver = std::string(TrimBlanks(connection_string.Provider()));
+  }
   if (target.driver.empty() && target.dsn.empty()) {
     if (odbc_provider) {
       Refuse("Provider=" + provider + " needs a DSN (Data Source=) or an ODBC driver (Driver=)");

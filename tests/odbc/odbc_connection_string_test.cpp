@@ -31,6 +31,8 @@ TEST(OdbcConnectionStringTest, AdoKeysBecomeTheDriversKeys) {
        "Driver={ODBC Driver 18 for SQL Server};Server=db1\\LEDGER,1500;Database=ledger;UID=app;PWD={a;b}}c};"
        "Encrypt=yes;",
        "server 'db1\\LEDGER,1500'"},
+      {"Provider=ODBC Driver 17 for SQL Server;Server=db1;Database=ledger;UID=sa;PWD=pw",
+       "Driver={ODBC Driver 17 for SQL Server};Server=db1;Database=ledger;UID=sa;PWD=pw;", "server 'db1'"},
       {"Provider=MSDASQL;Data Source=ledger-dsn;User ID=sa;Password=pw",
        "DSN=ledger-dsn;UID=sa;PWD=pw;", "data source 'ledger-dsn'"},
       {"Provider=MSDASQL;Driver=SQLite3;Database=/tmp/l.db;Test Dialect=SQLite",
