@@ -88,7 +88,12 @@ std::string ReadFile(const fs::path& path) {
 std::vector<fs::path> TranscriptFiles() {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(DAVUZ_CLI_CASES)) {
-    if (entry.path().extension() == ".t") files.push_back(entry.path());
+    if (entry.path().extension() != ".t") continue;
+#ifndef DAVUZ_CLI_WITH_ODBC
+    // The SQL Server transcripts need the driver over unixODBC, which this build left out.
+    if (entry.path().stem().string().rfind("sqlserver", 0) == 0) continue;
+#endif
+    files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   return files;
