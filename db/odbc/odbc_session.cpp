@@ -111,7 +111,7 @@ class OdbcSession final : public PhysicalSession {
   /// layer tells exactly, from the tables its statements write; for SQL Server the batch's
   /// words are checked, failing closed.
   BatchResult ExecuteReadOnly(std::string_view text, const std::vector<Variant>& params, int timeout_seconds,
-                              std::vector<TraceEntry>* trace) {
+                              std::vector<TraceEntry>* trace) override {
     if (dialect_) {
       std::lock_guard lock(mutex_);
       if (dialect_->WritesPersistent(text, params)) {
