@@ -2,6 +2,7 @@
 // ADO key to its ODBC name, FreeTDS's server and port apart, the password never in a message.
 #include "db/odbc/odbc_connection_string.h"
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,11 @@ OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
       target.test_dialect = true;
     } else if (IsAny(key, {"Driver"})) {
       target.driver = std::string(TrimBlanks(value));
+      // unixODBC loads a driver named by its path: only drivers the machine registered are
+      // taken, so that a connection string cannot load code of its choosing.
+      if (target.driver.find('/') != std::string::npos || target.driver.find('\\') != std::string::npos) {
+        Refuse("Driver= names a driver registered in odbcinst.ini, not a file ('" + target.driver + "')");
+      }
     } else if (IsAny(key, {"DSN"})) {
       target.dsn = value;
     } else if (IsAny(key, {"Data Source"}) && odbc_provider) {
@@ -111,6 +117,14 @@ OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
       port = std::string(TrimBlanks(value));
     } else if (IsAny(key, {"TDS_Version"})) {
       tds_version = value;
+    } else if (IsAny(key, {"LoadExt"})) {
+      // The SQLite ODBC driver loads the extension it names; only the tests' own handle
+      // extension (DAVUZ_TEST_ODBC_EXTENSION) is accepted.
+      const char* allowed = std::getenv("DAVUZ_TEST_ODBC_EXTENSION");
+      if (allowed == nullptr || value != allowed) {
+        Refuse("LoadExt= would load code into the process; it is not accepted in a connection string");
+      }
+      rest.emplace_back(key, value);
     } else if (IsAny(key, {"Application Name"})) {
       rest.emplace_back("APP", value);
     } else if (IsAny(key, {"Workstation ID"})) {

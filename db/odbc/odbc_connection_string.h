@@ -39,7 +39,8 @@ struct OdbcTarget {
 /// Security, Connect Timeout, Application Name, Workstation ID, Driver) to ODBC ones; other keys
 /// pass through as written. OLE DB providers (SQLOLEDB, SQLNCLI*, MSOLEDBSQL) go to `Driver` or
 /// FreeTDS; MSDASQL and ODBC read Data Source as the DSN. Raises ComError 0x80004005 for a
-/// string that names neither a server, a DSN nor a driver's own connection keys.
+/// string that names neither a server, a DSN nor a driver's own connection keys, and for keys
+/// that would load code: a Driver given as a file path, LoadExt (but the tests' extension).
 OdbcTarget MapConnectionString(const ConnectionString& connection_string);
 
 /// `message` with every occurrence of `secret` (when not empty) replaced by "****".

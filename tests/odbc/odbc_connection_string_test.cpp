@@ -71,6 +71,8 @@ TEST(OdbcConnectionStringTest, IncompleteStringsAreRefusedWithTheirReason) {
       {"Provider=MSDASQL;UID=sa", "needs a DSN"},
       {"Provider=SQLOLEDB;Data Source=db1;Connect Timeout=soon", "Connect Timeout"},
       {"Provider=MSDASQL;Driver=SQLite3;Test Dialect=Oracle", "Test Dialect"},
+      {"Provider=MSDASQL;Driver=/tmp/libevil.so;Database=x", "registered in odbcinst.ini"},
+      {"Provider=MSDASQL;Driver=SQLite3;Database=x;LoadExt=/tmp/libevil.so", "LoadExt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ado);
