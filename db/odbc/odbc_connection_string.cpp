@@ -184,11 +184,7 @@ OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
   }
   for (const auto& [key, value] : rest) out.emplace_back(key, Quote(value));
 
-  for (const auto& [key, value] : out) {
-    const bool secret = EqualsNoCase(key, "PWD");
-    target.text += key + "=" + value + ";";
-    target.redacted += key + "=" + (secret ? std::string("****") : value) + ";";
-  }
+  for (const auto& [key, value] : out) target.text += key + "=" + value + ";";
   return target;
 }
 

@@ -24,7 +24,6 @@ inline constexpr const char* kTestDialectKey = "Test Dialect";
 /// What an ODBC session is opened with.
 struct OdbcTarget {
   std::string text;            ///< the ODBC connection string (holds the password)
-  std::string redacted;        ///< the same with the password as "****": for messages and logs
   std::string driver;          ///< the ODBC driver named, or empty for a DSN
   std::string dsn;             ///< the data source name, or empty
   std::string server;          ///< the server (host[\instance][,port]), or empty

@@ -1,5 +1,5 @@
 // The SQL Server providers' connection strings as ODBC connection strings, case by case, and
-// the password kept out of the redacted form and of every message.
+// the password kept apart and out of every message.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,13 +48,11 @@ TEST(OdbcConnectionStringTest, AdoKeysBecomeTheDriversKeys) {
   }
 }
 
-TEST(OdbcConnectionStringTest, RedactedFormAndMessagesNeverHoldThePassword) {
+TEST(OdbcConnectionStringTest, PasswordIsKeptApartAndScrubbedFromMessages) {
   const OdbcTarget target = MapConnectionString(ConnectionString::Parse(
       "Provider=SQLOLEDB;Data Source=db1;User ID=sa;Password={s3cret;=x};Connect Timeout=7"));
   EXPECT_EQ(target.password, "s3cret;=x");
   EXPECT_NE(target.text.find("PWD={s3cret;=x}"), std::string::npos);
-  EXPECT_EQ(target.redacted.find("s3cret"), std::string::npos);
-  EXPECT_NE(target.redacted.find("PWD=****"), std::string::npos);
   EXPECT_EQ(target.login_timeout, std::chrono::seconds(7));
   EXPECT_EQ(Scrub("login failed for sa with s3cret;=x (s3cret;=x)", target.password),
             "login failed for sa with **** (****)");
