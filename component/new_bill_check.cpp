@@ -3,6 +3,8 @@
 // after the set-up, inside an aborted transaction, so nothing is written.
 #include "component/new_bill_check.h"
 
+#include "automatic/auto_check.h"
+#include "automatic/save_by_number.h"
 #include "component/not_implemented.h"
 #include "selection/open_documents.h"
 #include "undo/undo_check.h"
@@ -31,8 +33,15 @@ void NewBillCheck::UnDoCheck(const std::string& sdsn, VectorPtr& Vect, bool arp,
   undo::UnDoCheck(frame_, sdsn, Vect, arp, CheckID);
 }
 
-void NewBillCheck::AutoCheck(const std::string& sdsn, bool, const DictionaryPtr&, const std::string&) {
-  frame_.Verification(sdsn, [&] { RaiseNotImplemented(kClass, "AutoCheck"); });
+void NewBillCheck::AutoCheck(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
+                             const std::string& strFilter) {
+  automatic::AutoCheck(frame_, sdsn, arp, prop, strFilter);
+}
+
+automatic::AutoCheckOutcome NewBillCheck::AutoCheckWithOutcome(const std::string& sdsn, bool arp,
+                                                               const DictionaryPtr& prop,
+                                                               const std::string& strFilter) {
+  return automatic::AutoCheck(frame_, sdsn, arp, prop, strFilter);
 }
 
 DictionaryPtr NewBillCheck::DoAutocheck(const std::string& sdsn, const DictionaryPtr&) {
@@ -46,9 +55,8 @@ bool NewBillCheck::SetAutoCheckRs(const RecordsetPtr&, RecordsetPtr&) {
   return frame_.Unframed([&]() -> bool { RaiseNotImplemented(kClass, "SetAutoCheckRs"); });
 }
 
-void NewBillCheck::SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr&) {
-  frame_.Verification(sdsn, FrameHandler{"davuzEvoro.NewBillCheck.SaveCheckinfo", err::kCheckRefused},
-                      [&] { RaiseNotImplemented(kClass, "SaveCheckByNumber"); });
+void NewBillCheck::SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr& propBill) {
+  automatic::SaveCheckByNumber(frame_, sdsn, propBill);
 }
 
 void NewBillCheck::NewBillDetail(const db::ConnectionPtr&) {

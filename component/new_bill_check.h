@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "automatic/auto_check_service.h"
 #include "db/connection.h"
 #include "foundation/dictionary.h"
 #include "foundation/recordset.h"
@@ -15,7 +16,7 @@
 namespace davuz {
 
 /// Bill selection and verification ("davuzEvoro.NewBillCheck").
-class NewBillCheck : public platform::Component {
+class NewBillCheck : public platform::Component, public automatic::AutoCheckService {
  public:
   NewBillCheck() : frame_(*this) {}
 
@@ -38,6 +39,10 @@ class NewBillCheck : public platform::Component {
   void SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr& propBill);
   /// Takes an open connection and does nothing with it.
   void NewBillDetail(const db::ConnectionPtr& cnn);
+
+  /// AutoCheck for a run over partners: the same call, answering what it verified.
+  automatic::AutoCheckOutcome AutoCheckWithOutcome(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
+                                                   const std::string& strFilter) override;
 
  private:
   RequestFrame frame_;

@@ -30,10 +30,8 @@ const std::set<std::string> kNotOffered = {
     "CheckInfos.CreateBillCheckList",
     "CheckInfos.GetBillDetail",
     "NewBillCheck.getlist_old",
-    "NewBillCheck.AutoCheck",
     "NewBillCheck.DoAutocheck",
     "NewBillCheck.SetAutoCheckRs",
-    "NewBillCheck.SaveCheckByNumber",
 };
 
 /// One public method called with plain arguments on a new object of its class.
