@@ -64,3 +64,29 @@ $ davuz autocheck ledger.db --side sideways
 $ davuz autocheck ledger.db --date 2026-02-30
 ! --date 2026-02-30 is not a calendar date
 ? 2
+
+# Both methods through davuz call: customer 1002's receipt SKD000002 verified by association with
+# the invoice line it is linked to, then customer 1003 settled automatically.
+$ davuz init calls.db --demo
+> created
+
+$ echo '{"propBill": {"FBillID": 2, "FRP": true, "FCheckDate": "2026-12-15", "FChecker": 16394}}' | davuz call calls.db NewBillCheck.SaveCheckByNumber --args -
+> "result": null,
+> "FCheckDate": "2026-12-15"
+
+$ echo '{"arp": true, "prop": {"CustomerID": 1003, "FCheckDate": "2026-12-31", "CurrencyID": 1}}' | davuz call calls.db NewBillCheck.AutoCheck --args -
+> "result": null,
+
+$ davuz sql calls.db "select FID, FContactID, FCheckAmount, FRemainAmount, FExplanation from t_RP_NewCheckInfo order by FInterID"
+| FID | FContactID | FCheckAmount | FRemainAmount | FExplanation
+| ----+------------+--------------+---------------+---------------
+|   1 |         26 |        50.85 |          0.00 | 按关联关系核销
+|   1 |          2 |        50.85 |         94.92 | 按关联关系核销
+|   2 |          3 |       678.00 |       1559.40 | 自动核销
+|   2 |         27 |       678.00 |          0.00 | 自动核销
+| (4 rows)
+
+# A partner is required.
+$ echo '{"arp": true, "prop": {"FCheckDate": "2026-12-31", "CurrencyID": 1}}' | davuz call calls.db NewBillCheck.AutoCheck --args - --lang en
+> "error": {"number": "0x800440B6", "source": "davuzEvoro.NewBillCheck.AutoCheck", "description": "No business partner was given for automatic verification"}
+? 1
