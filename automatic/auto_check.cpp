@@ -147,9 +147,7 @@ class AutoCheckBase {
       InsertRecord(record);
       if (type != ledger::TypeReceiptSide && type != ledger::TypePaymentSide) {
         DictionaryPtr passed = record;
-        frame_.Context()
-            .CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId)
-            ->UpdateRPDetail(sdsn_, passed);
+        BillUpdater().UpdateRPDetail(sdsn_, passed);
       }
       const std::string flag = BillFlagStatement(type, contact_id);
       if (!flag.empty()) connection_.Execute(flag);
@@ -196,13 +194,26 @@ class AutoCheckBase {
     return record;
   }
 
+  /// The document updater of the call, made through the call's context at its first use.
+  outside::BillUpdateService& BillUpdater() {
+    if (!bill_updater_) {
+      bill_updater_ = frame_.Context().CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId);
+    }
+    return *bill_updater_;
+  }
+
+  /// The record through the command builder; the columns are described once per call and
+  /// serve every record of it.
   void InsertRecord(const DictionaryPtr& record) {
-    CommandBuilder builder;
-    builder.InitClassDataEnv(frame_.DataSource());
-    builder.Create(kCheckInfoTable, record,
-                   std::static_pointer_cast<db::Connection>(connection_.shared_from_this()));
-    records::DescribeCheckInfoFields(builder);
-    builder.ExecInsert();
+    const bool first = !builder_;
+    if (first) {
+      builder_ = std::make_unique<CommandBuilder>();
+      builder_->InitClassDataEnv(frame_.DataSource());
+    }
+    builder_->Create(kCheckInfoTable, record,
+                     std::static_pointer_cast<db::Connection>(connection_.shared_from_this()));
+    if (first) records::DescribeCheckInfoFields(*builder_);
+    builder_->ExecInsert();
   }
 
   RequestFrame& frame_;
@@ -211,6 +222,8 @@ class AutoCheckBase {
   const AutoCheckSelection& selection_;
   db::Connection& connection_;
   const std::string language_;
+  std::unique_ptr<CommandBuilder> builder_;
+  std::shared_ptr<outside::BillUpdateService> bill_updater_;
 };
 
 }  // namespace
