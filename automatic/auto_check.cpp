@@ -1,6 +1,7 @@
 // AutoCheck: the candidates of one partner read under the verification lock, the net balance,
 // and the settling step (DoAutoCheckBase) that writes a record and updates per document.
 #include "automatic/auto_check.h"
+#include "automatic/automatic_internal.h"
 
 #include <map>
 #include <memory>
@@ -27,9 +28,9 @@ namespace {
 
 constexpr const char* kAmountExceedsKey = "非法核销数据：该单据余额小于待核销金额，请刷新数据!";
 constexpr const char* kCheckInfoTable = "t_RP_NewCheckInfo";
-constexpr const char* kLockStatement = "Update t_rp_LockTable SET FInterID=-FInterID ";
 
-std::string Num(int32_t value) { return std::to_string(value); }
+using detail::kLockStatement;
+using detail::Num;
 
 /// A date bound applies when the key is present and its value is neither empty nor 0.
 std::string DateBound(const Dictionary& prop, const char* key) {

@@ -1,6 +1,7 @@
 // The run over partners: the partners with open documents, then per partner a root object of
 // its own whose transaction holds the partner's AutoCheck, committed unless the run is stopped.
 #include "automatic/partner_run.h"
+#include "automatic/automatic_internal.h"
 
 #include <memory>
 
@@ -23,7 +24,7 @@ namespace {
 /// ProgID of the root objects the run settles each partner under.
 constexpr const char* kRunProgId = "davuzEvoro.AutoCheckRun";
 
-std::string Num(int32_t value) { return std::to_string(value); }
+using detail::Num;
 
 /// The selection of one partner's AutoCheck.
 DictionaryPtr PartnerSelection(const PartnerRunOptions& options, int32_t partner) {

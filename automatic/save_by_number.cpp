@@ -1,6 +1,7 @@
 // The save by association: date, lock, number, the bill's record and lines, then each linked
 // source document's record and lines, the updates of both sides, the log and the credit notice.
 #include "automatic/save_by_number.h"
+#include "automatic/automatic_internal.h"
 
 #include <memory>
 #include <string>
@@ -22,11 +23,11 @@ namespace davuz::automatic {
 namespace {
 
 constexpr const char* kRecordWriterProgId = "davuzEvoro.clsCheckinfo";
-constexpr const char* kLockStatement = "Update t_rp_LockTable SET FInterID=-FInterID ";
 /// Link classes that take no part (order links among them).
 constexpr const char* kExcludedLinks = "1000019,1000020,1000550,1000551,-71,-81";
 
-std::string Num(int32_t value) { return std::to_string(value); }
+using detail::kLockStatement;
+using detail::Num;
 
 /// A failure of the call: the handler raises it again as 0x800440BE with this description.
 [[noreturn]] void Fail(const std::string& description) {
