@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "automatic/auto_check_service.h"
+#include "automatic/new_bill_check_service.h"
 #include "db/connection.h"
 #include "foundation/com_error.h"
 #include "foundation/recordset.h"
@@ -51,7 +51,7 @@ void SettlePartner(const std::string& sdsn, const PartnerRunOptions& options, co
                    PartnerResult& result) {
   const std::shared_ptr<platform::Component> root = TransactionRoot();
   platform::CallScope scope(*root);
-  auto checker = root->GetObjectContext()->CreateInstanceAs<AutoCheckService>(kNewBillCheckProgId);
+  auto checker = root->GetObjectContext()->CreateInstanceAs<NewBillCheckService>(kNewBillCheckProgId);
   result.outcome = checker->AutoCheckWithOutcome(sdsn, options.arp, PartnerSelection(options, result.partner.id), "");
   if (stop != nullptr && stop->load()) {
     root->GetObjectContext()->SetAbort();

@@ -4,6 +4,8 @@
 #include "component/new_bill_check.h"
 
 #include "automatic/auto_check.h"
+#include "automatic/do_autocheck.h"
+#include "automatic/row_candidates.h"
 #include "automatic/save_by_number.h"
 #include "component/not_implemented.h"
 #include "selection/open_documents.h"
@@ -44,15 +46,12 @@ automatic::AutoCheckOutcome NewBillCheck::AutoCheckWithOutcome(const std::string
   return automatic::AutoCheck(frame_, sdsn, arp, prop, strFilter);
 }
 
-DictionaryPtr NewBillCheck::DoAutocheck(const std::string& sdsn, const DictionaryPtr&) {
-  // The answering handler of this method turns failures into a result; a method that is not
-  // offered yet must still refuse, so the refusal is raised outside that handler.
-  frame_.Verification(sdsn, [&] { RaiseNotImplemented(kClass, "DoAutocheck"); });
-  return nullptr;
+DictionaryPtr NewBillCheck::DoAutocheck(const std::string& sdsn, const DictionaryPtr& prop) {
+  return automatic::DoAutocheck(frame_, sdsn, prop);
 }
 
-bool NewBillCheck::SetAutoCheckRs(const RecordsetPtr&, RecordsetPtr&) {
-  return frame_.Unframed([&]() -> bool { RaiseNotImplemented(kClass, "SetAutoCheckRs"); });
+bool NewBillCheck::SetAutoCheckRs(const RecordsetPtr& rs, RecordsetPtr& rs0) {
+  return frame_.Unframed([&] { return automatic::SetAutoCheckRs(rs, rs0); });
 }
 
 void NewBillCheck::SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr& propBill) {

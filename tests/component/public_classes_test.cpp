@@ -30,8 +30,6 @@ const std::set<std::string> kNotOffered = {
     "CheckInfos.CreateBillCheckList",
     "CheckInfos.GetBillDetail",
     "NewBillCheck.getlist_old",
-    "NewBillCheck.DoAutocheck",
-    "NewBillCheck.SetAutoCheckRs",
 };
 
 /// One public method called with plain arguments on a new object of its class.
