@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "automatic/auto_check.h"
 #include "automatic/automatic_internal.h"
@@ -156,15 +157,11 @@ class RowAllocation {
   VectorPtr GatherDocuments(const Vector& lines, int32_t partner) {
     VectorPtr documents = Vector::Create();
     const int32_t check_type = prop_.Value("FCheckType").ToLong();
+    // The record of each document by its ledger row: the first one gathered for it.
+    std::unordered_map<int32_t, DictionaryPtr> by_contact;
     for (const DictionaryPtr& line : lines) {
       const Variant contact = line->Value("FContactID");
-      DictionaryPtr record;
-      for (const DictionaryPtr& candidate : *documents) {
-        if (candidate->Value("FContactID") == contact) {
-          record = candidate;
-          break;
-        }
-      }
+      DictionaryPtr& record = by_contact[contact.ToLong()];
       const Currency amount = MoneyOf(line->Value("FCheckAmount"));
       const Currency amount_for = MoneyOf(line->Value("FCheckAmountFor"));
       const double quantity = line->Value("FCheckQuantity").IsEmpty() ? 0.0 : line->Value("FCheckQuantity").ToDouble();
