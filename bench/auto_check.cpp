@@ -15,6 +15,7 @@
 
 #include "automatic/auto_check.h"
 #include "automatic/partner_run.h"
+#include "bench/bench_copies.h"
 #include "bench/bench_ledger.h"
 #include "component/new_bill_check.h"
 #include "component/register_components.h"
@@ -43,15 +44,10 @@ int64_t AmountOf(int k) { return k % 2 == 0 ? 10000 + (k % 7) * 100 : 9000 + (k 
 
 /// The prepared ledger and the copies the iterations work on.
 struct AutoLedger {
-  std::filesystem::path dir;
-  std::string template_path;
-  int copies = 0;
+  bench::LedgerCopies copies{"auto"};
 
   AutoLedger() {
-    dir = std::filesystem::temp_directory_path() / ("davuz-bench-auto-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    template_path = (dir / "template.db").string();
+    const std::string& template_path = copies.TemplatePath();
     schema::CreateLedgerDatabase(template_path);
     sqlite3* raw = nullptr;
     Check(raw, sqlite3_open(template_path.c_str(), &raw), "open " + template_path);
@@ -89,17 +85,9 @@ struct AutoLedger {
     Exec(db.get(), "COMMIT");
     RegisterComponents();
   }
-  ~AutoLedger() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
 
   /// A fresh copy of the prepared ledger under a name of its own.
-  std::string Copy() {
-    const std::string path = (dir / ("work-" + std::to_string(++copies) + ".db")).string();
-    std::filesystem::copy_file(template_path, path);
-    return path;
-  }
+  std::string Copy() { return copies.Copy(); }
   static std::string Sdsn(const std::string& path) {
     return "ConnectString={Provider=SQLite;Data Source=" + path + "};UserName=administrator;UserID=" +
            std::to_string(schema::AdministratorUserId) + ";DBMS Name=SQLite;DBMS Version=bench;LANGUAGE=chs;SubID=AR";
@@ -119,33 +107,10 @@ DictionaryPtr Selection(int partner) {
   return prop;
 }
 
-/// A statement prepared once for the baseline.
-class Prepared {
- public:
-  Prepared(sqlite3* db, const std::string& sql) : db_(db) {
-    Check(db_, sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, nullptr), sql);
-  }
-  ~Prepared() { sqlite3_finalize(stmt_); }
-  Prepared(const Prepared&) = delete;
-  Prepared& operator=(const Prepared&) = delete;
-  sqlite3_stmt* get() const { return stmt_; }
-  void Reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
-  void Done() {
-    Check(db_, sqlite3_step(stmt_), sqlite3_sql(stmt_));
-    Reset();
-  }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
+using bench::Prepared;
 
 /// Money as the embedded engine stores it.
 Currency MoneyColumn(sqlite3_stmt* stmt, int column) { return Currency::FromDouble(sqlite3_column_double(stmt, column)); }
-void BindMoney(sqlite3_stmt* stmt, int index, Currency value) { sqlite3_bind_double(stmt, index, value.ToDouble()); }
 
 /// The baseline: the lock, the candidates of the partner newest first, the decisions, and per
 /// document the same reads and writes as the call (the re-read of its remaining amount; for a
@@ -195,40 +160,23 @@ void Baseline(const std::string& path, int partner) {
   Prepared side(db.get(), "select FRP from t_RP_Contact where FID=?");
   Prepared plans(db.get(), "select FID,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from t_rp_Plan_Ar where "
                            "FOrgID=? order by FDate,FID");
-  const auto read_all = [](Prepared& statement) {
-    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-    }
-    statement.Reset();
-  };
   automatic::AutoCheckSplitter splitter(net);
   for (const Row& row : rows) {
-    sqlite3_bind_int(reread.get(), 1, row.id);
-    read_all(reread);
+    reread.Int(row.id).Run();
     const automatic::Decision decision = splitter.Next(row.type, row.remain, row.remain_for);
     if (decision.settlement == automatic::Settlement::Keeps) continue;
     if (decision.settlement == automatic::Settlement::Full) {
-      sqlite3_bind_int(full.get(), 1, row.id);
-      full.Done();
+      full.Int(row.id).Run();
     } else {
-      BindMoney(partial.get(), 1, decision.remain_amount);
-      BindMoney(partial.get(), 2, decision.remain_amount_for);
-      sqlite3_bind_int(partial.get(), 3, row.id);
-      partial.Done();
+      partial.Money(decision.remain_amount).Money(decision.remain_amount_for).Int(row.id).Run();
     }
-    sqlite3_bind_int(record.get(), 1, row.id);
-    sqlite3_bind_int(record.get(), 2, partner);
-    BindMoney(record.get(), 3, decision.check_amount);
-    BindMoney(record.get(), 4, decision.check_amount_for);
-    record.Done();
+    record.Int(row.id).Int(partner).Money(decision.check_amount).Money(decision.check_amount_for).Run();
     if (row.type == 3) {
-      sqlite3_bind_int(side.get(), 1, row.id);
-      read_all(side);
-      sqlite3_bind_int(plans.get(), 1, row.id);
-      read_all(plans);
+      side.Int(row.id).Run();
+      plans.Int(row.id).Run();
     }
     Prepared& flag = row.type == 3 ? sale_flag : receipt_flag;
-    sqlite3_bind_int(flag.get(), 1, row.id);
-    flag.Done();
+    flag.Int(row.id).Run();
   }
   Exec(db.get(), "COMMIT");
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_copies.h"
 #include "bench/bench_ledger.h"
 #include "component/new_bill_check.h"
 #include "component/register_components.h"
@@ -32,15 +33,10 @@ constexpr int kLines = 2;
 constexpr int64_t kLineCents = 5000;
 
 struct RowLedger {
-  std::filesystem::path dir;
-  std::string template_path;
-  int copies = 0;
+  bench::LedgerCopies copies{"rows"};
 
   RowLedger() {
-    dir = std::filesystem::temp_directory_path() / ("davuz-bench-rows-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    template_path = (dir / "template.db").string();
+    const std::string& template_path = copies.TemplatePath();
     schema::CreateLedgerDatabase(template_path);
     sqlite3* raw = nullptr;
     Check(raw, sqlite3_open(template_path.c_str(), &raw), "open " + template_path);
@@ -84,15 +80,7 @@ struct RowLedger {
     Exec(db.get(), "COMMIT");
     RegisterComponents();
   }
-  ~RowLedger() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-  std::string Copy() {
-    const std::string path = (dir / ("work-" + std::to_string(++copies) + ".db")).string();
-    std::filesystem::copy_file(template_path, path);
-    return path;
-  }
+  std::string Copy() { return copies.Copy(); }
 };
 
 RowLedger& Ledger() {
@@ -116,36 +104,7 @@ DictionaryPtr Prop() {
   return prop;
 }
 
-/// A statement prepared once and run with integer and money values.
-class Prepared {
- public:
-  Prepared(sqlite3* db, const std::string& sql) : db_(db) {
-    Check(db_, sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, nullptr), sql);
-  }
-  ~Prepared() { sqlite3_finalize(stmt_); }
-  Prepared(const Prepared&) = delete;
-  Prepared& operator=(const Prepared&) = delete;
-  Prepared& Int(int64_t value) {
-    sqlite3_bind_int64(stmt_, ++index_, value);
-    return *this;
-  }
-  Prepared& Money(int64_t cents) {
-    sqlite3_bind_double(stmt_, ++index_, static_cast<double>(cents) / 100.0);
-    return *this;
-  }
-  void Run() {
-    while (sqlite3_step(stmt_) == SQLITE_ROW) {
-    }
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-    index_ = 0;
-  }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-  int index_ = 0;
-};
+using bench::Prepared;
 
 /// The same result written by hand: the lock, both sides' open lines read, and per document
 /// its record, per line its entry and its line update, per document its ledger row and
