@@ -182,32 +182,15 @@ void Baseline(const std::string& path, int partner) {
 }
 
 void BM_AutoCheckOnePartnerOf10000Documents(benchmark::State& state) {
-  AutoLedger& ledger = Ledger();
-  double check_seconds = 0;
-  double base_seconds = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::string path = ledger.Copy();
-    const std::string base_path = ledger.Copy();
-    const std::string sdsn = AutoLedger::Sdsn(path);
-    auto checker = platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
-    state.ResumeTiming();
-
-    const auto start = std::chrono::steady_clock::now();
-    checker->AutoCheck(sdsn, true, Selection(kBigPartner));
-    check_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    state.PauseTiming();
-    const auto base_start = std::chrono::steady_clock::now();
-    Baseline(base_path, kBigPartner);
-    base_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - base_start).count();
-    ++runs;
-    state.ResumeTiming();
-  }
-  state.counters["autocheck_ms"] = 1000.0 * check_seconds / runs;
-  state.counters["baseline_ms"] = 1000.0 * base_seconds / runs;
-  state.counters["ratio"] = check_seconds / base_seconds;
+  bench::CompareWithBaseline(
+      state, Ledger().copies, "autocheck",
+      [](const std::string& path) {
+        platform::ComponentRegistry::Instance()
+            .CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck")
+            ->AutoCheck(AutoLedger::Sdsn(path), true, Selection(kBigPartner));
+        return std::string();
+      },
+      [](const std::string& path) { Baseline(path, kBigPartner); });
 }
 
 void BM_RunOver1000PartnersOf100Documents(benchmark::State& state) {

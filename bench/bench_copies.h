@@ -2,9 +2,11 @@
 // each iteration, and statements prepared once for the hand-written baselines.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -87,5 +89,40 @@ class Prepared {
   sqlite3_stmt* stmt_ = nullptr;
   int index_ = 0;
 };
+
+/// Per iteration: `call` on one fresh copy (timed), then `baseline` on another (timed apart);
+/// reports `<name>_ms`, "baseline_ms" and their "ratio". `call` answers an error text, empty
+/// when it did its work.
+template <class Call, class Baseline>
+void CompareWithBaseline(benchmark::State& state, LedgerCopies& copies, const std::string& name, Call&& call,
+                         Baseline&& baseline) {
+  using Clock = std::chrono::steady_clock;
+  double seconds = 0;
+  double base_seconds = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string path = copies.Copy();
+    const std::string base_path = copies.Copy();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    const std::string error = call(path);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    state.PauseTiming();
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    const auto base_start = Clock::now();
+    baseline(base_path);
+    base_seconds += std::chrono::duration<double>(Clock::now() - base_start).count();
+    ++runs;
+    state.ResumeTiming();
+  }
+  if (runs == 0) return;
+  state.counters[name + "_ms"] = 1000.0 * seconds / runs;
+  state.counters["baseline_ms"] = 1000.0 * base_seconds / runs;
+  state.counters["ratio"] = seconds / base_seconds;
+}
 
 }  // namespace davuz::bench

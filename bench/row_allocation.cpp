@@ -166,37 +166,19 @@ void Baseline(const std::string& path) {
 }
 
 void BM_DoAutocheckOf2000LinesPerSide(benchmark::State& state) {
-  RowLedger& ledger = Ledger();
-  double seconds = 0;
-  double base_seconds = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::string path = ledger.Copy();
-    const std::string base_path = ledger.Copy();
-    const std::string sdsn = "ConnectString={Provider=SQLite;Data Source=" + path +
-                             "};UserName=administrator;UserID=" + std::to_string(schema::AdministratorUserId) +
-                             ";DBMS Name=SQLite;DBMS Version=bench;LANGUAGE=chs;SubID=AR";
-    auto checker = platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    const DictionaryPtr answer = checker->DoAutocheck(sdsn, Prop());
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    if (answer->Value("FFlag").ToLong() != 0) {
-      state.SkipWithError(("DoAutocheck answered " + answer->Value("FMsg").ToString()).c_str());
-      break;
-    }
-    const auto base_start = std::chrono::steady_clock::now();
-    Baseline(base_path);
-    base_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - base_start).count();
-    ++runs;
-    state.ResumeTiming();
-  }
-  if (runs == 0) return;
-  state.counters["doautocheck_ms"] = 1000.0 * seconds / runs;
-  state.counters["baseline_ms"] = 1000.0 * base_seconds / runs;
-  state.counters["ratio"] = seconds / base_seconds;
+  bench::CompareWithBaseline(
+      state, Ledger().copies, "doautocheck",
+      [](const std::string& path) {
+        const std::string sdsn = "ConnectString={Provider=SQLite;Data Source=" + path +
+                                 "};UserName=administrator;UserID=" + std::to_string(schema::AdministratorUserId) +
+                                 ";DBMS Name=SQLite;DBMS Version=bench;LANGUAGE=chs;SubID=AR";
+        const DictionaryPtr answer = platform::ComponentRegistry::Instance()
+                                         .CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck")
+                                         ->DoAutocheck(sdsn, Prop());
+        if (answer->Value("FFlag").ToLong() == 0) return std::string();
+        return "DoAutocheck answered " + answer->Value("FMsg").ToString();
+      },
+      [](const std::string& path) { Baseline(path); });
 }
 
 BENCHMARK(BM_DoAutocheckOf2000LinesPerSide)->Unit(benchmark::kMillisecond)->Iterations(3);
