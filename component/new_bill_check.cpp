@@ -9,6 +9,7 @@
 #include "automatic/save_by_number.h"
 #include "component/not_implemented.h"
 #include "selection/open_documents.h"
+#include "selection/open_documents_old.h"
 #include "undo/undo_check.h"
 #include "verification/manual_save.h"
 
@@ -22,9 +23,15 @@ RecordsetPtr NewBillCheck::getlist(const std::string& sdsn, const Variant& props
   return selection::GetList(frame_, sdsn, props);
 }
 
-RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::string&, bool, int16_t, bool, int16_t,
-                                       const Variant&) {
-  return frame_.Query(sdsn, [&]() -> RecordsetPtr { RaiseNotImplemented(kClass, "getlist_old"); });
+RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR,
+                                       int16_t iCheckType, bool arp, int16_t iCheckManner, const Variant& props) {
+  selection::OldListOptions options;
+  options.strFilter = strFilter;
+  options.bSR = bSR;
+  options.iCheckType = iCheckType;
+  options.arp = arp;
+  options.iCheckManner = iCheckManner;
+  return selection::GetListOld(frame_, sdsn, options, props);
 }
 
 void NewBillCheck::SaveCheckinfo(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp) {
