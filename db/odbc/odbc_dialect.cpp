@@ -138,7 +138,8 @@ void RunSql(Run& run, const Step& step, sqlite3* db, sqlite::FunctionState& func
     const std::string sql = PlainMarkers(step.sql, run.params, bound);
     BatchResult local;
     const ColumnAdjuster adjust = ColumnsOf(step);
-    const int64_t identity_before = sqlite3_last_insert_rowid(db);
+    // The new key of an identity INSERT, even when it equals the last key of another table.
+    if (step.sets_identity) sqlite3_set_last_insert_rowid(db, 0);
     RunStatement(run.dbc, sql, bound, BindForms::kEmbedded, run.timeout, &adjust, {}, local);
     if (rows) {
       for (auto& set : local.result_sets) rows->result_sets.push_back(std::move(set));
@@ -146,7 +147,7 @@ void RunSql(Run& run, const Step& step, sqlite3* db, sqlite::FunctionState& func
     }
     if (step.counts_rows && local.rows_affected >= 0) run.result.rows_affected = local.rows_affected;
     const int64_t identity_after = sqlite3_last_insert_rowid(db);
-    if (step.sets_identity && identity_after != identity_before) {
+    if (step.sets_identity && identity_after != 0) {
       functions.identity = SqlValue{SqlValue::Kind::Integer, identity_after, 0, {}};
     }
   } catch (DbError& error) {
@@ -246,7 +247,10 @@ bool DialectRunner::SameFileAsOpened() const {
   return FileOf(db_, now) && now == file_;
 }
 
-void DialectRunner::ResetForReuse() { state_->functions.identity = SqlValue{}; }
+void DialectRunner::ResetForReuse() {
+  state_->functions.identity = SqlValue{};
+  sqlite3_set_last_insert_rowid(db_, 0);
+}
 
 DialectRunner::~DialectRunner() = default;
 
