@@ -33,7 +33,7 @@ struct FakeSave {
         {"props", ParamType::Variant, true, true, {}, ArgSource::Caller},
     };
     spec.result = ResultType::None;
-    spec.invoke = [this](std::vector<Variant>& args) -> Variant {
+    spec.invoke = [this](std::vector<Variant>& args, const platform::ObjectContext*) -> Variant {
       received = args;
       auto bills = args[1].As<Vector>();
       if (bills->UBound() >= 1 && bills->Item(1)->Value("raise").ToBool()) {
