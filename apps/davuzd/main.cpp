@@ -63,6 +63,10 @@ int Main(int argc, char** argv) {
   app.add_option("--request-timeout-ms", request_ms, "Longest a call may run; it is rolled back after")
       ->capture_default_str()
       ->check(CLI::Range(1, 3600000));
+  int io_seconds = static_cast<int>(options.io_timeout.count());
+  app.add_option("--io-timeout-s", io_seconds, "Longest wait for a client's next bytes; then it is let go")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 600));
   app.add_option("--workers", options.workers, "Threads answering requests")
       ->capture_default_str()
       ->check(CLI::Range(1, 512));
@@ -87,6 +91,7 @@ int Main(int argc, char** argv) {
     return kExitUsage;
   }
   options.request_time = std::chrono::milliseconds(request_ms);
+  options.io_timeout = std::chrono::seconds(io_seconds);
 
   // SIGTERM and SIGINT are taken by one thread that stops the server; every other thread
   // (the workers inherit this mask) never sees them. A client that goes away mid-answer must
