@@ -532,6 +532,9 @@ bool Service::Run() {
   server_->set_write_timeout(options_.io_timeout);
   server_->set_keep_alive_timeout(options_.io_timeout.count());
   server_->set_keep_alive_max_count(1000);
+  // Headers and body leave in separate writes: without this a kept-alive client waits for
+  // the delayed acknowledgement of the first before it sees the second.
+  server_->set_tcp_nodelay(true);
   Install();
   int port = options_.port;
   if (port == 0) {

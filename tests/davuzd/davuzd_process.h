@@ -114,6 +114,8 @@ class DavuzdProcess {
   std::unique_ptr<httplib::Client> Client(const std::string& token = kAdminToken) const {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client->set_read_timeout(std::chrono::seconds(60));
+    client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);
     if (!token.empty()) client->set_bearer_token_auth(token.c_str());
     return client;
   }

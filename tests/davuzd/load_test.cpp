@@ -53,7 +53,9 @@ int FidOf(const std::string& body) { return Json::parse(body)["byref"]["vctBill"
 /// What the clients were told, to be compared with the ledger afterwards.
 struct Outcome {
   std::mutex mutex;
-  std::map<int, int> live;  ///< verification number -> pair index, answered saved and not undone
+  /// Verification number -> pair index: answered as saved and not answered as undone. Each
+  /// client keeps its own until the end, since a number an undo frees may be the next save's.
+  std::map<int, int> live;
   std::vector<std::string> failures;
   std::atomic<int> saves{0}, refusals{0}, undos{0}, lists{0}, replays{0};
 
@@ -121,7 +123,7 @@ TEST(ServiceLoad, SixteenClientsLeaveTheLedgerAsTheyWereTold) {
   const auto client_loop = [&](int number) {
     auto client = service.Client();
     std::mt19937 random(static_cast<unsigned>(number * 7919 + 1));
-    std::vector<int> own;  // this client's live verifications: only it undoes them
+    std::map<int, int> own;  // this client's live verifications: only it undoes them
     int sequence = 0;
     while (std::chrono::steady_clock::now() < until) {
       const int choice = static_cast<int>(random() % 8);
@@ -157,13 +159,11 @@ TEST(ServiceLoad, SixteenClientsLeaveTheLedgerAsTheyWereTold) {
           }
         }
         ++outcome.saves;
-        std::lock_guard lock(outcome.mutex);
-        if (outcome.live.count(fid)) outcome.failures.push_back("number " + std::to_string(fid) + " answered twice");
-        outcome.live[fid] = static_cast<int>(pair);
-        own.push_back(fid);
+        own[fid] = static_cast<int>(pair);
       } else if (choice < 6 && !own.empty()) {
-        const size_t index = random() % own.size();
-        const int fid = own[index];
+        auto picked = own.begin();
+        std::advance(picked, static_cast<long>(random() % own.size()));
+        const int fid = picked->first;
         const Json body = {{"Vect", {{{"FID", fid}}}}, {"arp", true}, {"CheckID", fid}};
         auto answer = client->Post("/v1/NewBillCheck/UnDoCheck", body.dump(), "application/json");
         if (!answer || (answer->status != 200 && answer->status != 409)) {
@@ -172,9 +172,7 @@ TEST(ServiceLoad, SixteenClientsLeaveTheLedgerAsTheyWereTold) {
         }
         if (answer->status != 200) continue;
         ++outcome.undos;
-        own.erase(own.begin() + static_cast<long>(index));
-        std::lock_guard lock(outcome.mutex);
-        outcome.live.erase(fid);
+        own.erase(picked);
       } else {
         const Json body = {{"props", {{"bArp", true}, {"iCheckType", 0}, {"iBillType", 1}, {"iCheckmanner", 0}}}};
         auto answer = client->Post("/v1/NewBillCheck/getlist", body.dump(), "application/json");
@@ -183,6 +181,12 @@ TEST(ServiceLoad, SixteenClientsLeaveTheLedgerAsTheyWereTold) {
           continue;
         }
         ++outcome.lists;
+      }
+    }
+    std::lock_guard lock(outcome.mutex);
+    for (const auto& [fid, pair] : own) {
+      if (!outcome.live.emplace(fid, pair).second) {
+        outcome.failures.push_back("number " + std::to_string(fid) + " answered to two saves still in the ledger");
       }
     }
   };
