@@ -350,8 +350,16 @@ Service::Answer Service::HandleCall(const httplib::Request& request, const std::
                                     const std::string& method_name) {
   Answer answer;
   const host::MethodSpec* method = host::FindMethod(class_name, method_name);
+  answer.method_label = method != nullptr ? method->class_name + "." + method->method_name : "unknown";
+  const auto refuse = [&](int status, int32_t number, const std::string& description) {
+    answer.status = status;
+    answer.body = ErrorBody(number, description);
+    return answer;
+  };
+  // Nothing is told to a caller without a token, not even which methods exist.
+  const auto user = Authenticate(request);
+  if (!user) return refuse(401, kAccessDenied, "a valid bearer token is needed (Authorization: Bearer TOKEN)");
   if (method == nullptr) {
-    answer.method_label = "unknown";
     answer.status = 404;
     answer.body = ErrorBody(kUnknownName, host::IsPublicClass(class_name)
                                               ? "unknown method \"" + method_name + "\" of class " + class_name
@@ -360,16 +368,6 @@ Service::Answer Service::HandleCall(const httplib::Request& request, const std::
                                                     "NewBillCheck)");
     return answer;
   }
-  answer.method_label = method->class_name + "." + method->method_name;
-  const auto refuse = [&](int status, int32_t number, const std::string& description) {
-    answer.status = status;
-    answer.body = ErrorBody(number, description);
-    return answer;
-  };
-
-  const auto user = Authenticate(request);
-  if (!user) return refuse(401, kAccessDenied, "a valid bearer token is needed (Authorization: Bearer TOKEN)");
-
   CallRequest call;
   call.method = method;
   call.user = &*user;

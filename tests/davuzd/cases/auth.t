@@ -61,3 +61,8 @@ $ POST /v1/NewBillCheck/UnDoCheck as clerk
 < {"Vect": [{"FID": 1}], "arp": true, "CheckID": 1}
 = 403
 > "number": "0x80070005"
+
+# Without a token nothing is told, not even whether a method exists.
+$ POST /v1/NewBillCheck/NoSuchMethod as anonymous
+< {}
+= 401

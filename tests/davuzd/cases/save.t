@@ -74,3 +74,22 @@ $ davuz sql ledger.db "select FID, FRemainAmount from t_RP_Contact where FID in 
 |   4 |       2759.46
 |  28 |       4000.00
 | (2 rows)
+
+# The record writer's writes join the key's transaction as well.
+$ POST /v1/clsCheckInfo/SaveCheckinfo
+H Idempotency-Key: record-1
+< {"propBill": {"FContactID": 4, "FID": 7, "FCheckAmount": "100.5", "FCheckAmountFor": "100.5", "FRP": 1, "FCheckDate": "2026-12-15"}}
+= 200
+> "result": {"FInterID": 
+
+$ POST /v1/clsCheckInfo/SaveCheckinfo
+H Idempotency-Key: record-1
+< {"propBill": {"FContactID": 4, "FID": 7, "FCheckAmount": "100.5", "FCheckAmountFor": "100.5", "FRP": 1, "FCheckDate": "2026-12-15"}}
+= 200
+h Idempotent-Replayed: true
+
+$ davuz sql ledger.db "select count(*) as n from t_RP_NewCheckInfo where FID=7"
+| n
+| -
+| 1
+| (1 row)
