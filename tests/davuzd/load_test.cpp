@@ -81,6 +81,15 @@ class LedgerReader {
   db::ConnectionPtr connection_;
 };
 
+/// The documents of each verification number in the ledger.
+std::map<int, std::set<int>> ContactsByNumber(LedgerReader& reader) {
+  std::map<int, std::set<int>> contacts_of;
+  for (const auto& row : reader.Rows("select FID, FContactID from t_RP_NewCheckInfo")) {
+    contacts_of[row[0].ToLong()].insert(row[1].ToLong());
+  }
+  return contacts_of;
+}
+
 /// Amount and remaining amount of every document of the pairs.
 std::map<int, std::pair<Currency, Currency>> Documents(LedgerReader& reader) {
   std::map<int, std::pair<Currency, Currency>> documents;
@@ -89,6 +98,13 @@ std::map<int, std::pair<Currency, Currency>> Documents(LedgerReader& reader) {
     documents[row[0].ToLong()] = {row[1].ToCurrency(), row[2].ToCurrency()};
   }
   return documents;
+}
+
+/// Makes the demo ledger and users file in `dir`; the documents' amounts before any call.
+std::map<int, std::pair<Currency, Currency>> FreshLedger(const fs::path& dir) {
+  PrepareLedger(dir);
+  LedgerReader reader(dir / "ledger.db");
+  return Documents(reader);
 }
 
 /// Each document's remaining amount is its amount before less what its records verified, never
@@ -109,12 +125,7 @@ void ExpectBalancesMatchRecords(LedgerReader& reader, const std::map<int, std::p
 
 TEST(ServiceLoad, SixteenClientsLeaveTheLedgerAsTheyWereTold) {
   ServiceDir dir("load");
-  PrepareLedger(dir.path());
-  std::map<int, std::pair<Currency, Currency>> before;
-  {
-    LedgerReader reader(dir.path() / "ledger.db");
-    before = Documents(reader);
-  }
+  const auto before = FreshLedger(dir.path());
   DavuzdProcess service(dir.path());
   Outcome outcome;
   std::atomic<int> keyed_saves{0};
@@ -205,10 +216,7 @@ TEST(ServiceLoad, SixteenClientsLeaveTheLedgerAsTheyWereTold) {
 
   LedgerReader reader(dir.path() / "ledger.db");
   // Exactly the verifications answered as saved and not undone, each over its own pair.
-  std::map<int, std::set<int>> contacts_of;
-  for (const auto& row : reader.Rows("select FID, FContactID from t_RP_NewCheckInfo")) {
-    contacts_of[row[0].ToLong()].insert(row[1].ToLong());
-  }
+  std::map<int, std::set<int>> contacts_of = ContactsByNumber(reader);
   std::set<int> in_ledger;
   for (const auto& [fid, contacts] : contacts_of) in_ledger.insert(fid);
   std::set<int> answered;
@@ -226,12 +234,7 @@ TEST(ServiceLoad, SixteenClientsLeaveTheLedgerAsTheyWereTold) {
 // in flight is there whole or not at all.
 TEST(ServiceLoad, KillDuringSavesLosesNoAnsweredSave) {
   ServiceDir dir("kill");
-  PrepareLedger(dir.path());
-  std::map<int, std::pair<Currency, Currency>> before;
-  {
-    LedgerReader reader(dir.path() / "ledger.db");
-    before = Documents(reader);
-  }
+  const auto before = FreshLedger(dir.path());
   auto service = std::make_unique<DavuzdProcess>(dir.path());
   std::mutex mutex;
   std::map<int, int> answered;  // number -> pair
@@ -257,10 +260,7 @@ TEST(ServiceLoad, KillDuringSavesLosesNoAnsweredSave) {
   ASSERT_FALSE(answered.empty());
 
   LedgerReader reader(dir.path() / "ledger.db");
-  std::map<int, std::set<int>> contacts_of;
-  for (const auto& row : reader.Rows("select FID, FContactID from t_RP_NewCheckInfo")) {
-    contacts_of[row[0].ToLong()].insert(row[1].ToLong());
-  }
+  std::map<int, std::set<int>> contacts_of = ContactsByNumber(reader);
   for (const auto& [fid, pair] : answered) {
     EXPECT_EQ(contacts_of[fid], (std::set<int>{kPairs[pair].invoice, kPairs[pair].receipt})) << "number " << fid;
   }

@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "tests/davuzd/davuzd_process.h"
+#include "tests/support/transcripts.h"
 
 namespace davuz::test {
 namespace {
@@ -170,15 +171,15 @@ void CheckText(const std::string& where, const std::string& text, const Step& st
   }
 }
 
-class HttpTranscript : public ::testing::TestWithParam<std::string> {};
+class HttpTranscript : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(HttpTranscript, Answers) {
-  const fs::path file = fs::path(DAVUZD_CASES) / GetParam();
-  ServiceDir dir(fs::path(GetParam()).stem().string());
+  const fs::path file = GetParam();
+  ServiceDir dir(file.stem().string());
   PrepareLedger(dir.path());
   DavuzdProcess service(dir.path());
   for (const Step& step : ReadTranscript(file)) {
-    const std::string where = GetParam() + ":" + std::to_string(step.line);
+    const std::string where = file.filename().string() + ":" + std::to_string(step.line);
     if (step.verb == "davuz") {
       const auto [out, code] = RunShell(dir.path(), step.target);
       EXPECT_EQ(code, step.exit_code) << where << "\n" << out;
@@ -200,23 +201,8 @@ TEST_P(HttpTranscript, Answers) {
   }
 }
 
-std::vector<std::string> TranscriptFiles() {
-  std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(DAVUZD_CASES)) {
-    if (entry.path().extension() == ".t") files.push_back(entry.path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, HttpTranscript, ::testing::ValuesIn(TranscriptFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = fs::path(info.param).stem().string();
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, HttpTranscript, ::testing::ValuesIn(TranscriptFiles(DAVUZD_CASES)),
+                         [](const ::testing::TestParamInfo<fs::path>& info) { return TranscriptCaseName(info.param); });
 
 }  // namespace
 }  // namespace davuz::test
