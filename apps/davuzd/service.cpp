@@ -441,9 +441,9 @@ void Service::Install() {
     } catch (const std::exception& error) {
       answer.status = 500;
       answer.body = ErrorBody(Hr(0x80004005), error.what());
-      content_type = kJsonType;
     }
     if (answer.method_label.empty()) answer.method_label = label;
+    if (answer.status != 200) content_type = kJsonType;  // every refusal is an error in JSON
     response.status = answer.status;
     response.set_content(answer.body, content_type);
     if (answer.status == 401) response.set_header("WWW-Authenticate", "Bearer realm=\"davuzd\"");
@@ -476,7 +476,6 @@ void Service::Install() {
               return answer;
             },
             response, request, content_type);
-      if (response.status == 401) response.set_header("Content-Type", kJsonType);
     };
   };
   server.Get("/v1/openapi.json", authenticated_get("openapi", &openapi_, kJsonType, {}));

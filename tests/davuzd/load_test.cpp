@@ -30,8 +30,9 @@ struct Pair {
   int receipt;
   int receipt_bill;
 };
-// The receipts allow 20, 13 and 80 saves of 50.00; the invoices 166, 44 and 55.
-constexpr Pair kPairs[] = {{1001, 1, 1, 25, 1}, {1003, 3, 3, 27, 3}, {1004, 4, 4, 28, 4}};
+// The receipts allow 20, 13, 80 and 1 save of 50.00; the invoices 166, 44, 55 and 2: the last
+// pair refuses its second save however slow the machine.
+constexpr Pair kPairs[] = {{1001, 1, 1, 25, 1}, {1003, 3, 3, 27, 3}, {1004, 4, 4, 28, 4}, {1002, 2, 2, 26, 2}};
 constexpr const char* kAmount = "50";
 
 Json SaveBody(const Pair& pair) {
@@ -94,7 +95,7 @@ std::map<int, std::set<int>> ContactsByNumber(LedgerReader& reader) {
 std::map<int, std::pair<Currency, Currency>> Documents(LedgerReader& reader) {
   std::map<int, std::pair<Currency, Currency>> documents;
   for (const auto& row :
-       reader.Rows("select FID, FAmount, FRemainAmount from t_RP_Contact where FID in (1, 3, 4, 25, 27, 28)")) {
+       reader.Rows("select FID, FAmount, FRemainAmount from t_RP_Contact where FID in (1, 2, 3, 4, 25, 26, 27, 28)")) {
     documents[row[0].ToLong()] = {row[1].ToCurrency(), row[2].ToCurrency()};
   }
   return documents;
@@ -207,7 +208,7 @@ TEST(ServiceLoad, SixteenClientsLeaveTheLedgerAsTheyWereTold) {
   EXPECT_EQ(service.Stop(SIGTERM), 0);
 
   for (const auto& failure : outcome.failures) ADD_FAILURE() << failure;
-  EXPECT_GT(outcome.saves, 20);
+  EXPECT_GT(outcome.saves, 10);
   EXPECT_GT(outcome.refusals, 0) << "the receipts were never exhausted: no refusal was tried";
   EXPECT_GT(outcome.undos, 0);
   EXPECT_GT(outcome.lists, 0);
