@@ -57,9 +57,6 @@ int Main(int argc, char** argv) {
   app.add_option("--tls-cert", options.tls_cert, "PEM certificate: serve HTTPS");
   app.add_option("--tls-key", options.tls_key, "PEM private key of the certificate");
   app.add_option("--max-body", options.max_body, "Largest request body, in bytes")->capture_default_str();
-  app.add_option("--max-depth", options.max_json_depth, "Deepest nesting of the JSON arguments")
-      ->capture_default_str()
-      ->check(CLI::Range(1, 1000));
   app.add_option("--request-timeout-ms", request_ms, "Longest a call may run; it is rolled back after")
       ->capture_default_str()
       ->check(CLI::Range(1, 3600000));

@@ -42,32 +42,6 @@ std::string ErrorBody(int32_t number, const std::string& description) {
   return Body(host::ErrorToJson(ComError(number, kSource, description)));
 }
 
-// True when `text` nests arrays and objects deeper than `limit`; strings are skipped. Checked
-// before parsing, so no nesting reaches a recursive step.
-bool NestsDeeperThan(const std::string& text, int limit) {
-  int depth = 0;
-  bool in_string = false;
-  for (size_t index = 0; index < text.size(); ++index) {
-    const char ch = text[index];
-    if (in_string) {
-      if (ch == '\\') {
-        ++index;
-      } else if (ch == '"') {
-        in_string = false;
-      }
-      continue;
-    }
-    if (ch == '"') {
-      in_string = true;
-    } else if (ch == '{' || ch == '[') {
-      if (++depth > limit) return true;
-    } else if (ch == '}' || ch == ']') {
-      --depth;
-    }
-  }
-  return false;
-}
-
 // The status that fits a component's error: what the caller sent (400), rights (403), a
 // business refusal that a refreshed client may retry (409), a method not offered yet (501),
 // and anything else is a fault (500).
@@ -374,10 +348,6 @@ Service::Answer Service::HandleCall(const httplib::Request& request, const std::
   call.remote_addr = request.remote_addr;
   call.body_text = request.body;
   if (TrimBlanks(request.body).find_first_not_of("\r\n\t") != std::string_view::npos) {
-    if (NestsDeeperThan(request.body, options_.max_json_depth)) {
-      return refuse(400, err::kInvalidArg,
-                    "the arguments nest deeper than " + std::to_string(options_.max_json_depth) + " levels");
-    }
     try {
       call.args = host::ParseJson(request.body, "the request body");
     } catch (const host::UsageError& error) {

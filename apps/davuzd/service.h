@@ -33,7 +33,6 @@ struct ServiceOptions {
   std::string tls_cert;             ///< PEM certificate; with tls_key, HTTPS
   std::string tls_key;
   size_t max_body = 1 << 20;                      ///< largest request body accepted, in bytes
-  int max_json_depth = 32;                        ///< deepest nesting of arrays and objects
   std::chrono::milliseconds request_time{30000};  ///< longest a call may run
   std::chrono::seconds io_timeout{5};             ///< longest wait for a client's next bytes
   int workers = 32;                               ///< threads answering requests

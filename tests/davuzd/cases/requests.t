@@ -39,11 +39,11 @@ $ POST /v1/CheckInfos/GetItemBalList
 = 400
 > does not convert to Integer
 
-# Nesting beyond the limit is refused before the body is parsed.
+# Nesting beyond the limit of the JSON mapping is refused while the body is parsed.
 $ POST /v1/NewBillCheck/getlist
-< {"props": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}
+< {"props": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}
 = 400
-> "the arguments nest deeper than 32 levels"
+> "the request body is nested deeper than 64 levels"
 
 # Names ignore letter case, as the platform matches them.
 $ POST /v1/checkinfos/getcheckid
