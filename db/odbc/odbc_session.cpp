@@ -3,10 +3,13 @@
 // pool that keeps healthy idle connections and never takes back a broken one.
 #include "db/odbc/odbc_session.h"
 
+#include <algorithm>
 #include <list>
+#include <optional>
 #include <mutex>
 #include <utility>
 
+#include "db/call_deadline.h"
 #include "db/connection_string.h"
 #include "db/error_list.h"
 #include "db/odbc/odbc_api.h"
@@ -73,6 +76,7 @@ class OdbcSession final : public PhysicalSession {
     }
     const auto started = std::chrono::system_clock::now();
     const auto start = Clock::now();
+    timeout_seconds = WithinCallDeadline(timeout_seconds, start);
     try {
       BatchResult result;
       if (dialect_) {
@@ -239,6 +243,17 @@ class OdbcSession final : public PhysicalSession {
   TraceEntry Entry(std::string_view text, std::chrono::system_clock::time_point started, Clock::time_point start,
                    const std::string& error) const {
     return TraceOf(std::string(text), std::string(text), started, start, error, Id());
+  }
+
+  // The statement's time-out in whole seconds (ODBC's unit), no later than the deadline a host
+  // set for this thread's call; a deadline already passed fails the statement before it runs.
+  static int WithinCallDeadline(int timeout_seconds, Clock::time_point now) {
+    const std::optional<Clock::time_point> deadline = ScopedCallDeadline::Current();
+    if (!deadline) return timeout_seconds;
+    if (*deadline <= now) throw DbError("Query timeout expired", 0, "HYT00");
+    const auto left = std::chrono::ceil<std::chrono::seconds>(*deadline - now).count();
+    const int seconds = static_cast<int>(std::min<long long>(left, 86400));
+    return timeout_seconds > 0 ? std::min(timeout_seconds, seconds) : seconds;
   }
 
   // True when the driver knows the link is gone.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "db/call_deadline.h"
 #include "db/connection.h"
 #include "db/odbc/odbc_session.h"
 #include "db/trace.h"
@@ -165,6 +166,13 @@ TEST_F(OdbcSessionTest, TraceShowsTheStatementAsIssuedAndAsSent) {
   ASSERT_EQ(connection->Trace().size(), 1u);
   EXPECT_EQ(connection->Trace()[0].issued, "select isnull(null, 1) as n");
   EXPECT_NE(connection->Trace()[0].translated, connection->Trace()[0].issued);
+}
+
+TEST_F(OdbcSessionTest, CallDeadlinePassedFailsTheStatementBeforeItRuns) {
+  auto connection = Open();
+  db::ScopedCallDeadline deadline(std::chrono::steady_clock::now() - std::chrono::seconds(1));
+  CatchComError([&] { connection->Execute("select 1 as n"); });
+  EXPECT_EQ(connection->Errors().at(0).sql_state, "HYT00");
 }
 
 TEST_F(OdbcSessionTest, PropertiesNameTheDialectAsTheEmbeddedEngineDoes) {
