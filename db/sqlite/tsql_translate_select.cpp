@@ -211,7 +211,8 @@ SelectResult Translator::SelectCore(const SelectStmt& s, Scope* outer, const Sel
   std::string from_sql = s.from.empty() ? "" : FromClause(s.from, scope);
   SelectResult result;
   std::string items_sql;
-  std::vector<const Expr*> item_exprs;
+  std::vector<const Expr*> item_exprs;  // null for a column of SELECT *, named in star_columns
+  std::vector<Emitted> star_columns;
   bool any_aggregate = false;
   size_t item_index = 0;
   auto add_item = [&](Emitted e, const std::string& name, const Expr* source) {
@@ -246,6 +247,7 @@ SelectResult Translator::SelectCore(const SelectStmt& s, Scope* outer, const Sel
           col.sql = src.emit_name + "." + Quote(c.name);
           col.type = c.type;
           col.plain_column = true;
+          star_columns.push_back(col);
           add_item(col, c.name, nullptr);
         }
       }
@@ -279,14 +281,17 @@ SelectResult Translator::SelectCore(const SelectStmt& s, Scope* outer, const Sel
   }
   if (!s.group_by.empty() || any_aggregate) {
     std::unordered_set<std::string> groups(group_sql.begin(), group_sql.end());
+    size_t star_idx = 0;
     for (const Expr* e : item_exprs) {
-      if (e) CheckGrouped(*e, scope, groups);
-      else if (!s.group_by.empty() || any_aggregate) {
-        // SELECT * in an aggregate query.
-        Fail(8120, "Column is invalid in the select list because it is not contained in either an aggregate function or the GROUP BY clause.", s.pos);
+      if (e) {
+        CheckGrouped(*e, scope, groups, false);
+        continue;
       }
+      // A column of SELECT *: fine when it is grouped, as when every column is.
+      const Emitted& col = star_columns[star_idx++];
+      if (!groups.count(col.sql)) NotGrouped(col, false, s.pos);
     }
-    if (s.having) CheckGrouped(*s.having, scope, groups);
+    if (s.having) CheckGrouped(*s.having, scope, groups, true);
   }
   if (opts.derived) CheckDerivedNames(result.cols, opts.derived_alias, s.pos);
 
@@ -343,8 +348,31 @@ std::string Translator::OrderTerm(const Expr& e, Scope& scope, const std::vector
   return t.sql;
 }
 
+// SQL Server's 8120 (select list) or 8121 (HAVING) for a column of an aggregate query that is
+// neither grouped nor aggregated, named as its table or alias and column ("t.FName").
+void Translator::NotGrouped(const Emitted& column, bool in_having, size_t pos) {
+  // The column's SQL is "source"."column": each name unquoted ("" inside one is a quote).
+  std::string name;
+  bool quoted = false;
+  for (size_t k = 0; k < column.sql.size(); ++k) {
+    const char ch = column.sql[k];
+    if (ch != '"') {
+      name += ch;
+    } else if (quoted && k + 1 < column.sql.size() && column.sql[k + 1] == '"') {
+      name += '"';
+      ++k;
+    } else {
+      quoted = !quoted;
+    }
+  }
+  Fail(in_having ? 8121 : 8120,
+       "Column '" + name + "' is invalid in the " + (in_having ? "HAVING clause" : "select list") +
+           " because it is not contained in either an aggregate function or the GROUP BY clause.",
+       pos);
+}
+
 // C37: outside aggregates, an aggregate query may only name GROUP BY expressions.
-void Translator::CheckGrouped(const Expr& e, Scope& scope, const std::unordered_set<std::string>& groups) {
+void Translator::CheckGrouped(const Expr& e, Scope& scope, const std::unordered_set<std::string>& groups, bool in_having) {
   switch (e.kind) {
     case ExprKind::Literal: case ExprKind::Param: case ExprKind::Var: case ExprKind::Identity:
     case ExprKind::Exists: case ExprKind::Subquery:
@@ -355,13 +383,12 @@ void Translator::CheckGrouped(const Expr& e, Scope& scope, const std::unordered_
     case ExprKind::Column: {
       Emitted c = Expression(e, scope);
       if (c.outer_ref || groups.count(Demark(c.sql))) return;
-      Fail(8120, "Column '" + (e.qualifier.empty() ? "" : e.qualifier + ".") + e.text +
-                     "' is invalid in the select list because it is not contained in either an aggregate function or the GROUP BY clause.", e.pos);
+      NotGrouped(c, in_having, e.pos);
     }
     default: break;
   }
   if (!groups.empty() && groups.count(Demark(Expression(e, scope).sql))) return;
-  for (const auto& a : e.args) CheckGrouped(*a, scope, groups);
+  for (const auto& a : e.args) CheckGrouped(*a, scope, groups, in_having);
 }
 
 std::string Translator::ColumnName(const Expr& e, Scope& scope) {

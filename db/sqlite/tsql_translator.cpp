@@ -101,7 +101,7 @@ void Translator::CountMemory(const std::vector<Step>& steps, size_t& memory) {
 void Translator::Fail(int number, const std::string& message, size_t pos) {
   std::string state;
   switch (number) {
-    case 207: case 209: case 8120: case 8156: case 8155: state = "42S22"; break;
+    case 207: case 209: case 8120: case 8121: case 8156: case 8155: state = "42S22"; break;
     case 208: state = "42S02"; break;
     case 2714: state = "42S01"; break;
     case 241: state = "22007"; break;

@@ -208,7 +208,8 @@ class Translator {
   SelectResult SelectCore(const SelectStmt& s, Scope* outer, const SelectOptions& opts,
                           const std::vector<OrderItem>* order_by);
   std::string OrderTerm(const Expr& e, Scope& scope, const std::vector<OutCol>& cols);
-  void CheckGrouped(const Expr& e, Scope& scope, const std::unordered_set<std::string>& groups);
+  void CheckGrouped(const Expr& e, Scope& scope, const std::unordered_set<std::string>& groups, bool in_having);
+  [[noreturn]] void NotGrouped(const Emitted& column, bool in_having, size_t pos);
   std::string ColumnName(const Expr& e, Scope& scope);
   Emitted ResolveColumn(const Expr& e, Scope& scope);
 
