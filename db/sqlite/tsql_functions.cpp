@@ -272,9 +272,12 @@ void FloatFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_value(ctx, argv[0]);
 }
 
-// tsql_nz(x): x, or SQL Server's divide-by-zero error when x is 0 (SQLite would give NULL).
-void NonZeroFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// tsql_nz(x [, dividend]): x, or SQL Server's divide-by-zero error when x is 0 (SQLite would
+// give NULL) and the dividend, when given, is not NULL (NULL / 0 is NULL).
+void NonZeroFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   int type = sqlite3_value_type(argv[0]);
+  const bool null_dividend = argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL;
+  if (null_dividend) return sqlite3_result_null(ctx);
   if ((type == SQLITE_INTEGER && sqlite3_value_int64(argv[0]) == 0) ||
       (type == SQLITE_FLOAT && sqlite3_value_double(argv[0]) == 0.0)) {
     RaiseTsql(ctx, 8134, "Divide by zero error encountered.");
@@ -541,6 +544,7 @@ void RegisterTsqlFunctions(sqlite3* db, FunctionState* state) {
   sqlite3_create_function(db, "tsql_int", 2, kPure, nullptr, IntegerFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_flt", 1, kPure, nullptr, FloatFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_nz", 1, kPure, nullptr, NonZeroFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "tsql_nz", 2, kPure, nullptr, NonZeroFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_chklen", 2, kPure, nullptr, CheckLengthFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_var", 1, SQLITE_UTF8, state, VarFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_setvar", 2, SQLITE_UTF8, state, SetVarFunction, nullptr, nullptr);

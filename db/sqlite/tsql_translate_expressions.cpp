@@ -293,10 +293,12 @@ Emitted Translator::BinaryOp(const std::string& op, Emitted l, Emitted r, size_t
   TsqlType lt = l.type.kind == TypeKind::Null || l.type.kind == TypeKind::Unknown ? r.type : l.type;
   TsqlType rt = r.type.kind == TypeKind::Null || r.type.kind == TypeKind::Unknown ? l.type : r.type;
   TsqlType t = HigherPrecedence(lt, rt);
-  // Division by zero is an error on SQL Server (8134), NULL in SQLite: tsql_nz raises it.
+  // Division by zero is an error on SQL Server (8134), NULL in SQLite: tsql_nz raises it. A
+  // NULL dividend gives NULL all the same, so the dividend goes along unless it is a number.
   bool nonzero_literal = r.literal && (r.literal_kind == LiteralKind::Integer || r.literal_kind == LiteralKind::Decimal) &&
                          std::stod(r.literal_value) != 0;
-  const Emitted divisor = nonzero_literal ? r : Make("tsql_nz(" + r.sql + ")", r.type);
+  const bool number_dividend = l.literal && (l.literal_kind == LiteralKind::Integer || l.literal_kind == LiteralKind::Decimal);
+  const Emitted divisor = nonzero_literal ? r : Make("tsql_nz(" + r.sql + (number_dividend ? "" : ", " + l.sql) + ")", r.type);
   if (op == "%") return WithPrec(Make(Infix(l, "%", divisor, kPrecMultiplicative), t, agg), kPrecMultiplicative);
   // Integer arithmetic stays within its type (int + int is int: 2147483647 + 1 overflows) and
   // float arithmetic within a double, or raises SQL Server's 8115.
