@@ -56,7 +56,7 @@ std::string Quote(std::string_view name) {
 
 std::shared_ptr<TableInfo> Catalog::Load(std::string_view name, bool temp) {
   std::string schema = temp ? "temp" : "main";
-  std::string kind_sql = "SELECT type, name FROM " + schema + ".sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE";
+  std::string kind_sql = "SELECT type, name, sql FROM " + schema + ".sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE";
   sqlite3_stmt* stmt = nullptr;
   auto info = std::make_shared<TableInfo>();
   bool found = false;
@@ -66,6 +66,8 @@ std::shared_ptr<TableInfo> Catalog::Load(std::string_view name, bool temp) {
       found = true;
       info->is_view = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "view";
       info->name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+      const unsigned char* sql = sqlite3_column_text(stmt, 2);
+      if (info->is_view && sql) info->view_sql = reinterpret_cast<const char*>(sql);
     }
   }
   sqlite3_finalize(stmt);

@@ -30,6 +30,7 @@ struct TableInfo {
   std::string name;     ///< as stored ("#TmpCheckInfo" for a temp table)
   bool is_temp = false;
   bool is_view = false;
+  std::string view_sql;  ///< a view: its CREATE VIEW statement as SQLite keeps it
   std::vector<CatalogColumn> columns;
   /// Index of the column named `name` (ASCII case folded), or -1.
   int Find(std::string_view name) const;

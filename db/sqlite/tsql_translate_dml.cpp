@@ -5,13 +5,94 @@
 #include <algorithm>
 
 #include "db/db_error.h"
+#include "db/sqlite/tsql_lexer.h"
 #include "foundation/text.h"
 
 namespace davuz::db::sqlite::translation {
+namespace {
+
+// What a view shows of the one table it reads, for a DELETE through it.
+struct ViewBase {
+  enum class Form { Simple, MultipleTables, Aggregates, Other } form = ViewBase::Form::Other;
+  std::string table;   ///< Simple: the table it reads
+  std::string select;  ///< Simple: its SELECT with the table's rowid first, as "_rowid"
+};
+
+bool IsAggregateCall(const std::vector<Token>& toks, size_t k) {
+  static const char* const kAggregates[] = {"count", "sum", "min", "max", "avg", "total", "group_concat"};
+  if (toks[k].kind != TokenKind::Ident || !toks[k + 1].IsOp("(")) return false;
+  for (const char* name : kAggregates)
+    if (toks[k].Is(name)) return true;
+  return false;
+}
+
+// Reads a view as SQLite keeps it: CREATE VIEW v AS SELECT <items> FROM <table> [[AS] <alias>]
+// [WHERE <condition>], the form the layer writes and the ledger's schema uses. Any other form
+// is not Simple; joins and comma lists are MultipleTables, aggregates, DISTINCT and GROUP BY
+// Aggregates, as SQL Server tells them apart.
+ViewBase ReadViewBase(const std::string& sql) {
+  ViewBase out;
+  std::vector<Token> toks;
+  try {
+    toks = Tokenize(sql);
+  } catch (const DbError&) {
+    return out;
+  }
+  size_t k = 0;
+  while (toks[k].kind != TokenKind::End && !toks[k].Is("select")) {
+    if (toks[k].IsOp("(")) return out;  // a column list renames the view's columns
+    ++k;
+  }
+  if (toks[k].kind == TokenKind::End) return out;
+  size_t items = ++k;
+  if (toks[k].Is("distinct")) { out.form = ViewBase::Form::Aggregates; return out; }
+  if (toks[k].Is("all")) items = ++k;
+  int depth = 0;
+  for (; toks[k].kind != TokenKind::End && !(depth == 0 && toks[k].Is("from")); ++k) {
+    if (toks[k].IsOp("(")) ++depth;
+    if (toks[k].IsOp(")")) --depth;
+    if (IsAggregateCall(toks, k)) { out.form = ViewBase::Form::Aggregates; return out; }
+    if (toks[k].Is("over")) return out;
+  }
+  if (toks[k].kind == TokenKind::End) return out;
+  ++k;  // FROM
+  auto is_name = [&](const Token& t) { return t.kind == TokenKind::QuotedIdent || (t.kind == TokenKind::Ident && !t.Is("where")); };
+  if (!is_name(toks[k])) return out;
+  out.table = toks[k++].value;
+  std::string qualifier = out.table;
+  if (toks[k].Is("as")) ++k;
+  if (is_name(toks[k]) && !toks[k].Is("join") && !toks[k].Is("group") && !toks[k].Is("natural") && !toks[k].Is("cross") &&
+      !toks[k].Is("inner") && !toks[k].Is("left") && !toks[k].Is("order") && !toks[k].Is("limit") &&
+      !toks[k].Is("union") && !toks[k].Is("except") && !toks[k].Is("intersect"))
+    qualifier = toks[k++].value;
+  const bool has_where = toks[k].Is("where");
+  if (has_where) ++k;
+  for (depth = 0; toks[k].kind != TokenKind::End; ++k) {
+    const Token& t = toks[k];
+    if (t.IsOp("(")) ++depth;
+    if (t.IsOp(")")) --depth;
+    if (depth > 0) continue;
+    if (!has_where || t.IsOp(",") || t.Is("join")) {  // anything after the table but WHERE
+      out.form = t.IsOp(",") || t.Is("join") || t.Is("natural") || t.Is("cross") || t.Is("inner") || t.Is("left")
+                     ? ViewBase::Form::MultipleTables
+                 : t.Is("group") || t.Is("having") ? ViewBase::Form::Aggregates
+                                                   : ViewBase::Form::Other;
+      return out;
+    }
+    if (t.Is("group") || t.Is("having")) { out.form = ViewBase::Form::Aggregates; return out; }
+    if (t.Is("order") || t.Is("limit") || t.Is("union") || t.Is("except") || t.Is("intersect") || t.Is("window")) return out;
+  }
+  out.form = ViewBase::Form::Simple;
+  out.select = "SELECT " + Quote(qualifier) + ".rowid AS \"_rowid\", " + sql.substr(toks[items].pos);
+  return out;
+}
+
+}  // namespace
 
 void Translator::InsertStatement(const Stmt& s, std::vector<Step>& out) {
   auto info = FindTable(s.table);
   if (!info) Fail(208, "Invalid object name '" + s.table + "'.", s.pos);
+  if (info->is_view) Unsupported("INSERT into a view", s.pos);
   if (info->is_temp) uses_temp_ = true;
   std::vector<int> targets;
   if (s.columns.empty()) {
@@ -312,12 +393,39 @@ void Translator::UpdateStatement(const Stmt& s, std::vector<Step>& out) {
   out.push_back(std::move(step));
 }
 
+//   DELETE FROM v WHERE w, v a view of one table t
+//   becomes
+//   DELETE FROM t WHERE rowid IN (SELECT "v"."_rowid" FROM (<v's SELECT with t's rowid>) AS "v" WHERE w)
+// so that w sees the view's columns and only rows the view shows go, as on SQL Server.
+void Translator::DeleteThroughView(const Stmt& s, const TableInfo& view, std::vector<Step>& out) {
+  const ViewBase base = ReadViewBase(view.view_sql);
+  if (base.form == ViewBase::Form::MultipleTables)
+    Fail(4405, "View or function '" + s.table + "' is not updatable because the modification affects multiple base tables.", s.pos);
+  if (base.form == ViewBase::Form::Aggregates)
+    Fail(4403, "Cannot update the view or function '" + s.table + "' because it contains aggregates, or a DISTINCT or GROUP BY clause, or PIVOT or UNPIVOT operator.", s.pos);
+  auto table = base.form == ViewBase::Form::Simple ? FindTable(base.table) : nullptr;
+  if (!table || table->is_view || table->is_temp)
+    Unsupported("DELETE through the view '" + s.table + "', which does not read one table as it is", s.pos);
+  Scope scope;
+  scope.sources.push_back(SourceOf(view, s.alias));
+  const std::string& name = scope.sources.back().emit_name;
+  Step step = MakeStep(s, Step::Kind::Sql);
+  step.counts_rows = true;
+  step.writes_persistent = true;
+  step.sql = "DELETE FROM " + Quote(table->name) + " WHERE rowid IN (SELECT " + name + ".\"_rowid\" FROM (" + base.select +
+             ") AS " + name;
+  if (s.where) step.sql += " WHERE " + Expression(*s.where, scope).sql;
+  step.sql += ")";
+  out.push_back(std::move(step));
+}
+
 void Translator::DeleteStatement(const Stmt& s, std::vector<Step>& out) {
   Step step = MakeStep(s, Step::Kind::Sql);
   step.counts_rows = true;
   if (s.from.empty()) {
     auto info = FindTable(s.table);
     if (!info) Fail(208, "Invalid object name '" + s.table + "'.", s.pos);
+    if (info->is_view) return DeleteThroughView(s, *info, out);
     if (info->is_temp) uses_temp_ = true;
     Scope scope;
     scope.sources.push_back(SourceOf(*info, s.alias));
@@ -335,6 +443,7 @@ void Translator::DeleteStatement(const Stmt& s, std::vector<Step>& out) {
   const Source* target = nullptr;
   for (const auto& src : scope.sources) if (src.key == key) target = &src;
   if (!target || target->table.empty()) Fail(208, "Invalid object name '" + s.table + "'.", s.pos);
+  if (auto info = FindTable(target->table); info && info->is_view) Unsupported("DELETE through a view with FROM", s.pos);
   std::string where = s.where ? " WHERE " + Expression(*s.where, scope).sql : "";
   step.sql = "DELETE FROM " + Quote(target->table) + " WHERE rowid IN (SELECT " + target->emit_name + ".rowid FROM " + from + where + ")";
   step.writes_persistent = !target->is_temp;

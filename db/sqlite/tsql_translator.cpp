@@ -193,7 +193,9 @@ void Translator::Statement(const Stmt& s, std::vector<Step>& out) {
       SelectResult r = TranslateSelect(*s.select, nullptr, {});
       step.sql = "CREATE VIEW " + Quote(s.table) + " AS " + r.sql;
       step.writes_persistent = true;
-      overlay_[FoldName(s.table)] = ViewInfo(s.table, r.cols);
+      auto view = ViewInfo(s.table, r.cols);
+      view->view_sql = step.sql;
+      overlay_[FoldName(s.table)] = std::move(view);
       out.push_back(std::move(step));
       break;
     }

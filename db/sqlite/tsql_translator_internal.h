@@ -189,6 +189,7 @@ class Translator {
   static bool SplitSingleItem(const std::string& sql, std::string& item, std::string& rest);
   void UpdateStatement(const Stmt& s, std::vector<Step>& out);
   void DeleteStatement(const Stmt& s, std::vector<Step>& out);
+  void DeleteThroughView(const Stmt& s, const TableInfo& view, std::vector<Step>& out);
 
   // ---- DDL (tsql_translate_ddl.cpp) ----
   std::string DefaultSql(const Expr& e, const TsqlType& type);
