@@ -32,9 +32,13 @@ bool IsAggregateCall(const std::vector<Token>& toks, size_t k) {
 // Aggregates, as SQL Server tells them apart.
 ViewBase ReadViewBase(const std::string& sql) {
   ViewBase out;
+  // A view made earlier in the batch may hold the markers of lifted integers: read as blanks
+  // around the number, kept in the SELECT (the batch's numbers go back there).
+  std::string scanned = sql;
+  std::replace_if(scanned.begin(), scanned.end(), [](char c) { return c == '\x1e' || c == '\x1f'; }, ' ');
   std::vector<Token> toks;
   try {
-    toks = Tokenize(sql);
+    toks = Tokenize(scanned);
   } catch (const DbError&) {
     return out;
   }
