@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libfmt-dev libcpp-httplib-dev
   unixodbc-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
