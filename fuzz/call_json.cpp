@@ -4,6 +4,7 @@
 // its bytes. The rest is the JSON. Usage errors and the component's errors are answers.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <sstream>
 #include <string>
 
@@ -55,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cli::RunCallCommand(command, in, out, err);
   } catch (const host::UsageError&) {
   } catch (const ComError&) {
+  } catch (const std::exception&) {
+    // What else escapes is reported as the command line's main reports it: one line, exit 1.
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // are answers; a crash, a leak, undefined behaviour or a hang is a failure.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <sstream>
 #include <string>
 
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       cli::RunSql(command, in, out, err);
     } catch (const host::UsageError&) {
     } catch (const ComError&) {
+    } catch (const std::exception&) {
+      // What else escapes is reported as the command line's main reports it: one line, exit 1.
     }
   }
   return 0;

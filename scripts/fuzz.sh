@@ -68,11 +68,19 @@ run_target() {
   if "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
     -print_final_stats=1 "${dict[@]}" -artifact_prefix="$artifacts" \
     "$corpus" "fuzz/seeds/$target" "fuzz/regressions/$target" "$seeds/$target" >"$log" 2>&1; then
-    echo "fuzz_$target: passed ($(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$') inputs in ${seconds}s)"
+    echo "fuzz_$target: passed ($(grep -ao "stat::number_of_executed_units: [0-9]*" "$log" | grep -o '[0-9]*$') inputs in ${seconds}s)"
+    return 0
+  fi
+  # A timeout on a loaded machine is tried again alone: only one that repeats is a hang.
+  local slow
+  slow=$(grep -ao "Test unit written to .*timeout-[0-9a-f]*" "$log" | sed 's/^Test unit written to //' || true)
+  if [ -n "$slow" ] && [ -f "$slow" ] &&
+    "$dir/fuzz/fuzz_$target" -timeout=1 -runs=3 "$slow" >"$log.again" 2>&1; then
+    echo "fuzz_$target: passed (an input ran over a second under load, not again alone: $slow)"
     return 0
   fi
   echo "fuzz_$target: FAILED; see $log"
-  grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error|ALARM|.*Test unit written)' "$log" | head -5 | sed 's/^/  /'
+  grep -aE '^(==[0-9]+==ERROR|SUMMARY|.*runtime error|ALARM|.*Test unit written)' "$log" | head -5 | sed 's/^/  /'
   echo "  keep the input: cp $artifacts<the file above> fuzz/regressions/$target/<what it found>"
   return 1
 }

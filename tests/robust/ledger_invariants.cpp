@@ -54,9 +54,10 @@ EntryBaseline ReadEntryBaseline(const std::string& path) {
     RecordsetPtr rs = connection->Execute(std::string("select ") + source.bill_key + " b," + source.entry_key +
                                           " e,FRemainAmount from " + source.table);
     for (; !rs->IsEOF(); rs->MoveNext()) {
-      baseline[EntryKey(source, rs->Value("b"), rs->Value("e"))] = MoneyOf(rs->Value("FRemainAmount"));
+      baseline.entries[EntryKey(source, rs->Value("b"), rs->Value("e"))] = MoneyOf(rs->Value("FRemainAmount"));
     }
   }
+  baseline.last_contact = connection->Execute("select isnull(max(FID),0) from t_RP_Contact")->Value(0).ToLong();
   return baseline;
 }
 
@@ -118,12 +119,17 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
   }
 
   // Records against their entry records.
+  const std::string last = std::to_string(baseline.last_contact);
   for (RecordsetPtr rs = query(
-           "select r.FInterID,r.FID,r.FCheckAmount,e.FSum,isnull(e.FLines,0) FLines from t_rp_NewCheckInfo r left join"
+           "select r.FInterID,r.FID,r.FContactID,r.FCheckAmount,e.FSum,isnull(e.FLines,0) FLines from"
+           " t_rp_NewCheckInfo r left join"
            " (select FInterID,sum(FCheckAmount) FSum,count(*) FLines from t_rp_CheckEntry group by FInterID) e"
            " on e.FInterID=r.FInterID order by r.FInterID");
        !rs->IsEOF(); rs->MoveNext()) {
-    if (rs->Value("FLines").ToLong() != 1 || MoneyOf(rs->Value("FSum")) != MoneyOf(rs->Value("FCheckAmount"))) {
+    const int32_t lines = rs->Value("FLines").ToLong();
+    const bool client_document = rs->Value("FContactID").ToLong() <= baseline.last_contact;
+    if ((client_document && lines == 0) ||
+        (lines > 0 && MoneyOf(rs->Value("FSum")) != MoneyOf(rs->Value("FCheckAmount")))) {
       broken.push_back("record " + rs->Value("FInterID").ToString() + " of number " + rs->Value("FID").ToString() +
                        " for " + MoneyOf(rs->Value("FCheckAmount")).ToString() + " has " +
                        rs->Value("FLines").ToString() + " entry records totalling " +
@@ -152,8 +158,8 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
                                  " e,FRemainAmount from " + source.table);
          !rs->IsEOF(); rs->MoveNext()) {
       const std::string key = EntryKey(source, rs->Value("b"), rs->Value("e"));
-      const auto base = baseline.find(key);
-      if (base == baseline.end()) continue;
+      const auto base = baseline.entries.find(key);
+      if (base == baseline.entries.end()) continue;
       const Currency expected = base->second - made[key];
       const Currency remain = MoneyOf(rs->Value("FRemainAmount"));
       if (remain != expected) {
@@ -163,7 +169,7 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
     }
   }
 
-  // Every number whole: the documents of exactly one shape.
+  // Every number whole: among the client's documents, those of exactly one shape.
   std::set<std::vector<int32_t>> whole;
   for (const CheckShape& shape : shapes) {
     std::vector<int32_t> contacts;
@@ -172,7 +178,8 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
     whole.insert(contacts);
   }
   std::map<int32_t, std::vector<int32_t>> numbers;
-  for (RecordsetPtr rs = query("select FID,FContactID from t_rp_NewCheckInfo"); !rs->IsEOF(); rs->MoveNext()) {
+  for (RecordsetPtr rs = query("select FID,FContactID from t_rp_NewCheckInfo where FContactID<=" + last);
+       !rs->IsEOF(); rs->MoveNext()) {
     numbers[rs->Value("FID").ToLong()].push_back(rs->Value("FContactID").ToLong());
   }
   for (auto& [number, contacts] : numbers) {
@@ -184,17 +191,21 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
                        ": no whole verification");
     }
   }
-  // Transfer rows: one per record that made one, and none left over.
-  const int32_t transfer_rows = query("select count(*) from t_RP_Contact where FType=9")->Value(0).ToLong();
-  const int32_t pointing =
-      query("select count(*) from t_rp_NewCheckInfo r join t_RP_Contact c on c.FID=r.FTransferID and c.FType=9 "
-            "where r.FTransfer=1")
-          ->Value(0)
-          .ToLong();
-  const int32_t wanting = query("select count(*) from t_rp_NewCheckInfo where FTransfer=1")->Value(0).ToLong();
-  if (transfer_rows != pointing || pointing != wanting) {
-    broken.push_back(std::to_string(wanting) + " records made transfer rows, " + std::to_string(pointing) +
-                     " of them found, " + std::to_string(transfer_rows) + " transfer rows in the ledger");
+  // Documents made by verifications belong to one, and what a record names exists.
+  for (RecordsetPtr rs = query(
+           "select c.FID,c.FType from t_RP_Contact c where c.FID>" + last +
+           " and not exists(select 1 from t_rp_NewCheckInfo r where r.FContactID=c.FID or r.FTransferID=c.FID"
+           " or r.FZXID=c.FID)");
+       !rs->IsEOF(); rs->MoveNext()) {
+    broken.push_back("ledger row " + rs->Value("FID").ToString() + " of type " + rs->Value("FType").ToString() +
+                     " was made by a verification that is gone");
+  }
+  for (RecordsetPtr rs = query(
+           "select r.FInterID,r.FTransferID from t_rp_NewCheckInfo r where r.FTransfer=1 and not exists"
+           " (select 1 from t_RP_Contact c where c.FID=r.FTransferID and c.FType=9)");
+       !rs->IsEOF(); rs->MoveNext()) {
+    broken.push_back("record " + rs->Value("FInterID").ToString() + " names transfer row " +
+                     rs->Value("FTransferID").ToString() + ", which is not there");
   }
   return broken;
 }

@@ -12,9 +12,12 @@
 
 namespace davuz::robust {
 
-/// The remaining amount of every source entry line (keyed "type:init:bill:entry") before any
-/// verification of a test: the entry invariant compares against it.
-using EntryBaseline = std::map<std::string, Currency>;
+/// The ledger before any verification of a test: the remaining amount of every source entry
+/// line (keyed "table:bill:entry") and the last ledger row of the documents the client sees.
+struct EntryBaseline {
+  std::map<std::string, Currency> entries;
+  int32_t last_contact = 0;  ///< rows above it were made by verifications (transfer rows, bills)
+};
 
 /// The remaining amounts of the source entry lines of the ledger file `path` now.
 EntryBaseline ReadEntryBaseline(const std::string& path);
@@ -26,10 +29,12 @@ std::string IntegrityCheck(const std::string& path);
 /// - the file passes PRAGMA integrity_check and keeps its one lock row;
 /// - each document's amount less its remaining amount equals the total of its verification
 ///   records, in local currency and in its own;
-/// - each record's entry records add up to the record's amount, and each source entry line's
-///   remaining amount is its `baseline` less the entry records made on it;
-/// - each verification number holds the records of exactly one of `shapes`, one entry record
-///   per document, and every transfer row a record points to exists (and no other).
+/// - each record's entry records add up to the record's amount (a client document's record has
+///   at least one), and each source entry line's remaining amount is its `baseline` less the
+///   entry records made on it;
+/// - each verification number holds the records of exactly one of `shapes` among the client's
+///   documents; every document a verification made (a ledger row above `last_contact`) belongs
+///   to a record, and every transfer row a record names exists.
 std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBaseline& baseline,
                                           const std::vector<CheckShape>& shapes);
 

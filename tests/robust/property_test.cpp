@@ -62,10 +62,15 @@ TEST_F(UndoProperty, PartialVerificationsUndoneInAnyOrderGiveBackEveryTable) {
 namespace davuz::test {
 namespace {
 
-// The invariants are not vacuous: half a verification and a document lowered by hand are seen.
+// The invariants are not vacuous: half a verification, the transfer rows of a verification
+// that is gone and an entry line lowered by hand are seen.
 TEST_F(UndoProperty, InvariantsSeeHalfAVerificationAndAnAmountChangedByHand) {
   const int32_t number = Save(shapes_.front(), Currency::Parse("10"));
-  ExpectInvariants("after a whole save");
+  const robust::CheckShape& netting = shapes_.back();
+  ASSERT_EQ(netting.kind, 2);
+  const int32_t netted = Save(netting, Currency::Parse("5"));
+  ExpectInvariants("after whole saves");
+  Exec("delete from t_rp_NewCheckInfo where FID=" + std::to_string(netted));
   const int32_t contact = shapes_.front().rows.front().contact;
   Exec("delete from t_rp_NewCheckInfo where FID=" + std::to_string(number) + " and FContactID=" +
        std::to_string(contact));
@@ -77,6 +82,7 @@ TEST_F(UndoProperty, InvariantsSeeHalfAVerificationAndAnAmountChangedByHand) {
   EXPECT_NE(all.find("belong to no verification record"), std::string::npos) << all;
   EXPECT_NE(all.find("no whole verification"), std::string::npos) << all;
   EXPECT_NE(all.find("entry line ICSaleEntry:11:1"), std::string::npos) << all;
+  EXPECT_NE(all.find("was made by a verification that is gone"), std::string::npos) << all;
 }
 
 }  // namespace
