@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "db/sqlite/session_pool.h"
 #include "schema/ledger_file.h"
 
 namespace davuz::fuzz {
@@ -20,11 +21,21 @@ class FuzzLedger {
     static FuzzLedger ledger;
     return ledger;
   }
-  /// The path of a fresh copy of the demo ledger (the previous copy is replaced).
-  std::string Fresh() const {
+  /// The path of a fresh copy of the demo ledger under a name of its own; the previous copy
+  /// goes, with the idle handles the process kept on it (a file is never replaced under a
+  /// handle that has it open).
+  std::string Fresh() {
+    db::sqlite::SessionPool::Shared()->Clear();
     std::error_code ignored;
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(work_.string() + suffix, ignored);
-    std::filesystem::copy_file(template_, work_, std::filesystem::copy_options::overwrite_existing);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(work_.string() + suffix, ignored);
+    work_ = dir_ / ("ledger-" + std::to_string(++copies_) + ".db");
+    // The fuzzer's timer may interrupt the copy (EINTR): try again.
+    for (int attempt = 0;; ++attempt) {
+      std::error_code error;
+      std::filesystem::copy_file(template_, work_, std::filesystem::copy_options::overwrite_existing, error);
+      if (!error) break;
+      if (attempt == 10) throw std::filesystem::filesystem_error("cannot copy the demo ledger", template_, work_, error);
+    }
     return work_.string();
   }
   ~FuzzLedger() {
@@ -37,13 +48,13 @@ class FuzzLedger {
  private:
   FuzzLedger()
       : dir_(std::filesystem::temp_directory_path() / ("davuz-fuzz-" + std::to_string(::getpid()))),
-        template_(dir_ / "demo.db"),
-        work_(dir_ / "ledger.db") {
+        template_(dir_ / "demo.db") {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     schema::CreateLedgerDatabase(template_.string(), {.demo = true});
   }
   std::filesystem::path dir_, template_, work_;
+  unsigned long copies_ = 0;
 };
 
 }  // namespace davuz::fuzz

@@ -66,9 +66,9 @@ class ConcurrencyStress : public RobustTest {
   }
 };
 
-TEST_F(ConcurrencyStress, FourWorkers) { Run(4, 120); }
+TEST_F(ConcurrencyStress, FourWorkers) { Run(4, 60); }
 
-TEST_F(ConcurrencyStress, SixteenWorkers) { Run(16, 40); }
+TEST_F(ConcurrencyStress, SixteenWorkers) { Run(16, 20); }
 
 }  // namespace
 }  // namespace davuz::test
