@@ -16,7 +16,8 @@ namespace davuz::fuzz {
 
 class FuzzLedger {
  public:
-  /// The process's ledger directory under the system's temp directory, removed at exit.
+  /// The process's ledger directory, removed at exit: in memory (/dev/shm) where there is one,
+  /// so that a commit's wait for the disk of a busy machine never counts as a slow input.
   static FuzzLedger& Instance() {
     static FuzzLedger ledger;
     return ledger;
@@ -47,12 +48,18 @@ class FuzzLedger {
 
  private:
   FuzzLedger()
-      : dir_(std::filesystem::temp_directory_path() / ("davuz-fuzz-" + std::to_string(::getpid()))),
+      : dir_(Base() / ("davuz-fuzz-" + std::to_string(::getpid()))),
         template_(dir_ / "demo.db") {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     schema::CreateLedgerDatabase(template_.string(), {.demo = true});
   }
+  static std::filesystem::path Base() {
+    std::error_code error;
+    if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+  }
+
   std::filesystem::path dir_, template_, work_;
   unsigned long copies_ = 0;
 };

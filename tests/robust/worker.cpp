@@ -71,7 +71,10 @@ int Run(const std::string& path, uint32_t seed, int count) {
         VectorPtr bills, details;
         robust::BuildCheck(shape, amount, "2026-12-15", bills, details);
         NewObject()->SaveCheckinfo(robust::AdministratorSdsn(path, shape.arp), bills, details, shape.arp);
-        for (const DictionaryPtr& row : *bills) net[row->Value("FContactID").ToLong()] += amount;
+        // Every row the save wrote, the documents a kind makes of its own included.
+        for (const DictionaryPtr& row : *bills) {
+          net[row->Value("FContactID").ToLong()] += row->Value("FCheckAmount").ToCurrency();
+        }
         Say("saved " + bills->Item(1)->Value("FID").ToString());
       } else {
         RecordsetPtr rs = connection->Execute("select distinct FID, FRP from t_rp_NewCheckInfo order by FID");
