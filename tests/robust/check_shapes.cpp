@@ -23,7 +23,8 @@ std::vector<CheckShape> AllShapes() {
       // Customer 1001's invoice (its line executing contract entry 2) against purchase invoice
       // CGFP000002 of the payable side.
       {"kind 2: receivable against payable", 2, true,
-       {{.contact = 1, .entry = 2}, {.contact = 46, .entry = 1, .opposite = 1}}},
+       {{.contact = 1, .entry = 2, .keys = {{"FTransfer", Variant(int32_t{1})}, {"FOpposite", Variant(int32_t{0})}}},
+        {.contact = 46, .entry = 1, .keys = {{"FTransfer", Variant(int32_t{1})}, {"FOpposite", Variant(int32_t{1})}}}}},
   };
 }
 
@@ -66,10 +67,7 @@ void BuildCheck(const CheckShape& shape, const Currency& amount, const std::stri
     row->Set("FCurrencyID", Variant(int32_t{1}));
     row->Set("FExchangeRate", Variant(1.0));
     row->Set("FExplanation", Variant("robustness"));
-    if (shape.kind == 2) {
-      row->Set("FTransfer", Variant(int32_t{1}));
-      row->Set("FOpposite", Variant(doc.opposite));
-    }
+    for (const auto& [key, value] : doc.keys) row->Set(key, value);
     vctBill->Add(row);
     auto line = Dictionary::Create();
     line->Set("FContactID", Variant(doc.contact));

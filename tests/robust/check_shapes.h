@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/connection.h"
 #include "foundation/currency.h"
+#include "foundation/variant.h"
 #include "foundation/vector.h"
 
 namespace davuz::robust {
@@ -16,8 +18,10 @@ namespace davuz::robust {
 /// goes on; the rest is read from the ledger by ResolveShapes.
 struct ShapeRow {
   int32_t contact = 0;
-  int32_t entry = 1;     ///< FEntryID (FIndex of a receive bill's lines)
-  int32_t opposite = 0;  ///< kind 2: 1 for the document of the other side
+  int32_t entry = 1;  ///< FEntryID (FIndex of a receive bill's lines)
+  /// Keys of the row the kind reads beyond the common ones (kind 2: FTransfer, FOpposite; a
+  /// transfer: the partner it goes to), set on the vctBill row as given.
+  std::vector<std::pair<std::string, Variant>> keys = {};
   // Read from the ledger:
   int32_t type = 0;
   int32_t is_init = 0;
