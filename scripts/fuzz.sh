@@ -68,7 +68,7 @@ run_target() {
   if "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
     -print_final_stats=1 "${dict[@]}" -artifact_prefix="$artifacts" \
     "$corpus" "fuzz/seeds/$target" "fuzz/regressions/$target" "$seeds/$target" >"$log" 2>&1; then
-    echo "fuzz_$target: passed ($(grep -ao "stat::number_of_executed_units: [0-9]*" "$log" | grep -o '[0-9]*$') inputs in ${seconds}s)"
+    echo "fuzz_$target: passed ($(grep -ao "stat::number_of_executed_units: [0-9]*" "$log" | grep -o '[0-9]*$' | tail -1) inputs in ${seconds}s)"
     return 0
   fi
   # A timeout on a loaded machine is tried again alone: only one that repeats is a hang.
