@@ -31,6 +31,11 @@ struct Expr {
   int param = 0;          ///< Param: 1-based index in source order
   size_t number_pos = static_cast<size_t>(-1);  ///< integer literal: offset of its number token
   std::vector<ExprPtr> args;  ///< operands, function arguments, IN list, CASE parts
+  /// Binary: a chain of operators of one precedence level, applied left to right; `ops[k]`
+  /// joins the operands before it and `args[k + 1]`. `text` is the first operator.
+  std::vector<std::string> ops;
+  std::vector<size_t> op_pos;
+  bool chain_closed = false;  ///< parser only: a finished chain, not extended further
   std::unique_ptr<SelectStmt> select;
   bool negated = false;   ///< NOT BETWEEN / NOT IN / NOT EXISTS / IS NOT NULL / NOT LIKE
   bool distinct = false;  ///< count(distinct x)
@@ -47,6 +52,9 @@ struct SelectItem {
   std::string assign_var;  ///< SELECT @v = expr
 };
 
+/// How a FROM item is joined to the items before it.
+enum class JoinKind { Inner, Left, Right, Full, Cross };
+
 struct TableRef;
 using TableRefPtr = std::unique_ptr<TableRef>;
 
@@ -57,7 +65,7 @@ struct TableRef {
   std::string name;   ///< Named
   std::string alias;
   std::unique_ptr<SelectStmt> derived;
-  std::string join_type;  ///< "inner", "left", "right", "full", "cross"
+  JoinKind join = JoinKind::Inner;
   TableRefPtr left, right;
   ExprPtr on;
 };

@@ -42,6 +42,7 @@ std::string SqlStateFor(int number) {
     case 245: case 8114: return "22018";
     case 8152: return "22001";
     case 512: return "21000";
+    case 8115: case 248: return "22003";
     case 515: case 2627: return "23000";
     case 50000: return "42000";
     default: return "HY000";
@@ -78,6 +79,8 @@ DbError SqliteError(sqlite3* db, int rc) {
     std::string col = After(m, "NOT NULL constraint failed: ");
     return MakeDbError(515, "Cannot insert the value NULL into column '" + col + "'; column does not allow nulls.");
   }
+  // sum() of integers beyond 64 bits.
+  if (m == "integer overflow") return MakeDbError(8115, OverflowMessage("bigint"));
   int code = sqlite3_extended_errcode(db);
   if (code == 0) code = rc;
   std::string state = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? "HYT00" : "HY000";

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +157,7 @@ void NumberFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   double v = std::strtod(trimmed.c_str(), &end);
   bool ok = !trimmed.empty() && end && *end == '\0' &&
             trimmed.find_first_of("xXpPnN") == std::string::npos;  // no hex, inf or nan
+  if (ok && !std::isfinite(v)) { RaiseTsql(ctx, 8115, OverflowMessage("float")); return; }
   if (ok) { sqlite3_result_double(ctx, v); return; }
   RaiseTsql(ctx, 8114, "Error converting data type varchar to numeric.");
 }
@@ -221,6 +223,51 @@ void CheckLengthFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     return;
   }
   sqlite3_result_text(ctx, text.data(), static_cast<int>(cut), SQLITE_TRANSIENT);
+}
+
+// tsql_int(x, bytes): x as the integer type of that many bytes (1 tinyint, 2 smallint, 4 int,
+// 8 bigint) as SQL Server converts it: a float or decimal truncated toward zero, text read as an
+// integer; beyond the type's range SQL Server's overflow error (8115), never a silent wrap. An
+// int64 overflow of SQLite's arithmetic arrives here as a float and fails the same way.
+void IntegerFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const int bytes = sqlite3_value_int(argv[1]);
+  long double value = 0;
+  switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
+    case SQLITE_INTEGER: value = static_cast<long double>(sqlite3_value_int64(argv[0])); break;
+    case SQLITE_FLOAT: value = std::trunc(static_cast<long double>(sqlite3_value_double(argv[0]))); break;
+    default: {
+      std::string_view text = TextArg(argv[0]);
+      size_t b = 0, e = text.size();
+      while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+      while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+      std::string trimmed(text.substr(b, e - b));
+      if (trimmed.empty()) { sqlite3_result_int(ctx, 0); return; }
+      char* end = nullptr;
+      errno = 0;
+      const long long v = std::strtoll(trimmed.c_str(), &end, 10);
+      if (!end || *end != '\0') { RaiseTsql(ctx, 245, ConversionNumberMessage(text, IntegerTypeName(bytes))); return; }
+      if (errno == ERANGE || !FitsInteger(static_cast<long double>(v), bytes)) {
+        RaiseTsql(ctx, 248, "The conversion of the varchar value '" + std::string(text) + "' overflowed an " +
+                                std::string(IntegerTypeName(bytes)) + " column.");
+        return;
+      }
+      sqlite3_result_int64(ctx, v);
+      return;
+    }
+  }
+  if (!FitsInteger(value, bytes)) { RaiseTsql(ctx, 8115, OverflowMessage(IntegerTypeName(bytes))); return; }
+  sqlite3_result_int64(ctx, static_cast<int64_t>(value));
+}
+
+// tsql_flt(x): x, or SQL Server's overflow error when float arithmetic left the range of a
+// double (SQLite would give Inf).
+void FloatFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(argv[0]))) {
+    RaiseTsql(ctx, 8115, OverflowMessage("float"));
+    return;
+  }
+  sqlite3_result_value(ctx, argv[0]);
 }
 
 // tsql_nz(x): x, or SQL Server's divide-by-zero error when x is 0 (SQLite would give NULL).
@@ -453,6 +500,28 @@ std::optional<std::pair<int, std::string>> ParseTsqlErrorMessage(std::string_vie
   return std::make_pair(number, std::string(message.substr(colon + 1)));
 }
 
+std::string OverflowMessage(std::string_view type_name) {
+  return "Arithmetic overflow error converting expression to data type " + std::string(type_name) + ".";
+}
+
+std::string_view IntegerTypeName(int bytes) {
+  switch (bytes) {
+    case 1: return "tinyint";
+    case 2: return "smallint";
+    case 8: return "bigint";
+    default: return "int";
+  }
+}
+
+bool FitsInteger(long double value, int bytes) {
+  switch (bytes) {
+    case 1: return value >= 0 && value <= 255;
+    case 2: return value >= -32768 && value <= 32767;
+    case 8: return value >= -9223372036854775808.0L && value < 9223372036854775808.0L;
+    default: return value >= -2147483648.0L && value <= 2147483647.0L;
+  }
+}
+
 std::string ConversionNumberMessage(std::string_view text, std::string_view type_name) {
   return "Conversion failed when converting the varchar value '" + std::string(text) +
          "' to data type " + std::string(type_name) + ".";
@@ -467,6 +536,8 @@ void RegisterTsqlFunctions(sqlite3* db, FunctionState* state) {
   sqlite3_create_function(db, "tsql_num", 2, kPure, nullptr, NumberFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_str", 2, kPure, nullptr, StringFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_raise", 2, SQLITE_UTF8, nullptr, RaiseFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "tsql_int", 2, kPure, nullptr, IntegerFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "tsql_flt", 1, kPure, nullptr, FloatFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_nz", 1, kPure, nullptr, NonZeroFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_chklen", 2, kPure, nullptr, CheckLengthFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_var", 1, SQLITE_UTF8, state, VarFunction, nullptr, nullptr);

@@ -54,6 +54,14 @@ std::optional<std::pair<int, std::string>> ParseTsqlErrorMessage(std::string_vie
 
 /// SQL Server's conversion message for text that is no number of the given type.
 std::string ConversionNumberMessage(std::string_view text, std::string_view type_name);
+/// SQL Server's overflow message: "Arithmetic overflow error converting expression to data
+/// type int." (error 8115).
+std::string OverflowMessage(std::string_view type_name);
+/// The integer type of `bytes` bytes: 1 tinyint, 2 smallint, 4 int, 8 bigint.
+std::string_view IntegerTypeName(int bytes);
+/// Whether `value` fits the integer type of `bytes` bytes.
+bool FitsInteger(long double value, int bytes);
+
 /// SQL Server's conversion message for text that is no date.
 inline constexpr const char* kDateConversionMessage =
     "Conversion failed when converting date and/or time from character string.";

@@ -66,6 +66,28 @@ class Parser {
     std::string near = t.kind == TokenKind::End ? "end of batch" : "'" + std::string(text_.substr(t.pos, t.end - t.pos)) + "'";
     throw DbError("Incorrect syntax near " + near + " (" + Position(text_, t.pos) + ").", 102, "42000");
   }
+  // Statements, expressions and queries nest at most kMaxNesting deep: a caller's filter of
+  // 10,000 parentheses gets SQL Server's error for too deep nesting instead of exhausting the
+  // stack here, in the translator or in SQLite. Long flat chains (a OR b OR ...) are not deep.
+  static constexpr int kMaxNesting = 128;
+  [[noreturn]] void TooDeep(size_t pos) {
+    throw DbError("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries. (" +
+                      Position(text_, pos) + ").",
+                  191, "42000");
+  }
+  // One level deeper while alive.
+  struct Nesting {
+    Parser& parser;
+    explicit Nesting(Parser& p) : parser(p) {
+      if (++parser.depth_ > kMaxNesting) {
+        --parser.depth_;
+        parser.TooDeep(parser.Peek().pos);
+      }
+    }
+    ~Nesting() { --parser.depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+  };
   [[noreturn]] void Unsupported(const std::string& what, size_t pos) {
     throw DbError("The embedded engine does not support " + what + " (" + Position(text_, pos) + ").", 1, "HYC00");
   }
@@ -96,6 +118,7 @@ class Parser {
 
   // ---- statements ----
   StmtPtr Statement() {
+    Nesting nesting(*this);
     const Token& t = Peek();
     size_t start = t.pos;
     StmtPtr s;
@@ -437,6 +460,7 @@ class Parser {
 
   // ---- SELECT ----
   std::unique_ptr<SelectStmt> Select() {
+    Nesting nesting(*this);
     std::unique_ptr<SelectStmt> first = SelectCore();
     SelectStmt* last = first.get();
     while (Peek().Is("union")) {
@@ -544,24 +568,27 @@ class Parser {
   TableRefPtr JoinTree() {
     TableRefPtr left = TablePrimary();
     while (true) {
-      std::string type;
+      JoinKind type = JoinKind::Inner;
+      bool joined = true;
       size_t pos = Peek().pos;
-      if (Peek().Is("join")) { Next(); type = "inner"; }
-      else if (Peek().Is("inner") && Peek(1).Is("join")) { Next(); Next(); type = "inner"; }
+      if (Peek().Is("join")) { Next(); type = JoinKind::Inner; }
+      else if (Peek().Is("inner") && Peek(1).Is("join")) { Next(); Next(); type = JoinKind::Inner; }
       else if (Peek().Is("left") || Peek().Is("right") || Peek().Is("full")) {
-        type = FoldKeyword(Next().value);
+        const std::string side = FoldKeyword(Next().value);
+        type = side == "left" ? JoinKind::Left : side == "right" ? JoinKind::Right : JoinKind::Full;
         Accept("outer");
         Expect("join");
-      } else if (Peek().Is("cross") && Peek(1).Is("join")) { Next(); Next(); type = "cross"; }
+      } else if (Peek().Is("cross") && Peek(1).Is("join")) { Next(); Next(); type = JoinKind::Cross; }
       else if (Peek().Is("cross") || Peek().Is("outer")) Unsupported("APPLY", pos);
-      else break;
+      else joined = false;
+      if (!joined) break;
       auto join = std::make_unique<TableRef>();
       join->kind = TableRef::Kind::Join;
       join->pos = pos;
-      join->join_type = type;
+      join->join = type;
       join->left = std::move(left);
       join->right = TablePrimary();
-      if (type != "cross") {
+      if (type != JoinKind::Cross) {
         // A nested join written without parentheses: a JOIN b JOIN c ON x ON y.
         while (Peek().Is("join") || Peek().Is("inner") || Peek().Is("left") || Peek().Is("right") || Peek().Is("full")) {
           Unsupported("nested joins without parentheses", Peek().pos);
@@ -584,6 +611,7 @@ class Parser {
   }
 
   TableRefPtr TablePrimary() {
+    Nesting nesting(*this);
     auto ref = std::make_unique<TableRef>();
     ref->pos = Peek().pos;
     if (Peek().IsOp("(")) {
@@ -617,37 +645,57 @@ class Parser {
 
   // ---- expressions ----
  public:
-  ExprPtr Expression() { return Or(); }
+  ExprPtr Expression() {
+    Nesting nesting(*this);
+    return Or();
+  }
 
  private:
   ExprPtr MakeBinary(std::string op, ExprPtr l, ExprPtr r, size_t pos) {
     auto e = std::make_unique<Expr>();
     e->kind = ExprKind::Binary;
-    e->text = std::move(op);
+    e->text = op;
     e->pos = pos;
+    e->ops.push_back(std::move(op));
+    e->op_pos.push_back(pos);
     e->args.push_back(std::move(l));
     e->args.push_back(std::move(r));
     return e;
   }
-
-  ExprPtr Or() {
-    ExprPtr l = And();
-    while (Peek().Is("or")) {
-      size_t pos = Next().pos;
-      l = MakeBinary("or", std::move(l), And(), pos);
-    }
+  // Appends `op r` to the chain `l` of one precedence level: a OR b OR c is one node of three
+  // operands, not a tree as deep as the chain is long.
+  ExprPtr Chain(std::string op, ExprPtr l, ExprPtr r, size_t pos) {
+    if (l->kind != ExprKind::Binary || l->chain_closed) return MakeBinary(std::move(op), std::move(l), std::move(r), pos);
+    l->ops.push_back(std::move(op));
+    l->op_pos.push_back(pos);
+    l->args.push_back(std::move(r));
     return l;
   }
+  // Closes a chain so that what follows does not extend it: (a - b) - c is a chain of its own.
+  static ExprPtr Closed(ExprPtr e) {
+    if (e->kind == ExprKind::Binary) e->chain_closed = true;
+    return e;
+  }
+
+  ExprPtr Or() {
+    ExprPtr l = Closed(And());
+    while (Peek().Is("or")) {
+      size_t pos = Next().pos;
+      l = Chain("or", std::move(l), Closed(And()), pos);
+    }
+    return Closed(std::move(l));
+  }
   ExprPtr And() {
-    ExprPtr l = Not();
+    ExprPtr l = Closed(Not());
     while (Peek().Is("and")) {
       size_t pos = Next().pos;
-      l = MakeBinary("and", std::move(l), Not(), pos);
+      l = Chain("and", std::move(l), Closed(Not()), pos);
     }
-    return l;
+    return Closed(std::move(l));
   }
   ExprPtr Not() {
     if (Peek().Is("not")) {
+      Nesting nesting(*this);
       size_t pos = Next().pos;
       auto e = std::make_unique<Expr>();
       e->kind = ExprKind::Unary;
@@ -668,8 +716,9 @@ class Parser {
       ExpectOp(")");
       return e;
     }
-    ExprPtr l = Additive();
-    while (true) {
+    ExprPtr l = Closed(Additive());
+    for (int wraps = 0;; ++wraps) {
+      if (wraps > kMaxNesting) TooDeep(Peek().pos);
       const Token& t = Peek();
       size_t pos = t.pos;
       if (t.IsOp("=") || t.IsOp("<>") || t.IsOp("!=") || t.IsOp("<") || t.IsOp(">") || t.IsOp("<=") ||
@@ -679,7 +728,8 @@ class Parser {
         if (op == "!<") op = ">=";
         if (op == "!>") op = "<=";
         if (Peek().Is("all") || Peek().Is("any") || Peek().Is("some")) Unsupported("ALL/ANY/SOME", Peek().pos);
-        l = MakeBinary(op, std::move(l), Additive(), pos);
+        l = MakeBinary(op, std::move(l), Closed(Additive()), pos);
+        l->chain_closed = true;
         continue;
       }
       bool negated = false;
@@ -748,23 +798,24 @@ class Parser {
     return l;
   }
   ExprPtr Additive() {
-    ExprPtr l = Multiplicative();
+    ExprPtr l = Closed(Multiplicative());
     while (Peek().IsOp("+") || Peek().IsOp("-") || Peek().IsOp("&") || Peek().IsOp("|") || Peek().IsOp("^")) {
       const Token& t = Next();
-      l = MakeBinary(t.value, std::move(l), Multiplicative(), t.pos);
+      l = Chain(t.value, std::move(l), Closed(Multiplicative()), t.pos);
     }
-    return l;
+    return Closed(std::move(l));
   }
   ExprPtr Multiplicative() {
-    ExprPtr l = Unary();
+    ExprPtr l = Closed(Unary());
     while (Peek().IsOp("*") || Peek().IsOp("/") || Peek().IsOp("%")) {
       const Token& t = Next();
-      l = MakeBinary(t.value, std::move(l), Unary(), t.pos);
+      l = Chain(t.value, std::move(l), Closed(Unary()), t.pos);
     }
-    return l;
+    return Closed(std::move(l));
   }
   ExprPtr Unary() {
     if (Peek().IsOp("-") || Peek().IsOp("+") || Peek().IsOp("~")) {
+      Nesting nesting(*this);
       const Token& t = Next();
       ExprPtr operand = Unary();
       if (t.value == "+") return operand;
@@ -939,6 +990,7 @@ class Parser {
   std::vector<Token> toks_;
   size_t cur_ = 0;
   int params_ = 0;
+  int depth_ = 0;  ///< statements, queries and expressions open around the current token
 };
 
 }  // namespace

@@ -61,11 +61,15 @@ bool ComputeShape(std::string_view text, Shape& shape) {
   } catch (const DbError&) {
     return false;
   }
+  // A batch of hundreds of numbers (a caller's filter of 10,000 ids) is no shape that repeats,
+  // and SQLite looks its numbered parameters up one by one: such a batch is printed as it is.
+  constexpr size_t kMaxLifted = 256;
   size_t at = 0;
   for (const Token& t : tokens) {
     if (t.kind != TokenKind::Number || t.value.size() > 9) continue;
     if (!std::all_of(t.value.begin(), t.value.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
     if (std::all_of(t.value.begin(), t.value.end(), [](char c) { return c == '0'; })) continue;  // 0 divides differently
+    if (shape.lifted.values.size() == kMaxLifted) return false;
     int ordinal = static_cast<int>(shape.lifted.values.size());
     shape.lifted.by_pos[t.pos] = ordinal;
     shape.lifted.values.push_back(t.value);
