@@ -39,9 +39,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Temporary cap: arguments nested thousands deep still overflow the stack of the JSON
-  // mapping; the cap goes when that is mended.
-  if (size > 4096) return 0;
   using namespace davuz;
   const std::string input(reinterpret_cast<const char*>(data), size);
   const size_t end = input.find('\n');

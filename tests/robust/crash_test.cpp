@@ -101,9 +101,7 @@ TEST_F(CrashConsistency, InitKilledMidwayLeavesNoLedgerOrAWholeOne) {
   }
 }
 
-// Disabled until init removes what a killed run of it left beside the target: today the
-// temporary file of a killed init stays in the directory.
-TEST_F(CrashConsistency, DISABLED_InitKilledMidwayLeavesNoOtherFiles) {
+TEST_F(CrashConsistency, InitKilledMidwayLeavesNoOtherFiles) {
   const auto whole = InitDuration(dir_);
   std::mt19937 random(1219);
   for (int round = 0; round < 10; ++round) {
