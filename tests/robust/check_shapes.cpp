@@ -7,6 +7,7 @@
 #include "foundation/variant.h"
 #include "host/property_string.h"
 #include "schema/installation_rows.h"
+#include "tests/support/check_rows.h"
 
 namespace davuz::robust {
 
@@ -69,15 +70,8 @@ void BuildCheck(const CheckShape& shape, const Currency& amount, const std::stri
     row->Set("FExplanation", Variant("robustness"));
     for (const auto& [key, value] : doc.keys) row->Set(key, value);
     vctBill->Add(row);
-    auto line = Dictionary::Create();
-    line->Set("FContactID", Variant(doc.contact));
-    line->Set("FType", Variant(doc.type));
+    auto line = test::CheckDetailLine(doc.contact, doc.type, doc.bill, doc.entry, amount, amount);
     line->Set("FIsInit", Variant(doc.is_init));
-    line->Set("FBillID", Variant(doc.bill));
-    line->Set("FEntryID", Variant(doc.entry));
-    line->Set("FCheckAmount", Variant(amount));
-    line->Set("FCheckAmountFor", Variant(amount));
-    line->Set("FCheckQuantity", Variant(0.0));
     vctDetail->Add(line);
   }
 }
