@@ -1,10 +1,11 @@
 // NewBillCheck: each public method runs its frame and calls the subsystem that does the
-// work. Verification kinds whose behaviour comes in a later version refuse with E_NOTIMPL
+// work. Methods whose behaviour comes in a later version refuse with E_NOTIMPL
 // after the set-up, inside an aborted transaction, so nothing is written.
 #include "component/new_bill_check.h"
 
 #include "component/not_implemented.h"
 #include "selection/open_documents.h"
+#include "selection/open_documents_old.h"
 #include "undo/undo_check.h"
 #include "verification/manual_save.h"
 
@@ -18,9 +19,15 @@ RecordsetPtr NewBillCheck::getlist(const std::string& sdsn, const Variant& props
   return selection::GetList(frame_, sdsn, props);
 }
 
-RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::string&, bool, int16_t, bool, int16_t,
-                                       const Variant&) {
-  return frame_.Query(sdsn, [&]() -> RecordsetPtr { RaiseNotImplemented(kClass, "getlist_old"); });
+RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR,
+                                       int16_t iCheckType, bool arp, int16_t iCheckManner, const Variant& props) {
+  selection::OldListOptions options;
+  options.strFilter = strFilter;
+  options.bSR = bSR;
+  options.iCheckType = iCheckType;
+  options.arp = arp;
+  options.iCheckManner = iCheckManner;
+  return selection::GetListOld(frame_, sdsn, options, props);
 }
 
 void NewBillCheck::SaveCheckinfo(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp) {
