@@ -26,6 +26,20 @@ std::vector<CheckShape> AllShapes() {
       {"kind 2: receivable against payable", 2, true,
        {{.contact = 1, .entry = 2, .keys = {{"FTransfer", Variant(int32_t{1})}, {"FOpposite", Variant(int32_t{0})}}},
         {.contact = 46, .entry = 1, .keys = {{"FTransfer", Variant(int32_t{1})}, {"FOpposite", Variant(int32_t{1})}}}}},
+      // Customer 1006's sales invoice XSFP000006 transferred to customer 1009.
+      {"kind 3: receivable transferred to another customer", 3, true,
+       {{.contact = 6, .entry = 1,
+         .keys = {{"FItemClassID2", Variant(int32_t{1})}, {"FTransferCustomer", Variant(int32_t{1009})}}}}},
+      // Customer 1013's advance receipt YSD000014 transferred to customer 1008.
+      {"kind 4: advance receipt transferred to another customer", 4, true,
+       {{.contact = 38, .entry = 1,
+         .keys = {{"FItemClassID2", Variant(int32_t{1})}, {"FTransferCustomer", Variant(int32_t{1008})}}}}},
+      // Advance receipt YSD000013 against supplier 2006's advance payment YFD000022.
+      {"kind 5: advance receipt against advance payment", 5, true,
+       {{.contact = 37, .entry = 1}, {.contact = 60, .entry = 1, .keys = {{"FOpposite", Variant(int32_t{1})}}}}},
+      // Receipt SKD000005 against supplier 2003's payment FKD000019.
+      {"kind 6: receipt against payment", 6, true,
+       {{.contact = 29, .entry = 1}, {.contact = 57, .entry = 1, .keys = {{"FOpposite", Variant(int32_t{1})}}}}},
   };
 }
 
@@ -33,8 +47,11 @@ std::vector<CheckShape> ResolveShapes(db::Connection& connection) {
   std::vector<CheckShape> shapes = AllShapes();
   for (CheckShape& shape : shapes) {
     for (ShapeRow& row : shape.rows) {
-      RecordsetPtr rs = connection.Execute("select FType,FIsInit,FInvoiceID,FRPBillID,FBillID,FBegID from t_RP_Contact "
-                                           "where FID=" + std::to_string(row.contact));
+      RecordsetPtr rs = connection.Execute("select * from t_RP_Contact where FID=" + std::to_string(row.contact));
+      for (const char* key : {"FPre", "FItemClassID", "FCustomer", "FDepartment", "FEmployee", "FCurrencyID",
+                              "FExchangeRate", "FNumber", "FDate"}) {
+        row.ledger.emplace_back(key, rs->Value(key));
+      }
       row.type = rs->Value("FType").ToLong();
       row.is_init = rs->Value("FIsInit").ToLong();
       const int32_t base = row.type > 10 ? row.type - 10 : row.type;
@@ -65,9 +82,8 @@ void BuildCheck(const CheckShape& shape, const Currency& amount, const std::stri
     row->Set("FChecker", Variant(int32_t{schema::AdministratorUserId}));
     row->Set("FCheckAmount", Variant(amount));
     row->Set("FCheckAmountFor", Variant(amount));
-    row->Set("FCurrencyID", Variant(int32_t{1}));
-    row->Set("FExchangeRate", Variant(1.0));
     row->Set("FExplanation", Variant("robustness"));
+    for (const auto& [key, value] : doc.ledger) row->Set(key, value);
     for (const auto& [key, value] : doc.keys) row->Set(key, value);
     vctBill->Add(row);
     auto line = test::CheckDetailLine(doc.contact, doc.type, doc.bill, doc.entry, amount, amount);

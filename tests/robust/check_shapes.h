@@ -23,6 +23,7 @@ struct ShapeRow {
   /// transfer: the partner it goes to), set on the vctBill row as given.
   std::vector<std::pair<std::string, Variant>> keys = {};
   // Read from the ledger:
+  std::vector<std::pair<std::string, Variant>> ledger = {};  ///< the row's partner, currency, number
   int32_t type = 0;
   int32_t is_init = 0;
   int32_t bill = 0;  ///< the header key: FInvoiceID, FRPBillID, FBillID or FBegID by type
@@ -37,9 +38,9 @@ struct CheckShape {
   std::vector<ShapeRow> rows;
 };
 
-/// The shapes of every verification kind the ledger saves and undoes today (0 to 2). A kind
-/// that saves and undoes its own generated documents joins by adding its shapes here: the
-/// crash, stress and property tests then cover it with no other change.
+/// The shapes of every verification kind (0 to 6): a new kind, or another case of one, joins
+/// by adding its shapes here; the crash, stress and property tests then cover it with no other
+/// change.
 std::vector<CheckShape> AllShapes();
 
 /// The shapes with each row's type, opening flag and header key read from `connection`.

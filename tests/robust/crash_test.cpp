@@ -24,7 +24,7 @@ using robust::ChildProcess;
 class CrashConsistency : public RobustTest {};
 
 TEST_F(CrashConsistency, SavesAndUndosKilledAtRandomMomentsLeaveAWholeLedger) {
-  const Snapshot before = TakeSnapshot();
+  const Snapshot before = Tables();
   std::mt19937 random(20261219);
   int killed_at_work = 0;
   for (int round = 0; round < 40; ++round) {
@@ -60,7 +60,7 @@ TEST_F(CrashConsistency, SavesAndUndosKilledAtRandomMomentsLeaveAWholeLedger) {
   } catch (const ComError& error) {
     FAIL() << error.HexNumber() << " " << error.source() << ": " << error.description();
   }
-  ExpectSameRows(before, TakeSnapshot());
+  ExpectSameRows(before, Tables());
 }
 
 /// Runs `davuz init --demo` into an empty directory of its own and kills it after `delay`;

@@ -194,8 +194,10 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
   // Documents made by verifications belong to one, and what a record names exists.
   for (RecordsetPtr rs = query(
            "select c.FID,c.FType from t_RP_Contact c where c.FID>" + last +
-           " and not exists(select 1 from t_rp_NewCheckInfo r where r.FContactID=c.FID or r.FTransferID=c.FID"
-           " or r.FZXID=c.FID)");
+           " and not exists(select 1 from t_rp_NewCheckInfo r where r.FContactID=c.FID or r.FTransferID=c.FID)"
+           " and not exists(select 1 from t_rp_CheckMadeBill m join t_rp_NewCheckInfo r on r.FID=m.FID"
+           " where m.FContactID=c.FID or (m.FBillTable=1 and c.FType in (1,2) and m.FBillID=c.FRPBillID)"
+           " or (m.FBillTable=2 and c.FType in (5,6) and m.FBillID=c.FBillID))");
        !rs->IsEOF(); rs->MoveNext()) {
     broken.push_back("ledger row " + rs->Value("FID").ToString() + " of type " + rs->Value("FType").ToString() +
                      " was made by a verification that is gone");

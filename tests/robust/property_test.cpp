@@ -3,6 +3,7 @@
 // row. Fixed seeds, so that a failure names the seed that reproduces it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ namespace {
 class UndoProperty : public RobustTest {};
 
 TEST_F(UndoProperty, PartialVerificationsUndoneInAnyOrderGiveBackEveryTable) {
-  const Snapshot before = TakeSnapshot();
+  const Snapshot before = Tables();
   for (uint32_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -51,7 +52,7 @@ TEST_F(UndoProperty, PartialVerificationsUndoneInAnyOrderGiveBackEveryTable) {
     } catch (const ComError& error) {
       FAIL() << error.HexNumber() << " " << error.source() << ": " << error.description();
     }
-    ExpectSameRows(before, TakeSnapshot());
+    ExpectSameRows(before, Tables());
     if (HasFailure()) return;
   }
 }
@@ -66,8 +67,8 @@ namespace {
 // that is gone and an entry line lowered by hand are seen.
 TEST_F(UndoProperty, InvariantsSeeHalfAVerificationAndAnAmountChangedByHand) {
   const int32_t number = Save(shapes_.front(), Currency::Parse("10"));
-  const robust::CheckShape& netting = shapes_.back();
-  ASSERT_EQ(netting.kind, 2);
+  const robust::CheckShape& netting =
+      *std::find_if(shapes_.begin(), shapes_.end(), [](const robust::CheckShape& shape) { return shape.kind == 2; });
   const int32_t netted = Save(netting, Currency::Parse("5"));
   ExpectInvariants("after whole saves");
   Exec("delete from t_rp_NewCheckInfo where FID=" + std::to_string(netted));

@@ -37,6 +37,13 @@ class RobustTest : public LedgerTest {
     EXPECT_TRUE(broken.empty()) << when << ":" << report;
   }
 
+  /// Every ledger table but the document numbering: numbers once taken stay taken.
+  Snapshot Tables() const {
+    Snapshot snapshot = TakeSnapshot();
+    snapshot.erase("t_rp_BillNumber");
+    return snapshot;
+  }
+
   static std::shared_ptr<NewBillCheck> NewObject() {
     return platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
   }
