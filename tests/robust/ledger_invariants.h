@@ -34,7 +34,8 @@ std::string IntegrityCheck(const std::string& path);
 ///   entry records made on it;
 /// - each verification number holds the records of exactly one of `shapes` among the client's
 ///   documents; every document a verification made (a ledger row above `last_contact`) belongs
-///   to a record, and every transfer row a record names exists.
+///   to a record or to the made bills of a number still there, and every transfer row a
+///   record names exists.
 std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBaseline& baseline,
                                           const std::vector<CheckShape>& shapes);
 
