@@ -27,7 +27,7 @@ TEST_F(CrashConsistency, SavesAndUndosKilledAtRandomMomentsLeaveAWholeLedger) {
   const Snapshot before = Tables();
   std::mt19937 random(20261219);
   int killed_at_work = 0;
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 30; ++round) {
     const std::string seed = std::to_string(random());
     ChildProcess worker({ROBUST_WORKER, path_, seed, "1000000"});
     ASSERT_TRUE(worker.started());

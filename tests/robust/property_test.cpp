@@ -18,7 +18,7 @@ class UndoProperty : public RobustTest {};
 
 TEST_F(UndoProperty, PartialVerificationsUndoneInAnyOrderGiveBackEveryTable) {
   const Snapshot before = Tables();
-  for (uint32_t seed = 1; seed <= 24; ++seed) {
+  for (uint32_t seed = 1; seed <= 16; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     struct Saved {

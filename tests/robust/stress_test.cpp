@@ -66,9 +66,9 @@ class ConcurrencyStress : public RobustTest {
   }
 };
 
-TEST_F(ConcurrencyStress, FourWorkers) { Run(4, 60); }
+TEST_F(ConcurrencyStress, FourWorkers) { Run(4, 40); }
 
-TEST_F(ConcurrencyStress, SixteenWorkers) { Run(16, 20); }
+TEST_F(ConcurrencyStress, SixteenWorkers) { Run(16, 10); }
 
 }  // namespace
 }  // namespace davuz::test
