@@ -82,6 +82,7 @@ void Connection::Open(std::string_view connection_string, platform::Transaction*
     connection_string_ = std::string(connection_string);
     session_ = std::move(session);
     transactional_ = transactional;
+    read_only_ = options.read_only;
   } catch (const DbError& error) {
     errors_.push_back(MakeErrorEntry(error, err::kDbConnectFailed));
     throw ToComError(errors_.back());
@@ -101,6 +102,7 @@ void Connection::Close() noexcept {
   pending_.clear();
   session_.reset();
   transactional_ = false;
+  read_only_ = false;
 }
 
 void Connection::RequireOpen() const {
@@ -140,7 +142,8 @@ RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Varian
   std::vector<TraceEntry> entries;
   BatchResult result;
   try {
-    result = session_->Execute(text, params, command_timeout_, tracing ? &entries : nullptr);
+    result = read_only_ ? session_->ExecuteReadOnly(text, params, command_timeout_, tracing ? &entries : nullptr)
+                        : session_->Execute(text, params, command_timeout_, tracing ? &entries : nullptr);
   } catch (const DbError& error) {
     PublishTrace(entries);
     errors_.push_back(MakeErrorEntry(error, err::kDbCommandError));

@@ -38,6 +38,10 @@ struct OpenOptions {
   bool create_if_missing = false;
   /// How long a writer waits for another writer; the driver's default (60 s) when unset.
   std::optional<std::chrono::milliseconds> busy_timeout;
+  /// Every batch of the connection runs read-only (PhysicalSession::ExecuteReadOnly): it may
+  /// use temp tables but fails before it writes anything else. Inside a transaction the
+  /// connection still shares the transaction's session and sees its writes.
+  bool read_only = false;
 };
 
 /// A connection. Outside a transaction each Open is a physical connection of its own, and its
@@ -69,6 +73,8 @@ class Connection : public Object {
   const std::string& ConnectionString() const { return connection_string_; }
   /// True when this is a logical connection of a transaction.
   bool IsInTransaction() const { return transactional_; }
+  /// True when the connection was opened read-only (OpenOptions::read_only).
+  bool IsReadOnly() const { return read_only_; }
 
   /// Runs a batch. Returns its first result set with columns as a client-side recordset that
   /// keeps this connection alive, or a closed recordset when the batch returned none; further
@@ -118,6 +124,7 @@ class Connection : public Object {
   std::string connection_string_;
   std::shared_ptr<PhysicalSession> session_;
   bool transactional_ = false;
+  bool read_only_ = false;
   int cursor_location_ = kUseServer;
   int command_timeout_ = 30;
   ErrorList errors_;

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "db/connection_string.h"
+#include "db/db_error.h"
 #include "db/error_list.h"
 #include "db/sqlite/session.h"
 #include "foundation/com_error.h"
@@ -36,6 +37,12 @@ bool IsSqlServerProvider(std::string_view provider) {
 PhysicalSession::PhysicalSession() : id_(next_session_id.fetch_add(1, std::memory_order_relaxed)) {}
 
 void PhysicalSession::Renumber() { id_ = next_session_id.fetch_add(1, std::memory_order_relaxed); }
+
+BatchResult PhysicalSession::ExecuteReadOnly(std::string_view, const std::vector<Variant>&, int,
+                                             std::vector<TraceEntry>*) {
+  throw DbError("This database driver cannot run a query so that it changes nothing; the query is refused", 0,
+                "25006");
+}
 
 const Driver& DriverFor(const ConnectionString& connection_string) {
   static const sqlite::SqliteDriver sqlite_driver;

@@ -58,6 +58,14 @@ class PhysicalSession : public platform::TransactionResource {
   virtual BatchResult Execute(std::string_view text, const std::vector<Variant>& params,
                               int timeout_seconds, std::vector<TraceEntry>* trace) = 0;
 
+  /// Runs one batch as Execute does, so that it cannot change the database: temp tables
+  /// (#name) may be made, filled and dropped, but a statement that would write anything else
+  /// fails with db::DbError (SQLSTATE 25006) before it writes, and so does the batch. The
+  /// queries of the ledger run this way. A driver that cannot promise it keeps this default,
+  /// which refuses every batch.
+  virtual BatchResult ExecuteReadOnly(std::string_view text, const std::vector<Variant>& params,
+                                      int timeout_seconds, std::vector<TraceEntry>* trace);
+
   /// Enters transaction mode: statements keep autocommitting until the first write to a
   /// persistent table, which begins the transaction and takes the write lock; from then on
   /// everything waits for Commit or Rollback.

@@ -59,6 +59,12 @@ bool IsNullOrEmpty(const Variant& value) {
 
 bool IsNullValue(const Variant& value) { return value.IsNull() || value.IsEmpty(); }
 
+db::OpenOptions ReadOnlyOptions(bool read_only) {
+  db::OpenOptions options;
+  options.read_only = read_only;
+  return options;
+}
+
 }  // namespace
 
 CDataSource::~CDataSource() { ReleaseThreadLoader(); }
@@ -76,7 +82,7 @@ std::string CDataSource::TypeInfoGroupName() const {
 
 db::ConnectionPtr CDataSource::Connection() const {
   auto connection = db::Connection::Create();
-  connection->Open(ConnectString(), transaction_.get());
+  connection->Open(ConnectString(), transaction_.get(), ReadOnlyOptions(read_only_));
   connection->Execute(kReadCommitted);
   connection->SetCursorLocation(db::kUseClient);
   connection->SetCommandTimeout(0);
@@ -85,7 +91,7 @@ db::ConnectionPtr CDataSource::Connection() const {
 
 db::ConnectionPtr CDataSource::UnCommittedConnection() const {
   auto connection = db::Connection::Create();
-  connection->Open(ConnectString(), transaction_.get());
+  connection->Open(ConnectString(), transaction_.get(), ReadOnlyOptions(read_only_));
   connection->SetCursorLocation(db::kUseClient);
   connection->SetCommandTimeout(0);
   connection->Execute(kReadUncommitted);

@@ -48,6 +48,11 @@ class CDataSource {
   const std::shared_ptr<platform::Transaction>& Transaction() const { return transaction_; }
   void SetTransaction(std::shared_ptr<platform::Transaction> transaction) { transaction_ = std::move(transaction); }
 
+  /// Makes every connection opened from now on read-only (db::OpenOptions::read_only): the
+  /// queries of the ledger may fill temp tables but never change the ledger.
+  void SetReadOnly(bool read_only) { read_only_ = read_only; }
+  bool IsReadOnly() const { return read_only_; }
+
   // Connections: each call opens a new one, owned by the caller.
   /// Opened with ConnectString, then "SET TRANSACTION ISOLATION LEVEL READ COMMITTED",
   /// client-side cursor, no command time-out. Failures raise the database error unchanged.
@@ -131,6 +136,7 @@ class CDataSource {
 
   CParsePtr parse_;
   std::shared_ptr<platform::Transaction> transaction_;
+  bool read_only_ = false;
   /// Rows read by this data source; type_slots_[DataType] is 1 + the row's index, 0 when unread.
   mutable std::vector<TypeRow> type_rows_;
   mutable std::array<uint8_t, kCachedTypeBound> type_slots_{};

@@ -69,13 +69,14 @@ class RequestFrame {
   }
 
   /// Frame A, query: vote complete, set up, do the work. No handler: every error reaches the
-  /// caller unchanged.
+  /// caller unchanged. The call's connections are read-only: a query never changes the ledger.
   template <class Work>
   auto Query(std::string_view sdsn, Work&& work) -> std::invoke_result_t<Work&> {
     platform::CallScope scope(owner_);
     try {
       Context().SetComplete();
       InitDataSource(sdsn);
+      data_source_->SetReadOnly(true);
       return work();
     } catch (...) {
       throw AsComError(std::current_exception());
@@ -84,7 +85,7 @@ class RequestFrame {
 
   /// Frame A with a handler (CheckInfos.GetBillCheckList): the work gets the call's
   /// connection slot; on error the frame votes abort, closes that connection and raises again
-  /// with `source`.
+  /// with `source`. Read-only as Query.
   template <class Work>
   auto QueryWithHandler(std::string_view sdsn, const std::string& source, Work&& work)
       -> std::invoke_result_t<Work&, db::ConnectionPtr&> {
@@ -93,6 +94,7 @@ class RequestFrame {
     try {
       Context().SetComplete();
       InitDataSource(sdsn);
+      data_source_->SetReadOnly(true);
       return work(connection);
     } catch (...) {
       Context().SetAbort();

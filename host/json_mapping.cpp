@@ -117,7 +117,29 @@ Json ErrorToJson(const ComError& error) {
   return json;
 }
 
-Variant FromJson(const Json& json, const std::string& where) {
+namespace {
+
+[[noreturn]] void RaiseTooDeep(const std::string& where) {
+  throw UsageError(where + " is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+}
+
+Variant ValueFromJson(const Json& json, const std::string& where, size_t depth);
+DictionaryPtr DictionaryAt(const Json& json, const std::string& where, size_t depth);
+VectorPtr VectorAt(const Json& json, const std::string& where, size_t depth);
+
+}  // namespace
+
+Variant FromJson(const Json& json, const std::string& where) { return ValueFromJson(json, where, 0); }
+
+DictionaryPtr DictionaryFromJson(const Json& json, const std::string& where) { return DictionaryAt(json, where, 0); }
+
+VectorPtr VectorFromJson(const Json& json, const std::string& where) { return VectorAt(json, where, 0); }
+
+namespace {
+
+// `depth` counts the objects and arrays around `json`: a value built by other code than
+// ParseJson is held to the same limit.
+Variant ValueFromJson(const Json& json, const std::string& where, size_t depth) {
   switch (json.type()) {
     case Json::value_t::null:
       return Variant::Null();
@@ -142,16 +164,17 @@ Variant FromJson(const Json& json, const std::string& where) {
     case Json::value_t::string:
       return Variant(json.get<std::string>());
     case Json::value_t::object:
-      return Variant(DictionaryFromJson(json, where));
+      return Variant(DictionaryAt(json, where, depth));
     case Json::value_t::array:
-      return Variant(VectorFromJson(json, where));
+      return Variant(VectorAt(json, where, depth));
     default:
       break;
   }
   throw UsageError(where + ": a value of this kind cannot be passed (" + Shorten(json) + ")");
 }
 
-DictionaryPtr DictionaryFromJson(const Json& json, const std::string& where) {
+DictionaryPtr DictionaryAt(const Json& json, const std::string& where, size_t depth) {
+  if (depth >= kMaxJsonDepth) RaiseTooDeep(where);
   if (!json.is_object()) {
     throw UsageError(where + ": a JSON object (a Dictionary) is expected, got " + Shorten(json));
   }
@@ -160,12 +183,13 @@ DictionaryPtr DictionaryFromJson(const Json& json, const std::string& where) {
     if (dictionary->Lookup(key)) {
       throw UsageError(where + ": the key \"" + key + "\" is given twice (keys ignore letter case)");
     }
-    dictionary->Set(key, FromJson(item, where + "." + key));
+    dictionary->Set(key, ValueFromJson(item, where + "." + key, depth + 1));
   }
   return dictionary;
 }
 
-VectorPtr VectorFromJson(const Json& json, const std::string& where) {
+VectorPtr VectorAt(const Json& json, const std::string& where, size_t depth) {
+  if (depth >= kMaxJsonDepth) RaiseTooDeep(where);
   if (!json.is_array()) {
     throw UsageError(where + ": a JSON array of objects (a Vector) is expected, got " + Shorten(json));
   }
@@ -177,10 +201,12 @@ VectorPtr VectorFromJson(const Json& json, const std::string& where) {
     if (!item.is_object()) {
       throw UsageError(item_where + ": a Vector holds only objects (Dictionaries), got " + Shorten(item));
     }
-    vector->Add(DictionaryFromJson(item, item_where));
+    vector->Add(DictionaryAt(item, item_where, depth + 1));
   }
   return vector;
 }
+
+}  // namespace
 
 RecordsetPtr RecordsetFromJson(const Json& json, const std::string& where) {
   if (!json.is_object() || !json.contains("fields") || !json["fields"].is_array()) {
@@ -295,8 +321,22 @@ std::string DumpReadable(const Json& json) {
 }
 
 Json ParseJson(const std::string& text, const std::string& where) {
+  // The parser itself keeps no stack of its own, but every other walk over the value does.
+  const Json::parser_callback_t limit_depth = [&where](int depth, Json::parse_event_t event, Json&) {
+    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+        depth >= static_cast<int>(kMaxJsonDepth)) {
+      RaiseTooDeep(where);
+    }
+    return true;
+  };
   try {
-    return Json::parse(text);
+    return Json::parse(text, limit_depth);
+  } catch (const Json::out_of_range& error) {
+    // A number beyond a double ("1e400").
+    std::string message = error.what();
+    const auto colon = message.find("number overflow");
+    if (colon != std::string::npos) message = message.substr(colon);
+    throw UsageError(where + " does not parse: " + message);
   } catch (const Json::parse_error& error) {
     // The parser's message names the position: "parse error at line 1, column 9: ...".
     std::string message = error.what();

@@ -64,7 +64,12 @@ RecordsetPtr RecordsetFromJson(const Json& json, const std::string& where = "val
 /// values on one line (a field, a row). Text that is no valid UTF-8 is replaced, not refused.
 std::string DumpReadable(const Json& json);
 
-/// Parses JSON text; text that does not parse raises UsageError with the parser's position.
+/// How deep objects and arrays may nest in what a caller sends (the component's arguments need
+/// a handful of levels); deeper text or values raise UsageError instead of exhausting the stack.
+inline constexpr size_t kMaxJsonDepth = 64;
+
+/// Parses JSON text; text that does not parse, a number beyond a double and nesting deeper than
+/// kMaxJsonDepth raise UsageError with the parser's position or the limit.
 Json ParseJson(const std::string& text, const std::string& where = "JSON");
 
 }  // namespace davuz::host

@@ -21,8 +21,10 @@ std::string Entry(std::string_view key, std::string_view value) {
     throw UsageError("the " + std::string(key) + " value \"" + std::string(value) +
                      "\" holds a '}', which a property string cannot carry");
   }
+  // The parser trims blanks before it looks for the brace: " {x" reads as a braced value.
+  const size_t first = value.find_first_not_of(" \t");
   const bool needs_braces =
-      value.find_first_of(";=") != std::string_view::npos || (!value.empty() && value.front() == '{');
+      value.find_first_of(";=") != std::string_view::npos || (first != std::string_view::npos && value[first] == '{');
   std::string entry(key);
   entry += '=';
   if (needs_braces || key == "ConnectString") {
@@ -41,7 +43,18 @@ std::string SqliteConnectString(const std::string& path) {
   std::error_code error;
   auto absolute = std::filesystem::absolute(path, error);
   const std::string full = error ? path : absolute.lexically_normal().string();
-  return "Provider=SQLite;Data Source=" + full;
+  // A path with a separator, a quote or a brace is quoted, so that it stays one Data Source
+  // ("a.db;Mode=Create" must not create anything). Double quotes, not braces: the property
+  // string braces the whole connection string and ends it at the first '}'.
+  if (full.empty() || (full.find_first_of(";=\"'{}") == std::string::npos && full.front() != ' ' && full.back() != ' ')) {
+    return "Provider=SQLite;Data Source=" + full;
+  }
+  std::string quoted = "\"";
+  for (const char c : full) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return "Provider=SQLite;Data Source=" + quoted + "\"";
 }
 
 std::string BuildPropertyString(const PropertyStringParts& parts) {

@@ -8,6 +8,7 @@
 #include "frame/request_frame.h"
 #include "queries/prop_values_internal.h"
 #include "services/rights.h"
+#include "services/statement_guard.h"
 #include "services/subsystem_tests.h"
 #include "services/system_profile.h"
 
@@ -29,7 +30,7 @@ std::string DocumentConditions(const Dictionary& prop) {
   for (const IdCondition& id :
        {IdCondition{"FItemClassID", " and cc.FItemClassID="}, IdCondition{"FCustomer", " and cc.FCustomer="},
         IdCondition{"FDepartment", " and cc.FDepartment="}, IdCondition{"FEmployee", " and cc.FEmployee="}}) {
-    if (const int32_t value = IdValue(prop, id.key, 0, source); value > 0)
+    if (const int64_t value = IdValue(prop, id.key, 0, source); value > 0)
       conditions += id.fragment + std::to_string(value);
   }
   const std::string number_from(TrimBlanks(TextValue(prop.GetValue("BillNumberFrom", ""))));
@@ -92,9 +93,9 @@ std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::s
 
   if (prop) {
     const Dictionary& options = *prop;
-    if (const int32_t id = IdValue(options, "CheckSerialNo", 0, source); id > 0)
+    if (const int64_t id = IdValue(options, "CheckSerialNo", 0, source); id > 0)
       sql += " and k.FID=" + std::to_string(id);
-    if (const int32_t id = IdValue(options, "CheckerID", 0, source); id != 0) {
+    if (const int64_t id = IdValue(options, "CheckerID", 0, source); id != 0) {
       sql += " and k.FChecker=" + std::to_string(id);
     }
     const std::string automatic = Quoted("自动核销", context.language_id);
@@ -130,7 +131,7 @@ std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::s
       sql += " and  k.FCheckDate Between '" + DateText(options.Value("DateFrom"), "DateFrom", source) +
              " 00:00:00' And '" + DateText(options.Value("DateTo"), "DateTo", source) + " 23:59:59'";
     }
-    if (const int32_t id = IdValue(options, "CurrencyID", 0, source); id > 0) {
+    if (const int64_t id = IdValue(options, "CurrencyID", 0, source); id > 0) {
       sql += " and k.FCurrencyID=" + std::to_string(id);
     }
     sql += DocumentConditions(options);
@@ -176,6 +177,7 @@ RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, bool arp, const
     const CheckListContext context = ContextOf(frame, arp, prop);
     const std::string sql =
         CheckListSelect() + GetCheckListFilter(arp, prop, strFilter, context) + CheckListOrder(strSort);
+    RequireStatements(sql, 1, kSourceGetList);
     return data_source.UnCommittedConnection()->Execute(sql);
   });
 }
@@ -185,6 +187,7 @@ RecordsetPtr GetListSum(RequestFrame& frame, std::string_view sdsn, bool arp, co
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
     const CheckListContext context = ContextOf(frame, arp, prop);
     const std::string sql = CheckListSumSelect() + GetCheckListFilter(arp, prop, strFilter, context);
+    RequireStatements(sql, 1, kSourceGetList);
     return frame.DataSource()->Connection()->Execute(sql);
   });
 }

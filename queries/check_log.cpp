@@ -307,13 +307,13 @@ std::string SideUpdate() {
 }  // namespace
 
 int32_t CheckLogManner(const Dictionary& prop) {
-  const int32_t manner = IdValue(prop, "CheckManer", 0, kSourceGetCheckInfoList);
+  const int64_t manner = IdValue(prop, "CheckManer", 0, kSourceGetCheckInfoList);
   if (manner < 0 || manner > 3) {
     throw ComError(err::kInvalidCall, kSourceGetCheckInfoList,
                    "Invalid value of \"CheckManer\": " + std::to_string(manner) +
                        " (0 all manners, 1 by document, 2 by item quantity, 3 by association)");
   }
-  return manner;
+  return static_cast<int32_t>(manner);
 }
 
 std::string CreateTmpCheckInfoSql() {
@@ -351,21 +351,21 @@ std::string GetCheckLogFilter(bool arp, const Dictionary& prop, const LogAccess&
   sql += " and b.FDate >= '" + DateText(prop.Value("BillDateFrom"), "BillDateFrom", source) + "'";
   sql += " and b.FDate<='" + DateText(prop.Value("BillDateTo"), "BillDateTo", source) + "'";
 
-  if (const int32_t id = IdValue(prop, "CheckSerialNo", 0, source); id > 0) sql += " and a.FID=" + std::to_string(id);
-  if (const int32_t id = IdValue(prop, "CheckerID", 0, source); id != 0) sql += " and a.FChecker=" + std::to_string(id);
-  if (const int32_t id = IdValue(prop, "CurrencyID", 0, source); id > 0) {
+  if (const int64_t id = IdValue(prop, "CheckSerialNo", 0, source); id > 0) sql += " and a.FID=" + std::to_string(id);
+  if (const int64_t id = IdValue(prop, "CheckerID", 0, source); id != 0) sql += " and a.FChecker=" + std::to_string(id);
+  if (const int64_t id = IdValue(prop, "CurrencyID", 0, source); id > 0) {
     sql += " and a.FCurrencyID=" + std::to_string(id);
   }
-  if (const int32_t id = IdValue(prop, "ItemClassID", 0, source); id > 0) {
+  if (const int64_t id = IdValue(prop, "ItemClassID", 0, source); id > 0) {
     sql += " and a.FItemClassID=" + std::to_string(id);
   }
   if (const std::string customer = TextValue(prop.GetValue("CustomerNo", "")); !customer.empty()) {
     sql += " and i.FNumber='" + LiteralBody(customer) + "'";
   }
-  if (const int32_t id = IdValue(prop, "DepartmentID", 0, source); id > 0) {
+  if (const int64_t id = IdValue(prop, "DepartmentID", 0, source); id > 0) {
     sql += " and a.FDepartment=" + std::to_string(id);
   }
-  if (const int32_t id = IdValue(prop, "EmployeeID", 0, source); id > 0)
+  if (const int64_t id = IdValue(prop, "EmployeeID", 0, source); id > 0)
     sql += " and a.FEmployee=" + std::to_string(id);
   sql += GetBillNumberFilter(prop);
   if (access.need_access) sql += " and " + access.where;

@@ -1,5 +1,8 @@
 // Conversions of the caller's option values for the log and list statements; every refusal
 // names the key and the value, so that a bad option never turns into a broken statement.
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "foundation/com_error.h"
@@ -27,14 +30,26 @@ std::string Shown(const Variant& value) {
 
 }  // namespace
 
-int32_t IdValue(const Dictionary& prop, std::string_view key, int32_t default_value, std::string_view source) {
+int64_t IdValue(const Dictionary& prop, std::string_view key, int32_t default_value, std::string_view source) {
   const Variant value = prop.GetValue(key, default_value);
   if (value.IsObject() || value.IsNull()) Refuse(key, value, "a number", source);
   try {
     return value.ToLong();
+  } catch (const ComError& error) {
+    if (error.number() != err::kOverflow) Refuse(key, value, "a number", source);
+  }
+  // A number beyond 32 bits is still a number: as an id it matches nothing, and its text in
+  // the statement says so. Beyond 64 bits it is held at the nearest end.
+  double number = 0;
+  try {
+    number = value.ToDouble();
   } catch (const ComError&) {
     Refuse(key, value, "a number", source);
   }
+  if (std::isnan(number)) Refuse(key, value, "a number", source);
+  if (number >= 9.2e18) return std::numeric_limits<int64_t>::max();
+  if (number <= -9.2e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(std::llround(number));
 }
 
 DateTime DateValue(const Variant& value, std::string_view key, std::string_view source) {

@@ -11,9 +11,11 @@
 
 namespace davuz::queries {
 
-/// The value of `key` (or `default_value` when absent) as a 32-bit integer. A value that is no
-/// number raises 0x80020005 with `source`, naming the key and the value.
-int32_t IdValue(const Dictionary& prop, std::string_view key, int32_t default_value, std::string_view source);
+/// The value of `key` (or `default_value` when absent) as an integer: a number beyond 32 bits
+/// keeps its value (beyond 64 bits the nearest end), so that an id out of range matches
+/// nothing instead of failing. A value that is no number raises 0x80020005 with `source`,
+/// naming the key and the value.
+int64_t IdValue(const Dictionary& prop, std::string_view key, int32_t default_value, std::string_view source);
 
 /// A date value as "yyyy-mm-dd": Empty, Null and blank text give "" (so that the comparison
 /// lists nothing, as the database reads '' as 1900-01-01); a Date, a serial number or a date

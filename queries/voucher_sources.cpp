@@ -7,6 +7,7 @@
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "frame/timing.h"
+#include "services/statement_guard.h"
 #include "services/system_profile.h"
 
 namespace davuz::queries {
@@ -102,7 +103,9 @@ RecordsetPtr GetZXForVoucher(RequestFrame& frame, std::string_view sdsn, bool ar
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
     CDataSource& data_source = *frame.DataSource();
     const bool audited_only = AuditedOnly(data_source, arp);
-    return RunTimed(data_source, kSourceZX, ZXForVoucherSql(arp, audited_only, sFilter));
+    const std::string sql = ZXForVoucherSql(arp, audited_only, sFilter);
+    RequireStatements(sql, 1, kSourceZX);
+    return RunTimed(data_source, kSourceZX, sql);
   });
 }
 

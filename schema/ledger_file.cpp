@@ -1,10 +1,15 @@
-// Making a new SQLite ledger file for the hosts and the tests: built under a temporary name
-// beside the target in one transaction, then renamed into place.
+// Making a new SQLite ledger file for the hosts and the tests: built in memory, written to an
+// unnamed file in the target's directory and only then given its name, so that a build killed
+// half-way leaves nothing behind.
 #include "schema/ledger_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -64,6 +69,20 @@ fs::path TemporarySibling(const fs::path& target) {
   return target.parent_path() / ("." + target.filename().string() + ".init-" + tag);
 }
 
+// Renames the whole sibling over `target`; the old file's journals belong to the old database
+// and must not be replayed on the new one.
+void MoveInto(TemporaryFile& sibling, const fs::path& target) {
+  std::error_code error;
+  if (fs::exists(target, error)) {
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(target.string() + suffix, error);
+  }
+  fs::rename(sibling.path(), target, error);
+  if (error) {
+    throw ComError(err::kDbConnectFailed, kSource, "cannot move the new ledger to " + target.string() + ": " + error.message());
+  }
+  sibling.Keep();
+}
+
 void Exec(sqlite3* db, const std::string& statement) {
   char* message = nullptr;
   const int rc = sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &message);
@@ -106,15 +125,20 @@ void ExecAllTsql(db::sqlite::TsqlEngine& engine, const std::vector<std::string>&
   }
 }
 
-// Opens the new file, runs every statement in one commit and switches the file to WAL; the
-// handle is closed on return, which checkpoints and removes the WAL file.
-void Build(const fs::path& file, const LedgerFileOptions& options) {
+struct SqliteFree {
+  void operator()(unsigned char* bytes) const { sqlite3_free(bytes); }
+};
+using Image = std::unique_ptr<unsigned char, SqliteFree>;
+
+// Builds the whole ledger in memory, every statement in one commit, and returns the bytes of
+// its database file.
+Image Build(const LedgerFileOptions& options, sqlite3_int64& size) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Handle db(raw);
   if (rc != SQLITE_OK) {
     throw ComError(err::kDbConnectFailed, kSource,
-                   "cannot create " + file.string() + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)));
+                   std::string("cannot build the ledger: ") + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)));
   }
   // The engine registers the TSQLCI collation and the T-SQL functions that the schema's column
   // declarations and views name.
@@ -127,7 +151,76 @@ void Build(const fs::path& file, const LedgerFileOptions& options) {
   if (options.demo) ExecAllTsql(engine, DemoLedgerRows());
   Exec(db.get(), "PRAGMA user_version=" + std::to_string(db::sqlite::kLedgerFormat));
   Exec(db.get(), "COMMIT");
-  Exec(db.get(), "PRAGMA journal_mode=WAL");
+  Image image(sqlite3_serialize(db.get(), "main", &size, 0));
+  if (!image || size < 100) throw ComError(err::kDbCommandError, kSource, "creating the ledger failed: out of memory");
+  // WAL mode lives in the file header (format write and read versions 2), so the file is a
+  // WAL ledger from its first byte on disk without being opened again.
+  image.get()[18] = 2;
+  image.get()[19] = 2;
+  return image;
+}
+
+// Closes a descriptor on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, const unsigned char* bytes, sqlite3_int64 size, const std::string& what) {
+  sqlite3_int64 done = 0;
+  while (done < size) {
+    const ssize_t written = ::write(fd, bytes + done, static_cast<size_t>(size - done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      throw ComError(err::kDbConnectFailed, kSource, "cannot write " + what + ": " + std::strerror(errno));
+    }
+    done += written;
+  }
+  if (::fsync(fd) != 0) throw ComError(err::kDbConnectFailed, kSource, "cannot write " + what + ": " + std::strerror(errno));
+}
+
+// Puts the bytes under `target`. An unnamed file of the directory gets its name only when it is
+// whole: without --force directly (a file that appeared meanwhile is not replaced), with --force
+// through a sibling name renamed over the old file at once. A file system without unnamed
+// files gets the sibling for the time of the write.
+void Place(const fs::path& target, const unsigned char* bytes, sqlite3_int64 size, bool force) {
+  const fs::path directory = target.parent_path();
+  const Descriptor unnamed(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+  if (unnamed.get() >= 0) {
+    WriteAll(unnamed.get(), bytes, size, target.string());
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed.get());
+    if (!force) {
+      // Journals left by a ledger once deleted under this name must not be replayed on this one.
+      std::error_code ignored;
+      for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(target.string() + suffix, ignored);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+      if (errno == EEXIST) throw ComError(err::kObjectExists, kSource, target.string() + " exists; an existing ledger is not replaced");
+      throw ComError(err::kDbConnectFailed, kSource, "cannot name the new ledger " + target.string() + ": " + std::strerror(errno));
+    }
+    TemporaryFile sibling(TemporarySibling(target));
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, sibling.path().c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      throw ComError(err::kDbConnectFailed, kSource, "cannot name the new ledger " + target.string() + ": " + std::strerror(errno));
+    }
+    MoveInto(sibling, target);
+    return;
+  }
+  TemporaryFile sibling(TemporarySibling(target));
+  const Descriptor named(::open(sibling.path().c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644));
+  if (named.get() < 0) {
+    throw ComError(err::kDbConnectFailed, kSource, "cannot create " + sibling.path().string() + ": " + std::strerror(errno));
+  }
+  WriteAll(named.get(), bytes, size, sibling.path().string());
+  if (!force && fs::exists(target)) throw ComError(err::kObjectExists, kSource, target.string() + " exists; an existing ledger is not replaced");
+  MoveInto(sibling, target);
 }
 
 }  // namespace
@@ -146,21 +239,15 @@ void CreateLedgerDatabase(const std::string& path, const LedgerFileOptions& opti
     throw ComError(err::kObjectExists, kSource, path + " exists; an existing ledger is not replaced");
   }
 
-  TemporaryFile temporary(TemporarySibling(target));
   try {
-    Build(temporary.path(), options);
+    sqlite3_int64 size = 0;
+    const Image image = Build(options, size);
+    Place(target, image.get(), size, options.force);
   } catch (const ComError&) {
     throw;
   } catch (const std::exception& failure) {
     throw ComError(err::kDbCommandError, kSource, std::string("creating the ledger failed: ") + failure.what());
   }
-  // The old file's journals belong to the old database: they must not be replayed on the new one.
-  if (fs::exists(target, error)) RemoveWithCompanions(target);
-  fs::rename(temporary.path(), target, error);
-  if (error) {
-    throw ComError(err::kDbConnectFailed, kSource, "cannot move the new ledger to " + path + ": " + error.message());
-  }
-  temporary.Keep();
 }
 
 }  // namespace davuz::schema

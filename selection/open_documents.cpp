@@ -14,6 +14,7 @@
 #include "frame/request_frame.h"
 #include "frame/timing.h"
 #include "services/rights.h"
+#include "services/statement_guard.h"
 #include "services/system_profile.h"
 
 namespace davuz::selection {
@@ -387,6 +388,7 @@ RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& 
     context.audited_only =
         GetSystemProfile(data_source, options.bArp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
     const std::string sql = BuildOpenDocumentSql(options, context);
+    RequireStatements(sql, 1, kSourceGetList);
 
     const int32_t log_handle = LogMsgStart(kSourceGetList);
     RecordsetPtr rs = data_source.Connection()->Execute(sql);

@@ -99,6 +99,9 @@ std::string HeaderAmounts(const char* table, const char* key, const char* link, 
 
 HeaderParts HeaderPartsOf(const Dictionary& row) {
   const std::string contact = Num(IntOf(row, "FContactID"));
+  // The invoice is found by the ledger row's own type: an invoice under its second code (13,
+  // 14) was marked by the save as well and must be cleared as well.
+  const std::string type = Num(IntOf(row, "FType"));
   const std::string amount = MoneyOf(row, "FCheckAmount");
   const std::string amount_for = MoneyOf(row, "FCheckAmountFor");
   HeaderParts parts;
@@ -136,17 +139,17 @@ HeaderParts HeaderPartsOf(const Dictionary& row) {
       parts.amounts = HeaderAmounts("icpurchase", "FInterID", "FInvoiceID", contact, amount, amount_for);
       parts.none_left = ";" + std::string(" update ICPurchase set FArApStatus=FArApStatus & 251,") +
                         "FCheckStatus=0 where FInterID= " +
-                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=4 ) ";
+                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=" + type + " ) ";
       parts.some_left = std::string(" update ICPurchase set FCheckStatus=2 where FInterID= ") +
-                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=4 ) ";
+                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=" + type + " ) ";
       break;
     case ledger::TypeSalesInvoice:
       parts.amounts = HeaderAmounts("icsale", "FInterID", "FInvoiceID", contact, amount, amount_for);
       parts.none_left = ";" + std::string(" update ICSale set FArApStatus=FArApStatus & 251,") +
                         "FCheckStatus=0 where FInterID= " +
-                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=3 ) ";
+                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=" + type + " ) ";
       parts.some_left = std::string(" update ICSale set FCheckStatus=2 where FInterID= ") +
-                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=3 ) ";
+                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=" + type + " ) ";
       break;
     default:
       parts.some_left = "\r\nSelect 1";
@@ -205,9 +208,12 @@ int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection
   connection.Execute(ReversalBatch(record));
   frame.DataSource()->HasADOError(connection, true);
 
-  // A receivable-against-payable record: its transfer contact is posted off and deleted.
+  // A receivable-against-payable record: its transfer contact is posted off and deleted. The
+  // save makes one for every row of kind 2, whatever transfer flag the client sent.
   int32_t transfer_id = IntOf(record, "FTransferID");
-  if (IntOf(record, "FTransfer") == ledger::TransferMade && transfer_id > 0) {
+  const bool carries_transfer = IntOf(record, "FTransfer") == ledger::TransferMade ||
+                                IntOf(record, "FCheckType") == ledger::KindReceivableAgainstPayable;
+  if (carries_transfer && transfer_id > 0) {
     if (IntOf(record, "FARToAR") == 0) {
       auto poster = context.CreateInstanceAs<outside::BalanceUpdateService>(outside::kBalanceUpdateProgId);
       poster->Post(sdsn, ledger::TypeTransferRow, transfer_id, false, arp);

@@ -17,6 +17,7 @@
 #include "frame/data_source.h"
 #include "frame/localization.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "outside/balance_update.h"
 #include "outside/bill_update.h"
 #include "records/check_info_writer.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr const char* kRecordWriterProgId = "davuzEvoro.clsCheckinfo";
 constexpr const char* kRightOperation = "NewBillCheck.SaveCheckinfo";
 constexpr int32_t kKindReceivableAgainstPayable = 2;
+constexpr const char* kOppositeSign = "非法核销数据：核销金额与单据余额方向相反，请刷新数据!";
 
 std::string Num(int32_t value) { return std::to_string(value); }
 
@@ -52,6 +54,10 @@ class ManualSave {
     const Variant date = first.GetValue("FCheckDate", Variant(DateTime::Today().ToDateString()));
     if (!IsDate(date)) Raise(err::kCheckRefused, "核销日期非法，请输入正确的日期!");
     check_date_ = date.ToDate().DatePart();
+    // The date is the whole save's: rows sent without one are recorded under it too.
+    for (const DictionaryPtr& row : *bills_) {
+      if (!row->Lookup("FCheckDate")) row->Set("FCheckDate", Variant(check_date_.ToDateString()));
+    }
 
     kind_ = first.Value("FCheckType").ToLong();
     check_for_ = first.GetValue("FBCheckFor", Variant(true)).ToBool();
@@ -128,18 +134,41 @@ class ManualSave {
         row.Set("FRemainAmount", Variant(amount - checked));
       }
       if ((checked_for + check_amount_for).Abs() > amount_for.Abs()) {
-        RecordsetPtr number = ContactRow("select FNumber from t_rp_contact where FID=" + contact);
-        throw ComError(err::kAmountExceeds, kSourceSaveCheckinfo,
-                       LoadLangString("单据:", language_) + number->Value("FNumber").ToString() + " " +
-                           LoadLangString("非法核销数据：核销总金额超过单据金额，请刷新数据!", language_));
+        RaiseForDocument(contact, "非法核销数据：核销总金额超过单据金额，请刷新数据!");
+      }
+      // The absolute values above would let an amount of the other sign raise the document's
+      // rest beyond the document itself.
+      if (IsOppositeSign(check_amount_for, amount_for - checked_for, amount_for) ||
+          (!IsDifRate(row) && IsOppositeSign(check_amount, amount - checked, amount))) {
+        RaiseForDocument(contact, kOppositeSign);
       }
     } else {
       RecordsetPtr document = ContactRow("select FRemainAmount from t_rp_contact where FID=" + contact);
-      if (check_amount.Abs() > document->Value("FRemainAmount").ToCurrency().Abs()) {
+      const Currency remain = document->Value("FRemainAmount").ToCurrency();
+      if (check_amount.Abs() > remain.Abs()) {
         Raise(err::kAmountExceeds, "非法核销数据：该单据余额小于待核销金额，请刷新数据!");
+      }
+      // Nothing left takes nothing, by the check above; what is left has a sign.
+      if (IsOppositeSign(check_amount, remain, remain)) {
+        RaiseForDocument(contact, kOppositeSign);
       }
       row.Set("FCheckAmountFor", Variant(Currency{}));
     }
+  }
+
+  /// True when `amount` is of the other sign than the document's rest (than the document
+  /// itself when nothing is left of it).
+  static bool IsOppositeSign(Currency amount, Currency rest, Currency document) {
+    const int direction = !rest.IsZero() ? rest.Sign() : document.Sign();
+    return amount.Sign() * direction < 0;
+  }
+
+  /// Refuses the row's document with its number and the message `key`.
+  [[noreturn]] void RaiseForDocument(const std::string& contact, std::string_view key) {
+    RecordsetPtr number = ContactRow("select FNumber from t_rp_contact where FID=" + contact);
+    throw ComError(err::kAmountExceeds, kSourceSaveCheckinfo,
+                   LoadLangString("单据:", language_) + number->Value("FNumber").ToString() + " " +
+                       LoadLangString(key, language_));
   }
 
   static bool IsDifRate(const Dictionary& row) { return row.GetValue("FDifRate", Variant(false)).ToBool(); }
@@ -167,8 +196,8 @@ class ManualSave {
     DictionaryPtr record = writer->SaveCheckinfo(sdsn_, row_ptr);
     const Currency lines_total = SaveLines(row, *record);
     if (IsDifRate(row)) ApplyRateDifference(row, *record, lines_total);
-    const int32_t type = row.Value("FType").ToLong();
-    if (type != 5 && type != 6) {
+    // Receipts and payments (5, 6 and their second codes 15, 16) are not the updater's.
+    if (!ledger::IsSettlementType(row.Value("FType").ToLong())) {
       DictionaryPtr passed = row_ptr;
       frame_.Context()
           .CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId)

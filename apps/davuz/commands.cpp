@@ -2,6 +2,7 @@
 // and the shared call-by-name module.
 #include "apps/davuz/commands.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -94,9 +95,19 @@ int RunCallCommand(const CallCommand& command, std::istream& in, std::ostream& o
   if (command.args == "-") {
     args = host::ParseJson(ReadAll(in), "the arguments on standard input");
   } else if (!command.args.empty()) {
+    std::error_code error;
+    if (std::filesystem::is_directory(command.args, error)) {
+      throw UsageError("the arguments file " + command.args + " is a directory");
+    }
     std::ifstream file(command.args, std::ios::binary);
     if (!file) throw UsageError("cannot read the arguments file " + command.args);
-    args = host::ParseJson(ReadAll(file), "the arguments file " + command.args);
+    std::string text;
+    try {
+      text = ReadAll(file);
+    } catch (const std::exception& failure) {
+      throw UsageError("cannot read the arguments file " + command.args + ": " + failure.what());
+    }
+    args = host::ParseJson(text, "the arguments file " + command.args);
   }
 
   CallSettings settings;

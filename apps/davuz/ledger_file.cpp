@@ -2,7 +2,9 @@
 // library's one way of making a ledger (schema, installation rows and, on request, the demo).
 #include "apps/davuz/ledger_file.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "foundation/com_error.h"
@@ -24,6 +26,18 @@ void RequireLedgerFile(const std::string& path) {
     throw UsageError("no ledger database " + path + " (create one with: davuz init " + path + ")");
   }
   if (!fs::is_regular_file(status)) throw UsageError(path + " is not a ledger database file");
+  // Opening anything else as a database would turn an empty file into one (and a text file
+  // into an error deep in the driver): only a SQLite file gets that far.
+  static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
+  char header[sizeof(kHeader)] = {};
+  std::ifstream file(path, std::ios::binary);
+  file.read(header, sizeof(header));
+  if (file.gcount() == 0) {
+    throw UsageError(path + " is empty: no ledger database (create one with: davuz init --force " + path + ")");
+  }
+  if (file.gcount() != sizeof(header) || std::memcmp(header, kHeader, sizeof(kHeader)) != 0) {
+    throw UsageError(path + " is not a ledger database file");
+  }
 }
 
 int CreateLedgerFile(const std::string& path, const InitOptions& options) {

@@ -69,6 +69,10 @@ WriterRegistry& Writers() {
   return registry;
 }
 
+constexpr const char* kReadOnlyMessage =
+    "A query may not change the database: the batch runs read-only and would write a table "
+    "other than its temp tables";
+
 constexpr const char* kSelfWaitMessage =
     "This thread already holds the write lock of this database in another transaction; a second "
     "session writing it from the same thread would wait for itself";
@@ -132,6 +136,26 @@ class Session final : public PhysicalSession, private WriteObserver {
   db::BatchResult Execute(std::string_view text, const std::vector<Variant>& params,
                           int timeout_seconds, std::vector<db::TraceEntry>* trace) override {
     std::lock_guard lock(mutex_);
+    return Run(text, params, timeout_seconds, trace);
+  }
+
+  // The engine tells the session before the first statement of a batch that writes anything
+  // but a temp table (SQLite's own authorizer sees every such write when the statement is
+  // prepared): a read-only batch fails there, before that statement runs.
+  db::BatchResult ExecuteReadOnly(std::string_view text, const std::vector<Variant>& params,
+                                  int timeout_seconds, std::vector<db::TraceEntry>* trace) override {
+    std::lock_guard lock(mutex_);
+    read_only_batch_ = true;
+    struct EndOfBatch {
+      bool& flag;
+      ~EndOfBatch() { flag = false; }
+    } end_of_batch{read_only_batch_};
+    return Run(text, params, timeout_seconds, trace);
+  }
+
+ private:
+  db::BatchResult Run(std::string_view text, const std::vector<Variant>& params, int timeout_seconds,
+                      std::vector<db::TraceEntry>* trace) {
     std::vector<sqlite::TraceEntry> engine_trace;
     const auto started = std::chrono::system_clock::now();
     const auto start = Clock::now();
@@ -166,6 +190,8 @@ class Session final : public PhysicalSession, private WriteObserver {
       throw;
     }
   }
+
+ public:
 
   void BeginTransaction() override {
     std::lock_guard lock(mutex_);
@@ -340,6 +366,7 @@ class Session final : public PhysicalSession, private WriteObserver {
   // The engine calls this (with mutex_ held by Execute) before the first statement of a
   // batch that writes a persistent table.
   void BeforePersistentWrite() override {
+    if (read_only_batch_) throw DbError(kReadOnlyMessage, SQLITE_READONLY, "25006");
     if (state_ != State::kPending) return;
     if (Writers().HeldByThisThreadElsewhere(file_key_, this)) {
       self_wait_ = true;
@@ -500,6 +527,7 @@ class Session final : public PhysicalSession, private WriteObserver {
   bool deadline_armed_ = false;
   bool timed_out_ = false;
   bool self_wait_ = false;  ///< the last lock wait was for this thread's own other session
+  bool read_only_batch_ = false;  ///< the batch running may write temp tables only
 };
 
 }  // namespace

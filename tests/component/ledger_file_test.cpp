@@ -3,7 +3,10 @@
 #include "schema/ledger_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -114,6 +117,47 @@ TEST_F(LedgerFileTest, UnusablePathsAreRefusedAndLeaveNothing) {
   }
   EXPECT_EQ(Others(), (std::vector<std::string>{"plain.txt", "sub"}));
   EXPECT_TRUE(fs::is_empty(dir_ / "sub"));
+}
+
+TEST_F(LedgerFileTest, KilledWhileBuildingLeavesNoFileButAWholeLedger) {
+  const fs::path target = dir_ / "killed.db";
+  // Kills spread over the whole build (the demo ledger takes tens of milliseconds).
+  for (int delay_us = 0; delay_us <= 60000; delay_us += 3000) {
+    SCOPED_TRACE("killed after " + std::to_string(delay_us) + " us");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        CreateLedgerDatabase(target.string(), LedgerFileOptions{.demo = true, .force = true});
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(delay_us));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::vector<std::string> others = Others();
+    EXPECT_TRUE(others.empty() || others == std::vector<std::string>{"killed.db"}) << ::testing::PrintToString(others);
+    if (fs::exists(target)) {
+      // Whatever is there under the name is a whole ledger.
+      EXPECT_EQ(JournalMode(target), "wal");
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+      std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+      int users = 0;
+      sqlite3_exec(
+          db.get(), "select count(*) from t_User",
+          [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = values[0] != nullptr ? std::atoi(values[0]) : 0;
+            return 0;
+          },
+          &users, nullptr);
+      EXPECT_GT(users, 0);
+    }
+    for (const std::string& name : Others()) fs::remove(dir_ / name);
+  }
 }
 
 }  // namespace

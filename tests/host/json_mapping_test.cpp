@@ -202,3 +202,56 @@ TEST(JsonMappingText, ParseErrorsNameThePositionAndReadableOutputKeepsRowsOnOneL
 
 }  // namespace
 }  // namespace davuz::host
+
+namespace davuz::host {
+namespace {
+
+std::string Nested(size_t depth, const std::string& open, const std::string& inner, const std::string& close) {
+  std::string text;
+  for (size_t level = 0; level < depth; ++level) text += open;
+  text += inner;
+  for (size_t level = 0; level < depth; ++level) text += close;
+  return text;
+}
+
+TEST(JsonMappingText, NestingBeyondTheLimitIsAUsageErrorNotACrash) {
+  struct Case {
+    const char* label;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"objects 15,000 deep", Nested(15000, "{\"a\":", "1", "}")},
+      {"arrays 100,000 deep", Nested(100000, "[", "", "]")},
+      {"objects one level too deep", Nested(kMaxJsonDepth + 1, "{\"a\":", "1", "}")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      ParseJson(c.text, "the arguments");
+      ADD_FAILURE() << "no error";
+    } catch (const UsageError& error) {
+      EXPECT_NE(std::string(error.what()).find("nested deeper than"), std::string::npos) << error.what();
+    }
+  }
+  // The limit itself is accepted, and a value built deeper elsewhere is refused by FromJson.
+  const Json at_limit = ParseJson(Nested(kMaxJsonDepth, "{\"a\":", "1", "}"));
+  EXPECT_NO_THROW(FromJson(at_limit));
+  Json deep = 1;
+  for (size_t level = 0; level <= kMaxJsonDepth; ++level) deep = Json{{"a", std::move(deep)}};
+  EXPECT_THROW(FromJson(deep), UsageError);
+}
+
+TEST(JsonMappingText, NumbersOutOfRangeAreUsageErrors) {
+  for (const char* text : {"{\"a\": 1e400}", "{\"a\": -1e400}"}) {
+    SCOPED_TRACE(text);
+    try {
+      ParseJson(text, "the arguments");
+      ADD_FAILURE() << "no error";
+    } catch (const UsageError& error) {
+      EXPECT_NE(std::string(error.what()).find("the arguments"), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace davuz::host

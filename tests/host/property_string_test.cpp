@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/connection_string.h"
 #include "foundation/com_error.h"
 #include "frame/cparse.h"
 #include "host/usage_error.h"
@@ -61,6 +62,35 @@ TEST(PropertyString, ValuesWithSeparatorsAreBracedAndExtraTextIsAppendedAsGiven)
   parts.extra = ";LANGUAGE=chs";
   CParse twice;
   EXPECT_THROW(twice.ParseString(BuildPropertyString(parts)), ComError);
+}
+
+TEST(PropertyString, AValueThatBeginsWithABraceAfterBlanksIsBraced) {
+  PropertyStringParts parts = Parts();
+  parts.user_name = "  {clerk";
+  CParse parse;
+  ASSERT_TRUE(parse.ParseString(BuildPropertyString(parts)));
+  EXPECT_EQ(parse.UserName(), "{clerk");  // the parser trims the blanks of every value
+  EXPECT_EQ(parse.UserID(), 16394);
+  EXPECT_EQ(parse.LanguageID(), "en");
+}
+
+TEST(PropertyString, APathWithSeparatorsStaysOneDataSource) {
+  struct Case {
+    const char* path;
+  };
+  const Case cases[] = {{"/data/a.db;Data Source=/data/b.db"}, {"/data/x.db;Mode=Create"}, {"/data/say \"hi\".db"},
+                        {"/data/it's.db"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    PropertyStringParts parts = Parts();
+    parts.connect_string = SqliteConnectString(c.path);
+    CParse parse;
+    ASSERT_TRUE(parse.ParseString(BuildPropertyString(parts)));
+    const db::ConnectionString connection = db::ConnectionString::Parse(parse.ConStr());
+    EXPECT_EQ(connection.DataSource(), c.path);
+    EXPECT_FALSE(connection.WantsCreate());
+    EXPECT_EQ(parse.UserName(), "administrator");
+  }
 }
 
 TEST(PropertyString, AValueWithABraceCannotBeWritten) {

@@ -165,6 +165,16 @@ TEST_F(CheckListTest, CallersFilterAndSort) {
   EXPECT_THROW(List(nullptr, "no_such_column=1"), ComError);
 }
 
+TEST_F(CheckListTest, IdsBeyond32BitsMatchNothing) {
+  for (const Variant& id : {Variant(4294967297.0), Variant("4294967297"), Variant(1e30)}) {
+    SCOPED_TRACE(id.ToString());
+    EXPECT_TRUE(Ids(List(Prop({{"CheckSerialNo", id}}))).empty());
+    EXPECT_TRUE(Ids(List(Prop({{"CheckerID", id}}))).empty());
+  }
+  EXPECT_EQ(Ids(List(Prop({{"CheckSerialNo", Variant(-4294967297.0)}}))), (std::set<int>{1, 2}));
+  EXPECT_THROW(List(Prop({{"CheckSerialNo", Variant("four")}})), ComError);
+}
+
 TEST_F(CheckListTest, ItemRightsNarrowTheList) {
   Exec("insert into t_ObjectAccess (FUserID, FObjectType, FObjectID, FAccessMask) values (20, 2, 112, 16777216)");
   Exec("insert into t_ItemRight (FTypeID, FUserID, FItemID) values (1, 20, 101)");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
 #include "outside/bill_update.h"
 #include "outside/credit_control.h"
@@ -151,6 +152,53 @@ TEST_F(ManualSaveTest, AmountCheckInDocumentCurrency) {
   }
 }
 
+TEST_F(ManualSaveTest, AmountOfTheOppositeSignOfTheDocumentsRestIsRefused) {
+  struct Case {
+    const char* label;
+    const char* document;
+    const char* now;
+    const char* now_for;  // "" = now
+    bool check_for;       // FBCheckFor
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"positive document, negative amount", "1000", "-300", "", true, false},
+      {"negative document, positive amount", "-1000", "300", "", true, false},
+      {"local amount of the other sign", "1000", "-300", "300", true, false},
+      {"local only, negative amount", "1000", "-300", "", false, false},
+      {"negative document, negative amount", "-1000", "-300", "", true, true},
+      {"local only, same sign", "1000", "300", "", false, true},
+  };
+  int id = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ++id;
+    const std::string number = "XS-" + std::to_string(id);
+    AddSalesInvoice(id, number, c.document, {{1, c.document}});
+    auto row = BillRow(id, 3, id, c.now, c.now_for);
+    row->Set("FBCheckFor", Variant(c.check_for));
+    if (!c.check_for) {
+      // A local-only verification keeps the remaining amounts the client sends.
+      row->Set("FRemainAmount", Variant(M(c.document) - M(c.now)));
+      row->Set("FRemainAmountFor", Variant(M(c.document) - M(c.now)));
+    }
+    VectorPtr bills = Rows({row});
+    VectorPtr none = Rows({});
+    const int records = Count("t_RP_NewCheckInfo");
+    if (c.accepted) {
+      Save(bills, none);
+      EXPECT_EQ(Count("t_RP_NewCheckInfo"), records + 1);
+      continue;
+    }
+    const ComError error = SaveFails(bills, none);
+    EXPECT_EQ(error.number(), err::kAmountExceeds);
+    EXPECT_EQ(error.source(), "Davuzevoro.SaveCheckinfo");
+    EXPECT_EQ(error.description(), "单据:" + number + " 非法核销数据：核销金额与单据余额方向相反，请刷新数据!");
+    EXPECT_EQ(Count("t_RP_NewCheckInfo"), records);
+    EXPECT_EQ(Money("select FRemainAmount from t_RP_Contact where FID=" + std::to_string(id)), M(c.document));
+  }
+}
+
 TEST_F(ManualSaveTest, MessagesFollowTheCallersLanguage) {
   AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
   VectorPtr bills = Rows({BillRow(11, 3, 11, "100.01")});
@@ -277,6 +325,34 @@ TEST_F(ManualSaveTest, DateAndEmptyVectorErrors) {
   error = SaveFails(missing, details);
   EXPECT_EQ(error.number(), err::kRecordMissing);
   EXPECT_EQ(error.description(), "Record Missing ");
+}
+
+TEST_F(ManualSaveTest, RowsWithoutADateTakeTheVerificationDate) {
+  AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
+  AddReceipt(21, "SK-0021", "100", {{1, "100"}});
+  struct Case {
+    const char* label;
+    const char* first_date;  // row 1's FCheckDate; nullptr: none
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no date anywhere: today", nullptr, DateTime::Today().ToDateString()},
+      {"only row 1 has one", "2026-03-20", "2026-03-20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto invoice = BillRow(11, 3, 11, "10");
+    auto receipt = BillRow(21, 5, 21, "10");
+    invoice->Remove("FCheckDate");
+    receipt->Remove("FCheckDate");
+    if (c.first_date != nullptr) invoice->Set("FCheckDate", Variant(c.first_date));
+    VectorPtr bills = Rows({invoice, receipt});
+    VectorPtr details = Rows({});
+    Save(bills, details);
+    const std::string number = std::to_string(bills->Item(1)->Value("FID").ToLong());
+    EXPECT_EQ(Count("t_RP_NewCheckInfo", "FID=" + number), 2);
+    EXPECT_EQ(Count("t_RP_NewCheckInfo", "FID=" + number + " and FCheckDate='" + c.expected + "'"), 2);
+  }
 }
 
 TEST_F(ManualSaveTest, KindsOutsideTheTableSaveAsPlainVerificationsByAssociation) {
