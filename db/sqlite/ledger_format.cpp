@@ -25,23 +25,17 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string QuoteName(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string QuoteText(const std::string& text) {
-  std::string out = "'";
+// `text` between `mark`s, a mark inside it doubled: a name ('"') or a string literal ('\'').
+std::string Quoted(const std::string& text, char mark) {
+  std::string out(1, mark);
   for (char c : text) {
-    if (c == '\'') out += '\'';
+    if (c == mark) out += mark;
     out += c;
   }
-  return out + "'";
+  return out + mark;
 }
+std::string QuoteName(const std::string& name) { return Quoted(name, '"'); }
+std::string QuoteText(const std::string& text) { return Quoted(text, '\''); }
 
 std::string FileName(sqlite3* db) {
   const char* name = sqlite3_db_filename(db, "main");
