@@ -183,7 +183,10 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
       Emitted probe = Make("", sub.cols[0].type);
       bool text = BothText(v, probe);
       Emitted vv = v;
-      if (v.type.IsDateTime() != sub.cols[0].type.IsDateTime() || v.type.IsNumeric() != sub.cols[0].type.IsNumeric()) {
+      const TsqlType& sub_type = sub.cols[0].type;
+      if (sub_type.IsKnown() && v.type.IsKnown() && v.type.IsMoney() != sub_type.IsMoney() && sub_type.IsNumeric() && v.type.IsNumeric())
+        vv = Convert(v, sub_type.IsMoney() ? sub_type : TsqlType::Of(TypeKind::Float), ConvMode::Compare, e.pos);  // money meets units
+      else if (v.type.IsDateTime() != sub.cols[0].type.IsDateTime() || v.type.IsNumeric() != sub.cols[0].type.IsNumeric()) {
         if (v.type.IsText() && sub.cols[0].type.IsNumeric()) vv = Convert(v, sub.cols[0].type, ConvMode::Compare, e.pos);
       }
       return WithPrec(Make(CompareLeft(vv, text, kPrecEquality + 1) + (e.negated ? " NOT IN (" : " IN (") + sub.sql + ")",
