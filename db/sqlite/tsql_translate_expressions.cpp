@@ -270,7 +270,7 @@ Emitted Translator::BinaryOp(const std::string& op, Emitted l, Emitted r, size_t
   const bool continues_chain =
       (op == "+" || op == "-") &&
       ((l.unchecked_bytes && r.type.IsInteger() && IntegerBytes(HigherPrecedence(l.type, r.type)) == l.unchecked_bytes) ||
-       (l.unchecked_money && (r.type.IsInteger() || r.type == l.type)));
+       (l.unchecked_money && (r.type.IsInteger() || r.type == l.type || ExactMoneyLiteral(r))));
   if (!continues_chain) FinishIntegerChain(l);
   bool agg = l.aggregate || r.aggregate;
   if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
