@@ -37,7 +37,9 @@ TEST(MoneyTextTest, TextReadsAsSqlServerConvertsItToMoney) {
     SCOPED_TRACE(c.text);
     int64_t raw = 0;
     EXPECT_EQ(MoneyOfText(c.text, raw), c.result);
-    if (c.result == MoneyText::Ok) EXPECT_EQ(raw, c.raw);
+    if (c.result == MoneyText::Ok) {
+      EXPECT_EQ(raw, c.raw);
+    }
   }
 }
 
