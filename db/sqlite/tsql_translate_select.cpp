@@ -124,9 +124,10 @@ SelectResult Translator::TranslateSelect(const SelectStmt& s, Scope* outer, cons
   bool first = true;
   SetOp prev_op = SetOp::Union;  // the operator between the previous query and this one
   std::string sql;
+  std::vector<const SelectStmt*> cores;
+  std::vector<SelectResult> parts;
   while (core) {
     SelectResult r = core->nested ? TranslateSelect(*core->nested, outer, core_opts) : SelectCore(*core, outer, core_opts, nullptr);
-    if (core->top || core->nested) r.sql = "SELECT * FROM (" + r.sql + ")";
     if (first) {
       result.cols = r.cols;
     } else {
@@ -138,10 +139,32 @@ SelectResult Translator::TranslateSelect(const SelectStmt& s, Scope* outer, cons
         result.cols[k].type = a.kind == TypeKind::Null ? b : b.kind == TypeKind::Null ? a : HigherPrecedence(a, b);
       }
     }
-    sql += (first ? "" : SetOpKeyword(prev_op)) + r.sql;
-    prev_op = core->set_op;
+    cores.push_back(core);
+    parts.push_back(std::move(r));
     first = false;
     core = core->union_next.get();
+  }
+  for (size_t part = 0; part < cores.size(); ++part) {
+    // A column that is money in the chain and not in this query, or the reverse, is converted
+    // here: money is held as ten-thousandths, other numbers in units.
+    std::vector<TsqlType> to(result.cols.size(), TsqlType::Of(TypeKind::Unknown));
+    bool convert = false;
+    for (size_t k = 0; k < to.size(); ++k) {
+      const TsqlType& own = parts[part].cols[k].type;
+      if (own.kind != TypeKind::Null && own.IsKnown() && own.IsMoney() != result.cols[k].type.IsMoney()) {
+        to[k] = result.cols[k].type;
+        convert = true;
+      }
+    }
+    if (convert) {
+      SelectOptions converting;
+      converting.coerce_to = &to;
+      parts[part] = cores[part]->nested ? TranslateSelect(*cores[part]->nested, outer, converting)
+                                        : SelectCore(*cores[part], outer, converting, nullptr);
+    }
+    if (cores[part]->top || cores[part]->nested) parts[part].sql = "SELECT * FROM (" + parts[part].sql + ")";
+    sql += (part == 0 ? "" : SetOpKeyword(prev_op)) + parts[part].sql;
+    prev_op = cores[part]->set_op;
   }
   if (!s.order_by.empty()) {
     sql += " ORDER BY ";
