@@ -3,6 +3,10 @@
 // after the set-up, inside an aborted transaction, so nothing is written.
 #include "component/new_bill_check.h"
 
+#include "automatic/auto_check.h"
+#include "automatic/do_autocheck.h"
+#include "automatic/row_candidates.h"
+#include "automatic/save_by_number.h"
 #include "component/not_implemented.h"
 #include "selection/open_documents.h"
 #include "selection/open_documents_old.h"
@@ -38,24 +42,27 @@ void NewBillCheck::UnDoCheck(const std::string& sdsn, VectorPtr& Vect, bool arp,
   undo::UnDoCheck(frame_, sdsn, Vect, arp, CheckID);
 }
 
-void NewBillCheck::AutoCheck(const std::string& sdsn, bool, const DictionaryPtr&, const std::string&) {
-  frame_.Verification(sdsn, [&] { RaiseNotImplemented(kClass, "AutoCheck"); });
+void NewBillCheck::AutoCheck(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
+                             const std::string& strFilter) {
+  automatic::AutoCheck(frame_, sdsn, arp, prop, strFilter);
 }
 
-DictionaryPtr NewBillCheck::DoAutocheck(const std::string& sdsn, const DictionaryPtr&) {
-  // The answering handler of this method turns failures into a result; a method that is not
-  // offered yet must still refuse, so the refusal is raised outside that handler.
-  frame_.Verification(sdsn, [&] { RaiseNotImplemented(kClass, "DoAutocheck"); });
-  return nullptr;
+automatic::AutoCheckOutcome NewBillCheck::AutoCheckWithOutcome(const std::string& sdsn, bool arp,
+                                                               const DictionaryPtr& prop,
+                                                               const std::string& strFilter) {
+  return automatic::AutoCheck(frame_, sdsn, arp, prop, strFilter);
 }
 
-bool NewBillCheck::SetAutoCheckRs(const RecordsetPtr&, RecordsetPtr&) {
-  return frame_.Unframed([&]() -> bool { RaiseNotImplemented(kClass, "SetAutoCheckRs"); });
+DictionaryPtr NewBillCheck::DoAutocheck(const std::string& sdsn, const DictionaryPtr& prop) {
+  return automatic::DoAutocheck(frame_, sdsn, prop);
 }
 
-void NewBillCheck::SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr&) {
-  frame_.Verification(sdsn, FrameHandler{"davuzEvoro.NewBillCheck.SaveCheckinfo", err::kCheckRefused},
-                      [&] { RaiseNotImplemented(kClass, "SaveCheckByNumber"); });
+bool NewBillCheck::SetAutoCheckRs(const RecordsetPtr& rs, RecordsetPtr& rs0) {
+  return frame_.Unframed([&] { return automatic::SetAutoCheckRs(rs, rs0); });
+}
+
+void NewBillCheck::SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr& propBill) {
+  automatic::SaveCheckByNumber(frame_, sdsn, propBill);
 }
 
 void NewBillCheck::NewBillDetail(const db::ConnectionPtr&) {
