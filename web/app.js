@@ -535,7 +535,7 @@ async function autoCheck() {
 
 const LOG_COLUMNS = [
   ["No.", (r) => r.FCheckID, "num"],
-  ["Date", (r) => dateOnly(r.FCheckDate)],
+  ["Date", (r) => dateOnly(r.FCheckdate ?? r.FCheckDate)],
   ["Kind", (r) => r.FCheckType],
   ["Document", (r) => r.FNumber],
   ["Partner", (r) => r.FCustomerName],
@@ -682,12 +682,15 @@ function start() {
     loadSide();
   });
   $("partner-search").addEventListener("input", () => {
+    const before = state.partner;
     fillPartners();
+    if (state.partner !== before) say("compose-message", "");
     renderDocuments();
   });
   $("partner").addEventListener("change", () => {
     state.partner = Number($("partner").value);
     state.chosen.clear();
+    say("compose-message", "");
     renderDocuments();
   });
   $("check-date").addEventListener("input", updateCompose);
