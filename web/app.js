@@ -24,6 +24,7 @@ const state = {
   partner: 0,
   chosen: new Map(),  // FID -> amount text as typed
   openCheck: 0,
+  logShown: false,
   busy: 0,
 };
 
@@ -436,8 +437,7 @@ async function save() {
   });
   if (!$("compose-message").classList.contains("error")) {
     await loadSide();
-    if (!$("log-table").tBodies[0].rows.length) return;
-    await showLog();
+    if (state.logShown) await showLog();
   }
 }
 
@@ -529,6 +529,7 @@ async function autoCheck() {
     }
   });
   await loadSide();
+  if (state.logShown) await showLog();
 }
 
 // ---- the log --------------------------------------------------------------------------------
@@ -589,6 +590,7 @@ async function showLog() {
   await busy("Reading the verification log", async () => {
     try {
       const rows = await queryLog(extra);
+      state.logShown = true;
       renderLog($("log-table"), rows, { openable: true });
       const count = new Set(rows.filter((r) => r.FSortID !== -100).map((r) => r.FCheckID)).size;
       say("log-message", count ? `${count} verification(s) in the period.` : "No verifications in the period.");

@@ -19,6 +19,7 @@ mkdirSync(run, { recursive: true });
 mkdirSync(shots, { recursive: true });
 
 const adminToken = randomBytes(18).toString("hex");
+const chtToken = randomBytes(18).toString("hex");
 const sha256 = (text) => createHash("sha256").update(text).digest("hex");
 
 let daemon = null;
@@ -33,7 +34,8 @@ async function startDavuzd() {
   const ledger = path.join(run, "ledger.db");
   execFileSync(process.env.DAVUZ_BIN, ["init", ledger, "--demo"], { stdio: "ignore" });
   writeFileSync(path.join(run, "users.json"), JSON.stringify({
-    users: [{ token_sha256: sha256(adminToken), user: "administrator", lang: "en", trusted: false }],
+    users: [{ token_sha256: sha256(adminToken), user: "administrator", lang: "en", trusted: false },
+            { token_sha256: sha256(chtToken), user: "administrator", lang: "cht", trusted: false }],
   }));
   daemon = spawn(process.env.DAVUZD_BIN, ["--ledger", ledger, "--users", path.join(run, "users.json"),
                                           "--listen", "127.0.0.1:0", "--web", process.env.WORKBENCH_WEB],
@@ -183,6 +185,30 @@ async function main() {
   await expectText(page, "#compose-message", "0x800440B2");
   if ((await remaining(page, "debit-table", "XSFP000004")) !== "0.00") fail("the refusal's amounts are not shown");
   await shot(page, "refused");
+
+  // Signed in as a user of Traditional Chinese, a refusal comes in that language.
+  await page.click("#sign-out");
+  await page.locator("#sign-in").waitFor();
+  await page.fill("#token", chtToken);
+  await page.click('#sign-in-form button[type="submit"]');
+  await page.locator("#workbench").waitFor();
+  await idle(page);
+  await page.fill("#partner-search", "C004");
+  await row(page, "debit-table", "QTYS000002").waitFor();
+  await choose(page, "debit-table", "QTYS000002");
+  await choose(page, "credit-table", "SKD000004", "800");
+  const bill = (contact, type, billId) => ({
+    FContactID: contact, FCheckType: 0, FCheckManer: 1, FCheckDate: "2026-12-15", FBCheckFor: true,
+    FCheckAmount: "800", FCheckAmountFor: "800", FType: type, FIsInit: 0, FBillID: billId, FRP: 1,
+    FItemClassID: 1, FCustomer: 1004, FCurrencyID: 1, FExchangeRate: 1 });
+  const meanwhile = await fetch(base + "/v1/NewBillCheck/SaveCheckinfo", {
+    method: "POST", headers: { Authorization: "Bearer " + adminToken, "Content-Type": "application/json" },
+    body: JSON.stringify({ vctBill: [bill(22, 1, 2), bill(28, 5, 4)], vctDetail: [], arp: true }),
+  });
+  if (meanwhile.status !== 200) fail(`the save meanwhile answered ${meanwhile.status}`);
+  await page.click("#save");
+  await expectText(page, "#compose-message", "單據:QTYS000002");
+  await shot(page, "refused-cht");
 
   // Automatic verification of C001, after its preview.
   await page.fill("#partner-search", "C001");
