@@ -57,7 +57,7 @@ export function sum(values) {
  * half away from zero.
  */
 export function toLocal(amountFor, rateText) {
-  const match = /^(\d{1,9})(?:\.(\d{0,10}))?$/.exec(String(rateText).trim());
+  const match = /^(\d{1,9})(?:\.(\d{0,20}))?$/.exec(String(rateText).trim());
   if (!match) throw new Error(`not an exchange rate: ${rateText}`);
   const digits = (match[2] || "").length;
   const rate = BigInt(match[1] + (match[2] || ""));

@@ -25,7 +25,8 @@ assert.throws(() => money.fromService("12abc"));
 
 // Local amounts at a rate, to cents, half away from zero.
 const local = [[10000000n, "7.1", 71000000n], [1n, "7.1", 0n], [7042n, "7.1", 50000n], [-7042n, "7.1", -50000n],
-               [123450n, "1", 123500n], [10000n, "6.812345", 68100n]];
+               [123450n, "1", 123500n], [10000n, "6.812345", 68100n],
+               [10000n, "0.30000000000000004", 3000n]];
 for (const [amountFor, rate, value] of local) assert.equal(money.toLocal(amountFor, rate), value, `${amountFor} at ${rate}`);
 assert.throws(() => money.toLocal(1n, "-1"));
 console.log("workbench_money: 1 passed, 0 failed");

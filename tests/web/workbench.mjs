@@ -131,6 +131,17 @@ async function main() {
   if ((await remaining(page, "debit-table", "XSFP000004")) !== "2,759.46") fail("XSFP000004 does not show 2,759.46");
   await shot(page, "partner");
 
+  // The payable side lists a vendor's invoices against its payments, then back to customers.
+  await page.selectOption("#side", "ap");
+  await idle(page);
+  await page.fill("#partner-search", "S001");
+  await row(page, "debit-table", "CGFP000001").waitFor();
+  await row(page, "credit-table", "FKD000017").waitFor();
+  await page.selectOption("#side", "ar");
+  await idle(page);
+  await page.fill("#partner-search", "c004");
+  await row(page, "debit-table", "XSFP000004").waitFor();
+
   // A partial settlement: 1000.00 of the invoice against 1000.00 of the receipt.
   await choose(page, "debit-table", "XSFP000004", "1000");
   await choose(page, "credit-table", "SKD000004");
