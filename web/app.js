@@ -2,6 +2,7 @@
 // saves a verification, runs the automatic one after a preview, shows the log and undoes.
 import * as api from "./api.js";
 import * as money from "./money.js";
+import { t, setLanguage, current, known, languageOfServiceTexts } from "./texts.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -50,8 +51,8 @@ function say(id, text, kind = "") {
 
 function errorText(error) {
   if (error.network) {
-    return error.timedOut ? "The service did not answer in time; nothing is known to be saved. Refresh and look."
-                          : "The service cannot be reached. Check the connection and try again.";
+    return error.timedOut ? t("The service did not answer in time; nothing is known to be saved. Refresh and look.")
+                          : t("The service cannot be reached. Check the connection and try again.");
   }
   return error.number ? `${error.message} (${error.number})` : error.message;
 }
@@ -71,7 +72,7 @@ function dateOnly(text) {
 async function busy(label, work) {
   state.busy += 1;
   $("busy").hidden = false;
-  $("busy-text").textContent = label + "…";
+  $("busy-text").textContent = t(label) + "…";
   document.body.setAttribute("aria-busy", "true");
   for (const button of document.querySelectorAll("button[data-hold]")) button.disabled = true;
   try {
@@ -102,6 +103,29 @@ function documentId(row) {
   }
 }
 
+// ---- the page's language ------------------------------------------------------------------
+
+// The page's fixed texts, found once in English, and put in the page's language.
+const fixedTexts = [];
+function collectFixedTexts() {
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const [, before, english, after] = /^(\s*)([\s\S]*?)(\s*)$/.exec(node.nodeValue);
+    if (known(english)) fixedTexts.push([node, before, english, after]);
+  }
+}
+
+function applyLanguage(code) {
+  if (code === current()) return;
+  setLanguage(code);
+  document.documentElement.lang = { en: "en", chs: "zh-Hans", cht: "zh-Hant" }[current()];
+  for (const [node, before, english, after] of fixedTexts) node.nodeValue = before + t(english) + after;
+  document.title = t("Verification workbench");
+  $("partner-search").placeholder = t("C004 or a name");
+  fillPartners();
+  renderDocuments();
+}
+
 // ---- sign-in --------------------------------------------------------------------------------
 
 async function signIn(tokenText) {
@@ -109,7 +133,7 @@ async function signIn(tokenText) {
     try {
       await api.checkToken(tokenText);
     } catch (error) {
-      say("sign-in-message", error.status === 401 ? "This token is not accepted." : errorText(error), "error");
+      say("sign-in-message", error.status === 401 ? t("This token is not accepted.") : errorText(error), "error");
       return;
     }
     api.setToken(tokenText);
@@ -187,6 +211,8 @@ async function loadSide() {
       partners.set(row.FCustomer, { id: row.FCustomer, name: row.FCustomerName || "", number: known ? known.number : "" });
     }
     state.partners = partners;
+    const language = languageOfServiceTexts(state.debit.concat(state.credit).map((row) => row.FBillTypeName));
+    if (language) applyLanguage(language);
     for (const id of state.chosen.keys()) {
       if (!state.debit.concat(state.credit).some((row) => row.FID === id)) state.chosen.delete(id);
     }
@@ -204,7 +230,7 @@ function fillPartners() {
                    || String(p.id) === query)
     .sort((a, b) => (a.number || a.name).localeCompare(b.number || b.name));
   select.replaceChildren();
-  if (!matches.length) select.append(el("option", { value: "", text: "No partner with open documents matches" }));
+  if (!matches.length) select.append(el("option", { value: "", text: t("No partner with open documents matches") }));
   for (const p of matches) {
     select.append(el("option", { value: String(p.id), text: (p.number ? p.number + "  " : "") + p.name }));
   }
@@ -223,10 +249,10 @@ function partnerRows(rows) {
 
 function renderDocuments() {
   const partner = state.partners.get(state.partner);
-  const label = partner ? (partner.number ? partner.number + " " : "") + partner.name : "no partner";
-  $("debit-caption").textContent = (state.side === "ar" ? "receivables" : "payables") + " of " + label;
-  $("credit-caption").textContent = (state.side === "ar" ? "receipts and advance receipts" : "payments and advance payments")
-    + " of " + label;
+  const label = partner ? (partner.number ? partner.number + " " : "") + partner.name : t("no partner");
+  $("debit-caption").textContent = t(state.side === "ar" ? "receivables of %1" : "payables of %1", label);
+  $("credit-caption").textContent =
+    t(state.side === "ar" ? "receipts and advance receipts of %1" : "payments and advance payments of %1", label);
   renderTable($("debit-table"), partnerRows(state.debit), "debit");
   renderTable($("credit-table"), partnerRows(state.credit), "credit");
   updateCompose();
@@ -242,23 +268,23 @@ const DOC_COLUMNS = [
 ];
 
 function renderTable(table, rows, sideName) {
-  const head = el("tr", {}, el("th", { scope: "col", text: "Select" }));
-  for (const [title, , cls] of DOC_COLUMNS) head.append(el("th", { scope: "col", className: cls || "", text: title }));
-  head.append(el("th", { scope: "col", className: "num", text: "To verify" }));
+  const head = el("tr", {}, el("th", { scope: "col", text: t("Select") }));
+  for (const [title, , cls] of DOC_COLUMNS) head.append(el("th", { scope: "col", className: cls || "", text: t(title) }));
+  head.append(el("th", { scope: "col", className: "num", text: t("To verify") }));
   table.tHead.replaceChildren(head);
   const body = table.tBodies[0];
   body.replaceChildren();
   if (!rows.length) {
     body.append(el("tr", {}, el("td", { colspan: String(DOC_COLUMNS.length + 2), className: "empty",
-                                         text: "No open documents." })));
+                                         text: t("No open documents.") })));
   }
   for (const row of rows) {
     const id = `${sideName}-${row.FID}`;
     const chosen = state.chosen.has(row.FID);
-    const box = el("input", { type: "checkbox", id: id + "-pick", "aria-label": "Select " + row.FNumber });
+    const box = el("input", { type: "checkbox", id: id + "-pick", "aria-label": t("Select %1", row.FNumber) });
     box.checked = chosen;
     const amount = el("input", { type: "text", inputmode: "decimal", id: id + "-amount", className: "amount",
-                                 "aria-label": "Amount to verify of " + row.FNumber, autocomplete: "off" });
+                                 "aria-label": t("Amount to verify of %1", row.FNumber), autocomplete: "off" });
     amount.value = chosen ? state.chosen.get(row.FID) : "";
     amount.disabled = !chosen;
     box.addEventListener("change", () => {
@@ -297,11 +323,11 @@ function composition() {
     const text = state.chosen.get(row.FID);
     const amount = money.parse(text);
     const remaining = money.fromService(row.FRemainAmountFor);
-    if (amount === null) problems.push(`${row.FNumber}: "${text}" is no amount (digits, a point, up to four decimals).`);
-    else if (amount === 0n) problems.push(`${row.FNumber}: the amount is zero.`);
-    else if ((amount < 0n) !== (remaining < 0n)) problems.push(`${row.FNumber}: the amount has the wrong sign.`);
+    if (amount === null) problems.push(t('%1: "%2" is no amount (digits, a point, up to four decimals).', row.FNumber, text));
+    else if (amount === 0n) problems.push(t("%1: the amount is zero.", row.FNumber));
+    else if ((amount < 0n) !== (remaining < 0n)) problems.push(t("%1: the amount has the wrong sign.", row.FNumber));
     else if (money.abs(amount) > money.abs(remaining)) {
-      problems.push(`${row.FNumber}: more than the remaining ${money.format(remaining)}.`);
+      problems.push(t("%1: more than the remaining %2.", row.FNumber, money.format(remaining)));
     }
     return { row, amount: amount === null ? 0n : amount };
   });
@@ -309,7 +335,7 @@ function composition() {
   const credit = pick(state.credit);
   const all = debit.concat(credit);
   const currencies = new Set(all.map((item) => item.row.FCurrencyID));
-  if (currencies.size > 1) problems.push("The documents of one verification share one currency.");
+  if (currencies.size > 1) problems.push(t("The documents of one verification share one currency."));
   const totalDebit = money.sum(debit.map((item) => item.amount));
   const totalCredit = money.sum(credit.map((item) => item.amount));
   const advances = credit.some((item) => Number(item.row.FPre) === 1);
@@ -317,7 +343,7 @@ function composition() {
   let kinds = [0];
   if (advances && receipts) {
     kinds = [];
-    problems.push("Receipts and advances are verified separately.");
+    problems.push(t("Receipts and advances are verified separately."));
   } else if (advances) {
     kinds = [1];
   }
@@ -336,7 +362,7 @@ function updateCompose() {
   for (const [name, items, total] of [["debit", c.debit, c.totalDebit], ["credit", c.credit, c.totalCredit]]) {
     const selected = $(name + "-selected");
     if (!selected) continue;
-    selected.textContent = `Selected: ${items.length}`;
+    selected.textContent = t("Selected: %1", items.length);
     $(name + "-sum").textContent = money.format(total);
   }
   for (const tr of document.querySelectorAll("#debit-table tbody tr, #credit-table tbody tr")) {
@@ -346,16 +372,16 @@ function updateCompose() {
   const previous = kind.value;
   kind.replaceChildren();
   for (const code of [0, 1]) {
-    const option = el("option", { value: String(code), text: KIND_NAMES[state.side][code] });
+    const option = el("option", { value: String(code), text: t(KIND_NAMES[state.side][code]) });
     option.disabled = !c.kinds.includes(code);
     kind.append(option);
   }
   kind.value = previous !== "" && c.kinds.includes(Number(previous)) ? previous : String(c.kinds[0] ?? 0);
   let reason = "";
-  if (!c.all.length) reason = "Select documents on both sides.";
+  if (!c.all.length) reason = t("Select documents on both sides.");
   else if (c.problems.length) reason = c.problems[0];
-  else if (c.difference !== 0n) reason = `A difference of ${money.format(c.difference)} remains.`;
-  else if (!$("check-date").value) reason = "Give the verification date.";
+  else if (c.difference !== 0n) reason = t("A difference of %1 remains.", money.format(c.difference));
+  else if (!$("check-date").value) reason = t("Give the verification date.");
   $("save").disabled = state.busy > 0 || reason !== "";
   $("save").title = reason;
   const message = $("compose-message");
@@ -427,11 +453,11 @@ async function save() {
                                     { vctBill, vctDetail, arp: SIDES[state.side].arp }, { write: true });
       const saved = answer.byref && answer.byref.vctBill && answer.byref.vctBill[0] ? answer.byref.vctBill[0].FID : "";
       state.chosen.clear();
-      say("compose-message", `Saved: verification number ${saved}.`, "done");
+      say("compose-message", t("Saved: verification number %1.", saved), "done");
     } catch (error) {
       takeCurrentAmounts(error.documents || []);
       renderDocuments();
-      say("compose-message", "Not saved: " + errorText(error), "error");
+      say("compose-message", t("Not saved: ") + errorText(error), "error");
       return;
     }
   });
@@ -494,38 +520,38 @@ async function autoCheck() {
   if (!preview) return;
   const settled = preview.plan.filter((item) => item.verify !== 0n);
   const body = [];
-  body.push(el("p", { className: "hint", text:
+  body.push(el("p", { className: "hint", text: t(
     "The service offers no dry run of the automatic verification: this preview is worked out by the page "
-    + "from the open documents with the same rules (local currency, oldest first). The service decides." }));
+    + "from the open documents with the same rules (local currency, oldest first). The service decides.") }));
   if (preview.bound) {
     body.push(el("p", { className: "message error", text:
-      `${preview.bound.FNumber} must be verified by item quantity or by association; the service will refuse the run.` }));
+      t("%1 must be verified by item quantity or by association; the service will refuse the run.", preview.bound.FNumber) }));
   }
-  if (!settled.length) body.push(el("p", { text: "Nothing would be settled: what is open lies on one side only." }));
+  if (!settled.length) body.push(el("p", { text: t("Nothing would be settled: what is open lies on one side only.") }));
   else {
     const table = el("table", { className: "preview" },
-      el("caption", { text: `${partner.number} ${partner.name}: net balance ${money.format(preview.net)}` }));
+      el("caption", { text: t("%1: net balance %2", `${partner.number} ${partner.name}`.trim(), money.format(preview.net)) }));
     table.append(el("thead", {}, el("tr", {}, ...["Number", "Date", "Remaining", "Verified", "How"].map(
-      (title, i) => el("th", { scope: "col", className: i >= 2 && i <= 3 ? "num" : "", text: title })))));
+      (title, i) => el("th", { scope: "col", className: i >= 2 && i <= 3 ? "num" : "", text: t(title) })))));
     const tbody = el("tbody");
     for (const item of preview.plan) {
       tbody.append(el("tr", {}, el("td", { text: item.row.FNumber }), el("td", { text: dateOnly(item.row.FDate) }),
         el("td", { className: "num", text: money.format(money.fromService(item.row.FRemainAmount)) }),
-        el("td", { className: "num", text: money.format(item.verify) }), el("td", { text: item.how })));
+        el("td", { className: "num", text: money.format(item.verify) }), el("td", { text: t(item.how) })));
     }
     table.append(tbody);
     body.push(table);
   }
-  if (!(await confirmDialog("Automatic verification", body, settled.length ? "Verify automatically" : ""))) return;
+  if (!(await confirmDialog(t("Automatic verification"), body, settled.length ? t("Verify automatically") : ""))) return;
   await busy("Verifying automatically", async () => {
     try {
       await api.call("NewBillCheck", "AutoCheck", {
         arp: SIDES[state.side].arp,
         prop: { CustomerID: state.partner, CurrencyID: 1, FCheckDate: $("check-date").value },
       }, { write: true });
-      say("compose-message", "Automatic verification done.", "done");
+      say("compose-message", t("Automatic verification done."), "done");
     } catch (error) {
-      say("compose-message", "Automatic verification refused: " + errorText(error), "error");
+      say("compose-message", t("Automatic verification refused: ") + errorText(error), "error");
     }
   });
   await loadSide();
@@ -561,7 +587,7 @@ async function queryLog(extra) {
 
 function renderLog(table, rows, { openable }) {
   table.tHead.replaceChildren(el("tr", {}, ...LOG_COLUMNS.map(
-    ([title, , cls]) => el("th", { scope: "col", className: cls || "", text: title }))));
+    ([title, , cls]) => el("th", { scope: "col", className: cls || "", text: t(title) }))));
   const body = table.tBodies[0];
   body.replaceChildren();
   table.tFoot.replaceChildren();
@@ -572,7 +598,7 @@ function renderLog(table, rows, { openable }) {
       if (row.FSortID === -100 && title === "No.") cell.setAttribute("scope", "row");
       if (title === "No." && openable && row.FSortID !== -100) {
         cell.append(el("button", { type: "button", className: "link", "data-check": String(row.FCheckID),
-                                   "aria-label": "Open verification " + row.FCheckID, text: String(row.FCheckID),
+                                   "aria-label": t("Open verification %1", row.FCheckID), text: String(row.FCheckID),
                                    onclick: () => openCheck(row.FCheckID) }));
       } else {
         cell.textContent = row.FSortID === -100 && title === "No." ? "" : (value(row) ?? "");
@@ -593,7 +619,7 @@ async function showLog() {
       state.logShown = true;
       renderLog($("log-table"), rows, { openable: true });
       const count = new Set(rows.filter((r) => r.FSortID !== -100).map((r) => r.FCheckID)).size;
-      say("log-message", count ? `${count} verification(s) in the period.` : "No verifications in the period.");
+      say("log-message", count ? t("%1 verification(s) in the period.", count) : t("No verifications in the period."));
     } catch (error) {
       say("log-message", errorText(error), "error");
     }
@@ -601,13 +627,13 @@ async function showLog() {
 }
 
 async function openCheck(checkId) {
-  await busy("Opening verification " + checkId, async () => {
+  await busy(t("Opening verification %1", checkId), async () => {
     try {
       const rows = await queryLog({ CheckSerialNo: checkId });
       state.openCheck = checkId;
-      $("detail-title").textContent = "Verification " + checkId;
+      $("detail-title").textContent = t("Verification %1", checkId);
       renderLog($("detail-table"), rows, { openable: false });
-      say("detail-message", rows.length ? "" : "This verification is no longer in the log.");
+      say("detail-message", rows.length ? "" : t("This verification is no longer in the log."));
       $("undo").disabled = !rows.length;
       $("detail").hidden = false;
       $("detail-title").setAttribute("tabindex", "-1");
@@ -621,18 +647,18 @@ async function openCheck(checkId) {
 async function undo() {
   const checkId = state.openCheck;
   if (!checkId) return;
-  const ok = await confirmDialog("Undo verification " + checkId,
-    [el("p", { text: `Every record of verification ${checkId} is undone and its documents are open again.` })],
-    "Undo");
+  const ok = await confirmDialog(t("Undo verification %1", checkId),
+    [el("p", { text: t("Every record of verification %1 is undone and its documents are open again.", checkId) })],
+    t("Undo"));
   if (!ok) return;
   let done = false;
-  await busy("Undoing verification " + checkId, async () => {
+  await busy(t("Undoing verification %1", checkId), async () => {
     try {
       await api.call("NewBillCheck", "UnDoCheck", { Vect: [{ FID: checkId }], arp: SIDES[state.side].arp, CheckID: checkId },
                      { write: true });
       done = true;
     } catch (error) {
-      say("detail-message", "Not undone: " + errorText(error), "error");
+      say("detail-message", t("Not undone: ") + errorText(error), "error");
     }
   });
   if (!done) return;
@@ -640,7 +666,7 @@ async function undo() {
   state.openCheck = 0;
   await loadSide();
   await showLog();
-  say("log-message", `Verification ${checkId} undone.`, "done");
+  say("log-message", t("Verification %1 undone.", checkId), "done");
 }
 
 // ---- dialogs --------------------------------------------------------------------------------
@@ -650,8 +676,8 @@ function confirmDialog(title, nodes, yesText) {
   $("confirm-title").textContent = title;
   $("confirm-body").replaceChildren(...nodes);
   $("confirm-yes").hidden = !yesText;
-  $("confirm-yes").textContent = yesText || "OK";
-  $("confirm-no").textContent = yesText ? "Cancel" : "Close";
+  $("confirm-yes").textContent = yesText || t("OK");
+  $("confirm-no").textContent = yesText ? t("Cancel") : t("Close");
   return new Promise((resolve) => {
     dialog.addEventListener("close", () => resolve(dialog.returnValue === "yes"), { once: true });
     dialog.returnValue = "";
@@ -663,6 +689,7 @@ function confirmDialog(title, nodes, yesText) {
 // ---- wiring ---------------------------------------------------------------------------------
 
 function start() {
+  collectFixedTexts();
   const date = today();
   $("check-date").value = date;
   $("log-from").value = date.slice(0, 8) + "01";

@@ -197,6 +197,21 @@ async function main() {
   if ((await remaining(page, "debit-table", "XSFP000004")) !== "0.00") fail("the refusal's amounts are not shown");
   await shot(page, "refused");
 
+  // Automatic verification of C001, after its preview.
+  await page.fill("#partner-search", "C001");
+  await row(page, "debit-table", "XSFP000001").waitFor();
+  await page.click("#auto");
+  await page.locator("#confirm table.preview").waitFor();
+  await expectText(page, "#confirm table.preview", "keeps its balance");
+  await expectText(page, "#confirm table.preview", "in part");
+  await shot(page, "auto-preview");
+  await page.click("#confirm-yes");
+  await expectText(page, "#compose-message", "Automatic verification done");
+  await idle(page);
+  await expectText(page, '#debit-table tbody tr[data-number="XSFP000001"]', "7,339.40");
+  if (await row(page, "credit-table", "SKD000001").count()) fail("SKD000001 is still open");
+  await shot(page, "auto-done");
+
   // Signed in as a user of Traditional Chinese, a refusal comes in that language.
   await page.click("#sign-out");
   await page.locator("#sign-in").waitFor();
@@ -219,22 +234,8 @@ async function main() {
   if (meanwhile.status !== 200) fail(`the save meanwhile answered ${meanwhile.status}`);
   await page.click("#save");
   await expectText(page, "#compose-message", "單據:QTYS000002");
+  if ((await textOf(page, "#save")) !== "保存核銷") fail("the page does not speak Traditional Chinese");
   await shot(page, "refused-cht");
-
-  // Automatic verification of C001, after its preview.
-  await page.fill("#partner-search", "C001");
-  await row(page, "debit-table", "XSFP000001").waitFor();
-  await page.click("#auto");
-  await page.locator("#confirm table.preview").waitFor();
-  await expectText(page, "#confirm table.preview", "keeps its balance");
-  await expectText(page, "#confirm table.preview", "in part");
-  await shot(page, "auto-preview");
-  await page.click("#confirm-yes");
-  await expectText(page, "#compose-message", "Automatic verification done");
-  await idle(page);
-  await expectText(page, '#debit-table tbody tr[data-number="XSFP000001"]', "7,339.40");
-  if (await row(page, "credit-table", "SKD000001").count()) fail("SKD000001 is still open");
-  await shot(page, "auto-done");
 
   if (pageErrors.length) fail("the page reported errors: " + pageErrors.join("; "));
 }
