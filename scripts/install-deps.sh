@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libfmt-dev libcpp-httplib-dev
   libssl-dev zlib1g-dev libbrotli-dev openssl
-  unixodbc-dev
+  unixodbc-dev odbcinst tdsodbc libsqliteodbc
 )
 
 # The browser test's: Chromium and a font with Chinese characters; node and npm only when no node
