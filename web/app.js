@@ -119,7 +119,10 @@ function applyLanguage(code) {
   if (code === current()) return;
   setLanguage(code);
   document.documentElement.lang = { en: "en", chs: "zh-Hans", cht: "zh-Hant" }[current()];
-  for (const [node, before, english, after] of fixedTexts) node.nodeValue = before + t(english) + after;
+  for (const [node, before, english, after] of fixedTexts) {
+    const text = t(english);
+    node.nodeValue = before + text + (text.endsWith("：") ? "" : after);  // a full-width colon spaces itself
+  }
   document.title = t("Verification workbench");
   $("partner-search").placeholder = t("C004 or a name");
   fillPartners();
@@ -138,8 +141,8 @@ async function signIn(tokenText) {
     }
     api.setToken(tokenText);
     showWorkbench();
+    await loadSide();
   });
-  if (api.token()) await loadSide();
 }
 
 function showWorkbench() {

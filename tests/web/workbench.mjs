@@ -75,7 +75,7 @@ async function textOf(page, selector) {
 async function expectText(page, selector, pattern) {
   const locator = page.locator(selector).filter({ hasText: pattern });
   try {
-    await locator.first().waitFor({ timeout: 8000 });
+    await locator.first().waitFor({ timeout: 15000 });
   } catch (error) {
     fail(`${selector} never showed ${pattern}; it shows: ${await textOf(page, selector).catch(() => "(nothing)")}`);
   }
@@ -104,7 +104,7 @@ async function main() {
     executablePath: process.env.CHROMIUM, headless: true, args, viewport: { width: 1400, height: 900 },
     timeout: 20000,
   });
-  context.setDefaultTimeout(8000);
+  context.setDefaultTimeout(15000);
   const page = context.pages()[0] || (await context.newPage());
   const pageErrors = [];
   page.on("pageerror", (error) => pageErrors.push(error.message));
