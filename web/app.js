@@ -749,6 +749,7 @@ function start() {
     showWorkbench();
     loadSide();
   } else {
+    $("sign-in").hidden = false;
     $("token").focus();
   }
 }
