@@ -89,6 +89,13 @@ async function remaining(page, table, number) {
   return (await row(page, table, number).locator("td").nth(6).textContent()).trim();
 }
 
+async function signIn(page, token) {
+  await page.fill("#token", token);
+  await page.click('#sign-in-form button[type="submit"]');
+  await page.locator("#workbench").waitFor();
+  await idle(page);
+}
+
 async function choose(page, table, number, amount) {
   const tr = row(page, table, number);
   await tr.locator('input[type="checkbox"]').check();
@@ -118,10 +125,7 @@ async function main() {
   await page.fill("#token", "not-a-token");
   await page.click('#sign-in-form button[type="submit"]');
   await expectText(page, "#sign-in-message", "not accepted");
-  await page.fill("#token", adminToken);
-  await page.click('#sign-in-form button[type="submit"]');
-  await page.locator("#workbench").waitFor();
-  await idle(page);
+  await signIn(page, adminToken);
 
   // A partner found by number: its invoices and bills on the left, its receipts on the right.
   await page.fill("#partner-search", "c004");
@@ -215,10 +219,7 @@ async function main() {
   // Signed in as a user of Traditional Chinese, a refusal comes in that language.
   await page.click("#sign-out");
   await page.locator("#sign-in").waitFor();
-  await page.fill("#token", chtToken);
-  await page.click('#sign-in-form button[type="submit"]');
-  await page.locator("#workbench").waitFor();
-  await idle(page);
+  await signIn(page, chtToken);
   await page.fill("#partner-search", "C004");
   await row(page, "debit-table", "QTYS000002").waitFor();
   await choose(page, "debit-table", "QTYS000002");
