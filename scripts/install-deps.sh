@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libfmt-dev libcpp-httplib-dev
   libssl-dev zlib1g-dev libbrotli-dev openssl
   unixodbc-dev odbcinst tdsodbc libsqliteodbc
+  clang libclang-rt-14-dev
 )
 
 # The browser test's: Chromium and a font with Chinese characters; node and npm only when no node
