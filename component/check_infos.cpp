@@ -1,18 +1,17 @@
-// CheckInfos: each public method runs its frame and calls the query that answers it.
-// Queries whose behaviour comes in a later version refuse with E_NOTIMPL after the set-up.
+// CheckInfos: each public method runs its frame and calls the query or the selection that
+// answers it.
 #include "component/check_infos.h"
 
-#include "component/not_implemented.h"
+#include "foundation/com_error.h"
+#include "foundation/error_numbers.h"
 #include "queries/check_list.h"
 #include "queries/check_log.h"
 #include "queries/item_balance.h"
 #include "queries/voucher_sources.h"
+#include "selection/bill_check_list.h"
+#include "selection/bill_detail.h"
 
 namespace davuz {
-
-namespace {
-constexpr const char* kClass = "CheckInfos";
-}  // namespace
 
 RecordsetPtr CheckInfos::GetItemBalList(const std::string& sdsn, int16_t iType, int32_t lngInvoiceID) {
   return frame_.Query(sdsn, [&] { return davuz::GetItemBalList(*frame_.DataSource(), iType, lngInvoiceID); });
@@ -45,19 +44,22 @@ RecordsetPtr CheckInfos::GetYsZxForVoucher(const std::string& sdsn, bool arp) {
   return queries::GetYsZxForVoucher(frame_, sdsn, arp);
 }
 
-DictionaryPtr CheckInfos::GetBillCheckList(const std::string& sdsn, const Variant&) {
-  return frame_.QueryWithHandler(sdsn, "Davuzevoro.SaveCheckinfo", [&](db::ConnectionPtr&) -> DictionaryPtr {
-    RaiseNotImplemented(kClass, "GetBillCheckList");
+DictionaryPtr CheckInfos::GetBillCheckList(const std::string& sdsn, const Variant& prop) {
+  return selection::GetBillCheckList(frame_, sdsn, prop);
+}
+
+void CheckInfos::CreateBillCheckList(const db::ConnectionPtr& cnn) {
+  frame_.Unframed([&] {
+    if (!cnn) throw ComError(err::kInvalidCall, "davuzEvoro.CheckInfos.CreateBillCheckList", "cnn is Nothing");
+    selection::CreateBillCheckList(*cnn);
   });
 }
 
-void CheckInfos::CreateBillCheckList(const db::ConnectionPtr&) {
-  frame_.Unframed([&] { RaiseNotImplemented(kClass, "CreateBillCheckList"); });
-}
-
-RecordsetPtr CheckInfos::GetBillDetail(const std::string& sdsn, int32_t, int32_t, int32_t, const std::string&,
-                                       const std::string&, bool) {
-  return frame_.Query(sdsn, [&]() -> RecordsetPtr { RaiseNotImplemented(kClass, "GetBillDetail"); });
+RecordsetPtr CheckInfos::GetBillDetail(const std::string& sdsn, int32_t FBillID, int32_t FType, int32_t FIsinit,
+                                       const std::string& strContractNo, const std::string& strOrderNo,
+                                       bool bIncludeRelative) {
+  return selection::GetBillDetail(frame_, sdsn,
+                                  {FBillID, FType, FIsinit, strContractNo, strOrderNo, bIncludeRelative});
 }
 
 }  // namespace davuz

@@ -1,10 +1,15 @@
 // NewBillCheck: each public method runs its frame and calls the subsystem that does the
-// work. Verification kinds whose behaviour comes in a later version refuse with E_NOTIMPL
+// work. Methods whose behaviour comes in a later version refuse with E_NOTIMPL
 // after the set-up, inside an aborted transaction, so nothing is written.
 #include "component/new_bill_check.h"
 
+#include "automatic/auto_check.h"
+#include "automatic/do_autocheck.h"
+#include "automatic/row_candidates.h"
+#include "automatic/save_by_number.h"
 #include "component/not_implemented.h"
 #include "selection/open_documents.h"
+#include "selection/open_documents_old.h"
 #include "undo/undo_check.h"
 #include "verification/manual_save.h"
 
@@ -18,9 +23,15 @@ RecordsetPtr NewBillCheck::getlist(const std::string& sdsn, const Variant& props
   return selection::GetList(frame_, sdsn, props);
 }
 
-RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::string&, bool, int16_t, bool, int16_t,
-                                       const Variant&) {
-  return frame_.Query(sdsn, [&]() -> RecordsetPtr { RaiseNotImplemented(kClass, "getlist_old"); });
+RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR,
+                                       int16_t iCheckType, bool arp, int16_t iCheckManner, const Variant& props) {
+  selection::OldListOptions options;
+  options.strFilter = strFilter;
+  options.bSR = bSR;
+  options.iCheckType = iCheckType;
+  options.arp = arp;
+  options.iCheckManner = iCheckManner;
+  return selection::GetListOld(frame_, sdsn, options, props);
 }
 
 void NewBillCheck::SaveCheckinfo(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp) {
@@ -31,24 +42,27 @@ void NewBillCheck::UnDoCheck(const std::string& sdsn, VectorPtr& Vect, bool arp,
   undo::UnDoCheck(frame_, sdsn, Vect, arp, CheckID);
 }
 
-void NewBillCheck::AutoCheck(const std::string& sdsn, bool, const DictionaryPtr&, const std::string&) {
-  frame_.Verification(sdsn, [&] { RaiseNotImplemented(kClass, "AutoCheck"); });
+void NewBillCheck::AutoCheck(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
+                             const std::string& strFilter) {
+  automatic::AutoCheck(frame_, sdsn, arp, prop, strFilter);
 }
 
-DictionaryPtr NewBillCheck::DoAutocheck(const std::string& sdsn, const DictionaryPtr&) {
-  // The answering handler of this method turns failures into a result; a method that is not
-  // offered yet must still refuse, so the refusal is raised outside that handler.
-  frame_.Verification(sdsn, [&] { RaiseNotImplemented(kClass, "DoAutocheck"); });
-  return nullptr;
+automatic::AutoCheckOutcome NewBillCheck::AutoCheckWithOutcome(const std::string& sdsn, bool arp,
+                                                               const DictionaryPtr& prop,
+                                                               const std::string& strFilter) {
+  return automatic::AutoCheck(frame_, sdsn, arp, prop, strFilter);
 }
 
-bool NewBillCheck::SetAutoCheckRs(const RecordsetPtr&, RecordsetPtr&) {
-  return frame_.Unframed([&]() -> bool { RaiseNotImplemented(kClass, "SetAutoCheckRs"); });
+DictionaryPtr NewBillCheck::DoAutocheck(const std::string& sdsn, const DictionaryPtr& prop) {
+  return automatic::DoAutocheck(frame_, sdsn, prop);
 }
 
-void NewBillCheck::SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr&) {
-  frame_.Verification(sdsn, FrameHandler{"davuzEvoro.NewBillCheck.SaveCheckinfo", err::kCheckRefused},
-                      [&] { RaiseNotImplemented(kClass, "SaveCheckByNumber"); });
+bool NewBillCheck::SetAutoCheckRs(const RecordsetPtr& rs, RecordsetPtr& rs0) {
+  return frame_.Unframed([&] { return automatic::SetAutoCheckRs(rs, rs0); });
+}
+
+void NewBillCheck::SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr& propBill) {
+  automatic::SaveCheckByNumber(frame_, sdsn, propBill);
 }
 
 void NewBillCheck::NewBillDetail(const db::ConnectionPtr&) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "automatic/new_bill_check_service.h"
 #include "db/connection.h"
 #include "foundation/dictionary.h"
 #include "foundation/recordset.h"
@@ -15,7 +16,7 @@
 namespace davuz {
 
 /// Bill selection and verification ("davuzEvoro.NewBillCheck").
-class NewBillCheck : public platform::Component {
+class NewBillCheck : public platform::Component, public automatic::NewBillCheckService {
  public:
   NewBillCheck() : frame_(*this) {}
 
@@ -25,7 +26,7 @@ class NewBillCheck : public platform::Component {
   RecordsetPtr getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR, int16_t iCheckType,
                            bool arp, int16_t iCheckManner, const Variant& props);
   /// Saves a verification composed by the user under one new verification number.
-  void SaveCheckinfo(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp);
+  void SaveCheckinfo(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp) override;
   /// Undoes verifications.
   void UnDoCheck(const std::string& sdsn, VectorPtr& Vect, bool arp, int32_t CheckID);
   /// Settles one partner's open documents against each other.
@@ -35,9 +36,13 @@ class NewBillCheck : public platform::Component {
   /// Turns a candidate recordset into an allocation recordset.
   bool SetAutoCheckRs(const RecordsetPtr& rs, RecordsetPtr& rs0);
   /// Verifies a receipt or payment against the documents its lines are linked to.
-  void SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr& propBill);
+  void SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr& propBill) override;
   /// Takes an open connection and does nothing with it.
   void NewBillDetail(const db::ConnectionPtr& cnn);
+
+  /// AutoCheck for a run over partners: the same call, answering what it verified.
+  automatic::AutoCheckOutcome AutoCheckWithOutcome(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
+                                                   const std::string& strFilter) override;
 
  private:
   RequestFrame frame_;

@@ -43,8 +43,9 @@ const std::vector<std::string> kReceiveLineColumns = {
     "FReceiveCyID", "FReceiveAmount", "FReceiveAmountFor", "FReceiveExchangeRate", "FSettleCyID",
     "FSettleAmount", "FSettleAmountFor", "FSettleExchangeRate", "FSettleQuantity", "FDiscount", "FDiscountFor",
     "FAmount_Entry", "FAmountFor_Entry", "FRemainAmount", "FRemainAmountFor", "FRemainQty", "FID_SRC",
-    "FEntryID_SRC", "FClassID_SRC", "FBillNo_SRC", "FAmount_SRC", "FAmountFor_SRC", "FContractNo",
-    "FContractEntryID", "FOrderNo", "FOrderEntryID", "FNumber"};
+    "FEntryID_SRC", "FClassID_SRC", "FBillNo_SRC", "FAmount_SRC", "FAmountFor_SRC", "FRemainAmount_SRC",
+    "FRemainAmountFor_SRC", "FContractNo", "FContractEntryID", "FOrderNo", "FOrderEntryID", "FNumber",
+    "FTypeName", "FReceiveCyName", "FSettleCyName"};
 // The ledger row of a new bill takes these head values under the same names.
 const std::vector<std::string> kContactColumns = {
     "FYear", "FPeriod", "FRP", "FPre", "FDate", "FFincDate", "FRPDate", "FNumber", "FItemClassID", "FCustomer",
@@ -132,8 +133,16 @@ class TableBillUpdater final : public BillUpdateService {
     }
     const int32_t rp = bill.Value("FRP").ToLong();
     const std::string type = bill.Lookup("FType") ? Literal(bill.Value("FType")) : (rp == 1 ? "1" : "2");
-    InsertContact(*connection, bill, type, {{"FRPBillID", std::to_string(bill_id)},
-                                             {"FBillID", std::to_string(bill_id)}});
+    // The ledger row links the bill by FRPBillID alone: FBillID names receive bills only.
+    InsertContact(*connection, bill, type, {{"FRPBillID", std::to_string(bill_id)}});
+    const int32_t contact_id = LastIdentity(*connection);
+    // One collection (payment) plan over the whole bill, due on its financial date.
+    connection->Execute(std::string("insert into ") + (rp == 1 ? "t_rp_Plan_Ar" : "t_rp_Plan_Ap") +
+                        " (FOrgID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (" +
+                        std::to_string(contact_id) + "," + LiteralOr(bill, "FFincDate", "FDate") + "," +
+                        Literal(bill.Value("FAmount")) + "," + Literal(bill.Value("FAmountFor")) + "," +
+                        LiteralOr(bill, "FRemainAmount", "FAmount") + "," +
+                        LiteralOr(bill, "FRemainAmountFor", "FAmountFor") + ")");
     connection->Close();
     GetObjectContext()->SetComplete();
     return bill_id;

@@ -26,7 +26,8 @@ class BillUpdateService : public platform::Component {
   virtual void UpdateRPDetail(std::string_view props, DictionaryPtr& row) = 0;
   /// The document of an undo row gives the amount back to its own detail.
   virtual void UnUpdateRPDetail(std::string_view props, DictionaryPtr& row) = 0;
-  /// Saves a new other receivable (FRP 1) or other payable bill with its lines and ledger row;
+  /// Saves a new other receivable (FRP 1) or other payable bill with its lines, its ledger row
+  /// (linked by FRPBillID) and one collection or payment plan of the ledger row over the bill;
   /// returns the bill's FBillID.
   virtual int32_t SaveRPBill(std::string_view props, DictionaryPtr& head, VectorPtr& lines) = 0;
   /// Saves a new receipt, payment, advance or refund bill with its ledger row; returns FBillID.

@@ -2,6 +2,7 @@
 // line per component; keep the list plain.
 #include "outside/register_outside.h"
 
+#include "outside/amount_settlement.h"
 #include "outside/check_ado_error.h"
 #include "outside/class_info.h"
 #include "outside/default_account.h"
@@ -31,7 +32,7 @@ void RegisterOutsideComponents() {
   registry.Register(kClassInfoProgId, TransactionAttribute::NotSupported,
                     [] { return CreateCounterClassInfo(); });
   registry.Register(kArpPublicProgId, TransactionAttribute::Supported,
-                    [] { return CreateDefaultAccountComponent(); });
+                    [] { return CreateArpPublicComponent(); });
   registry.Register(kSystemProfileProgId, TransactionAttribute::Supported,
                     [] { return CreateTableSystemProfile(); });
 }

@@ -1,5 +1,5 @@
 // The default auditor of generated bills: the audit bit (status bit 1) of the bill and of its
-// ledger rows, set on audit and cleared on cancel, unless the bill is still verified.
+// ledger rows, set on audit and cleared on cancel, unless another verification uses the bill.
 #include "outside/rp_audit.h"
 
 #include <string>
@@ -40,10 +40,12 @@ class StatusBitAuditor final : public RpAuditService {
       connection.Execute("update t_RP_Contact set FStatus=FStatus | 1" + contact_where);
     } else {
       if (!options.bIsCheck) {
+        // The verification that made the bill still holds its record while its undo cancels
+        // the audit; a record of any other verification means the bill is in use elsewhere.
         RecordsetPtr used = connection.Execute(
-            "select count(*) FCount from t_RP_NewCheckInfo where FContactID in (select FID from t_RP_Contact" +
-            contact_where + ")");
-        if (used->IsOpen() && !used->IsEOF() && used->Value(0).ToLong() > 0) {
+            "select count(distinct FID) FCount from t_RP_NewCheckInfo where FContactID in (select FID from "
+            "t_RP_Contact" + contact_where + ")");
+        if (used->IsOpen() && !used->IsEOF() && used->Value(0).ToLong() > 1) {
           throw ComError(err::kTransferChecked, kSource,
                          "The bill has been verified: its audit cannot be cancelled");
         }

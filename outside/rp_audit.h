@@ -34,7 +34,8 @@ class RpAuditService : public platform::Component {
 };
 
 /// The default auditor: status bit 1 of the bill and of its ledger rows; a cancel is refused
-/// with 0x800440AB while the bill's ledger rows have verification records, unless `bIsCheck`.
+/// with 0x800440AB while the bill's ledger rows have records of more than one verification
+/// (the one that made it and another), unless `bIsCheck`.
 std::shared_ptr<platform::Component> CreateRpAuditComponent();
 
 }  // namespace davuz::outside

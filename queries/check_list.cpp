@@ -6,7 +6,7 @@
 #include "foundation/text.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
-#include "queries/prop_values_internal.h"
+#include "services/option_values.h"
 #include "services/rights.h"
 #include "services/statement_guard.h"
 #include "services/subsystem_tests.h"

@@ -12,7 +12,7 @@
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "queries/log_access_internal.h"
-#include "queries/prop_values_internal.h"
+#include "services/option_values.h"
 #include "services/rights.h"
 
 namespace davuz::queries {

@@ -147,6 +147,15 @@ void AddVerificationTables(std::vector<TableDef>& tables) {
       {},
       {Ix({"FInterID"}), Ix({"FID"}), Ix({"FType", "FInvoiceID"}), Ix({"FContactID"})},
       "verification entry: one per document entry taking part in a verification"});
+
+  // Documents a verification made (transfer bills, receive and refund bills): undo removes a
+  // document only when its verification number made it.
+  tables.push_back(TableDef{
+      "t_rp_CheckMadeBill",
+      {Int("FID"), Small("FBillTable"), Int("FBillID"), Int("FContactID"), Int("FSourceContactID")},
+      {},
+      {Ix({"FID"}), Ix({"FBillTable", "FBillID"})},
+      "document made by a verification: 1 in t_rp_ARPBill, 2 in t_rp_NewReceiveBill"});
 }
 
 /// The documents and their entries.

@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libfmt-dev libcpp-httplib-dev
+  libssl-dev zlib1g-dev libbrotli-dev openssl
   unixodbc-dev
 )
 

@@ -221,12 +221,8 @@ void AppendJoins(std::string& sql, const OpenDocumentOptions& options) {
   }
 }
 
-/// " and b.FCheckType in(0,1[,2][,3]) " of the by-document manner; `and` carries its blanks.
 std::string ByDocumentStates(const char* and_text, const OpenDocumentOptions& options) {
-  std::string text = std::string(and_text) + "b.FCheckType in(0,1";
-  if (options.bIncludeIcItem) text += ",2";
-  if (options.bIncludeArBill) text += ",3";
-  return text + ") ";
+  return selection::ByDocumentStates(and_text, options.bIncludeIcItem, options.bIncludeArBill);
 }
 
 //  where 1=1 <kind and advance flags> <verification state by manner>
@@ -283,6 +279,13 @@ void AppendKindConditions(std::string& sql, const OpenDocumentOptions& options) 
 }
 
 }  // namespace
+
+std::string ByDocumentStates(std::string_view and_text, bool include_ic_item, bool include_ar_bill) {
+  std::string text = std::string(and_text) + "b.FCheckType in(0,1";
+  if (include_ic_item) text += ",2";
+  if (include_ar_bill) text += ",3";
+  return text + ") ";
+}
 
 OpenDocumentOptions ReadOpenDocumentOptions(const Variant& props) {
   const auto dictionary = props.As<Dictionary>();

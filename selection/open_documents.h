@@ -38,6 +38,10 @@ struct OpenDocumentOptions {
 /// Dictionary fails with error 5.
 OpenDocumentOptions ReadOpenDocumentOptions(const Variant& props);
 
+/// " and b.FCheckType in(0,1[,2][,3]) " of the by-document manner: also verification state 2
+/// with `include_ic_item`, 3 with `include_ar_bill`; `and_text` carries its blanks.
+std::string ByDocumentStates(std::string_view and_text, bool include_ic_item, bool include_ar_bill);
+
 /// True for the six document kinds the list knows: 1, 2, 5, -5, 6, -6.
 bool IsListedBillType(int16_t iBillType);
 /// Fails with error 5 (source "davuzEvoro.NewBillCheck.getlist") naming a kind the list does

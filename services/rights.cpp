@@ -264,4 +264,32 @@ bool GetAccessFilter(CDataSource& data_source, const VectorPtr& tables, const Ve
   }
 }
 
+RowAccess RowAccessOf(CDataSource& data_source, const std::vector<const char*>& tables,
+                      const std::vector<AccessJoin>& joins) {
+  VectorPtr table_items = Vector::Create();
+  for (const char* table : tables) {
+    DictionaryPtr item = Dictionary::Create();
+    item->Set("Table", table);
+    table_items->Add(item);
+  }
+  VectorPtr field_items = Vector::Create();
+  for (const AccessJoin& join : joins) {
+    DictionaryPtr item = Dictionary::Create();
+    item->Set("DataTable", join.data_table);
+    item->Set("DataTableAs", join.data_alias);
+    item->Set("DataCol", join.data_column);
+    item->Set("BillTableAs", join.bill_alias);
+    item->Set("BillCol", join.bill_column);
+    field_items->Add(item);
+  }
+  DictionaryPtr result;
+  GetAccessFilter(data_source, table_items, field_items, result, true);
+  RowAccess access;
+  if (!result) return access;
+  access.need_access = result->Value("NeedAccess").ToBool();
+  access.from = result->Value("From").IsBlank() ? std::string() : result->Value("From").ToString();
+  access.where = result->Value("Where").IsBlank() ? std::string() : result->Value("Where").ToString();
+  return access;
+}
+
 }  // namespace davuz

@@ -78,4 +78,24 @@ std::string BuildItemRightFilter(int32_t FTypeID, std::string_view alias, bool a
 bool GetAccessFilter(CDataSource& data_source, const VectorPtr& tables, const VectorPtr& fields,
                      DictionaryPtr& result, bool join_form);
 
+/// One column of the caller's document table joined to a table that row-access rules restrict.
+struct AccessJoin {
+  const char* data_table;   ///< "t_Department"
+  const char* data_alias;   ///< "t11"
+  const char* data_column;  ///< "FItemID"
+  const char* bill_alias;   ///< the document table's alias in the caller's query: "b"
+  const char* bill_column;  ///< "FDepartment"
+};
+
+/// The row-access restriction of the rules on `tables` joined by `joins`, in join form, as the
+/// lists read it: "NeedAccess" and, when true, the "From" and "Where" texts. A failure that
+/// leaves no answer restricts nothing; one that leaves an answer (show nothing) is used as it is.
+struct RowAccess {
+  bool need_access = false;
+  std::string from;   ///< joins to put after the FROM part
+  std::string where;  ///< condition to put after " and "
+};
+RowAccess RowAccessOf(CDataSource& data_source, const std::vector<const char*>& tables,
+                      const std::vector<AccessJoin>& joins);
+
 }  // namespace davuz

@@ -2,6 +2,8 @@
 // amounts, undo rows, one reversal per record, business log) and the statements it runs.
 #include "undo/undo_check.h"
 
+#include "undo/made_documents.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -158,35 +160,6 @@ HeaderParts HeaderPartsOf(const Dictionary& row) {
   return parts;
 }
 
-/// What a path that removes a made document is called in the refusal.
-const char* PathName(UndoPath path) {
-  switch (path) {
-    case UndoPath::ReturnedNoteBill: return "the bill made by a returned note";
-    case UndoPath::ReturnedNote: return "a returned note";
-    case UndoPath::TransferReceiveBill: return "the receive bill made by a receivable transfer";
-    case UndoPath::TransferredReceivable: return "the transfer-to partner's receivable or payable bill";
-    case UndoPath::TransferAdvanceBill: return "the bill made by an advance transfer";
-    case UndoPath::TransferredAdvance: return "the transfer-to partner's advance bill";
-    case UndoPath::OffsetRefund: return "the refund made by an offset";
-    case UndoPath::ReceiveBillWithTransfer: return "the receive or pay bill made with a transfer";
-    case UndoPath::Ordinary: break;
-  }
-  return "";
-}
-
-/// Refuses the whole undo, before any record is touched, when one of its records belongs to
-/// a document that a verification made: removing such documents comes in a later version.
-void RefuseDocumentRemovals(const Vector& rows) {
-  for (const DictionaryPtr& row : rows) {
-    const std::optional<UndoPath> path = DocumentRemovalOf(*row);
-    if (!path) continue;
-    throw ComError(err::kNotImplemented, kSourceUnDoCheck,
-                   "Undoing verification " + Num(IntOf(*row, "FID")) + " is not supported yet: its record " +
-                       Num(IntOf(*row, "FInterID")) + " (kind " + Num(IntOf(*row, "FCheckType")) +
-                       ") needs the removal of " + PathName(*path) + ", which this version does not offer");
-  }
-}
-
 /// The ordinary reversal of undo row `row`; returns its verification number.
 int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection& connection,
                       const DictionaryPtr& row, bool arp) {
@@ -209,11 +182,14 @@ int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection
   frame.DataSource()->HasADOError(connection, true);
 
   // A receivable-against-payable record: its transfer contact is posted off and deleted. The
-  // save makes one for every row of kind 2, whatever transfer flag the client sent.
+  // save makes one for every row of kind 2, whatever transfer flag the client sent. In kinds 3
+  // to 6 the transfer id names the bill the save made, never a ledger row to delete.
   int32_t transfer_id = IntOf(record, "FTransferID");
+  const int32_t kind = IntOf(record, "FCheckType");
+  const bool names_made_bill = kind >= ledger::KindTransferDocument && kind <= ledger::KindReceiptAgainstPayment;
   const bool carries_transfer = IntOf(record, "FTransfer") == ledger::TransferMade ||
-                                IntOf(record, "FCheckType") == ledger::KindReceivableAgainstPayable;
-  if (carries_transfer && transfer_id > 0) {
+                                kind == ledger::KindReceivableAgainstPayable;
+  if (carries_transfer && transfer_id > 0 && !names_made_bill) {
     if (IntOf(record, "FARToAR") == 0) {
       auto poster = context.CreateInstanceAs<outside::BalanceUpdateService>(outside::kBalanceUpdateProgId);
       poster->Post(sdsn, ledger::TypeTransferRow, transfer_id, false, arp);
@@ -276,27 +252,6 @@ void LoadUndoRows(db::Connection& connection, VectorPtr& Vect, std::string_view 
     row->Set("vctDetail", Variant(entries));
     Vect->Add(row);
   }
-}
-
-std::optional<UndoPath> DocumentRemovalOf(const Dictionary& row) {
-  const int32_t untread = IntOf(row, "FUnTread");
-  const int32_t untread_id = IntOf(row, "FUnTreadID");
-  if (untread_id > 0 && untread != 0) return UndoPath::ReturnedNoteBill;
-  if (untread_id == 0 && untread != 0) return UndoPath::ReturnedNote;
-  const bool zx = IntOf(row, "FZXID") > 0;
-  if (IntOf(row, "FARToAR") == 1) return zx ? UndoPath::TransferredReceivable : UndoPath::TransferReceiveBill;
-  if (IntOf(row, "FPreToPre") == 1) return zx ? UndoPath::TransferredAdvance : UndoPath::TransferAdvanceBill;
-  const int32_t transfer = IntOf(row, "FTransfer");
-  const int32_t transfer_id = IntOf(row, "FTransferID");
-  if ((transfer == ledger::TransferAdvanceOffset || transfer == ledger::TransferReceiptOffset) && transfer_id <= 0) {
-    return UndoPath::OffsetRefund;
-  }
-  const int32_t type = IntOf(row, "FType");
-  if ((type == ledger::TypeReceiptSide || type == ledger::TypePaymentSide) && transfer == ledger::TransferMade &&
-      transfer_id > 0) {
-    return UndoPath::ReceiveBillWithTransfer;
-  }
-  return std::nullopt;
 }
 
 //  update t_RP_Contact set FRemainAmount=FRemainAmount+(A),... where FID=C;
@@ -370,10 +325,21 @@ void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool
     if (Vect->UBound() == 0) {
       frame.Raise(err::kCheckRefused, kSourceUndoCheck, "该记录可能已经被其它用户反核销，请刷新核销日志");
     }
-    RefuseDocumentRemovals(*Vect);
+    // Every refusal of a document removal comes before anything of a record is removed.
+    const Removal removal{frame, sdsn, arp, *connection};
+    CheckRemovals(removal, *Vect);
 
     int32_t last_reversed = 0;
-    for (const DictionaryPtr& row : *Vect) last_reversed = ReverseRecord(frame, sdsn, *connection, row, arp);
+    std::vector<int32_t> undone;
+    for (const DictionaryPtr& row : *Vect) {
+      // Transfers and offsets (kinds 3 to 6) have records of the documents they made.
+      const int32_t number = IntOf(*row, "FID");
+      const int32_t kind = IntOf(*row, "FCheckType");
+      const bool made_documents = kind >= ledger::KindTransferDocument && kind <= ledger::KindReceiptAgainstPayment;
+      if (made_documents && std::find(undone.begin(), undone.end(), number) == undone.end()) undone.push_back(number);
+      UndoRow(removal, *row, [&] { last_reversed = ReverseRecord(frame, sdsn, *connection, row, arp); });
+    }
+    for (const int32_t number : undone) ForgetMadeBills(*connection, number);
 
     const int32_t last_number = last_reversed > 0 ? last_reversed : client_last;
     if (last_number > 0) {

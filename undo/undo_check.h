@@ -21,7 +21,7 @@ namespace davuz::undo {
 inline constexpr const char* kSourceUndoCheck = "davuzEvoro.NewBillCheck.UndoCheck";
 /// Source of the error for a client row without a verification number.
 inline constexpr const char* kSourceMissingNumber = "davuzEvoro.newBillCheck.UnDoCheck";
-/// Source of the refusal of records whose made documents this version cannot remove yet.
+/// Source of the errors of removing the documents a verification made.
 inline constexpr const char* kSourceUnDoCheck = "davuzEvoro.NewBillCheck.UnDoCheck";
 
 /// NewBillCheck.UnDoCheck in the verification frame of `frame`'s object (no handler): every
@@ -35,23 +35,6 @@ void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool
 /// record's entry sums), in database order. A row without "FID" fails with 0x80044043; a
 /// record turned into a voucher fails with 0x800440be in `language_id`.
 void LoadUndoRows(db::Connection& connection, VectorPtr& Vect, std::string_view language_id);
-
-/// The ways an undo row is undone, in the order they are tested.
-enum class UndoPath {
-  Ordinary,                 ///< the record is reversed on its document
-  ReturnedNoteBill,         ///< the bill made by a returned note is removed
-  ReturnedNote,             ///< a returned note is reset, then the later tests apply
-  TransferReceiveBill,      ///< the receive bill made by a receivable transfer is removed
-  TransferredReceivable,    ///< the transfer-to partner's new bill is removed, then reversal
-  TransferAdvanceBill,      ///< the bill made by an advance transfer is removed
-  TransferredAdvance,       ///< the transfer-to partner's new advance is removed, then reversal
-  OffsetRefund,             ///< the refund made by an offset is removed
-  ReceiveBillWithTransfer,  ///< the receive or pay bill itself is removed
-};
-
-/// The first path of `row` that removes a document made by a verification, or nullopt when
-/// the row takes the ordinary reversal alone.
-std::optional<UndoPath> DocumentRemovalOf(const Dictionary& row);
 
 /// The batch that reverses undo row `row` on its document: remaining amounts raised, record
 /// and entries deleted, later records of the document raised, statuses reset.

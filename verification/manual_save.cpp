@@ -23,6 +23,7 @@
 #include "records/check_info_writer.h"
 #include "selection/open_documents.h"
 #include "services/round_amount.h"
+#include "verification/made_documents.h"
 #include "verification/receivable_payable.h"
 #include "verification/update_credit.h"
 
@@ -61,10 +62,6 @@ class ManualSave {
 
     kind_ = first.Value("FCheckType").ToLong();
     check_for_ = first.GetValue("FBCheckFor", Variant(true)).ToBool();
-    if (kind_ >= 3 && kind_ <= 6) {
-      throw ComError(err::kNotImplemented, kSourceSaveCheckinfo,
-                     "Verification kind " + Num(kind_) + " is not supported yet");
-    }
 
     CDataSource& data_source = *frame_.DataSource();
     // Kinds outside 0..6 need no right.
@@ -76,7 +73,12 @@ class ManualSave {
     connection_->Execute("Update t_rp_LockTable SET FInterID=-FInterID ");
     if (kind_ == kKindReceivableAgainstPayable) lists_ = BuildNumberLists(*bills_);
 
+    DocumentMaking making{frame_, sdsn_, arp_, *connection_, check_date_, {}};
+    MakeDocuments(making);
+
     check_id_ = AllocateNumber();
+    // What the save made is kept under its number: undo removes those documents and no other.
+    RecordMadeBills(*connection_, check_id_, making.made);
     for (int row_idx = 1; row_idx <= bills_->UBound(); ++row_idx) SaveRow(bills_->Item(row_idx));
 
     if (kind_ == kKindReceivableAgainstPayable) {
@@ -171,6 +173,37 @@ class ManualSave {
                        LoadLangString(key, language_));
   }
 
+  /// Kinds 3 to 6: the documents of each client row, in two passes. Each pass ends at the
+  /// first appended row and does not visit the rows it appends itself.
+  void MakeDocuments(DocumentMaking& making) {
+    if (kind_ < 3 || kind_ > 6) return;
+    if (!details_) details_ = Vector::Create();
+    auto each_client_row = [&](const auto& work) {
+      const int last = bills_->UBound();
+      for (int row_idx = 1; row_idx <= last; ++row_idx) {
+        const DictionaryPtr row = bills_->Item(row_idx);
+        if (row->GetValue("FIsNew", Variant(int16_t{0})).ToLong() == 1) break;
+        work(*row);
+      }
+    };
+    if (kind_ == 3 || kind_ == 4) {
+      each_client_row([&](Dictionary& row) {
+        if (kind_ == 3) {
+          NewTransferArpBill(making, row);
+        } else {
+          NewTransferAdvanceBill(making, row);
+        }
+      });
+    }
+    each_client_row([&](Dictionary& row) {
+      if (kind_ <= 4) {
+        NewReceiveBill(making, row, *bills_, *details_, kind_);
+      } else {
+        last_offset_bill_ = NewOffsetRefundBill(making, row, *bills_, *details_, kind_);
+      }
+    });
+  }
+
   static bool IsDifRate(const Dictionary& row) { return row.GetValue("FDifRate", Variant(false)).ToBool(); }
 
   std::shared_ptr<records::CheckInfoWriter> NewRecordWriter() const {
@@ -247,6 +280,13 @@ class ManualSave {
     const Currency amount_for = row.Value("FCheckAmountFor").ToCurrency();
     const double rate =
         amount_for.IsZero() ? 0.0 : RoundAmount(Variant(lines_total.ToDouble() / amount_for.ToDouble()), 6);
+    if (kind_ == 5 || kind_ == 6) {
+      // Every row's rate goes to the refund made for the last row.
+      connection_->Execute("update  t_rp_newReceiveBill set FExchangeRate=" + RateText(rate) +
+                           " , FAdjustExchangeRate=" + RateText(rate) + " where FBillID=" + Num(last_offset_bill_));
+      connection_->Execute("update  t_rp_contact set FExchangeRate=" + RateText(rate) +
+                           " where FBillID=" + Num(last_offset_bill_));
+    }
     if (kind_ == kKindReceivableAgainstPayable) {
       connection_->Execute("update  t_rp_contact set FExchangeRate=" + RateText(rate) +
                            " where FID=" + Num(row.Value("FTransferID").ToLong()));
@@ -263,6 +303,7 @@ class ManualSave {
   int32_t kind_ = 0;
   bool check_for_ = true;
   int32_t check_id_ = 0;
+  int32_t last_offset_bill_ = 0;
   NumberLists lists_;
   db::ConnectionPtr connection_;
 };

@@ -19,8 +19,9 @@ inline constexpr const char* kSourceSaveCheckinfo = "Davuzevoro.SaveCheckinfo";
 
 /// NewBillCheck.SaveCheckinfo in the verification frame of `frame`'s object: saves the
 /// documents of `vctBill` (with their entry lines in `vctDetail`) under one new verification
-/// number on the side `arp`. Kinds 0, 1, 2 and kinds outside 0..6 are saved; kinds 3 to 6 fail
-/// with E_NOTIMPL before anything is written. Keys the save sets stay in the caller's rows.
+/// number on the side `arp`. Kinds 3 to 6 first make their documents and append them to both
+/// vectors (rows and lines with "FIsNew" 1). Keys the save sets and rows it appends stay in the
+/// caller's vectors.
 void SaveCheckinfo(RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
                    bool arp);
 

@@ -1,7 +1,8 @@
 // The walk-through of `davuz demo`: creates the demo ledger, shows what it holds, then lists a
 // customer's open documents, saves a settlement and a partial one, shows the log and undoes one,
-// calling the public methods by name as any client would. Steps whose method this build does
-// not offer yet are named and skipped.
+// transfers a receivable to another customer and offsets an advance receipt against an advance
+// payment, shows the documents they made and undoes both, calling the public methods by name as
+// any client would. Steps whose method this build does not offer yet are named and skipped.
 #include "apps/davuz/demo.h"
 
 #include <unistd.h>
@@ -121,7 +122,7 @@ class Walkthrough {
     Called called;
     try {
       called.args = host::ConvertArguments(method, args, env_);
-      called.result = method.invoke(called.args);
+      called.result = method.invoke(called.args, env_.context.get());
     } catch (const ComError& error) {
       if (error.number() == err::kNotImplemented) {
         narrator_.out() << "   (" << narrator_.Text({"comes later: ", "后续提供：", "後續提供："}) << target << ")\n";
@@ -253,6 +254,67 @@ bool SaveSettlement(Walkthrough& walk, const Recordset& rows, size_t document, s
   return walk.Call("NewBillCheck.SaveCheckinfo", args).has_value();
 }
 
+// A verification row of kind `kind` for ledger row `contact`, verifying `amount`.
+Json KindRow(Walkthrough& walk, int contact, int kind, const std::string& amount) {
+  const RecordsetPtr rows = walk.Query("select * from t_RP_Contact where FID=" + std::to_string(contact));
+  if (rows->Rows().empty()) return Json::object();
+  Json bill = BillRow(*rows, 0, amount);
+  bill["FCheckType"] = kind;
+  bill["FPre"] = host::ToJson(rows->Rows()[0][static_cast<size_t>(rows->FieldIndex("FPre"))]);
+  return bill;
+}
+
+// Saves a verification of kind `kind` of the rows given (each with its lines for its amount)
+// on the receivable side and answers its number, or 0 when it was not saved.
+int SaveKind(Walkthrough& walk, Json vct_bill) {
+  Json vct_detail = Json::array();
+  for (const auto& bill : vct_bill) {
+    const Currency amount = Currency::Parse(bill["FCheckAmount"].get<std::string>());
+    for (auto& line : DetailLines(walk, bill, amount)) vct_detail.push_back(std::move(line));
+  }
+  Json args = Json::object();
+  args["vctBill"] = std::move(vct_bill);
+  args["vctDetail"] = std::move(vct_detail);
+  args["arp"] = true;
+  if (!walk.Call("NewBillCheck.SaveCheckinfo", args)) return 0;
+  const RecordsetPtr last = walk.Query("select max(FID) as FID from t_RP_NewCheckInfo");
+  return last->Rows().empty() ? 0 : last->Rows().front().front().ToLong();
+}
+
+// Undoes verification `check_id` on the receivable side.
+bool UndoNumber(Walkthrough& walk, int check_id) {
+  Json args = Json::object();
+  args["Vect"] = Json::array({Json::object({{"FID", check_id}})});
+  args["arp"] = true;
+  args["CheckID"] = check_id;
+  return walk.Call("NewBillCheck.UnDoCheck", args).has_value();
+}
+
+// The first open ledger row of `where`, or 0.
+int FirstRow(Walkthrough& walk, const std::string& where) {
+  const RecordsetPtr rows =
+      walk.Query("select FID from t_RP_Contact where FRemainAmount>0 and (FStatus & 1)=1 and " + where + " order by FID");
+  return rows->Rows().empty() ? 0 : rows->Rows().front().front().ToLong();
+}
+
+// The receivable side's verification log of the demo year.
+void ShowLog(Walkthrough& walk) {
+  Json prop = Json::object();
+  prop["CheckDateFrom"] = "2026-01-01";
+  prop["CheckDateTo"] = "2026-12-31";
+  prop["BillDateFrom"] = "2026-01-01";
+  prop["BillDateTo"] = "2026-12-31";
+  prop["billNumberFrom"] = "";
+  prop["billNumberTo"] = "";
+  Json args = Json::object();
+  args["arp"] = true;
+  args["prop"] = std::move(prop);
+  if (auto log = walk.Call("CheckInfos.GetCheckInfoList", args)) {
+    walk.ShowRecordset(log->result, {"FCheckID", "FCheckType", "FNumber", "FCheckAmount1", "FCheckAmount2",
+                                     "FRemainAmount", "FSortID"});
+  }
+}
+
 // Removes the temporary ledger at the end of the walk-through.
 class TemporaryLedger {
  public:
@@ -359,20 +421,7 @@ int RunDemo(const DemoCommand& command, std::ostream& out, std::ostream& err) {
 
   narrator.Step({"The verification log and its totals", "核销日志及合计", "核銷日誌及合計"});
   {
-    Json prop = Json::object();
-    prop["CheckDateFrom"] = "2026-01-01";
-    prop["CheckDateTo"] = "2026-12-31";
-    prop["BillDateFrom"] = "2026-01-01";
-    prop["BillDateTo"] = "2026-12-31";
-    prop["billNumberFrom"] = "";
-    prop["billNumberTo"] = "";
-    Json args = Json::object();
-    args["arp"] = true;
-    args["prop"] = std::move(prop);
-    if (auto log = walk.Call("CheckInfos.GetCheckInfoList", args)) {
-      walk.ShowRecordset(log->result, {"FCheckID", "FCheckType", "FNumber", "FCheckAmount1", "FCheckAmount2",
-                                       "FRemainAmount", "FSortID"});
-    }
+    ShowLog(walk);
     Json sum_prop = Json::object();
     sum_prop["FCustomer"] = kCustomer;
     Json sum_args = Json::object();
@@ -400,6 +449,50 @@ int RunDemo(const DemoCommand& command, std::ostream& out, std::ostream& err) {
   } else {
     narrator.Say({"(needs the saved verification above)", "（需要上面保存的核销）", "（需要上面儲存的核銷）"});
   }
+
+  // A receivable moved to another customer, and an advance receipt set against an advance
+  // payment: both make documents of their own, which the undo takes away again.
+  const std::string made_rows =
+      "select FID, FRP, FType, FPre, FCustomer, FNumber, FAmount, FRemainAmount from t_RP_Contact where FID>" +
+      std::to_string(walk.Query("select max(FID) from t_RP_Contact")->Rows().front().front().ToLong()) +
+      " order by FID";
+  narrator.Step({"Transfer 300.00 of the other receivable to customer 1005", "应收款转销：其他应收单 300.00 转给客户 1005",
+                 "應收款轉銷：其他應收單 300.00 轉給客戶 1005"});
+  int transfer_id = 0;
+  {
+    Json row = KindRow(walk, customer_rows->Rows()[*other_row][0].ToLong(), 3, "300");
+    row["FItemClassID2"] = 1;
+    row["FTransferCustomer"] = kCustomer + 1;
+    row["BillNumber"] = row["FNumber"];
+    transfer_id = SaveKind(walk, Json::array({row}));
+    if (transfer_id > 0) walk.Show(made_rows);
+  }
+
+  narrator.Step({"Offset 300.00 of an advance receipt against an advance payment",
+                 "预收款冲预付款：预收单与预付单各冲 300.00", "預收款衝預付款：預收單與預付單各衝 300.00"});
+  int offset_id = 0;
+  {
+    const int receipt = FirstRow(walk, "FRP=1 and FType=5 and FPre=1");
+    const int payment = FirstRow(walk, "FRP=0 and FType=6 and FPre=1");
+    Json advance = KindRow(walk, receipt, 5, "300");
+    Json paid = KindRow(walk, payment, 5, "300");
+    paid["FOpposite"] = 1;
+    offset_id = SaveKind(walk, Json::array({advance, paid}));
+    if (offset_id > 0) walk.Show(made_rows);
+  }
+
+  narrator.Step({"Both in the verification log", "两笔核销都在核销日志中", "兩筆核銷都在核銷日誌中"});
+  ShowLog(walk);
+  walk.Show("select FID, FCheckType, FContactID, FCheckAmount, FTransfer, FARToAR, FZXID from t_RP_NewCheckInfo where FID in (" +
+            std::to_string(transfer_id) + "," + std::to_string(offset_id) + ") order by FInterID");
+
+  narrator.Step({"Undo both: the documents they made are gone", "反核销两笔：生成的单据已删除",
+                 "反核銷兩筆：生成的單據已刪除"});
+  for (int check_id : {offset_id, transfer_id}) {
+    if (check_id > 0) UndoNumber(walk, check_id);
+  }
+  walk.Show(made_rows);
+  walk.Show(kCustomerRows);
 
   narrator.out() << "\n";
   if (walk.failed()) {

@@ -1,8 +1,13 @@
-// The command-line host `davuz`: init, sql, call, methods and demo over the library, for
+// The command-line host `davuz`: init, sql, call, methods, autocheck and demo over the library, for
 // people and scripts; every bad input ends with one line on stderr and exit code 2.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
 #include <iostream>
 
+#include "apps/davuz/autocheck_command.h"
 #include "apps/davuz/commands.h"
 #include "apps/davuz/demo.h"
 #include "foundation/com_error.h"
@@ -12,6 +17,16 @@
 namespace {
 
 constexpr const char* kLanguages[] = {"chs", "cht", "en"};
+
+// Set by the first Ctrl-C of `davuz autocheck`: the run stops after rolling back the partner it
+// is settling. A second Ctrl-C ends the process at once (nothing uncommitted is kept).
+std::atomic<bool> g_stop_requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+
+extern "C" void OnInterrupt(int) {
+  g_stop_requested.store(true);
+  std::signal(SIGINT, SIG_DFL);
+}
 
 int Main(int argc, char** argv) {
   using namespace davuz::cli;
@@ -54,6 +69,28 @@ int Main(int argc, char** argv) {
   auto* methods_cmd = app.add_subcommand("methods", "List the public methods with their parameters");
   methods_cmd->add_option("CLASS", methods.class_name, "CheckInfos, clsCheckInfo or NewBillCheck");
 
+  AutoCheckCommand autocheck;
+  auto* autocheck_cmd =
+      app.add_subcommand("autocheck", "Verify every partner of one side automatically, each in its own transaction");
+  autocheck_cmd->add_option("DB", autocheck.db, "An existing ledger database file")->required();
+  autocheck_cmd->add_option("--side", autocheck.side, "receivable or payable")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"receivable", "payable"}));
+  autocheck_cmd->add_option("--date", autocheck.date, "The verification date, yyyy-mm-dd (default today)");
+  autocheck_cmd->add_option("--from", autocheck.from, "Lowest partner id to settle")->check(CLI::PositiveNumber);
+  autocheck_cmd->add_option("--to", autocheck.to, "Highest partner id to settle")->check(CLI::PositiveNumber);
+  autocheck_cmd->add_flag("--dry-run", autocheck.dry_run, "Show each verification that would be made; write nothing");
+  autocheck_cmd->add_flag("--json", autocheck.json, "Print the summary as JSON");
+  autocheck_cmd->add_option("--user", autocheck.user, "The verifying user (t_User.FName); default the administrator");
+  autocheck_cmd->add_option("--lang", autocheck.language, "Language of messages")
+      ->capture_default_str()
+      ->check(CLI::IsMember({kLanguages[0], kLanguages[1], kLanguages[2]}));
+  autocheck_cmd->add_flag("--trace-sql", autocheck.trace_sql, "Print each statement as issued and as translated (stderr)");
+  autocheck_cmd->footer(
+      "Progress goes to stderr (a bar on a terminal), the summary to stdout. Ctrl-C stops the run:\n"
+      "finished partners stay settled, the current one is rolled back; run again for the rest.\n"
+      "Exit codes: 0 done, 1 a partner was refused, 2 a usage error, 130 interrupted.");
+
   DemoCommand demo;
   auto* demo_cmd = app.add_subcommand("demo", "A narrated walk-through on a fresh demo ledger");
   demo_cmd->add_option("DB", demo.db, "Where to create the demo ledger (default: a temporary file)");
@@ -65,11 +102,11 @@ int Main(int argc, char** argv) {
 
   // A first word that names no command: say which word, not only that a command is missing.
   bool known = argc <= 1 || argv[1][0] == '-';
-  for (const auto* command : {init_cmd, sql_cmd, call_cmd, methods_cmd, demo_cmd}) {
+  for (const auto* command : {init_cmd, sql_cmd, call_cmd, methods_cmd, autocheck_cmd, demo_cmd}) {
     known = known || command->get_name() == argv[1];
   }
   if (!known) {
-    std::cerr << "davuz: unknown command \"" << argv[1] << "\" (the commands: init, sql, call, methods, demo)\n";
+    std::cerr << "davuz: unknown command \"" << argv[1] << "\" (the commands: init, sql, call, methods, autocheck, demo)\n";
     return davuz::host::kExitUsage;
   }
 
@@ -87,9 +124,13 @@ int Main(int argc, char** argv) {
   try {
     if (init_cmd->parsed()) return RunInit(init, std::cout);
     if (sql_cmd->parsed()) return RunSql(sql, std::cin, std::cout, std::cerr);
-    if (call_cmd->parsed() || demo_cmd->parsed()) davuz::host::RegisterHostComponents();
+    if (call_cmd->parsed() || demo_cmd->parsed() || autocheck_cmd->parsed()) davuz::host::RegisterHostComponents();
     if (call_cmd->parsed()) return RunCallCommand(call, std::cin, std::cout, std::cerr);
     if (methods_cmd->parsed()) return RunMethods(methods, std::cout);
+    if (autocheck_cmd->parsed()) {
+      std::signal(SIGINT, OnInterrupt);
+      return RunAutoCheck(autocheck, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, &g_stop_requested);
+    }
     if (demo_cmd->parsed()) return RunDemo(demo, std::cout, std::cerr);
   } catch (const davuz::host::UsageError& error) {
     std::cerr << "davuz: " << error.what() << "\n";

@@ -414,7 +414,8 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
   if (is_dml) {
     run.result.rows_affected = sqlite3_changes64(db_);
     int64_t identity_after = sqlite3_last_insert_rowid(db_);
-    if (step.sets_identity && identity_after != identity_before) {
+    // A row inserted sets @@IDENTITY even when its id equals the last one of another table.
+    if (step.sets_identity && (identity_after != identity_before || run.result.rows_affected > 0)) {
       state_.identity = SqlValue{SqlValue::Kind::Integer, identity_after, 0, {}};
     }
   }

@@ -168,6 +168,20 @@ GO
 CREATE INDEX IX_t_rp_CheckEntry_FContactID ON t_rp_CheckEntry (FContactID);
 GO
 
+-- t_rp_CheckMadeBill: document made by a verification: 1 in t_rp_ARPBill, 2 in t_rp_NewReceiveBill
+CREATE TABLE t_rp_CheckMadeBill (
+    FID int NULL CONSTRAINT DF_t_rp_CheckMadeBill_FID DEFAULT 0,
+    FBillTable smallint NULL CONSTRAINT DF_t_rp_CheckMadeBill_FBillTable DEFAULT 0,
+    FBillID int NULL CONSTRAINT DF_t_rp_CheckMadeBill_FBillID DEFAULT 0,
+    FContactID int NULL CONSTRAINT DF_t_rp_CheckMadeBill_FContactID DEFAULT 0,
+    FSourceContactID int NULL CONSTRAINT DF_t_rp_CheckMadeBill_FSourceContactID DEFAULT 0
+);
+GO
+CREATE INDEX IX_t_rp_CheckMadeBill_FID ON t_rp_CheckMadeBill (FID);
+GO
+CREATE INDEX IX_t_rp_CheckMadeBill_FBillTable_FBillID ON t_rp_CheckMadeBill (FBillTable, FBillID);
+GO
+
 -- t_rp_ARPBill: other receivable and other payable bills
 CREATE TABLE t_rp_ARPBill (
     FBillID int IDENTITY(1,1) NOT NULL,

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/transcripts.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,15 +87,6 @@ std::string ReadFile(const fs::path& path) {
   return out.str();
 }
 
-std::vector<fs::path> TranscriptFiles() {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(DAVUZ_CLI_CASES)) {
-    if (entry.path().extension() == ".t") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 class Transcript : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(Transcript, Runs) {
@@ -149,13 +142,10 @@ TEST_P(Transcript, Runs) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<fs::path>& info) {
-  std::string name = info.param.stem().string();
-  for (char& ch : name) {
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return name;
+  return davuz::test::TranscriptCaseName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, Transcript, ::testing::ValuesIn(TranscriptFiles()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cli, Transcript, ::testing::ValuesIn(davuz::test::TranscriptFiles(DAVUZ_CLI_CASES)),
+                         CaseName);
 
 }  // namespace

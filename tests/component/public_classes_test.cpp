@@ -26,14 +26,6 @@ using platform::ComponentRegistry;
 /// The methods this version does not offer yet, as "<Class>.<Method>". Remove a line when the
 /// method is wired to its subsystem.
 const std::set<std::string> kNotOffered = {
-    "CheckInfos.GetBillCheckList",
-    "CheckInfos.CreateBillCheckList",
-    "CheckInfos.GetBillDetail",
-    "NewBillCheck.getlist_old",
-    "NewBillCheck.AutoCheck",
-    "NewBillCheck.DoAutocheck",
-    "NewBillCheck.SetAutoCheckRs",
-    "NewBillCheck.SaveCheckByNumber",
 };
 
 /// One public method called with plain arguments on a new object of its class.

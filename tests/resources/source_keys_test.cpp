@@ -22,6 +22,9 @@ const char* const kSubsystemDirs[] = {"frame",        "ledger", "services", "rec
                                       "verification", "undo",   "automatic", "queries", "component",
                                       "outside"};
 
+// The mark of a line whose Chinese text is part of an SQL statement, not a message.
+constexpr const char* kStatementTextMark = "// statement text, not a message";
+
 bool HasChinese(const std::string& text) {
   // UTF-8 lead bytes 0xE4 to 0xE9 start the CJK unified ideographs U+4E00 to U+9FFF.
   for (unsigned char byte : text) {
@@ -80,6 +83,8 @@ TEST(SourceKeysTest, EveryChineseTextInTheSubsystemsIsATranslatedKey) {
       std::ifstream in(entry.path());
       std::string line;
       for (int line_number = 1; std::getline(in, line); ++line_number) {
+        // Names that a statement carries as fixed text, whatever the caller's language.
+        if (line.find(kStatementTextMark) != std::string::npos) continue;
         for (const std::string& literal : Literals(line)) {
           if (HasChinese(literal) && !keys.count(TrimBlanks(literal))) {
             missing << fs::relative(entry.path(), root).string() << ":" << line_number << ": \"" << literal

@@ -234,3 +234,31 @@ TEST_F(ExecutionTest, OtherSubqueriesInSetStayAsWritten) {
 
 }  // namespace
 }  // namespace davuz::db::sqlite
+
+namespace davuz::db::sqlite {
+namespace {
+
+// A row inserted into a table with an identity whose new id equals the row id of the last
+// insert into a table without one still sets @@IDENTITY: on a new ledger the first bill gets
+// id 1 right after entry rows got row id 1.
+TEST(IdentityTest, AnInsertWhoseIdRepeatsTheLastOneOfAnotherTableSetsTheIdentity) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  {
+    TsqlEngineImpl engine(db);
+    engine.Execute("create table a (FName varchar(10))", {}, nullptr, nullptr);
+    engine.Execute("create table b (FID int identity(1,1), FName varchar(10))", {}, nullptr, nullptr);
+    engine.Execute("insert into a (FName) values ('x')", {}, nullptr, nullptr);
+    engine.Execute("insert into b (FName) values ('y')", {}, nullptr, nullptr);
+    BatchResult r = engine.Execute("select @@IDENTITY", {}, nullptr, nullptr);
+    ASSERT_FALSE(r.result_sets.at(0).rows.at(0).at(0).IsNull());
+    EXPECT_EQ(r.result_sets.at(0).rows.at(0).at(0).ToLong(), 1);
+    // An insert of no row leaves it as it was.
+    engine.Execute("insert into b (FName) select FName from a where 1=0", {}, nullptr, nullptr);
+    EXPECT_EQ(engine.Execute("select @@IDENTITY", {}, nullptr, nullptr).result_sets.at(0).rows.at(0).at(0).ToLong(), 1);
+  }
+  sqlite3_close(db);
+}
+
+}  // namespace
+}  // namespace davuz::db::sqlite

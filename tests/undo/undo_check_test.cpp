@@ -339,43 +339,6 @@ TEST_F(UndoCheckTest, NumberAlreadyUndoneIsRefused) {
   ExpectSameRows(undone, TakeSnapshot());
 }
 
-TEST_F(UndoCheckTest, RecordsOfDocumentsMadeByAVerificationAreRefusedAsNotSupportedYet) {
-  struct Case {
-    const char* label;
-    const char* change;  // applied to the last record of the verification
-  };
-  const Case cases[] = {
-      {"returned note with its bill", "FUnTread=1,FUnTreadID=5"},
-      {"returned note", "FUnTread=1"},
-      {"receivable transfer, receive bill", "FARToAR=1"},
-      {"receivable transfer, transfer-to partner's bill", "FARToAR=1,FZXID=3"},
-      {"advance transfer", "FPreToPre=1"},
-      {"offset refund", "FTransfer=2"},
-      {"receive bill with its transfer", "FTransfer=1,FTransferID=99999"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    const int32_t number = SaveCheck(ReceiptAgainstInvoice());
-    // The receipt's record (type 5) for the case of the receive bill itself.
-    Exec(std::string("update t_RP_NewCheckInfo set ") + c.change + " where FID=" + std::to_string(number) +
-         " and FType=5");
-    const Snapshot saved = TakeSnapshot();
-    try {
-      Undo({number});
-      FAIL() << "no error";
-    } catch (const ComError& error) {
-      EXPECT_EQ(error.number(), err::kNotImplemented);
-      EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.UnDoCheck");
-      EXPECT_NE(error.description().find("not supported yet"), std::string::npos) << error.description();
-    }
-    ExpectSameRows(saved, TakeSnapshot());
-    // Leave the ledger clean for the next case.
-    Exec("update t_RP_NewCheckInfo set FUnTread=0,FUnTreadID=0,FARToAR=0,FZXID=0,FPreToPre=0,FTransfer=0,"
-         "FTransferID=0 where FID=" + std::to_string(number));
-    Undo({number});
-  }
-}
-
 TEST_F(UndoCheckTest, UserWithoutTheUndoRightIsRefused) {
   const int32_t number = SaveCheck(ReceiptAgainstInvoice());
   const Snapshot saved = TakeSnapshot();

@@ -12,31 +12,12 @@
 
 #include "foundation/error_numbers.h"
 #include "outside/bill_update.h"
+#include "tests/support/slow_first_bill_update.h"
 #include "platform/component_registry.h"
 #include "tests/verification/save_fixture.h"
 
 namespace davuz::test {
 namespace {
-
-/// A document updater whose first call says that the save holding the lock has come this far,
-/// then keeps that save open a while; later calls pass at once.
-class SlowFirstBillUpdate final : public outside::BillUpdateService {
- public:
-  SlowFirstBillUpdate(std::atomic<bool>& first, std::promise<void>& inside) : first_(first), inside_(inside) {}
-  void UpdateRPDetail(std::string_view, DictionaryPtr&) override {
-    if (!first_.exchange(false)) return;
-    inside_.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
-  void UnUpdateRPDetail(std::string_view, DictionaryPtr&) override {}
-  int32_t SaveRPBill(std::string_view, DictionaryPtr&, VectorPtr&) override { return 0; }
-  int32_t SaveReceiveBillCheck(std::string_view, DictionaryPtr&, ObjectPtr&) override { return 0; }
-  void SaveReceiveBillCheckEntry(std::string_view, int32_t, VectorPtr&) override {}
-
- private:
-  std::atomic<bool>& first_;
-  std::promise<void>& inside_;
-};
 
 class ConcurrentSaveTest : public SaveFixture {
  protected:

@@ -387,21 +387,6 @@ TEST_F(ManualSaveTest, UserWithoutTheRightOfTheKindIsRefused) {
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
 }
 
-TEST_F(ManualSaveTest, KindsThreeToSixAreRefusedBeforeAnythingIsWritten) {
-  AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
-  for (int kind = 3; kind <= 6; ++kind) {
-    SCOPED_TRACE(kind);
-    VectorPtr bills = Rows({BillRow(11, 3, 11, "40", "", kind)});
-    VectorPtr details = Rows({});
-    const ComError error = SaveFails(bills, details);
-    EXPECT_EQ(error.number(), err::kNotImplemented);
-    EXPECT_EQ(error.source(), "Davuzevoro.SaveCheckinfo");
-    EXPECT_NE(error.description().find("not supported yet"), std::string::npos);
-  }
-  EXPECT_EQ(Count("t_RP_NewCheckInfo"), 0);
-  EXPECT_EQ(Scalar("select FInterID from t_rp_LockTable").ToLong(), 1);
-}
-
 /// A document updater that refuses every document.
 class FailingBillUpdate final : public outside::BillUpdateService {
  public:

@@ -57,6 +57,11 @@ TEST_F(OutsideBillsTest, OtherBillIsSavedWithLinesAndLedgerRow) {
   EXPECT_EQ(Count("t_rp_ARPBillEntry", "FBillID=" + id), 2);
   EXPECT_EQ(Money("select FRemainAmount from t_rp_ARPBillEntry where FEntryID=2 and FBillID=" + id), M("40"));
   EXPECT_EQ(Count("t_RP_Contact", "FType=1 and FRP=1 and FRemainAmount=100 and FRPBillID=" + id), 1);
+  // The ledger row links the bill by FRPBillID only, and a collection plan covers the bill.
+  EXPECT_EQ(Count("t_RP_Contact", "FBillID<>0"), 0);
+  EXPECT_EQ(Money("select sum(FRemainAmount) from t_rp_Plan_Ar where FOrgID=(select FID from t_RP_Contact where "
+                  "FRPBillID=" + id + ")"),
+            M("100"));
 }
 
 TEST_F(OutsideBillsTest, ReceiveBillIsSavedAndAuditedAndItsAuditCancelled) {
@@ -81,12 +86,17 @@ TEST_F(OutsideBillsTest, ReceiveBillIsSavedAndAuditedAndItsAuditCancelled) {
   EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 1);
   EXPECT_EQ(Scalar("select FStatus & 1 from t_RP_Contact where FBillID=" + id).ToLong(), 1);
 
-  // A bill verified elsewhere keeps its audit, unless the cancel comes from that verification.
+  // The verification that made the bill may cancel its audit; a bill verified elsewhere too
+  // keeps it, unless the cancel comes from the verification that uses it.
   const std::string contact = Scalar("select FID from t_RP_Contact where FBillID=" + id).ToString();
   Exec("insert into t_RP_NewCheckInfo (FID,FContactID) values (1," + contact + ")");
   outside::CheckBillOptions cancel;
   cancel.bAutoBill = true;
   cancel.bCancel = true;
+  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 0, false, cancel);
+  EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 0);
+  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 16394, false, audit);
+  Exec("insert into t_RP_NewCheckInfo (FID,FContactID) values (2," + contact + ")");
   try {
     auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 0, false, cancel);
     ADD_FAILURE() << "no error";

@@ -9,6 +9,14 @@ $ davuz demo
 > 3259.46
 > == 7. Undo the partial settlement
 > 800.00 |        800.00
+> == 8. Transfer 300.00 of the other receivable
+>   1005 | QTYS000007 |  300.00 |        300.00
+> == 9. Offset 300.00 of an advance receipt
+>   2006 | TKD000025  | -300.00 |          0.00
+> == 10. Both in the verification log
+> Advance receipt against advance payment
+> == 11. Undo both
+> (0 rows)
 > Demo finished.
 
 $ ls | wc -l

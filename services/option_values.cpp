@@ -1,4 +1,4 @@
-// Conversions of the caller's option values for the log and list statements; every refusal
+// Conversions of the caller's option values for the statements of queries and lists; every refusal
 // names the key and the value, so that a bad option never turns into a broken statement.
 #include <cmath>
 #include <cstdint>
@@ -10,9 +10,9 @@
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
 #include "frame/localization.h"
-#include "queries/prop_values_internal.h"
+#include "services/option_values.h"
 
-namespace davuz::queries {
+namespace davuz {
 namespace {
 
 std::string Shown(const Variant& value) {
@@ -52,6 +52,17 @@ int64_t IdValue(const Dictionary& prop, std::string_view key, int32_t default_va
   return static_cast<int64_t>(std::llround(number));
 }
 
+Currency AmountValue(const Dictionary& prop, std::string_view key, std::string_view source) {
+  const Variant value = prop.Value(key);
+  if (value.IsBlank()) return Currency();
+  if (value.IsObject()) Refuse(key, value, "an amount", source);
+  try {
+    return value.ToCurrency();
+  } catch (const ComError&) {
+    Refuse(key, value, "an amount", source);
+  }
+}
+
 DateTime DateValue(const Variant& value, std::string_view key, std::string_view source) {
   if (value.IsEmpty()) return DateTime();
   if (value.IsNull() || value.IsObject()) Refuse(key, value, "a date", source);
@@ -87,4 +98,4 @@ std::string Label(std::string_view key, std::string_view language_id) {
   return LiteralBody(LoadLangString(key, language_id));
 }
 
-}  // namespace davuz::queries
+}  // namespace davuz

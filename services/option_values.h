@@ -1,4 +1,4 @@
-// How the log and list queries turn the caller's option values into SQL text: ids as numbers,
+// How the queries and lists turn the caller's option values into SQL text: ids as numbers,
 // dates as "yyyy-mm-dd", texts as literal bodies; a value that is none of these is refused.
 #pragma once
 
@@ -6,16 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/currency.h"
 #include "foundation/dictionary.h"
 #include "foundation/variant.h"
 
-namespace davuz::queries {
+namespace davuz {
 
 /// The value of `key` (or `default_value` when absent) as an integer: a number beyond 32 bits
 /// keeps its value (beyond 64 bits the nearest end), so that an id out of range matches
 /// nothing instead of failing. A value that is no number raises 0x80020005 with `source`,
 /// naming the key and the value.
 int64_t IdValue(const Dictionary& prop, std::string_view key, int32_t default_value, std::string_view source);
+
+/// The value of `key` as an amount (0 when absent or blank). A value that is no number raises
+/// 0x80020005 with `source`, naming the key and the value.
+Currency AmountValue(const Dictionary& prop, std::string_view key, std::string_view source);
 
 /// A date value as "yyyy-mm-dd": Empty, Null and blank text give "" (so that the comparison
 /// lists nothing, as the database reads '' as 1900-01-01); a Date, a serial number or a date
@@ -35,4 +40,4 @@ std::string LiteralBody(std::string_view text);
 /// The message `key` in `language_id`, ready to stand between single quotes.
 std::string Label(std::string_view key, std::string_view language_id);
 
-}  // namespace davuz::queries
+}  // namespace davuz

@@ -1,0 +1,128 @@
+// For benchmarks that change the ledger they run on: a prepared ledger file copied afresh for
+// each iteration, and statements prepared once for the hand-written baselines.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "bench/bench_ledger.h"
+
+#include "foundation/currency.h"
+
+namespace davuz::bench {
+
+/// A directory of this process with the template ledger `template.db` (the caller fills it) and
+/// the copies the iterations work on, each under a name of its own; removed at the end.
+class LedgerCopies {
+ public:
+  explicit LedgerCopies(const std::string& name)
+      : dir_(std::filesystem::temp_directory_path() / ("davuz-bench-" + name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    template_path_ = (dir_ / "template.db").string();
+  }
+  ~LedgerCopies() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  LedgerCopies(const LedgerCopies&) = delete;
+  LedgerCopies& operator=(const LedgerCopies&) = delete;
+
+  const std::string& TemplatePath() const { return template_path_; }
+  /// A fresh copy of the template.
+  std::string Copy() {
+    const std::string path = (dir_ / ("work-" + std::to_string(++copies_) + ".db")).string();
+    std::filesystem::copy_file(template_path_, path);
+    return path;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::string template_path_;
+  int copies_ = 0;
+};
+
+/// A statement prepared once, bound by position (money as the embedded engine stores it), run
+/// to its end and reset.
+class Prepared {
+ public:
+  Prepared(sqlite3* db, const std::string& sql) : db_(db) {
+    ledger_detail::Check(db_, sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, nullptr), sql);
+  }
+  ~Prepared() { sqlite3_finalize(stmt_); }
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
+
+  sqlite3_stmt* get() const { return stmt_; }
+  Prepared& Int(int64_t value) {
+    sqlite3_bind_int64(stmt_, ++index_, value);
+    return *this;
+  }
+  Prepared& Money(int64_t cents) {
+    sqlite3_bind_double(stmt_, ++index_, static_cast<double>(cents) / 100.0);
+    return *this;
+  }
+  Prepared& Money(Currency value) {
+    sqlite3_bind_double(stmt_, ++index_, value.ToDouble());
+    return *this;
+  }
+  /// Steps through every row (a query's rows are read and dropped) and resets.
+  void Run() {
+    while (sqlite3_step(stmt_) == SQLITE_ROW) {
+    }
+    Reset();
+  }
+  void Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    index_ = 0;
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  int index_ = 0;
+};
+
+/// Per iteration: `call` on one fresh copy (timed), then `baseline` on another (timed apart);
+/// reports `<name>_ms`, "baseline_ms" and their "ratio". `call` answers an error text, empty
+/// when it did its work.
+template <class Call, class Baseline>
+void CompareWithBaseline(benchmark::State& state, LedgerCopies& copies, const std::string& name, Call&& call,
+                         Baseline&& baseline) {
+  using Clock = std::chrono::steady_clock;
+  double seconds = 0;
+  double base_seconds = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string path = copies.Copy();
+    const std::string base_path = copies.Copy();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    const std::string error = call(path);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    state.PauseTiming();
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    const auto base_start = Clock::now();
+    baseline(base_path);
+    base_seconds += std::chrono::duration<double>(Clock::now() - base_start).count();
+    ++runs;
+    state.ResumeTiming();
+  }
+  if (runs == 0) return;
+  state.counters[name + "_ms"] = 1000.0 * seconds / runs;
+  state.counters["baseline_ms"] = 1000.0 * base_seconds / runs;
+  state.counters["ratio"] = seconds / base_seconds;
+}
+
+}  // namespace davuz::bench

@@ -1,0 +1,139 @@
+// The automatic verification's ledger: the shared per-test ledger file, documents of one or
+// two partners with their bills and ledger rows, and calls of NewBillCheck's methods.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "component/new_bill_check.h"
+#include "foundation/com_error.h"
+#include "foundation/currency.h"
+#include "foundation/dictionary.h"
+#include "outside/register_bills.h"
+#include "platform/component_registry.h"
+#include "tests/support/ledger_test.h"
+
+namespace davuz::test {
+
+/// One open document of a test: its ledger row FID is `id`, and so is its bill's key.
+struct DocSpec {
+  int id;
+  int type;          ///< 1..6, 11..16
+  const char* date;  ///< FDate
+  const char* amount;
+  int partner = 501;
+  int check_type = 0;  ///< FCheckType of the ledger row
+  int status = 1;      ///< FStatus (1: audited)
+  int rp = -1;         ///< FRP; -1: by kind (even kinds payable)
+  int pre = 0;
+};
+
+class AutoFixture : public LedgerTest {
+ protected:
+  void SetUp() override {
+    LedgerTest::SetUp();
+    outside::RegisterBillComponents();
+    SetProperty("SubID", "AR");
+  }
+
+  static int SideOf(const DocSpec& doc) {
+    if (doc.rp >= 0) return doc.rp;
+    return (doc.type % 2 == 1) ? 1 : 0;
+  }
+
+  /// Writes the documents with their bill heads and ledger rows (remaining = amount).
+  void AddDocuments(const std::vector<DocSpec>& docs) const {
+    std::string sql = "SET IDENTITY_INSERT t_RP_Contact ON\r\n";
+    for (const DocSpec& doc : docs) {
+      const std::string id = std::to_string(doc.id);
+      const std::string amount = doc.amount;
+      const int rp = SideOf(doc);
+      const int base = doc.type > 10 ? doc.type - 10 : doc.type;
+      std::string link = "FRPBillID";
+      if (doc.type <= 6) {
+        if (base == 1 || base == 2) {
+          sql += "SET IDENTITY_INSERT t_rp_ARPBill ON\r\ninsert into t_rp_ARPBill (FBillID,FRP,FStatus,FNumber,FDate,"
+                 "FCustomer,FCurrencyID,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (" +
+                 id + "," + std::to_string(rp) + ",1,'DOC-" + id + "','" + doc.date + "'," +
+                 std::to_string(doc.partner) + ",1," + amount + "," + amount + "," + amount + "," + amount +
+                 ")\r\nSET IDENTITY_INSERT t_rp_ARPBill OFF\r\n";
+        } else if (base == 3 || base == 4) {
+          sql += std::string("insert into ") + (base == 3 ? "ICSale (FInterID,FBillNo,FArApStatus,FCustID" :
+                                                            "ICPurchase (FInterID,FBillNo,FArApStatus,FSupplyID") +
+                 ",FDate,FCurrencyID,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (" + id + ",'DOC-" + id +
+                 "',1," + std::to_string(doc.partner) + ",'" + doc.date + "',1," + amount + "," + amount + "," +
+                 amount + "," + amount + ")\r\n";
+          link = "FInvoiceID";
+        } else {
+          sql += "SET IDENTITY_INSERT t_rp_NewReceiveBill ON\r\ninsert into t_rp_NewReceiveBill (FBillID,FRP,FPre,"
+                 "FStatus,FNumber,FDate,FCustomer,FCurrencyID,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) "
+                 "values (" + id + "," + std::to_string(rp) + "," + std::to_string(doc.pre) + ",1,'DOC-" + id +
+                 "','" + doc.date + "'," + std::to_string(doc.partner) + ",1," + amount + "," + amount + "," +
+                 amount + "," + amount + ")\r\nSET IDENTITY_INSERT t_rp_NewReceiveBill OFF\r\n";
+          link = "FBillID";
+        }
+      } else {
+        link = "FBegID";
+      }
+      sql += "insert into t_RP_Contact (FID,FYear,FPeriod,FRP,FType,FPre,FDate,FFincDate,FNumber,FItemClassID,"
+             "FCustomer,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor,FStatus,"
+             "FCheckType," + link + ") values (" + id + ",2026,3," + std::to_string(rp) + "," +
+             std::to_string(doc.type) + "," + std::to_string(doc.pre) + ",'" + doc.date + "','" + doc.date +
+             "','DOC-" + id + "'," + (rp == 1 ? "1," : "8,") + std::to_string(doc.partner) + ",1,1," + amount + "," +
+             amount + "," + amount + "," + amount + "," + std::to_string(doc.status) + "," +
+             std::to_string(doc.check_type) + "," + id + ")\r\n";
+    }
+    sql += "SET IDENTITY_INSERT t_RP_Contact OFF";
+    Exec(sql);
+  }
+
+  /// The selection of AutoCheck for `partner` on 2026-03-31 in local currency.
+  static DictionaryPtr Selection(int partner = 501) {
+    DictionaryPtr prop = Dictionary::Create();
+    prop->Set("CustomerID", Variant(int32_t{partner}));
+    prop->Set("FCheckDate", Variant("2026-03-31"));
+    prop->Set("CurrencyID", Variant(int32_t{1}));
+    return prop;
+  }
+
+  static std::shared_ptr<NewBillCheck> NewChecker() {
+    return platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+  }
+  void AutoCheck(const DictionaryPtr& prop, bool arp = true, const std::string& filter = "") const {
+    AutoCheckAs(sdsn_, prop, arp, filter);
+  }
+  static void AutoCheckAs(const std::string& sdsn, const DictionaryPtr& prop, bool arp = true,
+                          const std::string& filter = "") {
+    NewChecker()->AutoCheck(sdsn, arp, prop, filter);
+  }
+  /// The error a call raises (or a test failure when it raises none).
+  template <class Call>
+  static ComError Caught(Call&& call) {
+    try {
+      call();
+    } catch (const ComError& error) {
+      return error;
+    }
+    ADD_FAILURE() << "no error was raised";
+    return ComError(5, "", "");
+  }
+
+  Currency Money(const std::string& sql) const {
+    const Variant value = Scalar(sql);
+    return value.IsNull() ? Currency{} : value.ToCurrency();
+  }
+  Currency Remaining(int contact) const {
+    return Money("select FRemainAmount from t_RP_Contact where FID=" + std::to_string(contact));
+  }
+  /// The verified amount of `contact`'s records, or nothing when it has none.
+  std::optional<Currency> Verified(int contact) const {
+    if (Count("t_RP_NewCheckInfo", "FContactID=" + std::to_string(contact)) == 0) return std::nullopt;
+    return Money("select sum(FCheckAmount) from t_RP_NewCheckInfo where FContactID=" + std::to_string(contact));
+  }
+};
+
+inline Currency M(const char* text) { return Currency::Parse(text); }
+
+}  // namespace davuz::test
