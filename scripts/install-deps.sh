@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libfmt-dev libcpp-httplib-dev
   libssl-dev zlib1g-dev libbrotli-dev openssl
-  unixodbc-dev
+  unixodbc-dev odbcinst tdsodbc libsqliteodbc
 )
 
 missing=()

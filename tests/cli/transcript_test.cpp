@@ -145,7 +145,15 @@ std::string CaseName(const ::testing::TestParamInfo<fs::path>& info) {
   return davuz::test::TranscriptCaseName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, Transcript, ::testing::ValuesIn(davuz::test::TranscriptFiles(DAVUZ_CLI_CASES)),
-                         CaseName);
+// The transcripts of this build: the SQL Server ones need the driver over unixODBC.
+std::vector<fs::path> CliTranscripts() {
+  std::vector<fs::path> files = davuz::test::TranscriptFiles(DAVUZ_CLI_CASES);
+#ifndef DAVUZ_CLI_WITH_ODBC
+  std::erase_if(files, [](const fs::path& file) { return file.stem().string().rfind("sqlserver", 0) == 0; });
+#endif
+  return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, Transcript, ::testing::ValuesIn(CliTranscripts()), CaseName);
 
 }  // namespace
