@@ -217,6 +217,7 @@ inline void BuildLedger(const std::string& path, const LedgerShape& shape) {
   {
     // The engine registers TSQLCI, which the DDL's text columns and indexes name.
     db::sqlite::TsqlEngine engine(db);
+    engine.SetLedgerCollation(db::sqlite::kDefaultCollation);
     Exec(db, "PRAGMA journal_mode=OFF");
     Exec(db, "PRAGMA synchronous=OFF");
     for (const std::string& ddl : schema::SqliteDdl()) Exec(db, ddl);

@@ -143,6 +143,7 @@ Image Build(const LedgerFileOptions& options, sqlite3_int64& size) {
   // The engine registers the TSQLCI collation and the T-SQL functions that the schema's column
   // declarations and views name.
   db::sqlite::TsqlEngine engine(db.get());
+  engine.SetLedgerCollation(db::sqlite::kDefaultCollation);  // the ledger's text order, recorded in the file
   Exec(db.get(), "BEGIN");
   ExecAll(db.get(), SqliteDdl());
   // The rows are T-SQL, as a SQL Server ledger receives them: the engine writes their amounts

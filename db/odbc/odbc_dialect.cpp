@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "db/sqlite/ledger_collation.h"
 #include "db/sqlite/tsql_catalog.h"
 #include "db/sqlite/tsql_functions.h"
 #include "db/sqlite/tsql_program.h"
@@ -25,7 +26,10 @@ using sqlite::TypeKind;
 
 class DialectState {
  public:
-  explicit DialectState(sqlite3* db) : catalog(db) { sqlite::RegisterTsqlFunctions(db, &functions); }
+  explicit DialectState(sqlite3* db) : catalog(db) {
+    sqlite::OpenLedgerCollation(db);  // TSQLCI, as the file records it
+    sqlite::RegisterTsqlFunctions(db, &functions);
+  }
   sqlite::FunctionState functions;
   sqlite::Catalog catalog;
 };

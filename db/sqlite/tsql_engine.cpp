@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "db/db_error.h"
+#include "db/sqlite/ledger_collation.h"
 #include "db/sqlite/tsql_engine_impl.h"
 #include "db/sqlite/tsql_shape.h"
 #include "db/sqlite/tsql_translator.h"
@@ -262,7 +263,8 @@ class TsqlEngineImpl::Lease {
   bool failed_ = false;
 };
 
-TsqlEngineImpl::TsqlEngineImpl(sqlite3* db) : db_(db), catalog_(db), cache_(kCacheEntries, kCacheBytes) {
+TsqlEngineImpl::TsqlEngineImpl(sqlite3* db)
+    : db_(db), catalog_(db), cache_(kCacheEntries, kCacheBytes), collation_(&OpenLedgerCollation(db)) {
   RegisterTsqlFunctions(db_, &state_);
   sqlite3_set_authorizer(db_, WriteAuthorizer, &writes_seen_);
   // The temp tables of the lists and the log are filled, then rewritten column by column
@@ -350,6 +352,7 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
     run.observer->BeforePersistentWrite();
   }
   sqlite3_stmt* const stmt = guard.stmt();
+  if (step.sql.starts_with("CREATE TABLE ")) run.created_table = true;
   try {
     BindParams(stmt, params);
   } catch (DbError& e) {
@@ -496,6 +499,11 @@ void TsqlEngineImpl::RunSteps(const std::vector<Step>& steps, const std::vector<
 BatchResult TsqlEngineImpl::Execute(std::string_view tsql, const std::vector<Variant>& params,
                                     WriteObserver* observer, std::vector<TraceEntry>* trace) {
   catalog_.CheckSchemaVersion();
+  if (catalog_.main_generation() != collation_generation_) {
+    // The schema changed: another handle may have changed the ledger's collation.
+    collation_generation_ = catalog_.main_generation();
+    if (LedgerCollationChanged(db_, *collation_)) collation_ = &OpenLedgerCollation(db_);
+  }
   std::shared_ptr<const Program> program = Translate(tsql, params);
   RunContext run;
   run.observer = observer;
@@ -513,6 +521,7 @@ BatchResult TsqlEngineImpl::Execute(std::string_view tsql, const std::vector<Var
   lifted_ = &program->lifted;
   lifted_base_ = program->param_count;
   RunSteps(program->steps, params, run);
+  if (run.created_table) RecordLedgerCollationIfAbsent(db_, *collation_);
   return std::move(run.result);
 }
 
@@ -555,6 +564,15 @@ BatchResult TsqlEngine::Execute(std::string_view tsql, const std::vector<Variant
   return impl_->Execute(tsql, params, observer, trace);
 }
 
+const TextCollation& TsqlEngineImpl::SetLedgerCollation(std::string_view name) {
+  collation_ = &ChangeLedgerCollation(db_, name);
+  catalog_.CheckSchemaVersion();
+  collation_generation_ = catalog_.main_generation();
+  return *collation_;
+}
+
+const TextCollation& TsqlEngine::collation() const { return impl_->collation(); }
+void TsqlEngine::SetLedgerCollation(std::string_view name) { impl_->SetLedgerCollation(name); }
 void TsqlEngine::DropTempTables() { impl_->DropTempTables(); }
 void TsqlEngine::DropTempTable(std::string_view name) { impl_->DropTempTable(name); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/batch_result.h"
+#include "db/sqlite/collation.h"
 #include "foundation/variant.h"
 
 struct sqlite3;
@@ -37,7 +38,8 @@ class WriteObserver {
 
 class TsqlEngineImpl;
 
-/// The T-SQL dialect layer bound to one SQLite handle: registers the collation TSQLCI and the
+/// The T-SQL dialect layer bound to one SQLite handle: registers the ledger's collation as
+/// TSQLCI (ledger_collation.h; DbError 448 when the file records one it does not support) and the
 /// T-SQL functions on it, keeps the temp tables and the translation cache of that handle.
 /// Failures raise db::DbError with the native number (50000 for RAISERROR), the SQLSTATE and
 /// the issued and translated text; a batch that cannot be translated runs no statement.
@@ -53,6 +55,13 @@ class TsqlEngine {
   /// `observer` and `trace` may be null.
   BatchResult Execute(std::string_view tsql, const std::vector<Variant>& params = {},
                       WriteObserver* observer = nullptr, std::vector<TraceEntry>* trace = nullptr);
+
+  /// The ledger's text collation on this handle: the one the file records, by default
+  /// Chinese_PRC_CI_AS.
+  const TextCollation& collation() const;
+  /// Makes `name` the ledger file's collation: text indexes rebuilt in its order and the name
+  /// recorded in the file, in one transaction. DbError 448 for a name the engine does not know.
+  void SetLedgerCollation(std::string_view name);
 
   /// Drops every temp table of this handle.
   void DropTempTables();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/db_error.h"
+#include "db/sqlite/collation.h"
 #include "db/sqlite/tsql_cache.h"
 #include "db/sqlite/tsql_catalog.h"
 #include "db/sqlite/tsql_engine.h"
@@ -84,6 +85,11 @@ class TsqlEngineImpl {
   /// pooled handle's next user never sees it.
   void ResetForReuse() { state_.identity = SqlValue{}; }
 
+  /// The ledger's text collation, registered on the handle as TSQLCI.
+  const TextCollation& collation() const { return *collation_; }
+  /// Makes `name` the collation of the ledger file (ChangeLedgerCollation).
+  const TextCollation& SetLedgerCollation(std::string_view name);
+
   const TranslationCache& cache() const { return cache_; }
   const StatementCache& statements() const { return statements_; }
   Catalog& catalog() { return catalog_; }
@@ -95,6 +101,7 @@ class TsqlEngineImpl {
     WriteObserver* observer = nullptr;
     std::vector<TraceEntry>* trace = nullptr;
     bool observer_called = false;
+    bool created_table = false;  ///< a step created a persistent table
   };
 
   void RunSteps(const std::vector<Step>& steps, const std::vector<Variant>& params, RunContext& run);
@@ -109,6 +116,8 @@ class TsqlEngineImpl {
   Catalog catalog_;
   TranslationCache cache_;
   StatementCache statements_{kStatementEntries};
+  const TextCollation* collation_;  ///< owned by the handle (ledger_collation.h)
+  uint64_t collation_generation_ = 0;  ///< the catalog's main generation when it was last checked
   const std::vector<int32_t>* lifted_ = nullptr;  ///< the running program's bound integers
   int lifted_base_ = 0;                            ///< ... numbered after this many `?`
   bool* writes_seen_ = nullptr;  ///< set by the handle's authorizer while a statement is prepared

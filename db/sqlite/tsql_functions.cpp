@@ -1,5 +1,5 @@
-// Registered SQLite functions and the TSQLCI collation that give SQL Server's text, date and
-// conversion semantics to translated statements; also the batch interpreter's variable cells.
+// Registered SQLite functions that give SQL Server's text matching, date and conversion
+// semantics to translated statements; also the batch interpreter's variable cells.
 #include "db/sqlite/tsql_functions.h"
 
 #include <sqlite3.h>
@@ -29,7 +29,7 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
   return cp;
 }
 
-// Simple case and width folding of the scripts the ledger's data uses.
+// Simple case and width folding of the scripts the ledger's data uses, for LIKE.
 char32_t Fold(char32_t cp) {
   if (cp >= 0xFF01 && cp <= 0xFF5E) cp -= 0xFEE0;  // full width to ASCII
   if (cp == 0x3000) cp = 0x20;                     // ideographic space
@@ -58,11 +58,6 @@ std::vector<char32_t> FoldedCodePoints(std::string_view s) {
   size_t pos = 0;
   while (pos < s.size()) out.push_back(Fold(NextCodePoint(s, pos)));
   return out;
-}
-
-int CollateTsqlCi(void*, int len_a, const void* a, int len_b, const void* b) {
-  return CompareTsqlCi(std::string_view(static_cast<const char*>(a), static_cast<size_t>(len_a)),
-                       std::string_view(static_cast<const char*>(b), static_cast<size_t>(len_b)));
 }
 
 std::string_view TextArg(sqlite3_value* value) {
@@ -367,20 +362,6 @@ bool IsDigits(std::string_view s) {
 
 }  // namespace
 
-int CompareTsqlCi(std::string_view a, std::string_view b) {
-  a = TrimTrailingBlanks(a);
-  b = TrimTrailingBlanks(b);
-  size_t pa = 0, pb = 0;
-  while (pa < a.size() && pb < b.size()) {
-    char32_t ca = Fold(NextCodePoint(a, pa));
-    char32_t cb = Fold(NextCodePoint(b, pb));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (pa < a.size()) return 1;
-  if (pb < b.size()) return -1;
-  return 0;
-}
-
 namespace {
 bool LikeMatch(const std::vector<char32_t>& p, size_t pi, const std::vector<char32_t>& t, size_t ti, int escape) {
   while (pi < p.size()) {
@@ -541,7 +522,6 @@ std::string ConversionNumberMessage(std::string_view text, std::string_view type
 
 void RegisterTsqlFunctions(sqlite3* db, FunctionState* state) {
   constexpr int kPure = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  sqlite3_create_collation(db, "TSQLCI", SQLITE_UTF8, nullptr, CollateTsqlCi);
   sqlite3_create_function(db, "like", 2, kPure, nullptr, LikeFunction, nullptr, nullptr);
   sqlite3_create_function(db, "like", 3, kPure, nullptr, LikeFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_dt", 1, kPure, nullptr, DateTimeFunction, nullptr, nullptr);

@@ -1,6 +1,6 @@
-// The functions and the collation the dialect layer registers on every SQLite handle: TSQLCI,
-// a T-SQL like(), the datetime canonicaliser, conversions that raise SQL Server's errors, and
-// the variable cells of the batch interpreter.
+// The functions the dialect layer registers on every SQLite handle: a T-SQL like(), the
+// datetime canonicaliser, conversions that raise SQL Server's errors, and the variable cells of
+// the batch interpreter. The collation TSQLCI is the ledger's (ledger_collation.h).
 #pragma once
 
 #include <cstdint>
@@ -30,14 +30,11 @@ struct FunctionState {
   SqlValue identity;                 ///< @@IDENTITY of the handle
 };
 
-/// Registers TSQLCI, like(), and the tsql_* functions; `state` must outlive the handle's use.
+/// Registers like() and the tsql_* functions; `state` must outlive the handle's use.
 void RegisterTsqlFunctions(sqlite3* db, FunctionState* state);
 
-/// Compares two UTF-8 texts as SQL Server's default collation does: trailing blanks ignored,
-/// case and width folded, then by folded code point. <0, 0, >0.
-int CompareTsqlCi(std::string_view a, std::string_view b);
-
-/// T-SQL LIKE with `%`, `_`, `[a-c]`, `[^...]`, folding as TSQLCI.
+/// T-SQL LIKE with `%`, `_`, `[a-c]`, `[^...]`, case and width folded as the ledger's _CI_
+/// collations compare.
 bool TsqlLike(std::string_view pattern, std::string_view text, int escape = -1);
 
 /// Canonical 'YYYY-MM-DD HH:MM:SS' of a datetime literal as SQL Server reads it:

@@ -6,7 +6,9 @@
 
 #include <array>
 
+#include "db/sqlite/ledger_collation.h"
 #include "db/sqlite/tsql_catalog.h"
+#include "foundation/text.h"
 
 namespace davuz::db::sqlite {
 namespace {
@@ -90,10 +92,12 @@ TsqlType NVarChar(int length) {
   return t;
 }
 
-// Tables and views of the main schema (temp tables live in tempdb on SQL Server), without
-// SQLite's own.
-constexpr const char* kObjects =
-    " FROM main.sqlite_master AS \"m\" WHERE lower(substr(\"m\".\"name\", 1, 7)) <> 'sqlite_'";
+// The ledger's tables and views: those of the main schema (temp tables live in tempdb on SQL
+// Server), without SQLite's own nor the file's settings.
+std::string OwnObjects() {
+  return " WHERE lower(substr(\"m\".\"name\", 1, 7)) <> 'sqlite_' AND \"m\".\"name\" <> " + SqlQuote(kSettingTable) +
+         " COLLATE NOCASE";
+}
 constexpr const char* kNames =
     "SELECT tsql_dbname() COLLATE TSQLCI AS \"TABLE_CATALOG\", 'dbo' COLLATE TSQLCI AS \"TABLE_SCHEMA\", "
     "\"m\".\"name\" COLLATE TSQLCI AS \"TABLE_NAME\"";
@@ -108,14 +112,14 @@ std::array<InformationSchemaView, 3> MakeViews() {
   tables.columns.push_back({"TABLE_TYPE", TsqlType::VarCharOf(10)});
   tables.sql = std::string(kNames) +
                ", (CASE \"m\".\"type\" WHEN 'view' THEN 'VIEW' ELSE 'BASE TABLE' END) COLLATE TSQLCI AS \"TABLE_TYPE\"" +
-               kObjects + " AND \"m\".\"type\" IN ('table', 'view')";
+               " FROM main.sqlite_master AS \"m\"" + OwnObjects() + " AND \"m\".\"type\" IN ('table', 'view')";
 
   // CHECK OPTION is never given here, and SQL Server reports every view as not updatable.
   InformationSchemaView views{"VIEWS", names, ""};
   views.columns.push_back({"CHECK_OPTION", TsqlType::VarCharOf(7)});
   views.columns.push_back({"IS_UPDATABLE", TsqlType::VarCharOf(2)});
   views.sql = std::string(kNames) + ", 'NONE' COLLATE TSQLCI AS \"CHECK_OPTION\", 'NO' COLLATE TSQLCI AS \"IS_UPDATABLE\"" +
-              kObjects + " AND \"m\".\"type\" = 'view'";
+              " FROM main.sqlite_master AS \"m\"" + OwnObjects() + " AND \"m\".\"type\" = 'view'";
 
   // The columns of tables: an identity or primary key column is NOT NULL, as SQL Server
   // makes it.
@@ -137,7 +141,7 @@ std::array<InformationSchemaView, 3> MakeViews() {
                 "tsql_coltype(\"c\".\"type\", 5) AS \"NUMERIC_SCALE\", "
                 "tsql_coltype(\"c\".\"type\", 6) AS \"DATETIME_PRECISION\"" +
                 " FROM main.sqlite_master AS \"m\" JOIN pragma_table_xinfo(\"m\".\"name\", 'main') AS \"c\"" +
-                " WHERE lower(substr(\"m\".\"name\", 1, 7)) <> 'sqlite_' AND \"m\".\"type\" = 'table'";
+                OwnObjects() + " AND \"m\".\"type\" = 'table'";
   return {std::move(tables), std::move(views), std::move(columns)};
 }
 

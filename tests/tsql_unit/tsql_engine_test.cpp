@@ -1,5 +1,5 @@
 // Engine behaviour that the corpus files cannot show: the write observer, traces, error context,
-// the bounded translation cache, temp-table drops by the owner, and the TSQLCI/like helpers.
+// the bounded translation cache, temp-table drops by the owner, and the like/datetime helpers.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -149,19 +149,7 @@ TEST(TranslationCacheTest, StaysWithinItsBoundsAndEvictsTheLeastRecentlyUsed) {
   sqlite3_close(db);
 }
 
-TEST(TsqlFunctionsTest, CollationAndLikeFollowSqlServer) {
-  struct Case {
-    const char* a;
-    const char* b;
-    int sign;
-  } cases[] = {
-      {"abc", "ABC", 0}, {"abc", "abc  ", 0}, {" ", "", 0}, {"ＡＢＣ", "abc", 0},
-      {"abc", "abd", -1}, {"b", "A", 1}, {"Äpfel", "äpfel", 0},
-  };
-  for (const auto& c : cases) {
-    int got = CompareTsqlCi(c.a, c.b);
-    EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;
-  }
+TEST(TsqlFunctionsTest, LikeAndDatesFollowSqlServer) {
   EXPECT_TRUE(TsqlLike("a[b-d]%", "ACx"));
   EXPECT_FALSE(TsqlLike("a[^b-d]%", "ACx"));
   EXPECT_TRUE(TsqlLike("10!%", "10%", '!'));
