@@ -1,5 +1,5 @@
 // Choosing the driver by the connection string's Provider. The SQL Server providers belong
-// to the ODBC driver, which a build without DAVUZ_WITH_ODBC does not contain.
+// to the ODBC driver, which a build without unixODBC does not contain.
 #include "db/driver.h"
 
 #include <array>
@@ -9,6 +9,9 @@
 #include "db/db_error.h"
 #include "db/error_list.h"
 #include "db/sqlite/session.h"
+#ifdef DAVUZ_HAVE_ODBC
+#include "db/odbc/odbc_session.h"
+#endif
 #include "foundation/com_error.h"
 #include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
@@ -57,13 +60,17 @@ const Driver& DriverFor(const ConnectionString& connection_string) {
   }
   if (EqualsNoCase(provider, "SQLite")) return sqlite_driver;
   if (IsSqlServerProvider(provider)) {
+#ifdef DAVUZ_HAVE_ODBC
+    static const odbc::OdbcDriver odbc_driver;
+    return odbc_driver;
+#endif
     throw ComError(err::kDbConnectFailed, kErrorSource,
                    "Provider=" + provider +
                        ": the SQL Server driver is not built into this program (driver not built; "
-                       "build with DAVUZ_WITH_ODBC=ON)");
+                       "install unixodbc-dev and build again)");
   }
   throw ComError(Hr(0x800A0E7A), kErrorSource,
-                 "Provider cannot be found: " + provider + " (known: SQLite)");
+                 "Provider cannot be found: " + provider + " (known: SQLite, SQLOLEDB, MSDASQL, SQLNCLI, MSOLEDBSQL, ODBC)");
 }
 
 }  // namespace davuz::db

@@ -7,6 +7,7 @@
 
 #include "foundation/com_error.h"
 #include "foundation/dictionary.h"
+#include "foundation/text.h"
 #include "foundation/recordset.h"
 #include "foundation/vector.h"
 #include "host/usage_error.h"
@@ -202,7 +203,7 @@ Json CallByName(const MethodSpec& method, const Json& args, const CallEnvironmen
   if (!method.invoke) {
     throw UsageError(method.class_name + "." + method.method_name + " has no call behind it in this host");
   }
-  const Variant result = method.invoke(values);
+  const Variant result = method.invoke(values, env.context.get());
   Json output = Json::object();
   output["result"] = ToJson(result);
   Json byref = Json::object();
@@ -212,6 +213,26 @@ Json CallByName(const MethodSpec& method, const Json& args, const CallEnvironmen
   }
   output["byref"] = std::move(byref);
   return output;
+}
+
+std::vector<std::string> SqlFragmentsGiven(const Json& args) {
+  std::vector<std::string> names;
+  if (!args.is_object()) return names;
+  const auto not_blank = [](const Json& value) {
+    return !value.is_null() && !(value.is_string() && TrimBlanks(value.get_ref<const std::string&>()).empty());
+  };
+  for (const auto& [key, value] : args.items()) {
+    if (IsSqlFragmentName(key)) {
+      if (not_blank(value)) names.push_back(key);
+      continue;
+    }
+    // A Dictionary argument (prop, props) may carry a fragment under its own key.
+    if (!value.is_object()) continue;
+    for (const auto& [inner_key, inner_value] : value.items()) {
+      if (IsSqlFragmentName(inner_key) && not_blank(inner_value)) names.push_back(key + "." + inner_key);
+    }
+  }
+  return names;
 }
 
 std::string SideSubId(const MethodSpec& method, const Json& args) {

@@ -21,6 +21,10 @@ struct CallEnvironment {
   /// Opens a connection on the ledger for a parameter of type Connection (CreateBillCheckList,
   /// NewBillDetail); may be empty when no such method is called.
   std::function<ObjectPtr()> open_connection;
+  /// Null: the public object is created directly and a NewBillCheck ends its own transaction.
+  /// Set: it is created inside this context and joins its transaction, whose outcome the host
+  /// decides (the HTTP service writes an idempotency key in the same transaction).
+  std::shared_ptr<platform::ObjectContext> context;
 };
 
 /// The method named "Class.Method" (letter case ignored; a "davuzEvoro." prefix is allowed).
@@ -44,6 +48,11 @@ Json CallByName(const MethodSpec& method, const Json& args, const CallEnvironmen
 /// The subsystem id of a call's side: "AP" when the call names the payable side (its `arp`
 /// argument false, or "bArp" false / "FRP" 0 in its first Dictionary argument), else "AR".
 std::string SideSubId(const MethodSpec& method, const Json& args);
+
+/// The names of the caller-supplied SQL fragments that `args` gives a value other than blanks:
+/// parameters such as `strFilter` and `strSort`, and keys such as "sFilter" of the Dictionary
+/// arguments (IsSqlFragmentName). A host that serves untrusted callers refuses them.
+std::vector<std::string> SqlFragmentsGiven(const Json& args);
 
 /// The outcome of a call as a host reports it: the JSON to print and the exit code
 /// (0 done, 1 the component raised an error, 2 a usage error with `usage_message` set).

@@ -40,6 +40,9 @@ ParamSpec OptUntyped(std::string name) {
 ParamSpec Rs(std::string name) { return {std::move(name), ParamType::Recordset, true, false, {}, ArgSource::Caller}; }
 ParamSpec OutRs(std::string name) { return {std::move(name), ParamType::Recordset, true, true, {}, ArgSource::Caller}; }
 
+// Marks the methods that write the ledger.
+constexpr bool kWrites = true;
+
 std::vector<MethodSpec> BuildTable() {
   using R = ResultType;
   std::vector<MethodSpec> table = {
@@ -82,14 +85,29 @@ std::vector<MethodSpec> BuildTable() {
        InvokeCheckInfosGetBillDetail},
 
       // clsCheckInfo: the record writer, inside its caller's transaction when there is one.
-      {"clsCheckInfo", "SaveCheckinfo", {Sdsn(), Dict("propBill")}, R::Dictionary, InvokeClsCheckInfoSaveCheckinfo},
-      {"clsCheckInfo", "SaveCheckEntry", {Sdsn(), Dict("propDetail")}, R::None, InvokeClsCheckInfoSaveCheckEntry},
+      {"clsCheckInfo",
+       "SaveCheckinfo",
+       {Sdsn(), Dict("propBill")},
+       R::Dictionary,
+       InvokeClsCheckInfoSaveCheckinfo,
+       kWrites},
+      {"clsCheckInfo",
+       "SaveCheckEntry",
+       {Sdsn(), Dict("propDetail")},
+       R::None,
+       InvokeClsCheckInfoSaveCheckEntry,
+       kWrites},
       {"clsCheckInfo",
        "UpdateCheckDetailinfo",
        {Sdsn(), Dict("propDetail"), OptFlag("bFLag", true), OptFlag("bFIsCommit", false)},
        R::None,
-       InvokeClsCheckInfoUpdateCheckDetailinfo},
-      {"clsCheckInfo", "UpdateCheckContact", {Sdsn(), Dict("propBill")}, R::None, InvokeClsCheckInfoUpdateCheckContact},
+       InvokeClsCheckInfoUpdateCheckDetailinfo, kWrites},
+      {"clsCheckInfo",
+       "UpdateCheckContact",
+       {Sdsn(), Dict("propBill")},
+       R::None,
+       InvokeClsCheckInfoUpdateCheckContact,
+       kWrites},
 
       // NewBillCheck: selection, verification and undo, always in a transaction.
       {"NewBillCheck", "getlist", {Sdsn(), Untyped("props")}, R::Recordset, InvokeNewBillCheckGetlist},
@@ -103,22 +121,27 @@ std::vector<MethodSpec> BuildTable() {
        "SaveCheckinfo",
        {Sdsn(), Vect("vctBill"), Vect("vctDetail"), Flag("arp")},
        R::None,
-       InvokeNewBillCheckSaveCheckinfo},
+       InvokeNewBillCheckSaveCheckinfo, kWrites},
       // CheckID is declared and not used.
       {"NewBillCheck",
        "UnDoCheck",
        {Sdsn(), Vect("Vect"), Flag("arp"), Int32("CheckID")},
        R::None,
-       InvokeNewBillCheckUnDoCheck},
+       InvokeNewBillCheckUnDoCheck, kWrites},
       {"NewBillCheck",
        "AutoCheck",
        {Sdsn(), Flag("arp"), Dict("prop"), OptText("strFilter")},
        R::None,
-       InvokeNewBillCheckAutoCheck},
-      {"NewBillCheck", "DoAutocheck", {Sdsn(), Dict("prop")}, R::Dictionary, InvokeNewBillCheckDoAutocheck},
+       InvokeNewBillCheckAutoCheck, kWrites},
+      {"NewBillCheck", "DoAutocheck", {Sdsn(), Dict("prop")}, R::Dictionary, InvokeNewBillCheckDoAutocheck, kWrites},
       // rs0 is an output: the caller may leave it out; it comes back as the new allocation recordset.
       {"NewBillCheck", "SetAutoCheckRs", {Rs("rs"), OutRs("rs0")}, R::Boolean, InvokeNewBillCheckSetAutoCheckRs},
-      {"NewBillCheck", "SaveCheckByNumber", {Sdsn(), Dict("propBill")}, R::None, InvokeNewBillCheckSaveCheckByNumber},
+      {"NewBillCheck",
+       "SaveCheckByNumber",
+       {Sdsn(), Dict("propBill")},
+       R::None,
+       InvokeNewBillCheckSaveCheckByNumber,
+       kWrites},
       {"NewBillCheck", "NewBillDetail", {Cnn()}, R::None, InvokeNewBillCheckNewBillDetail},
   };
   return table;
@@ -167,6 +190,13 @@ const MethodSpec* FindMethod(std::string_view class_name, std::string_view metho
 bool IsPublicClass(std::string_view class_name) {
   for (const auto& method : MethodTable()) {
     if (EqualsNoCase(method.class_name, class_name)) return true;
+  }
+  return false;
+}
+
+bool IsSqlFragmentName(std::string_view name) {
+  for (const std::string_view fragment : {"strFilter", "sFilter", "strSort"}) {
+    if (EqualsNoCase(name, fragment)) return true;
   }
   return false;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/variant.h"
+#include "platform/object_context.h"
 
 namespace davuz::host {
 
@@ -53,7 +54,9 @@ enum class ResultType { None, Boolean, Dictionary, Recordset };
 /// Empty). A by-reference parameter is replaced in `args` when the method assigns it (the new
 /// recordset of `rs0`); objects passed are shared, so what the method writes into them is seen.
 /// Returns the result, Empty when the method has none. Errors are raised as ComError.
-using Invoker = std::function<Variant(std::vector<Variant>& args)>;
+/// `context` null: the public object is created directly, as a client outside any context does;
+/// otherwise inside `context`, joining its transaction as the class's attribute allows.
+using Invoker = std::function<Variant(std::vector<Variant>& args, const platform::ObjectContext* context)>;
 
 /// One public method of one of the three classes.
 struct MethodSpec {
@@ -62,6 +65,8 @@ struct MethodSpec {
   std::vector<ParamSpec> params;
   ResultType result = ResultType::None;
   Invoker invoke;
+  /// True when the method writes the ledger (verification, undo, the record writer).
+  bool writes = false;
 };
 
 /// Every public method of the three classes, in the order of the type library.
@@ -73,6 +78,10 @@ const MethodSpec* FindMethod(std::string_view class_name, std::string_view metho
 
 /// True when `class_name` names one of the three public classes (letter case ignored).
 bool IsPublicClass(std::string_view class_name);
+
+/// True when `name` names a caller-supplied SQL fragment that a method appends to the statement
+/// it builds: the parameters and Dictionary keys "strFilter", "sFilter", "strSort" (case ignored).
+bool IsSqlFragmentName(std::string_view name);
 
 /// "NewBillCheck.SaveCheckinfo(sdsn As String, vctBill As Vector (ByRef), ...) As Nothing".
 std::string Signature(const MethodSpec& method);

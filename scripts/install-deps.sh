@@ -8,7 +8,8 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libfmt-dev libcpp-httplib-dev
-  unixodbc-dev
+  libssl-dev zlib1g-dev libbrotli-dev openssl
+  unixodbc-dev odbcinst tdsodbc libsqliteodbc
 )
 
 missing=()

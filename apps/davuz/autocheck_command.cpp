@@ -226,7 +226,7 @@ Json SummaryJson(const automatic::PartnerRunSummary& summary, const AutoCheckCom
 
 int RunAutoCheck(const AutoCheckCommand& command, std::ostream& out, std::ostream& err, bool err_is_terminal,
                  const std::atomic<bool>* stop) {
-  RequireLedgerFile(command.db);
+  if (!NamesConnection(command.db)) RequireLedgerFile(command.db);
   if (command.side != "receivable" && command.side != "payable") {
     throw host::UsageError("--side must be receivable or payable, not \"" + command.side + "\"");
   }

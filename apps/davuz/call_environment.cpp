@@ -2,6 +2,7 @@
 // t_User knows it, LANGUAGE, the database system's name and version, SubID, machine and address.
 #include "apps/davuz/call_environment.h"
 
+#include "apps/davuz/ledger_file.h"
 #include "apps/davuz/ledger_session.h"
 #include "foundation/text.h"
 #include "host/property_string.h"
@@ -36,7 +37,7 @@ CallingUser FindUser(LedgerSession& session, const std::string& name) {
 
 host::CallEnvironment MakeCallEnvironment(const CallSettings& settings) {
   host::PropertyStringParts parts;
-  parts.connect_string = host::SqliteConnectString(settings.db);
+  parts.connect_string = LedgerConnectStringOf(settings.db);
   {
     LedgerSession session(settings.db);
     const CallingUser user = FindUser(session, settings.user);

@@ -43,6 +43,15 @@ std::string ReadAll(std::istream& in) {
 }
 
 int RunInit(const InitCommand& command, std::ostream& out) {
+  if (!command.sqlserver.empty()) {
+    if (!command.db.empty()) throw UsageError("give either a database file or --sqlserver, not both");
+    if (command.force) throw UsageError("--force replaces a file; a SQL Server database is never replaced");
+    const int statements = InstallOnSqlServer(command.sqlserver, command.demo);
+    out << "installed the ledger on the SQL Server database: schema and installation rows"
+        << (command.demo ? " and the demo ledger" : "") << " (" << statements << " statements)\n";
+    return 0;
+  }
+  if (command.db.empty()) throw UsageError("init needs a database file (or --sqlserver \"<connection>\")");
   InitOptions options;
   options.demo = command.demo;
   options.force = command.force;
@@ -53,7 +62,7 @@ int RunInit(const InitCommand& command, std::ostream& out) {
 }
 
 int RunSql(const SqlCommand& command, std::istream& in, std::ostream& out, std::ostream& err) {
-  RequireLedgerFile(command.db);
+  if (!NamesConnection(command.db)) RequireLedgerFile(command.db);
   const std::string batch = (command.sql.empty() || command.sql == "-") ? ReadAll(in) : command.sql;
   if (TrimBlanks(batch).find_first_not_of("\r\n") == std::string_view::npos) {
     throw UsageError("no T-SQL to run (give it as an argument or on standard input with -)");
@@ -89,7 +98,7 @@ int RunSql(const SqlCommand& command, std::istream& in, std::ostream& out, std::
 }
 
 int RunCallCommand(const CallCommand& command, std::istream& in, std::ostream& out, std::ostream& err) {
-  RequireLedgerFile(command.db);
+  if (!NamesConnection(command.db)) RequireLedgerFile(command.db);
   const host::MethodSpec& method = host::ResolveMethod(command.target);
   Json args = nullptr;
   if (command.args == "-") {

@@ -10,6 +10,7 @@ namespace davuz::cli {
 /// Options of `davuz init`.
 struct InitCommand {
   std::string db;
+  std::string sqlserver;  ///< a SQL Server connection instead of a file
   bool demo = false;
   bool force = false;
 };

@@ -122,7 +122,7 @@ class Walkthrough {
     Called called;
     try {
       called.args = host::ConvertArguments(method, args, env_);
-      called.result = method.invoke(called.args);
+      called.result = method.invoke(called.args, env_.context.get());
     } catch (const ComError& error) {
       if (error.number() == err::kNotImplemented) {
         narrator_.out() << "   (" << narrator_.Text({"comes later: ", "后续提供：", "後續提供："}) << target << ")\n";

@@ -6,8 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "db/connection.h"
+#include "db/connection_string.h"
 #include "foundation/com_error.h"
+#include "foundation/text.h"
+#include "host/property_string.h"
+#include "platform/transaction.h"
 #include "host/usage_error.h"
 #include "schema/demo_ledger.h"
 #include "schema/installation_rows.h"
@@ -38,6 +45,90 @@ void RequireLedgerFile(const std::string& path) {
   if (file.gcount() != sizeof(header) || std::memcmp(header, kHeader, sizeof(kHeader)) != 0) {
     throw UsageError(path + " is not a ledger database file");
   }
+}
+
+bool NamesConnection(const std::string& db) {
+  if (db.find('=') == std::string::npos) return false;
+  try {
+    const auto parsed = db::ConnectionString::Parse(db);
+    return parsed.Has("Provider") || parsed.Has("ConnectString");
+  } catch (const ComError&) {
+    return false;
+  }
+}
+
+std::string LedgerConnectStringOf(const std::string& db) {
+  if (!NamesConnection(db)) {
+    RequireLedgerFile(db);
+    return host::SqliteConnectString(db);
+  }
+  const auto parsed = db::ConnectionString::Parse(db);
+  if (auto inner = parsed.Get("ConnectString")) return *inner;
+  return db;
+}
+
+namespace {
+
+// The batches of the SQL Server script: the text between its GO lines.
+std::vector<std::string> Batches(const std::string& script) {
+  std::vector<std::string> batches;
+  std::string current;
+  size_t start = 0;
+  while (start < script.size()) {
+    size_t end = script.find('\n', start);
+    if (end == std::string::npos) end = script.size();
+    const std::string_view line(script.data() + start, end - start);
+    if (EqualsNoCase(TrimBlanks(line), "GO")) {
+      if (TrimBlanks(current).find_first_not_of("\r\n") != std::string_view::npos) batches.push_back(current);
+      current.clear();
+    } else if (!TrimBlanks(line).starts_with("--")) {
+      current.append(line);
+      current += '\n';
+    }
+    start = end + 1;
+  }
+  if (TrimBlanks(current).find_first_not_of("\r\n") != std::string_view::npos) batches.push_back(current);
+  return batches;
+}
+
+}  // namespace
+
+int InstallOnSqlServer(const std::string& connection, bool demo) {
+  if (!NamesConnection(connection)) {
+    throw UsageError("--sqlserver takes a connection (Provider=SQLOLEDB;Data Source=...;Initial Catalog=...), "
+                     "not a file name");
+  }
+  const std::string connect_string = LedgerConnectStringOf(connection);
+  if (EqualsNoCase(TrimBlanks(db::ConnectionString::Parse(connect_string).Provider()), "SQLite")) {
+    throw UsageError("--sqlserver names the embedded engine; davuz init <file> makes an embedded ledger");
+  }
+  platform::Transaction transaction;
+  auto ledger = db::Connection::Create();
+  ledger->Open(connect_string, &transaction);
+  ledger->SetCommandTimeout(0);
+  const auto existing = ledger->Execute(
+      "select count(*) from INFORMATION_SCHEMA.TABLES where TABLE_NAME in ('t_RP_Contact', 't_rp_LockTable')");
+  if (existing->Value(0).ToLong() > 0) {
+    throw UsageError("the database already holds the ledger's tables; davuz init --sqlserver installs only into an "
+                     "empty database");
+  }
+  int statements = 0;
+  for (const std::string& batch : Batches(schema::SqlServerDdl())) {
+    ledger->Execute(batch);
+    ++statements;
+  }
+  std::vector<std::string> rows = schema::InstallationRows();
+  if (demo) {
+    const std::vector<std::string> demo_rows = schema::DemoLedgerRows();
+    rows.insert(rows.end(), demo_rows.begin(), demo_rows.end());
+  }
+  for (const std::string& row : rows) {
+    ledger->Execute(row);
+    ++statements;
+  }
+  ledger->Close();
+  transaction.Commit();
+  return statements;
 }
 
 int CreateLedgerFile(const std::string& path, const InitOptions& options) {

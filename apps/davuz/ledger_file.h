@@ -10,6 +10,21 @@ namespace davuz::cli {
 /// create a database.
 void RequireLedgerFile(const std::string& path);
 
+/// True when `db` is a connection rather than a file: an ADO connection string naming its
+/// Provider, or a property string with a ConnectString entry.
+bool NamesConnection(const std::string& db);
+
+/// The connection string of the ledger `db` names: a file (which must exist, UsageError
+/// otherwise) as the embedded engine's, or the connection `db` gives (its ConnectString entry
+/// when it is a property string).
+std::string LedgerConnectStringOf(const std::string& db);
+
+/// Installs the schema, the installation rows and, with `demo`, the sample ledger on the
+/// empty SQL Server database that `connection` (a property string or a connection string)
+/// names, in one transaction. Refuses (UsageError) the embedded provider and a database that
+/// already holds the ledger's tables. Returns the number of statements run.
+int InstallOnSqlServer(const std::string& connection, bool demo);
+
 /// What `init` puts into a new ledger.
 struct InitOptions {
   bool demo = false;   ///< add the sample ledger after the installation rows

@@ -23,9 +23,9 @@ std::string PropertyText(db::Connection& connection, std::string_view name) {
 }  // namespace
 
 db::ConnectionPtr OpenLedgerConnection(const std::string& path) {
-  RequireLedgerFile(path);
+  const std::string connect_string = LedgerConnectStringOf(path);
   auto connection = db::Connection::Create();
-  connection->Open(host::SqliteConnectString(path));
+  connection->Open(connect_string);
   connection->SetCursorLocation(db::kUseClient);
   connection->SetCommandTimeout(0);
   return connection;

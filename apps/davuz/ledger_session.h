@@ -18,7 +18,8 @@ struct BatchOutput {
   int64_t rows_affected = -1;
 };
 
-/// A connection on the ledger file `path`, which must exist (UsageError otherwise).
+/// A connection on the ledger file `path`, which must exist (UsageError otherwise), or on the
+/// connection `path` gives (a property string or a connection string).
 class LedgerSession {
  public:
   explicit LedgerSession(const std::string& path);
@@ -34,7 +35,7 @@ class LedgerSession {
   db::ConnectionPtr connection_;
 };
 
-/// A new open connection on an existing ledger file (for methods that take one).
+/// A new open connection on an existing ledger file or a connection (for methods that take one).
 db::ConnectionPtr OpenLedgerConnection(const std::string& path);
 
 /// While alive, prints every statement that any connection of the process runs to `out`: the

@@ -38,20 +38,23 @@ int Main(int argc, char** argv) {
 
   InitCommand init;
   auto* init_cmd = app.add_subcommand("init", "Create a new ledger database file (schema and installation rows)");
-  init_cmd->add_option("DB", init.db, "The database file to create")->required();
+  init_cmd->add_option("DB", init.db, "The database file to create");
+  init_cmd->add_option("--sqlserver", init.sqlserver,
+                       "Install on an empty SQL Server database instead: a connection string "
+                       "(Provider=SQLOLEDB;Data Source=host,1433;Initial Catalog=ledger;...) or a property string");
   init_cmd->add_flag("--demo", init.demo, "Add the sample ledger: partners, invoices, receipts, advances, ...");
   init_cmd->add_flag("--force", init.force, "Replace the file if it exists");
 
   SqlCommand sql;
   auto* sql_cmd = app.add_subcommand("sql", "Run a T-SQL batch on a ledger and print every result set");
-  sql_cmd->add_option("DB", sql.db, "An existing ledger database file")->required();
+  sql_cmd->add_option("DB", sql.db, "An existing ledger database file, or a connection or property string")->required();
   sql_cmd->add_option("SQL", sql.sql, "The batch; - or nothing reads it from standard input");
   sql_cmd->add_flag("--json", sql.json, "Print the result sets as JSON");
   sql_cmd->add_flag("--trace-sql", sql.trace_sql, "Print each statement as issued and as translated (stderr)");
 
   CallCommand call;
   auto* call_cmd = app.add_subcommand("call", "Call one public method with JSON arguments; print JSON");
-  call_cmd->add_option("DB", call.db, "An existing ledger database file")->required();
+  call_cmd->add_option("DB", call.db, "An existing ledger database file, or a connection or property string")->required();
   call_cmd->add_option("METHOD", call.target, "Class.Method, for example NewBillCheck.SaveCheckinfo")->required();
   call_cmd->add_option("--args", call.args, "A JSON object of the arguments by parameter name: a file, or -");
   call_cmd->add_option("--user", call.user, "The calling user (t_User.FName); default the administrator");

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "db/call_deadline.h"
 #include "db/connection_string.h"
 #include "db/db_error.h"
 #include "db/error_list.h"
@@ -344,8 +346,13 @@ class Session final : public PhysicalSession, private WriteObserver {
       session_.timed_out_ = false;
       session_.self_wait_ = false;
       session_.deadline_armed_ = false;
-      if (timeout_seconds <= 0) return;
-      session_.deadline_ = Clock::now() + std::chrono::seconds(timeout_seconds);
+      std::optional<Clock::time_point> deadline = db::ScopedCallDeadline::Current();
+      if (timeout_seconds > 0) {
+        const auto own = Clock::now() + std::chrono::seconds(timeout_seconds);
+        if (!deadline || own < *deadline) deadline = own;
+      }
+      if (!deadline) return;
+      session_.deadline_ = *deadline;
       session_.deadline_armed_ = true;
       sqlite3_progress_handler(session_.db_.get(), 1000, &Session::OnProgress, &session_);
     }

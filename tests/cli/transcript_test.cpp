@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/transcripts.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,15 +87,6 @@ std::string ReadFile(const fs::path& path) {
   return out.str();
 }
 
-std::vector<fs::path> TranscriptFiles() {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(DAVUZ_CLI_CASES)) {
-    if (entry.path().extension() == ".t") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 class Transcript : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(Transcript, Runs) {
@@ -149,13 +142,18 @@ TEST_P(Transcript, Runs) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<fs::path>& info) {
-  std::string name = info.param.stem().string();
-  for (char& ch : name) {
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return name;
+  return davuz::test::TranscriptCaseName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, Transcript, ::testing::ValuesIn(TranscriptFiles()), CaseName);
+// The transcripts of this build: the SQL Server ones need the driver over unixODBC.
+std::vector<fs::path> CliTranscripts() {
+  std::vector<fs::path> files = davuz::test::TranscriptFiles(DAVUZ_CLI_CASES);
+#ifndef DAVUZ_CLI_WITH_ODBC
+  std::erase_if(files, [](const fs::path& file) { return file.stem().string().rfind("sqlserver", 0) == 0; });
+#endif
+  return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, Transcript, ::testing::ValuesIn(CliTranscripts()), CaseName);
 
 }  // namespace

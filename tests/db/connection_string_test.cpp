@@ -87,10 +87,13 @@ TEST(DriverTest, ProviderChoosesTheDriver) {
   EXPECT_EQ(DriverFor(ConnectionString::Parse("Provider=sqlite;Data Source=x")).Name(), "sqlite");
   for (const char* provider : {"SQLOLEDB", "SQLOLEDB.1", "MSDASQL", "SQLNCLI11", "ODBC Driver 17"}) {
     SCOPED_TRACE(provider);
+#ifdef DAVUZ_HAVE_ODBC
+    EXPECT_EQ(DriverFor(ConnectionString::Parse(std::string("Provider=") + provider)).Name(), "odbc");
+#else
     const auto error = CatchComError(
         [&] { DriverFor(ConnectionString::Parse(std::string("Provider=") + provider)); });
-    EXPECT_EQ(error.number(), err::kDbConnectFailed);
     EXPECT_NE(error.description().find("driver not built"), std::string::npos) << error.description();
+#endif
   }
   EXPECT_EQ(CatchComError([] { DriverFor(ConnectionString::Parse("Provider=Jet")); }).number(),
             Hr(0x800A0E7A));

@@ -51,7 +51,11 @@ TEST_F(ConnectionTest, BadSettingsAreRefusedWithTheirReason) {
     const char* says;
   };
   const Case cases[] = {
-      {"Provider=SQLOLEDB;Data Source=server;Initial Catalog=ledger", "driver not built"},
+#ifdef DAVUZ_HAVE_ODBC
+      {"Provider=SQLOLEDB;Initial Catalog=ledger", "names no server"},
+#else
+      {"Provider=SQLOLEDB;Initial Catalog=ledger", "driver not built"},
+#endif
       {"Provider=SQLite", "no Data Source"},
       {Cs("ledger.db", true) + ";Busy Timeout=soon", "Busy Timeout"},
       {Cs("not_a_database.txt"), "not_a_database.txt"},

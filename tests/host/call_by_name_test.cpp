@@ -33,7 +33,7 @@ struct FakeSave {
         {"props", ParamType::Variant, true, true, {}, ArgSource::Caller},
     };
     spec.result = ResultType::None;
-    spec.invoke = [this](std::vector<Variant>& args) -> Variant {
+    spec.invoke = [this](std::vector<Variant>& args, const platform::ObjectContext*) -> Variant {
       received = args;
       auto bills = args[1].As<Vector>();
       if (bills->UBound() >= 1 && bills->Item(1)->Value("raise").ToBool()) {
@@ -192,6 +192,23 @@ TEST(CallByName, SideOfTheCallGivesTheSubsystem) {
 
 // The table holds every public method of the three classes with the parameters the type library
 // declares; every one but the three that work on objects passed in takes sdsn first.
+// Fragments are found as parameters and as keys of a Dictionary argument, in any letter case;
+// blank ones are no conditions.
+TEST(CallByName, FindsTheSqlFragmentsACallGives) {
+  struct Case {
+    const char* args;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {R"({"arp": true})", {}},
+      {R"({"arp": true, "strFilter": "b.FCustomer=1", "STRSORT": "d.FNumber"})", {"strFilter", "STRSORT"}},
+      {R"({"arp": true, "strFilter": "   ", "strSort": null})", {}},
+      {R"({"props": {"bArp": true, "sfilter": "1=1"}})", {"props.sfilter"}},
+      {R"({"vctBill": [{"sFilter": "not a condition here"}]})", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SqlFragmentsGiven(Json::parse(c.args)), c.names) << c.args;
+}
+
 TEST(MethodTable, HoldsThePublicInterface) {
   const std::set<std::string> expected = {
       "CheckInfos.GetItemBalList",

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -82,6 +83,18 @@ inline const std::filesystem::path& TemplateLedger(LedgerContent content = Ledge
   return installation;
 }
 
+/// The connection string of the ledger file `path`: the embedded engine; in the odbc_* runs
+/// (DAVUZ_TEST_ODBC_EXTENSION names the SQLite handle extension) the SQLite ODBC driver through
+/// unixODBC, with the dialect layer in front of it.
+inline std::string LedgerConnectString(const std::string& path) {
+  const char* extension = std::getenv("DAVUZ_TEST_ODBC_EXTENSION");
+  if (extension != nullptr && *extension != '\0') {
+    return "Provider=MSDASQL;Driver=SQLite3;Test Dialect=SQLite;Timeout=10000;LoadExt=" + std::string(extension) +
+           ";Database=" + path;
+  }
+  return "Provider=SQLite;Data Source=" + path;
+}
+
 /// The rows of every ledger table, each row as text, sorted, keyed by table.
 using Snapshot = std::map<std::string, std::vector<std::string>>;
 
@@ -127,7 +140,7 @@ class LedgerTest : public ::testing::Test {
     std::filesystem::remove_all(dir_, ignored);
   }
 
-  std::string ConnectString() const { return "Provider=SQLite;Data Source=" + path_; }
+  std::string ConnectString() const { return LedgerConnectString(path_); }
 
   /// The administrator's property string with `extra` ("Key=value;Key=value") appended as it
   /// stands: a key written again makes the duplicate the parser refuses.

@@ -33,7 +33,7 @@ $ mkdir adir && davuz init adir
 ? 2
 
 $ davuz init
-! DB is required
+! init needs a database file
 ? 2
 
 # --demo adds the sample ledger; money shows with its cents.
