@@ -33,7 +33,7 @@ serve: build
 	@test -s $(SERVE_DIR)/token || (umask 077; head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n' > $(SERVE_DIR)/token)
 	@printf '{"users": [{"token_sha256": "%s", "user": "administrator", "lang": "en", "trusted": true}]}\n' \
 	  "$$($(BUILD_DIR)/apps/davuzd/davuzd hash-token < $(SERVE_DIR)/token)" > $(SERVE_DIR)/users.json
-	@echo "davuzd: the token is in $(SERVE_DIR)/token"
+	@echo "davuzd: the token is in $(SERVE_DIR)/token; the workbench is at http://$(LISTEN)/"
 	$(BUILD_DIR)/apps/davuzd/davuzd --ledger $(SERVE_DIR)/ledger.db --users $(SERVE_DIR)/users.json --listen $(LISTEN)
 
 asan: deps

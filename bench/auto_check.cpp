@@ -110,7 +110,7 @@ DictionaryPtr Selection(int partner) {
 using bench::Prepared;
 
 /// Money as the embedded engine stores it.
-Currency MoneyColumn(sqlite3_stmt* stmt, int column) { return Currency::FromDouble(sqlite3_column_double(stmt, column)); }
+Currency MoneyColumn(sqlite3_stmt* stmt, int column) { return Currency::FromRaw(sqlite3_column_int64(stmt, column)); }
 
 /// The baseline: the lock, the candidates of the partner newest first, the decisions, and per
 /// document the same reads and writes as the call (the re-read of its remaining amount; for a

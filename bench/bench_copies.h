@@ -64,12 +64,13 @@ class Prepared {
     sqlite3_bind_int64(stmt_, ++index_, value);
     return *this;
   }
+  /// Money as the embedded engine stores it: integer ten-thousandths.
   Prepared& Money(int64_t cents) {
-    sqlite3_bind_double(stmt_, ++index_, static_cast<double>(cents) / 100.0);
+    sqlite3_bind_int64(stmt_, ++index_, cents * 100);
     return *this;
   }
   Prepared& Money(Currency value) {
-    sqlite3_bind_double(stmt_, ++index_, value.ToDouble());
+    sqlite3_bind_int64(stmt_, ++index_, value.raw());
     return *this;
   }
   /// Steps through every row (a query's rows are read and dropped) and resets.

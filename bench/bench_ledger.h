@@ -83,9 +83,10 @@ class Insert {
     Check(db_, sqlite3_bind_int64(stmt_, ++index_, value), "bind");
     return *this;
   }
-  /// A money value given in cents, stored as the embedded engine stores money (REAL).
+  /// A money value given in cents, stored as the embedded engine stores money (integer
+  /// ten-thousandths).
   Insert& Money(int64_t cents) {
-    Check(db_, sqlite3_bind_double(stmt_, ++index_, static_cast<double>(cents) / 100.0), "bind");
+    Check(db_, sqlite3_bind_int64(stmt_, ++index_, cents * 100), "bind");
     return *this;
   }
   Insert& Real(double value) {

@@ -389,7 +389,7 @@ class HandList {
               break;
           }
         }
-        if (columns == 4) scan.remaining = sqlite3_column_double(stmt, 3);
+        if (columns == 4) scan.remaining = static_cast<double>(sqlite3_column_int64(stmt, 3)) / 10000.0;  // ten-thousandths
       }
       if (rc != SQLITE_DONE) throw std::runtime_error(std::string("step: ") + sqlite3_errmsg(db_));
       sqlite3_reset(stmt);

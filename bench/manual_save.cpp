@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -122,14 +123,15 @@ struct BenchLedger {
     raw.Exec("BEGIN");
     for (int pair = 1; pair <= kPairs; ++pair) {
       const int lines = LinesOfPair(pair);
-      const double line_amount = 100.0 / lines;
+      // Amounts are written as the engine keeps money: ten-thousandths (100 is 1,000,000).
+      const double line_amount = std::round(1000000.0 / lines);
       raw.Run("insert into ICSale (FInterID,FBillNo,FArApStatus,FCustID,FDate,FCurrencyID,FExchangeRate,FAmount,"
-              "FAmountFor,FRemainAmount,FRemainAmountFor) values (?,'XS',1,501,'2026-03-01 00:00:00',1,1,100,100,"
-              "100,100)",
+              "FAmountFor,FRemainAmount,FRemainAmountFor) values (?,'XS',1,501,'2026-03-01 00:00:00',1,1,1000000,"
+              "1000000,1000000,1000000)",
               {static_cast<double>(pair)});
       raw.Run("insert into t_rp_NewReceiveBill (FBillID,FRP,FPre,FClassTypeID,FStatus,FNumber,FDate,FCustomer,"
               "FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values "
-              "(?,1,0,1000005,1,'SK','2026-03-01 00:00:00',501,1,1,100,100,100,100)",
+              "(?,1,0,1000005,1,'SK','2026-03-01 00:00:00',501,1,1,1000000,1000000,1000000,1000000)",
               {static_cast<double>(pair)});
       for (int line = 1; line <= lines; ++line) {
         raw.Run("insert into ICSaleEntry (FInterID,FEntryID,FAmountIncludeTax,FRemainAmount,FRemainAmountFor) "
@@ -145,8 +147,8 @@ struct BenchLedger {
                             "FItemClassID,FCustomer,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,"
                             "FRemainAmountFor,FStatus,") +
                     (side == 0 ? "FInvoiceID" : "FBillID") +
-                    ") values (?,2026,3,1,?,'2026-03-01 00:00:00','2026-03-01 00:00:00','N',1,501,1,1,100,100,"
-                    "100,100,1,?)",
+                    ") values (?,2026,3,1,?,'2026-03-01 00:00:00','2026-03-01 00:00:00','N',1,501,1,1,1000000,"
+                    "1000000,1000000,1000000,1,?)",
                 {static_cast<double>(contact), side == 0 ? 3.0 : 5.0, static_cast<double>(pair)});
       }
     }

@@ -202,7 +202,7 @@ std::vector<std::vector<Variant>> ReadIntoVariants(sqlite3* db, const std::strin
           row.emplace_back(sqlite3_column_double(query.stmt, col));
           break;
         case Kind::Money:
-          row.emplace_back(davuz::Currency::FromRaw(std::llround(sqlite3_column_double(query.stmt, col) * 10000.0)));
+          row.emplace_back(davuz::Currency::FromRaw(sqlite3_column_int64(query.stmt, col)));
           break;
         case Kind::Date: {
           // Stored canonical: "YYYY-MM-DD hh:mm:ss".
@@ -302,8 +302,8 @@ class ListFixture {
             value.get<int32_t>() != sqlite3_column_int(hand.stmt, col)) {
           return where + ": number differs";
         }
-        if (storage == SQLITE_FLOAT && value.type() == davuz::VarType::Currency &&
-            value.get<davuz::Currency>().raw() != std::llround(sqlite3_column_double(hand.stmt, col) * 10000.0)) {
+        if (storage == SQLITE_INTEGER && value.type() == davuz::VarType::Currency &&
+            value.get<davuz::Currency>().raw() != sqlite3_column_int64(hand.stmt, col)) {
           return where + ": amount differs";
         }
         if (storage == SQLITE_TEXT && value.IsString() &&

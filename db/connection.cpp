@@ -251,9 +251,9 @@ RecordsetPtr Connection::MakeRecordset(ResultSet&& result_set) {
   std::vector<std::optional<VarType>> kinds;
   kinds.reserve(result_set.columns.size());
   for (auto& column : result_set.columns) {
-    // Drivers already deliver most values in their column's kind; the embedded engine stores
-    // money as REAL and datetime as text, which this restores. Big integers and decimals stay
-    // as the driver gives them.
+    // Drivers already deliver most values in their column's kind; a value of another kind
+    // (datetime text, say) is restored here. Big integers and decimals stay as the driver
+    // gives them.
     kinds.push_back(ado::ValueKindOf(column.ado_type));
     recordset->AppendField(FieldInfo{std::move(column.name), column.ado_type, column.defined_size,
                                      column.precision, column.numeric_scale});

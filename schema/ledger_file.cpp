@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "db/sqlite/ledger_format.h"
 #include "db/sqlite/tsql_engine.h"
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
@@ -96,6 +97,34 @@ void ExecAll(sqlite3* db, const std::vector<std::string>& statements) {
   for (const std::string& statement : statements) Exec(db, statement);
 }
 
+// The table an "INSERT INTO t (...)" writes, when t has an identity column the row names.
+std::string IdentityTarget(const std::string& statement) {
+  constexpr std::string_view kInsert = "INSERT INTO ";
+  if (statement.compare(0, kInsert.size(), kInsert) != 0) return "";
+  const size_t end = statement.find_first_of(" (", kInsert.size());
+  const std::string name = statement.substr(kInsert.size(), end - kInsert.size());
+  const TableDef* table = FindTable(name);
+  if (table == nullptr) return "";
+  for (const ColumnDef& column : table->columns) {
+    if (column.identity) return name;
+  }
+  return "";
+}
+
+void ExecAllTsql(db::sqlite::TsqlEngine& engine, const std::vector<std::string>& statements) {
+  for (const std::string& statement : statements) {
+    try {
+      // The rows carry their keys, as a ledger restored from elsewhere does.
+      const std::string identity = IdentityTarget(statement);
+      if (identity.empty()) engine.Execute(statement, {});
+      else engine.Execute("SET IDENTITY_INSERT " + identity + " ON " + statement + " SET IDENTITY_INSERT " + identity + " OFF", {});
+    } catch (const std::exception& failure) {
+      throw ComError(err::kDbCommandError, kSource,
+                     std::string("creating the ledger failed: ") + failure.what() + " in: " + statement.substr(0, 160));
+    }
+  }
+}
+
 struct SqliteFree {
   void operator()(unsigned char* bytes) const { sqlite3_free(bytes); }
 };
@@ -116,8 +145,11 @@ Image Build(const LedgerFileOptions& options, sqlite3_int64& size) {
   db::sqlite::TsqlEngine engine(db.get());
   Exec(db.get(), "BEGIN");
   ExecAll(db.get(), SqliteDdl());
-  ExecAll(db.get(), InstallationRows());
-  if (options.demo) ExecAll(db.get(), DemoLedgerRows());
+  // The rows are T-SQL, as a SQL Server ledger receives them: the engine writes their amounts
+  // in its own representation of money.
+  ExecAllTsql(engine, InstallationRows());
+  if (options.demo) ExecAllTsql(engine, DemoLedgerRows());
+  Exec(db.get(), "PRAGMA user_version=" + std::to_string(db::sqlite::kLedgerFormat));
   Exec(db.get(), "COMMIT");
   Image image(sqlite3_serialize(db.get(), "main", &size, 0));
   if (!image || size < 100) throw ComError(err::kDbCommandError, kSource, "creating the ledger failed: out of memory");

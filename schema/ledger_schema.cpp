@@ -687,7 +687,8 @@ std::string SqliteTypeDeclaration(const ColumnDef& column) {
     case SqlType::Bit:
     case SqlType::Float:
       return SqlServerTypeName(column);
-    case SqlType::Money: return "money real";
+    // SQL Server's integer of ten-thousandths, as the embedded engine keeps money.
+    case SqlType::Money: return "money integer";
     // SQLite accepts a size only at the end of a type name, so the affinity word goes between
     // the T-SQL name and its precision and scale.
     case SqlType::Decimal:

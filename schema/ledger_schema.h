@@ -73,7 +73,7 @@ const TableDef* FindTable(std::string_view name);
 /// The T-SQL type of a column as SQL Server declares it: "money", "varchar(80)", "decimal(28,10)".
 std::string SqlServerTypeName(const ColumnDef& column);
 /// The declared type of a column in SQLite: the T-SQL name first (the engine reads it back),
-/// then what gives SQLite the right affinity and collation ("money real", "varchar(80) COLLATE
+/// then what gives SQLite the right affinity and collation ("money integer", "varchar(80) COLLATE
 /// TSQLCI", "datetime text", "integer PRIMARY KEY AUTOINCREMENT").
 std::string SqliteTypeDeclaration(const ColumnDef& column);
 

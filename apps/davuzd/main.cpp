@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -45,6 +46,18 @@ int HashToken() {
   return 0;
 }
 
+// The workbench's files: web/ beside the binary when installed so, else the source tree's.
+std::string DefaultWebDir(const char* argv0) {
+  std::error_code error;
+  const auto self = std::filesystem::canonical("/proc/self/exe", error);
+  const auto beside = (error ? std::filesystem::path(argv0).parent_path() : self.parent_path()) / "web";
+  if (std::filesystem::is_directory(beside / ".", error)) return beside.string();
+#ifdef DAVUZD_WEB_DIR
+  if (std::filesystem::is_directory(DAVUZD_WEB_DIR, error)) return DAVUZD_WEB_DIR;
+#endif
+  return "";
+}
+
 int Main(int argc, char** argv) {
   CLI::App app{"davuzd: the verification component of the receivable/payable ledger over HTTP/JSON."};
   app.name("davuzd");
@@ -67,6 +80,9 @@ int Main(int argc, char** argv) {
   app.add_option("--workers", options.workers, "Threads answering requests")
       ->capture_default_str()
       ->check(CLI::Range(1, 512));
+  std::string web_dir = DefaultWebDir(argv[0]);
+  app.add_option("--web", web_dir, "Directory of the workbench page served at / (\"\" for none)")
+      ->capture_default_str();
   auto* hash = app.add_subcommand("hash-token", "Read a token on standard input; print its hex SHA-256");
   app.footer("Every request but GET /healthz needs Authorization: Bearer TOKEN. SIGTERM drains and exits 0.");
 
@@ -87,6 +103,7 @@ int Main(int argc, char** argv) {
     std::cerr << "davuzd: --listen takes HOST:PORT, not \"" << listen << "\"\n";
     return kExitUsage;
   }
+  options.web_dir = web_dir;
   options.request_time = std::chrono::milliseconds(request_ms);
   options.io_timeout = std::chrono::seconds(io_seconds);
 

@@ -470,6 +470,23 @@ void Service::Install() {
           },
           response, request, kJsonType);
   });
+  // The workbench: static files only, no route of their own; the page signs in with a token and
+  // calls the public API above like any client. GET and HEAD look here before the routes.
+  if (!options_.web_dir.empty()) {
+    const httplib::Headers page_headers = {
+        {"Content-Security-Policy",
+         "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "
+         "frame-ancestors 'none'; base-uri 'none'; form-action 'none'"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+        {"Cache-Control", "no-cache"}};
+    server.set_file_extension_and_mimetype_mapping("js", "text/javascript; charset=utf-8");
+    server.set_file_extension_and_mimetype_mapping("html", "text/html; charset=utf-8");
+    server.set_file_extension_and_mimetype_mapping("css", "text/css; charset=utf-8");
+    if (!server.set_mount_point("/", options_.web_dir, page_headers)) {
+      std::cerr << "davuzd: no workbench: " << options_.web_dir << " is no directory\n";
+    }
+  }
   // Whatever the routes above do not answer, and the library's own refusals (a body above the
   // limit, a malformed request line), get an error in the service's form.
   server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {

@@ -36,6 +36,7 @@ struct ServiceOptions {
   std::chrono::milliseconds request_time{30000};  ///< longest a call may run
   std::chrono::seconds io_timeout{5};             ///< longest wait for a client's next bytes
   int workers = 32;                               ///< threads answering requests
+  std::string web_dir;  ///< the workbench's static files served at /; empty: none
 };
 
 class Service {

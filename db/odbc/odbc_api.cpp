@@ -2,6 +2,7 @@
 // SQL Server's types, and result sets fetched column by column into the ledger's values.
 #include "db/odbc/odbc_api.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -220,11 +221,12 @@ class Binder {
           break;
         case VarType::Currency:
           if (forms == BindForms::kEmbedded) {
-            // The embedded ledger binds an amount as the real its money columns hold.
-            Store(slot, static_cast<double>(value.get<Currency>().raw()) / 10000.0);
-            c_type = SQL_C_DOUBLE;
-            sql_type = SQL_DOUBLE;
-            size = 15;
+            // The embedded ledger binds an amount as the integer of ten-thousandths its money
+            // columns hold, as its own engine does.
+            Store(slot, static_cast<SQLBIGINT>(value.get<Currency>().raw()));
+            c_type = SQL_C_SBIGINT;
+            sql_type = SQL_BIGINT;
+            size = 19;
           } else {
             // Exact: the decimal text into money's decimal(19,4).
             StoreText(slot, value.get<Currency>().ToString());
@@ -471,6 +473,14 @@ Variant FetchValue(SQLHSTMT stmt, SQLUSMALLINT number, ValueKind kind, BindForms
   if (!present) return Variant::Null();
   switch (kind) {
     case ValueKind::kMoney: {
+      // The embedded ledger holds money as an integer of ten-thousandths; a value with a point
+      // or an exponent was written past the dialect layer in units. SQL Server sends decimal text.
+      if (forms == BindForms::kEmbedded && !text.empty() &&
+          text.find_first_of(".eE") == std::string::npos) {
+        int64_t raw = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), raw);
+        if (error == std::errc() && end == text.data() + text.size()) return Variant(Currency::FromRaw(raw));
+      }
       if (auto exact = Currency::TryParse(text)) return Variant(*exact);
       double real = 0;
       if (WholeReal(text, real)) return Variant(Currency::FromDouble(real));

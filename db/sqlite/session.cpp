@@ -15,6 +15,7 @@
 #include "db/db_error.h"
 #include "db/error_list.h"
 #include "db/sqlite/session_pool.h"
+#include "db/sqlite/ledger_format.h"
 #include "db/sqlite/tsql_engine_impl.h"
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
@@ -124,6 +125,7 @@ class Session final : public PhysicalSession, private WriteObserver {
     // answers "memory", which is as good for its single handle.
     RunSimple("PRAGMA journal_mode=WAL");
     engine_ = std::make_unique<TsqlEngineImpl>(db_.get());
+    sqlite::EnsureLedgerFormat(db_.get());  // an older ledger is upgraded or refused, never misread
   }
 
   ~Session() override {

@@ -136,15 +136,10 @@ Variant ColumnValue(sqlite3_stmt* stmt, int col, const TsqlType& declared) {
   return ColumnValue(sqlite3_column_value(stmt, col), type);
 }
 
-// Money is held as REAL rounded to four decimals, which is exact only while the amount stays
-// below kExactMoneyLimit; beyond it a value is refused rather than handed out with lost digits.
-constexpr double kExactMoneyLimit = 9.0e11;
-
+// A money value as the ledger holds it: the integer of ten-thousandths. A float stands for an
+// amount written past the dialect layer in units; beyond 64 bits it is an overflow.
 Currency MoneyOfReal(double real) {
-  if (!(std::fabs(real) < kExactMoneyLimit)) {
-    throw MakeDbError(8115, "Arithmetic overflow error converting expression to data type money: the embedded "
-                            "engine keeps amounts exact below 900,000,000,000.");
-  }
+  if (!(std::fabs(real) < 922337203685477.0)) throw MakeDbError(8115, OverflowMessage("money"));
   return Currency::FromRaw(std::llround(real * 10000.0));
 }
 
@@ -164,6 +159,7 @@ Variant ColumnValue(sqlite3_value* value, const TsqlType& type) {
         if (auto c = Currency::TryParse(as_text())) return Variant(*c);
         return Variant(as_text());
       }
+      if (storage == SQLITE_INTEGER) return Variant(Currency::FromRaw(sqlite3_value_int64(value)));
       return Variant(MoneyOfReal(sqlite3_value_double(value)));
     case TypeKind::DateTime: {
       if (storage != SQLITE_TEXT) return Variant(sqlite3_value_double(value));
@@ -308,12 +304,10 @@ void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& 
       case VarType::Long: rc = sqlite3_bind_int(stmt, idx, v.get<int32_t>()); break;
       case VarType::Single: rc = sqlite3_bind_double(stmt, idx, v.get<float>()); break;
       case VarType::Double: rc = sqlite3_bind_double(stmt, idx, v.get<double>()); break;
-      case VarType::Currency: {
-        // Rounded to 4 decimals exactly as money columns hold it.
-        double value = static_cast<double>(v.get<Currency>().raw()) / 10000.0;
-        rc = sqlite3_bind_double(stmt, idx, value);
+      case VarType::Currency:
+        // The ten-thousandths themselves, as money columns hold them.
+        rc = sqlite3_bind_int64(stmt, idx, v.get<Currency>().raw());
         break;
-      }
       case VarType::Date: {
         std::string text = v.get<DateTime>().ToDateTimeString();
         rc = sqlite3_bind_text(stmt, idx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

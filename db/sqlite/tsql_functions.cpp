@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "db/sqlite/tsql_money.h"
+
 namespace davuz::db::sqlite {
 namespace {
 
@@ -166,14 +168,20 @@ const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // tsql_str(x, mode): x as SQL Server's CONVERT to varchar writes it. mode >= 0: that many
-// decimals (money 2, decimal its scale); -1 float; -2 integer; -3 datetime (style 0).
+// decimals (decimal its scale); -1 float; -2 integer; -3 datetime (style 0); money held as
+// ten-thousandths: -4 style 0 (2 decimals), -5 style 1 (2 decimals, separators), -6 style 2 (4).
 void StringFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   int mode = sqlite3_value_int(argv[1]);
   int type = sqlite3_value_type(argv[0]);
   if (type == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
   char buf[96];
   std::string out;
-  if (mode == -3 && type == SQLITE_TEXT) {
+  if (mode <= -4 && type == SQLITE_INTEGER) {
+    out = MoneyToText(sqlite3_value_int64(argv[0]), mode == -6 ? 4 : 2, mode == -5);
+  } else if (mode <= -4) {
+    std::snprintf(buf, sizeof buf, "%.*f", mode == -6 ? 4 : 2, sqlite3_value_double(argv[0]));
+    out = buf;
+  } else if (mode == -3 && type == SQLITE_TEXT) {
     std::string_view t = TextArg(argv[0]);
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     std::string copy(t);
@@ -544,6 +552,7 @@ void RegisterTsqlFunctions(sqlite3* db, FunctionState* state) {
   sqlite3_create_function(db, "tsql_setvar", 2, SQLITE_UTF8, state, SetVarFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_identity", 0, SQLITE_UTF8, state, IdentityFunction, nullptr, nullptr);
   sqlite3_create_function(db, "tsql_now", 0, SQLITE_UTF8, nullptr, NowFunction, nullptr, nullptr);
+  RegisterMoneyFunctions(db);
 }
 
 }  // namespace davuz::db::sqlite

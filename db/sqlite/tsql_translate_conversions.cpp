@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "db/sqlite/tsql_functions.h"
+#include "db/sqlite/tsql_money.h"
 #include "foundation/text.h"
 
 namespace davuz::db::sqlite::translation {
@@ -79,7 +80,7 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
     std::string s;
     if (from.IsText() || !from.IsKnown()) s = e.sql;
     else if (from.IsInteger()) s = "CAST(" + e.sql + " AS TEXT)";
-    else if (from.IsMoney()) s = "tsql_str(" + e.sql + ", 2)";
+    else if (from.IsMoney()) s = "tsql_str(" + e.sql + ", " + (style == 1 ? "-5" : style == 2 ? "-6" : "-4") + ")";
     else if (from.kind == TypeKind::Decimal) s = "tsql_str(" + e.sql + ", " + std::to_string(from.scale) + ")";
     else if (from.kind == TypeKind::Float) s = "tsql_str(" + e.sql + ", -1)";
     else if (from.IsDateTime()) s = DateToText(e.sql, style);
@@ -100,6 +101,24 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
     r.sql = s;
     if (mode == ConvMode::Compare || (from.IsText() && s == e.sql)) r.plain_column = e.plain_column;
     return r;
+  }
+  if (to.IsMoney()) return ToMoney(e, to, mode, pos);
+  if (from.IsMoney() && to.IsNumeric()) {
+    // Ten-thousandths back to units: a whole number rounded, float and decimal divided.
+    if (to.IsInteger() && to.kind != TypeKind::Bit) {
+      const std::string units = "tsql_mint(" + e.sql + ")";
+      r.sql = IntegerBytes(to) < 8 ? CheckedInteger(units, IntegerBytes(to)) : units;
+      return r;
+    }
+    if (to.kind != TypeKind::Bit) {
+      r.sql = Operand(e, kPrecMultiplicative) + " / 10000.0";
+      r.prec = kPrecMultiplicative;
+      if (to.kind == TypeKind::Decimal && to.scale < 4 && mode != ConvMode::Compare) {
+        r.sql = RoundTo(r.sql, to.scale);
+        r.prec = kPrecAtom;
+      }
+      return r;
+    }
   }
   if (to.kind == TypeKind::Bit) {
     if (text_literal) {
@@ -135,8 +154,8 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
     }
     if (from.IsText() || !from.IsKnown()) { r.sql = CheckedInteger(e.sql, bytes); return r; }
     if (mode == ConvMode::Compare) return e;
-    // money converts to an integer rounded, decimal and float truncated.
-    r.sql = CheckedInteger(from.IsMoney() ? "round(" + e.sql + ")" : e.sql, bytes);
+    // decimal and float convert truncated (money, rounded, is converted above).
+    r.sql = CheckedInteger(e.sql, bytes);
     return r;
   }
   if (to.IsNumeric()) {  // money, decimal, float
@@ -173,13 +192,85 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
       if (from_scale >= 0 && from_scale <= scale && e.plain_column) return r;  // already exact
       // A CASE of such columns and integers (the log's quantity columns): exact as well.
       if (e.exact_scale >= 0 && e.exact_scale <= scale) return r;
-      if (from.IsMoney() && to.IsMoney()) return r;
       r.sql = RoundTo(e.sql, scale);
       return r;
     }
     if (mode == ConvMode::Cast) r.sql = "CAST(" + e.sql + " AS REAL)";
     return r;
   }
+  return r;
+}
+
+// `e` as money: ten-thousandths, as the ledger stores money. Literals are scaled here, exactly
+// (rounded half away from zero at the fourth decimal, as SQL Server converts them), except in
+// a comparison, where a decimal literal keeps its further decimals.
+Emitted Translator::ToMoney(const Emitted& e, const TsqlType& to, ConvMode mode, size_t pos) {
+  const TsqlType& from = e.type;
+  Emitted r = e;
+  r.type = to;
+  r.plain_column = false;
+  r.literal = false;
+  r.exact_scale = -1;
+  r.prec = kPrecAtom;
+  const bool small = to.kind == TypeKind::SmallMoney && mode != ConvMode::Compare;
+  const std::string flags = small ? "2" : "0";
+  if (from.kind == TypeKind::Null) return r;
+  if (from.IsMoney()) {
+    if (small && from.kind == TypeKind::Money) {
+      r.sql = "tsql_mny(" + e.sql + ", 3)";
+      return r;
+    }
+    if (mode == ConvMode::Compare) return e;
+    Emitted same = e;
+    same.type = to;
+    same.plain_column = false;
+    return same;
+  }
+  auto scaled_literal = [&](const std::string& text, bool is_text) {
+    int64_t raw = 0;
+    switch (MoneyOfText(text, raw)) {
+      case MoneyText::NotNumber:
+        if (is_text) Fail(235, "Cannot convert a char value to money. The char value has incorrect syntax.", pos);
+        return false;
+      case MoneyText::Overflow: Fail(8115, OverflowMessage(small ? "smallmoney" : "money"), pos);
+      case MoneyText::Ok: break;
+    }
+    if (small && (raw > 2147483647LL || raw < -2147483648LL)) Fail(8115, OverflowMessage("smallmoney"), pos);
+    r.sql = std::to_string(raw);
+    if (raw < 0) r.prec = kPrecUnary;
+    return true;
+  };
+  // An integer literal of a statement may be lifted out by its shape and bound as written: it
+  // is scaled where it is used, alike whether this translation lifts it or not. DDL prints it.
+  const bool marked = marking_ && e.literal && e.literal_kind == LiteralKind::Integer && from.kind == TypeKind::Int;
+  if (e.literal && e.literal_kind == LiteralKind::String) {
+    scaled_literal(e.literal_value, true);
+    return r;
+  }
+  if (marked) {
+    r.sql = Operand(e, kPrecMultiplicative) + " * 10000";
+    r.prec = kPrecMultiplicative;
+    if (small) r.sql = "tsql_mny(" + e.sql + ", 2)", r.prec = kPrecAtom;
+    return r;
+  }
+  if (e.literal && (e.literal_kind == LiteralKind::Integer || e.literal_kind == LiteralKind::Decimal) &&
+      from.kind != TypeKind::Float) {
+    if (mode == ConvMode::Compare && e.literal_kind == LiteralKind::Decimal) {
+      const std::string exact = ScaledDecimalText(e.literal_value);
+      if (!exact.empty()) {
+        r.sql = exact;
+        if (exact[0] == '-') r.prec = kPrecUnary;
+        return r;
+      }
+    }
+    if (scaled_literal(e.literal_value, false)) return r;
+  }
+  if (from.IsInteger() && IntegerBytes(from) < 8 && !small) {
+    r.sql = Operand(e, kPrecMultiplicative) + " * 10000";  // within 64 bits for any int
+    r.prec = kPrecMultiplicative;
+    return r;
+  }
+  r.sql = "tsql_mny(" + e.sql + ", " + flags + ")";
   return r;
 }
 
@@ -202,6 +293,18 @@ std::string Translator::DateToText(const std::string& sql, int style) {
 void Translator::Comparable(Emitted& l, Emitted& r, size_t pos) {
   if (l.type.IsDateTime() && !r.type.IsDateTime()) r = Convert(r, l.type, ConvMode::Compare, pos);
   else if (r.type.IsDateTime() && !l.type.IsDateTime()) l = Convert(l, r.type, ConvMode::Compare, pos);
+  else if (l.type.IsMoney() != r.type.IsMoney()) {
+    // Money against another number: an integer, text or decimal literal becomes money (the
+    // stored integer is compared as it stands); a float or decimal expression compares with
+    // the money in units.
+    Emitted& m = l.type.IsMoney() ? l : r;
+    Emitted& o = l.type.IsMoney() ? r : l;
+    const bool exact_literal = o.literal && o.literal_kind == LiteralKind::Decimal && o.type.kind == TypeKind::Decimal;
+    if (o.type.kind == TypeKind::Float || (o.type.kind == TypeKind::Decimal && !exact_literal))
+      m = Convert(m, TsqlType::Of(TypeKind::Float), ConvMode::Compare, pos);
+    else if (o.type.IsNumeric() || o.type.IsText() || o.type.kind == TypeKind::Unknown)
+      o = Convert(o, m.type, ConvMode::Compare, pos);
+  }
   else if (l.type.IsNumeric() && (r.type.IsText())) r = Convert(r, l.type, ConvMode::Compare, pos);
   else if (r.type.IsNumeric() && (l.type.IsText())) l = Convert(l, r.type, ConvMode::Compare, pos);
 }

@@ -22,6 +22,13 @@ std::string Infix(const Emitted& l, const std::string& op, const Emitted& r, int
 
 // Applies the range check an integer chain left for its end.
 void FinishIntegerChain(Emitted& e) {
+  if (e.unchecked_money) {
+    // An amount beyond 64 bits of ten-thousandths arrives as a float: money's overflow.
+    e.sql = "tsql_mny(" + e.sql + (e.type.kind == TypeKind::SmallMoney ? ", 3)" : ", 1)");
+    e.prec = kPrecAtom;
+    e.unchecked_money = false;
+    return;
+  }
   if (!e.unchecked_bytes) return;
   e.sql = CheckedInteger(e.sql, e.unchecked_bytes);
   e.prec = kPrecAtom;
@@ -31,6 +38,11 @@ void FinishIntegerChain(Emitted& e) {
 // The left operand of a text comparison, with the ledger's collation.
 std::string CompareLeft(const Emitted& l, bool text, int prec) {
   return text ? Collated(l) : Operand(l, prec);
+}
+
+// A decimal literal with at most four decimals: exact as money.
+bool ExactMoneyLiteral(const Emitted& e) {
+  return e.literal && e.literal_kind == LiteralKind::Decimal && e.type.kind == TypeKind::Decimal && e.type.scale <= 4;
 }
 
 }  // namespace
@@ -123,6 +135,8 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
       if (a.type.IsText()) a = Convert(a, TsqlType::Of(TypeKind::Int), ConvMode::Compare, e.pos);
       std::string operand = Operand(a, kPrecUnary);
       if (operand[0] == '-') operand = "(" + operand + ")";  // "--" would open a comment
+      if (e.text == "-" && a.type.IsMoney())  // the lowest amount has no opposite
+        return Make("tsql_mny(-" + operand + (a.type.kind == TypeKind::SmallMoney ? ", 3)" : ", 1)"), a.type, a.aggregate);
       // -(-2147483648) is beyond int: integers are checked as their arithmetic is.
       if (e.text == "-" && a.type.IsInteger() && a.type.kind != TypeKind::Bit)
         return Make(CheckedInteger(e.text + operand, IntegerBytes(a.type)), a.type, a.aggregate);
@@ -169,7 +183,10 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
       Emitted probe = Make("", sub.cols[0].type);
       bool text = BothText(v, probe);
       Emitted vv = v;
-      if (v.type.IsDateTime() != sub.cols[0].type.IsDateTime() || v.type.IsNumeric() != sub.cols[0].type.IsNumeric()) {
+      const TsqlType& sub_type = sub.cols[0].type;
+      if (sub_type.IsKnown() && v.type.IsKnown() && v.type.IsMoney() != sub_type.IsMoney() && sub_type.IsNumeric() && v.type.IsNumeric())
+        vv = Convert(v, sub_type.IsMoney() ? sub_type : TsqlType::Of(TypeKind::Float), ConvMode::Compare, e.pos);  // money meets units
+      else if (v.type.IsDateTime() != sub.cols[0].type.IsDateTime() || v.type.IsNumeric() != sub.cols[0].type.IsNumeric()) {
         if (v.type.IsText() && sub.cols[0].type.IsNumeric()) vv = Convert(v, sub.cols[0].type, ConvMode::Compare, e.pos);
       }
       return WithPrec(Make(CompareLeft(vv, text, kPrecEquality + 1) + (e.negated ? " NOT IN (" : " IN (") + sub.sql + ")",
@@ -250,8 +267,10 @@ Emitted Translator::Binary(const Expr& e, Scope& scope) {
 Emitted Translator::BinaryOp(const std::string& op, Emitted l, Emitted r, size_t pos) {
   // a + b - c of integers is checked once, at its end: 64-bit arithmetic cannot overflow on the
   // way for values of int and smaller, and one check keeps a long chain flat.
-  const bool continues_chain = (op == "+" || op == "-") && l.unchecked_bytes && r.type.IsInteger() &&
-                               IntegerBytes(HigherPrecedence(l.type, r.type)) == l.unchecked_bytes;
+  const bool continues_chain =
+      (op == "+" || op == "-") &&
+      ((l.unchecked_bytes && r.type.IsInteger() && IntegerBytes(HigherPrecedence(l.type, r.type)) == l.unchecked_bytes) ||
+       (l.unchecked_money && (r.type.IsInteger() || r.type == l.type || ExactMoneyLiteral(r))));
   if (!continues_chain) FinishIntegerChain(l);
   bool agg = l.aggregate || r.aggregate;
   if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
@@ -277,6 +296,27 @@ Emitted Translator::BinaryOp(const std::string& op, Emitted l, Emitted r, size_t
   // Numeric operators: a text operand converts to the other side's number.
   if (l.type.IsText() && !r.type.IsText()) l = Convert(l, r.type.IsNumeric() ? r.type : TsqlType::Of(TypeKind::Int), ConvMode::Compare, pos);
   if (r.type.IsText() && !l.type.IsText()) r = Convert(r, l.type.IsNumeric() ? l.type : TsqlType::Of(TypeKind::Int), ConvMode::Compare, pos);
+  if (l.type.IsMoney() || r.type.IsMoney()) {
+    const TsqlType& other = l.type.IsMoney() ? r.type : l.type;
+    if (op == "&" || op == "|" || op == "^")
+      Fail(402, "The data types " + l.type.ToString() + " and " + r.type.ToString() + " are incompatible in the '" + op + "' operator.", pos);
+    if (other.kind == TypeKind::Float) {
+      // money with float is float: the amount in units.
+      if (l.type.IsMoney()) l = Convert(l, other, ConvMode::Compare, pos);
+      if (r.type.IsMoney()) r = Convert(r, other, ConvMode::Compare, pos);
+    } else if (other.kind == TypeKind::Decimal && (op == "+" || op == "-") && ExactMoneyLiteral(l.type.IsMoney() ? r : l)) {
+      // An amount of the statement's text added or taken away: the exact value SQL Server's
+      // decimal gives, on the ten-thousandths, at any amount of money's range.
+      return MoneyOp(op, std::move(l), std::move(r), pos);
+    } else if (other.kind == TypeKind::Decimal) {
+      // money with decimal is decimal: the amount as decimal(19,4).
+      const TsqlType as_decimal = TsqlType::DecimalOf(19, 4);
+      if (l.type.IsMoney()) { l = Convert(l, TsqlType::Of(TypeKind::Float), ConvMode::Compare, pos); l.type = as_decimal; }
+      if (r.type.IsMoney()) { r = Convert(r, TsqlType::Of(TypeKind::Float), ConvMode::Compare, pos); r.type = as_decimal; }
+    } else if (!other.IsDateTime()) {
+      return MoneyOp(op, std::move(l), std::move(r), pos);
+    }
+  }
   if (op == "&" || op == "|" || op == "^") {
     // SQLite has no ^: a ^ b is (a | b) - (a & b).
     if (op == "^")
@@ -334,6 +374,29 @@ Emitted Translator::BinaryOp(const std::string& op, Emitted l, Emitted r, size_t
   if (t.ExactScale() > 0 || (t.ExactScale() == 0 && t.kind == TypeKind::Decimal && !(lt.IsInteger() && rt.IsInteger())))
     return Make(RoundTo(sql, t.ExactScale()), t, agg);
   return WithPrec(Make(sql, t, agg), kPrecAdditive);
+}
+
+// money with money, an integer or NULL: money, on the stored ten-thousandths. + and - are
+// integer arithmetic checked once at the end of their chain; × and ÷ round to four decimals.
+Emitted Translator::MoneyOp(const std::string& op, Emitted l, Emitted r, size_t pos) {
+  const bool agg = l.aggregate || r.aggregate;
+  const bool small = (l.type.kind == TypeKind::SmallMoney || !l.type.IsMoney()) &&
+                     (r.type.kind == TypeKind::SmallMoney || !r.type.IsMoney());
+  const TsqlType t = TsqlType::Of(small ? TypeKind::SmallMoney : TypeKind::Money);
+  const bool chained = l.unchecked_money;
+  l = Convert(l, t, ConvMode::Compare, pos);
+  r = Convert(r, t, ConvMode::Compare, pos);
+  l.unchecked_money = chained;
+  if (op == "+" || op == "-") {
+    Emitted sum = WithPrec(Make(Infix(l, op, r, kPrecAdditive), t, agg), kPrecAdditive);
+    sum.unchecked_money = true;
+    return sum;
+  }
+  FinishIntegerChain(l);
+  if (op == "*") return Make("tsql_mmul(" + l.sql + ", " + r.sql + ")", t, agg);
+  if (op == "/") return Make("tsql_mdiv(" + l.sql + ", " + r.sql + ")", t, agg);
+  if (op == "%") return WithPrec(Make(Operand(l, kPrecMultiplicative) + " % tsql_nz(" + r.sql + ")", t, agg), kPrecMultiplicative);
+  Unsupported("the operator " + op + " on money", pos);
 }
 
 TsqlType Translator::HigherIntType(const TsqlType& a, const TsqlType& b) {

@@ -137,13 +137,16 @@ Emitted AbsFn(const Call& c) {
 Emitted SignFn(const Call& c) {
   Emitted a = NumericArg(c);
   std::string sql = "sign(" + a.sql + ")";
-  if (!a.type.IsInteger()) sql = "CAST(" + sql + " AS REAL)";
+  if (a.type.IsMoney()) sql += " * 10000";  // 1.0000 of money
+  else if (!a.type.IsInteger()) sql = "CAST(" + sql + " AS REAL)";
   return Translator::Make(sql, a.type, a.aggregate);
 }
 
 template <const char* kSqliteName>
 Emitted FloorCeilingFn(const Call& c) {
   Emitted a = NumericArg(c);
+  if (a.type.IsMoney())
+    return Translator::Make("tsql_mround(" + a.sql + ", 0, " + (kSqliteName[0] == 'f' ? "1" : "2") + ")", a.type, a.aggregate);
   std::string sql = std::string(kSqliteName) + "(" + a.sql + ")";
   if (a.type.IsInteger()) sql = a.sql;
   else if (a.type.kind != TypeKind::Float) sql = "CAST(" + sql + " AS INTEGER)";
@@ -154,6 +157,7 @@ Emitted RoundFn(const Call& c) {
   if (c.e.args.size() == 3) c.tr.Unsupported("ROUND with a truncation argument", c.e.pos);
   Emitted a = c.Arg(0), n = c.Arg(1);
   if (a.type.IsInteger()) return Translator::Make("CAST(round(" + a.sql + ", " + n.sql + ") AS INTEGER)", a.type, a.aggregate);
+  if (a.type.IsMoney()) return Translator::Make("tsql_mround(" + a.sql + ", " + n.sql + ", 0)", a.type, AnyAggregate({&a, &n}));
   return Translator::Make("round(" + a.sql + ", " + n.sql + ")", a.type, AnyAggregate({&a, &n}));
 }
 
@@ -267,6 +271,12 @@ Emitted Translator::Aggregate(const Expr& e, Scope& scope) {
   }
   if (a.type.IsText()) Fail(8117, "Operand data type varchar is invalid for " + name + " operator.", e.pos);
   TsqlType t = a.type;
+  if (t.IsMoney()) {
+    // Money sums as the integers it is held in (beyond 64 bits SQLite's integer overflow, which
+    // the engine reports as 8115); its average is that sum divided as money divides.
+    if (name == "sum") return Make("sum(" + d + a.sql + ")", TsqlType::Of(TypeKind::Money), true);
+    return Make("tsql_mdiv(sum(" + d + a.sql + "), count(" + d + a.sql + ") * 10000)", TsqlType::Of(TypeKind::Money), true);
+  }
   if (name == "sum") {
     if (t.kind == TypeKind::Decimal) t = TsqlType::DecimalOf(38, t.scale);
     if (t.IsInteger() && t.kind != TypeKind::BigInt) t = TsqlType::Of(TypeKind::Int);

@@ -92,9 +92,10 @@ SelectResult Translator::TranslateSelect(const SelectStmt& s, Scope* outer, cons
   bool first = true;
   bool prev_all = false;  // the operator between the previous core and this one
   std::string sql;
+  std::vector<const SelectStmt*> cores;
+  std::vector<SelectResult> parts;
   while (core) {
     SelectResult r = SelectCore(*core, outer, core_opts, nullptr);
-    if (core->top) r.sql = "SELECT * FROM (" + r.sql + ")";
     if (first) {
       result.cols = r.cols;
     } else {
@@ -106,10 +107,31 @@ SelectResult Translator::TranslateSelect(const SelectStmt& s, Scope* outer, cons
         result.cols[k].type = a.kind == TypeKind::Null ? b : b.kind == TypeKind::Null ? a : HigherPrecedence(a, b);
       }
     }
-    sql += (first ? "" : (prev_all ? " UNION ALL " : " UNION ")) + r.sql;
-    prev_all = core->union_all;
+    cores.push_back(core);
+    parts.push_back(std::move(r));
     first = false;
     core = core->union_next.get();
+  }
+  for (size_t part = 0; part < cores.size(); ++part) {
+    // A column that is money in the chain and not in this query, or the reverse, is converted
+    // here: money is held as ten-thousandths, other numbers in units.
+    std::vector<TsqlType> to(result.cols.size(), TsqlType::Of(TypeKind::Unknown));
+    bool convert = false;
+    for (size_t k = 0; k < to.size(); ++k) {
+      const TsqlType& own = parts[part].cols[k].type;
+      if (own.kind != TypeKind::Null && own.IsKnown() && own.IsMoney() != result.cols[k].type.IsMoney()) {
+        to[k] = result.cols[k].type;
+        convert = true;
+      }
+    }
+    if (convert) {
+      SelectOptions converting;
+      converting.coerce_to = &to;
+      parts[part] = SelectCore(*cores[part], outer, converting, nullptr);
+    }
+    if (cores[part]->top) parts[part].sql = "SELECT * FROM (" + parts[part].sql + ")";
+    sql += (part == 0 ? "" : (prev_all ? " UNION ALL " : " UNION ")) + parts[part].sql;
+    prev_all = cores[part]->union_all;
   }
   if (!s.order_by.empty()) {
     sql += " ORDER BY ";

@@ -65,6 +65,8 @@ struct Emitted {
   /// An integer + / - chain printed flat whose range check (tsql_int of this many bytes) is
   /// still to come at the chain's end; 0 when `sql` is complete. Only within Binary.
   int unchecked_bytes = 0;
+  /// A money + / - chain printed flat whose overflow check (tsql_mny) is still to come.
+  bool unchecked_money = false;
   TsqlType type;
   bool plain_column = false;  ///< a column reference: keeps its declared collation
   bool literal = false;
@@ -216,6 +218,7 @@ class Translator {
   /// place where the translation rounds a money or decimal value.
   static std::string RoundTo(const std::string& sql, int scale);
   Emitted Convert(const Emitted& e, const TsqlType& to, ConvMode mode, size_t pos, int style = -1);
+  Emitted ToMoney(const Emitted& e, const TsqlType& to, ConvMode mode, size_t pos);
   std::string DateToText(const std::string& sql, int style);
   void Comparable(Emitted& l, Emitted& r, size_t pos);
   static bool BothText(const Emitted& l, const Emitted& r);
@@ -224,6 +227,7 @@ class Translator {
   Emitted Expression(const Expr& e, Scope& scope);
   Emitted Binary(const Expr& e, Scope& scope);
   Emitted BinaryOp(const std::string& op, Emitted l, Emitted r, size_t pos);
+  Emitted MoneyOp(const std::string& op, Emitted l, Emitted r, size_t pos);
   static TsqlType HigherIntType(const TsqlType& a, const TsqlType& b);
   Emitted Case(const Expr& e, Scope& scope);
 

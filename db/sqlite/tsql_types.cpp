@@ -127,7 +127,8 @@ TsqlType ParseDeclaredType(std::string_view declared) {
 
 std::string SqliteDeclaration(const TsqlType& type) {
   switch (type.kind) {
-    case TypeKind::Money: case TypeKind::SmallMoney: return type.ToString() + " real";
+    // Money is SQL Server's integer of ten-thousandths: integer affinity keeps it exact.
+    case TypeKind::Money: case TypeKind::SmallMoney: return type.ToString() + " integer";
     case TypeKind::Decimal:
       return "decimal real(" + std::to_string(type.precision) + "," + std::to_string(type.scale) + ")";
     case TypeKind::Float: return "float";

@@ -56,12 +56,12 @@ struct TsqlType {
 };
 
 /// Reads a declared type as written in T-SQL DDL or as stored in SQLite's schema: the first
-/// word with its parenthesised size is the T-SQL type ("money real", "decimal(18,4) real",
+/// word with its parenthesised size is the T-SQL type ("money integer", "decimal(18,4) real",
 /// "varchar(80)"). `integer` is int. Unknown words give TypeKind::Unknown.
 TsqlType ParseDeclaredType(std::string_view declared);
 
 /// The SQLite column declaration that keeps the T-SQL name and forces the right affinity:
-/// "money real", "decimal(18,4) real", "datetime text", "varchar(80) COLLATE TSQLCI".
+/// "money integer", "decimal(18,4) real", "datetime text", "varchar(80) COLLATE TSQLCI".
 std::string SqliteDeclaration(const TsqlType& type);
 
 /// The ADO type code SQL Server's provider reports for the type.

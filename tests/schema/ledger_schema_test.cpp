@@ -87,7 +87,7 @@ TEST_F(LedgerSchemaTest, DeclaredTypesReadBackAsTsqlTypes) {
   auto view_rows = db_.Query("PRAGMA table_xinfo(t_rpbegData)");
   std::set<std::string> typed;
   for (const auto& row : view_rows) typed.insert(row[1] + ":" + row[2]);
-  EXPECT_TRUE(typed.count("FRemainAmount:money real"));
+  EXPECT_TRUE(typed.count("FRemainAmount:money integer"));
   EXPECT_TRUE(typed.count("FFincDate:datetime text"));
   EXPECT_TRUE(typed.count("FID:INT"));
 }

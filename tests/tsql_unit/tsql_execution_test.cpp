@@ -162,7 +162,7 @@ TEST_F(ExecutionTest, ExactCaseValuesAreWrittenWithoutRounding) {
   } rounded[] = {
       {"update #q set q2 = (case k when 1 then f else q1 end)", "round("},   // a float branch
       {"update #q set q2 = (case k when 1 then q1 * 3 else 0 end)", "round("},  // computed
-      {"update #q set m = (case k when 1 then q1 else 0 end)", ", 4)"},    // 10 decimals into money
+      {"update #q set m = (case k when 1 then q1 else 0 end)", "tsql_mny("},  // 10 decimals into money
   };
   for (const auto& c : rounded) {
     const std::string sql = Translated(c.sql);

@@ -1,0 +1,1 @@
+select FID, FNumber, FRemainAmount from t_RP_Contact where FRP=1 and FRemainAmount<>0 order by FID
