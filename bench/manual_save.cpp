@@ -239,8 +239,10 @@ void BaselinePairs(RawLedger& raw, int check_id, int first, int last) {
 }
 
 /// Runs `pairs_per_save` pairs per iteration from the pool starting at `pool_start`, then the
-/// baseline over as many fresh pairs, and reports the ratio of the two times per save.
+/// baseline over as many fresh pairs right after it (so that both see the same load of a busy
+/// machine), and reports the ratio of the two times per save.
 void RunSaves(benchmark::State& state, int pool_start, int pool_end, int pairs_per_save) {
+  using Clock = std::chrono::steady_clock;
   Ledger();
   static int next_small = 1;
   static int next_large = kSmallPairs + 1;
@@ -249,25 +251,27 @@ void RunSaves(benchmark::State& state, int pool_start, int pool_end, int pairs_p
   // baseline): otherwise every save closes the last handle and SQLite checkpoints the WAL.
   RawLedger raw(Ledger().path);
   int saves = 0;
-  const auto start = std::chrono::steady_clock::now();
+  double save_seconds = 0;
+  double base_seconds = 0;
   for (auto _ : state) {
     if (next + 2 * pairs_per_save - 1 > pool_end) {
       state.SkipWithError("the ledger has no unverified documents left");
       break;
     }
+    const auto start = Clock::now();
     SavePairs(next, next + pairs_per_save - 1);
+    save_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    next += pairs_per_save;
+    state.PauseTiming();
+    // The baseline verifies other pairs of the same pool, under numbers of its own.
+    const auto base_start = Clock::now();
+    BaselinePairs(raw, 1000000 + next, next, next + pairs_per_save - 1);
+    base_seconds += std::chrono::duration<double>(Clock::now() - base_start).count();
     next += pairs_per_save;
     ++saves;
+    state.ResumeTiming();
   }
-  const double save_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (saves == 0) return;
-  // The baseline verifies other pairs of the same pool, under numbers of its own.
-  const auto base_start = std::chrono::steady_clock::now();
-  for (int save = 0; save < saves; ++save) {
-    BaselinePairs(raw, 1000000 + save + next, next, next + pairs_per_save - 1);
-    next += pairs_per_save;
-  }
-  const double base_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - base_start).count();
   state.counters["save_ms"] = 1000.0 * save_seconds / saves;
   state.counters["baseline_ms"] = 1000.0 * base_seconds / saves;
   state.counters["ratio"] = save_seconds / base_seconds;
@@ -278,8 +282,8 @@ void BM_Save200DocumentsWith1000Lines(benchmark::State& state) {
   RunSaves(state, kSmallPairs + 1, kPairs, kLargeSaveDocuments / 2);
 }
 
-BENCHMARK(BM_SaveInvoiceAgainstReceipt)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_Save200DocumentsWith1000Lines)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_SaveInvoiceAgainstReceipt)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_Save200DocumentsWith1000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace davuz

@@ -139,10 +139,12 @@ const Ledger& TheLedger(int months) {
   return ten_months;
 }
 
-davuz::DictionaryPtr March() {
+/// The log of March 2024, or (`whole_year`) of the whole year: on the ledger of ten months that
+/// is ten times the verifications of one month.
+davuz::DictionaryPtr LogPeriod(bool whole_year) {
   davuz::DictionaryPtr prop = davuz::Dictionary::Create();
-  prop->Set("CheckDateFrom", "2024-03-01");
-  prop->Set("CheckDateTo", "2024-03-31");
+  prop->Set("CheckDateFrom", whole_year ? "2024-01-01" : "2024-03-01");
+  prop->Set("CheckDateTo", whole_year ? "2024-12-31" : "2024-03-31");
   prop->Set("BillDateFrom", "2024-01-01");
   prop->Set("BillDateTo", "2024-12-31");
   return prop;
@@ -155,7 +157,7 @@ void BM_VerificationLog(benchmark::State& state) {
   const std::string sdsn = ledger.Sdsn(state.range(1) == 0 ? "chs" : "en");
   auto owner = std::make_shared<davuz::platform::Component>();
   davuz::RequestFrame frame(*owner);
-  const davuz::DictionaryPtr prop = March();
+  const davuz::DictionaryPtr prop = LogPeriod(state.range(2) != 0);
 
   // Time of the statements on #TmpCheckInfo, by what they do.
   std::chrono::microseconds fill{0}, label{0}, read{0};
@@ -193,11 +195,12 @@ void BM_VerificationLog(benchmark::State& state) {
       fill.count() ? static_cast<double>(label.count()) / static_cast<double>(fill.count()) : 0;
 }
 BENCHMARK(BM_VerificationLog)
-    ->ArgNames({"months", "en"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({10, 0})
-    ->Args({10, 1})
+    ->ArgNames({"months", "en", "year"})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({10, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({10, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 

@@ -2,7 +2,11 @@
 // typed by the result columns, the error list, the property list and the statement trace.
 #include "db/connection.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <chrono>
+#include <string>
 
 #include "db/connection_string.h"
 #include "db/db_error.h"
@@ -11,6 +15,7 @@
 #include "foundation/com_error.h"
 #include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
+#include "foundation/text.h"
 #include "platform/transaction.h"
 
 namespace davuz::db {
@@ -34,6 +39,42 @@ void CoerceValue(Variant& value, VarType kind) {
 }
 
 bool SameName(const std::string& a, const std::string& b) { return EqualsNoCase(a, b); }
+
+/// True when `text` has the word ISOLATION in any letter case.
+bool MentionsIsolation(std::string_view text) {
+  static constexpr std::string_view kWord = "isolation";
+  const auto found = std::search(text.begin(), text.end(), kWord.begin(), kWord.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+  return found != text.end();
+}
+
+/// The level that a batch of one "SET TRANSACTION ISOLATION LEVEL <level>" sets, upper-cased
+/// with single blanks between words; empty for any other batch.
+std::string IsolationLevelOf(std::string_view text) {
+  std::string words;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    const size_t start = at;
+    while (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]))) ++at;
+    if (at == start) {
+      if (at < text.size()) return {};  // anything but letters and blanks: another batch
+      break;
+    }
+    if (!words.empty()) words += ' ';
+    words += ToUpperAscii(text.substr(start, at - start));
+  }
+  static constexpr std::string_view kHead = "SET TRANSACTION ISOLATION LEVEL ";
+  static constexpr std::string_view kLevels[] = {"READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ",
+                                                 "SERIALIZABLE", "SNAPSHOT"};
+  if (words.size() <= kHead.size() || words.compare(0, kHead.size(), kHead) != 0) return {};
+  const std::string level = words.substr(kHead.size());
+  for (std::string_view known : kLevels) {
+    if (level == known) return level;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -141,9 +182,28 @@ RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Varian
   const bool tracing = trace_enabled_ || TraceSinkActive();
   std::vector<TraceEntry> entries;
   BatchResult result;
+  // Every connection of a call sets its isolation level; the logical connections of one
+  // transaction share one session, which keeps its level: it is sent when it changes.
+  const std::string isolation = params.empty() ? IsolationLevelOf(text) : std::string();
   try {
-    result = read_only_ ? session_->ExecuteReadOnly(text, params, command_timeout_, tracing ? &entries : nullptr)
-                        : session_->Execute(text, params, command_timeout_, tracing ? &entries : nullptr);
+    if (!isolation.empty() && session_->IsolationLevel() == isolation) {
+      // The session is at this level already: nothing to send. The trace lists the statement
+      // as the component issued it, as it always has.
+      if (tracing) {
+        TraceEntry entry;
+        entry.issued = std::string(text);
+        entry.translated = entry.issued;
+        entry.started = std::chrono::system_clock::now();
+        entry.session_id = session_->Id();
+        entries.push_back(std::move(entry));
+      }
+    } else {
+      // A level set inside another batch is not followed: the next level is sent again.
+      if (isolation.empty() && MentionsIsolation(text)) session_->SetIsolationLevel({});
+      result = read_only_ ? session_->ExecuteReadOnly(text, params, command_timeout_, tracing ? &entries : nullptr)
+                          : session_->Execute(text, params, command_timeout_, tracing ? &entries : nullptr);
+      if (!isolation.empty()) session_->SetIsolationLevel(isolation);
+    }
   } catch (const DbError& error) {
     PublishTrace(entries);
     errors_.push_back(MakeErrorEntry(error, err::kDbCommandError));

@@ -39,7 +39,10 @@ bool IsSqlServerProvider(std::string_view provider) {
 
 PhysicalSession::PhysicalSession() : id_(next_session_id.fetch_add(1, std::memory_order_relaxed)) {}
 
-void PhysicalSession::Renumber() { id_ = next_session_id.fetch_add(1, std::memory_order_relaxed); }
+void PhysicalSession::Renumber() {
+  id_ = next_session_id.fetch_add(1, std::memory_order_relaxed);
+  isolation_level_.clear();
+}
 
 BatchResult PhysicalSession::ExecuteReadOnly(std::string_view, const std::vector<Variant>&, int,
                                              std::vector<TraceEntry>*) {

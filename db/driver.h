@@ -83,12 +83,19 @@ class PhysicalSession : public platform::TransactionResource {
   /// it is handed out, so that traces tell its users apart.
   uint64_t Id() const { return id_; }
 
+  /// The isolation level the last SET TRANSACTION ISOLATION LEVEL of the session set ("READ
+  /// COMMITTED"), empty when unknown. The level belongs to the session, not to a transaction.
+  const std::string& IsolationLevel() const { return isolation_level_; }
+  void SetIsolationLevel(std::string level) { isolation_level_ = std::move(level); }
+
  protected:
-  /// Gives the session a new number (a pooled handle handed to its next user).
+  /// Gives the session a new number (a pooled handle handed to its next user), who learns its
+  /// isolation level afresh.
   void Renumber();
 
  private:
   uint64_t id_;
+  std::string isolation_level_;
 };
 
 /// Makes physical sessions for one kind of database.

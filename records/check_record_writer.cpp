@@ -3,6 +3,7 @@
 #include "records/check_record_writer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/ado_types.h"
@@ -10,6 +11,7 @@
 #include "foundation/error_numbers.h"
 #include "frame/error_table.h"
 #include "frame/request_frame.h"
+#include "platform/transaction.h"
 
 namespace davuz::records {
 namespace {
@@ -127,11 +129,58 @@ std::shared_ptr<db::Connection> SharedConnection(db::Connection& connection) {
   return std::static_pointer_cast<db::Connection>(connection.shared_from_this());
 }
 
+/// The described columns of the two record tables for one transaction. Safe to keep for it:
+/// the descriptions come from the column tables above and the type rows of the data source,
+/// which are read once per database system for the whole process and never change while a
+/// call runs; the next call has a transaction, and so a memo, of its own.
+class DescribedRecordFields : public platform::TransactionResource {
+ public:
+  void Commit() override {}
+  void Rollback() override {}
+  std::optional<FieldDescList> check_info;
+  std::optional<FieldDescList> check_entry;
+};
+
+/// The memo of the builder's transaction, or null outside one.
+std::shared_ptr<DescribedRecordFields> FieldsMemo(const CommandBuilder& builder) {
+  const CDataSourcePtr& data_source = builder.DataSource();
+  if (!data_source || !data_source->Transaction()) return nullptr;
+  platform::Transaction& transaction = *data_source->Transaction();
+  const std::string key = "davuzEvoro.records.fields:" + data_source->TypeInfoGroupName();
+  if (auto found = std::dynamic_pointer_cast<DescribedRecordFields>(transaction.Find(key))) return found;
+  auto memo = std::make_shared<DescribedRecordFields>();
+  transaction.Enlist(key, memo);
+  return memo;
+}
+
+/// Describes `columns` to `builder`, from the memo `slot` of its transaction when there is one.
+template <size_t N>
+void DescribeOnce(CommandBuilder& builder, const ColumnType (&columns)[N],
+                  std::optional<FieldDescList> DescribedRecordFields::*slot) {
+  std::shared_ptr<DescribedRecordFields> memo = FieldsMemo(builder);
+  if (!memo) {
+    Describe(builder, columns);
+    return;
+  }
+  std::optional<FieldDescList>& described = (*memo).*slot;
+  if (!described) {
+    CommandBuilder describing;
+    describing.InitClassDataEnv(builder.DataSource());
+    Describe(describing, columns);
+    described = describing.FieldDescs();
+  }
+  builder.DescribFields(*described);
+}
+
 }  // namespace
 
-void DescribeCheckInfoFields(CommandBuilder& builder) { Describe(builder, kCheckInfoColumns); }
+void DescribeCheckInfoFields(CommandBuilder& builder) {
+  DescribeOnce(builder, kCheckInfoColumns, &DescribedRecordFields::check_info);
+}
 
-void DescribeCheckEntryFields(CommandBuilder& builder) { Describe(builder, kCheckEntryColumns); }
+void DescribeCheckEntryFields(CommandBuilder& builder) {
+  DescribeOnce(builder, kCheckEntryColumns, &DescribedRecordFields::check_entry);
+}
 
 namespace {
 

@@ -132,6 +132,14 @@ void CommandBuilder::DescribField(std::string_view Name, int32_t DataType, int32
   if (Value) fields_->Set(Name, std::move(*Value));
 }
 
+void CommandBuilder::DescribFields(const FieldDescList& descs) {
+  if (field_descs_.Count() == 0) {
+    field_descs_ = descs;
+    return;
+  }
+  for (const FieldDesc& desc : descs) field_descs_.Add(desc);
+}
+
 void CommandBuilder::DescribParam(std::string_view Name, int32_t DataType, int32_t Size,
                                   std::optional<Variant> Value) {
   param_descs_.Add(MakeDesc(Name, DataType, Size, false, std::nullopt));

@@ -63,6 +63,9 @@ class CommandBuilder {
   void DescribField(std::string_view Name, int32_t DataType, int32_t Size, bool Required,
                     std::optional<Variant> Value = std::nullopt,
                     std::optional<Variant> Default = std::nullopt);
+  /// Appends descriptions made before by DescribField on a builder of the same data source
+  /// (a writer that writes many rows of one table describes them once).
+  void DescribFields(const FieldDescList& descs);
   /// The same for a filter parameter of ExecUpdate / ExecDelete; a `Value` goes to Params.
   void DescribParam(std::string_view Name, int32_t DataType, int32_t Size,
                     std::optional<Variant> Value = std::nullopt);

@@ -2,10 +2,14 @@
 // entry lines (the last one takes up the rounding), the rate correction and the updates.
 #include "verification/manual_save.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "db/connection.h"
 #include "foundation/com_error.h"
@@ -204,6 +208,63 @@ class ManualSave {
     });
   }
 
+  /// The lines of `vctDetail` whose FContactID equals `contact`, in vector order. The lines are
+  /// grouped once per save, on first use: by then the kinds have appended every line they
+  /// make, and neither the writers nor the updaters change a line's FContactID, so the groups
+  /// stay those a scan of the vector would find. A line whose FContactID is no whole number of
+  /// an integer kind, and a row whose contact is none, go by the full comparison.
+  std::vector<DictionaryPtr> LinesOf(const Variant& contact) {
+    if (!lines_grouped_) GroupLines();
+    std::vector<size_t> positions;
+    const std::optional<int64_t> key = WholeContact(contact, false);
+    if (key) {
+      if (auto found = lines_by_contact_.find(*key); found != lines_by_contact_.end()) positions = found->second;
+      for (size_t position : other_lines_) {
+        if (details_->Item(static_cast<int>(position) + 1)->Value("FContactID") == contact) positions.push_back(position);
+      }
+      std::sort(positions.begin(), positions.end());
+    } else {
+      for (size_t position = 0; position < static_cast<size_t>(details_->UBound()); ++position) {
+        if (details_->Item(static_cast<int>(position) + 1)->Value("FContactID") == contact) positions.push_back(position);
+      }
+    }
+    std::vector<DictionaryPtr> lines;
+    lines.reserve(positions.size());
+    for (size_t position : positions) lines.push_back(details_->Item(static_cast<int>(position) + 1));
+    return lines;
+  }
+
+  /// The whole number a contact stands for: of any number kind but Boolean and Date for a row,
+  /// of the integer kinds only for a line (those equal a number exactly when their values do).
+  static std::optional<int64_t> WholeContact(const Variant& value, bool line) {
+    switch (value.type()) {
+      case VarType::Integer:
+      case VarType::Long:
+      case VarType::Byte: return value.ToLong();
+      case VarType::Single:
+      case VarType::Double:
+      case VarType::Currency: {
+        if (line) return std::nullopt;
+        const double number = value.ToDouble();
+        if (number != std::trunc(number) || std::fabs(number) > 2147483647.0) return std::nullopt;
+        return static_cast<int64_t>(number);
+      }
+      default: return std::nullopt;
+    }
+  }
+
+  void GroupLines() {
+    lines_grouped_ = true;
+    for (size_t position = 0; position < static_cast<size_t>(details_->UBound()); ++position) {
+      const Variant contact = details_->Item(static_cast<int>(position) + 1)->Value("FContactID");
+      if (const std::optional<int64_t> key = WholeContact(contact, true)) {
+        lines_by_contact_[*key].push_back(position);
+      } else if (!contact.IsNull()) {
+        other_lines_.push_back(position);
+      }
+    }
+  }
+
   static bool IsDifRate(const Dictionary& row) { return row.GetValue("FDifRate", Variant(false)).ToBool(); }
 
   std::shared_ptr<records::CheckInfoWriter> NewRecordWriter() const {
@@ -248,8 +309,7 @@ class ManualSave {
     Currency before_last;
     DictionaryPtr last;
     if (details_) {
-      for (const DictionaryPtr& line : *details_) {
-        if (!(line->Value("FContactID") == contact)) continue;
+      for (const DictionaryPtr& line : LinesOf(contact)) {
         if (last) {
           const Currency line_amount = last->Value("FCheckAmount").ToCurrency();
           total += line_amount;
@@ -306,6 +366,9 @@ class ManualSave {
   int32_t last_offset_bill_ = 0;
   NumberLists lists_;
   db::ConnectionPtr connection_;
+  bool lines_grouped_ = false;
+  std::unordered_map<int64_t, std::vector<size_t>> lines_by_contact_;
+  std::vector<size_t> other_lines_;  ///< lines whose FContactID is not of an integer kind
 };
 
 }  // namespace

@@ -345,6 +345,9 @@ void TsqlEngineImpl::RunSql(const Step& step, const std::vector<Variant>& params
 
 void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& params, RunContext& run,
                                   ResultSet* rows, std::chrono::steady_clock::time_point started) {
+  // No authorizer flag is set outside a Lease, so the index counts as no write of the batch;
+  // when it cannot be made the statement runs without it, as it would have.
+  if (!step.temp_index_sql.empty()) sqlite3_exec(db_, step.temp_index_sql.c_str(), nullptr, nullptr, nullptr);
   Lease guard(*this, step);
   if (!guard.stmt()) return;  // only a comment
   if ((guard.writes() || step.writes_persistent) && !run.observer_called && run.observer) {

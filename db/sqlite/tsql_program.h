@@ -43,6 +43,9 @@ struct Step {
   bool sets_identity = false;     ///< INSERT into a table with an identity column
   std::string temp_created;       ///< #name created by this step
   std::string temp_dropped;       ///< #name dropped by this step
+  /// Made (when missing) before the step runs, outside the trace: an index of the temp table
+  /// the step reads by one column; it changes no result.
+  std::string temp_index_sql;
   std::vector<int> var_slots;     ///< Declare
   std::string message;            ///< Raiserror
   int severity = 16;

@@ -394,6 +394,9 @@ void Translator::UpdateStatement(const Stmt& s, std::vector<Step>& out) {
   step.sql = sql;
   step.counts_rows = true;
   step.writes_persistent = !target->is_temp;
+  if (s.where && target->is_temp) {
+    step.temp_index_sql = TempSeekIndexSql(*s.where, *target, target_alias.empty() ? target->name : target_alias);
+  }
   out.push_back(std::move(step));
 }
 

@@ -28,9 +28,13 @@
 //   tsql_translate_conversions.cpp   conversions between T-SQL types, rounding to a scale
 //   tsql_translate_expressions.cpp   operators, predicates, CASE
 //   tsql_translate_functions.cpp     the built-in functions, as a table name -> emitter
+//   tsql_translate_temp_index.cpp    seek indexes of temp tables for the UPDATEs that need them
 namespace davuz::db::sqlite::translation {
 
 std::string Quote(std::string_view name);
+/// The CREATE INDEX IF NOT EXISTS of a temp `target` for the column that `where` keeps to a
+/// range or a value of (`target_key`: the target's alias or name), or empty text.
+std::string TempSeekIndexSql(const Expr& where, const TableInfo& target, std::string_view target_key);
 size_t CharCount(std::string_view s);
 bool IsIntegerText(std::string_view s);
 bool IsNumberText(std::string_view s);

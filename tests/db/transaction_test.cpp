@@ -57,6 +57,31 @@ TEST_F(TransactionTest, LogicalConnectionsShareWritesAtOnceOthersAtCommit) {
   EXPECT_EQ(outsider->Execute("select FNote from t_Check")->Value("FNote").ToString(), "second");
 }
 
+TEST_F(TransactionTest, IsolationLevelsOfLogicalConnectionsStayInTheTraceAsIssued) {
+  // The session of the transaction is sent a level only when it changes; the trace still lists
+  // every statement the connections issued, in order, on the one session.
+  const std::vector<std::string> issued = {
+      "SET TRANSACTION ISOLATION LEVEL READ COMMITTED", "SET TRANSACTION ISOLATION LEVEL READ COMMITTED",
+      "set transaction isolation level read uncommitted", "SET TRANSACTION ISOLATION LEVEL READ COMMITTED",
+      "SET TRANSACTION ISOLATION LEVEL READ COMMITTED"};
+  std::vector<TraceEntry> seen;
+  ScopedTraceSink sink([&](const TraceEntry& entry) { seen.push_back(entry); });
+  platform::Transaction transaction;
+  for (const std::string& text : issued) {
+    auto connection = OpenConnection(cs_, &transaction);
+    connection->Execute(text);
+    connection->Execute("insert into t_Check (FCheckID, FNote) values (1, 'x')");
+  }
+  ASSERT_EQ(seen.size(), 2 * issued.size());
+  for (size_t idx = 0; idx < issued.size(); ++idx) {
+    EXPECT_EQ(seen[2 * idx].issued, issued[idx]);
+    EXPECT_EQ(seen[2 * idx].translated, issued[idx]);
+    EXPECT_EQ(seen[2 * idx].session_id, seen[0].session_id);
+  }
+  transaction.Commit();
+  EXPECT_EQ(CountRows(cs_), 5);
+}
+
 TEST_F(TransactionTest, AllLogicalConnectionsRunOnOnePhysicalSession) {
   std::set<uint64_t> sessions;
   ScopedTraceSink sink([&](const TraceEntry& entry) { sessions.insert(entry.session_id); });

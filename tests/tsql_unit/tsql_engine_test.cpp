@@ -111,6 +111,54 @@ TEST_F(EngineTest, DropTempTablesRemovesEveryTempTableOfTheHandle) {
   engine_->Execute("create table #b (z int)");
 }
 
+TEST_F(EngineTest, WindowedUpdateOfATempTableSeeksThroughAnIndexOutsideTheTrace) {
+  const struct {
+    const char* sql;
+    const char* index_on;  // column of the seek index, or none
+  } cases[] = {
+      {"Update a\n set a.FLabel='low' from #w  a where a.FCheckID>=1 and a.FCheckID<=2", "FCheckID"},
+      {"update #w set FLabel='mid' where FCheckID between 3 and 4", "FCheckID"},
+      {"update #w set FLabel='odd' where FLabel = 'n' or FCheckID = 5", nullptr},
+  };
+  for (const auto& c : cases) {
+    engine_->DropTempTables();
+    engine_->Execute("create table #w (FCheckID int, FLabel varchar(20))");
+    for (int id = 1; id <= 6; ++id) {
+      engine_->Execute("insert into #w (FCheckID, FLabel) values (" + std::to_string(id) + ", 'n')");
+    }
+    std::vector<TraceEntry> trace;
+    const BatchResult r = engine_->Execute(c.sql, {}, nullptr, &trace);
+    ASSERT_EQ(trace.size(), 1u) << c.sql;
+    EXPECT_EQ(trace[0].issued, c.sql);
+    EXPECT_EQ(trace[0].translated.find("INDEX"), std::string::npos) << trace[0].translated;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_, "select group_concat(sql) from sqlite_temp_master where type='index'", -1,
+                                 &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    const std::string made = text ? reinterpret_cast<const char*>(text) : "";
+    sqlite3_finalize(stmt);
+    if (c.index_on) {
+      EXPECT_NE(made.find(std::string("(\"") + c.index_on + "\")"), std::string::npos) << made;
+    } else {
+      EXPECT_EQ(made, "") << c.sql;
+    }
+    EXPECT_GT(r.rows_affected, 0) << c.sql;
+  }
+  // The labels go to the rows of the window only.
+  engine_->DropTempTables();
+  engine_->Execute("create table #w (FCheckID int, FLabel varchar(20))");
+  for (int id = 1; id <= 4; ++id) {
+    engine_->Execute("insert into #w (FCheckID, FLabel) values (" + std::to_string(id) + ", 'n')");
+  }
+  engine_->Execute("Update a\n set a.FLabel='low' from #w  a where a.FCheckID>=2 and a.FCheckID<=3");
+  const BatchResult labelled = engine_->Execute("select FLabel from #w order by FCheckID");
+  std::vector<std::string> labels;
+  for (const auto& row : labelled.result_sets.at(0).rows) labels.push_back(row[0].get<std::string>());
+  EXPECT_EQ(labels, (std::vector<std::string>{"n", "low", "low", "n"}));
+}
+
 TEST_F(EngineTest, StatementsOfOneShapeKeepTheirOwnNumbers) {
   engine_->Execute("insert into t (FName, FAmount) values ('a', 1) insert into t (FName, FAmount) values ('b', 2)");
   for (int id : {1, 2, 1, 2}) {

@@ -273,6 +273,42 @@ TEST_F(ManualSaveTest, LastLineTakesTheRestOfTheRowAmount) {
   }
 }
 
+TEST_F(ManualSaveTest, LinesBelongToTheirRowByValueWhateverKindTheContactCarries) {
+  // Lines of two rows interleaved, their FContactID sent as a long, a short, a double and a
+  // text: each row takes its own lines in vector order, and its last one takes the rest.
+  AddSalesInvoice(31, "XS-0031", "300", {{1, "100"}, {2, "100"}, {3, "100"}});
+  AddSalesInvoice(32, "XS-0032", "300", {{1, "100"}, {2, "100"}, {3, "100"}});
+  VectorPtr bills = Rows({BillRow(31, 3, 31, "250"), BillRow(32, 3, 32, "120")});
+  VectorPtr details = Vector::Create();
+  const struct {
+    Variant contact;
+    int bill;
+    int entry;
+    const char* amount;
+  } lines[] = {
+      {Variant(int32_t{31}), 31, 1, "100"}, {Variant(int16_t{32}), 32, 1, "60"}, {Variant(31.0), 31, 2, "100"},
+      {Variant("32"), 32, 2, "50"},         {Variant("31"), 31, 3, "70"},
+  };
+  for (const auto& line : lines) {
+    DictionaryPtr detail = DetailLine(line.bill, 3, line.bill, line.entry, line.amount);
+    detail->Set("FContactID", line.contact);
+    details->Add(detail);
+  }
+  Save(bills, details);
+  const struct {
+    int contact;
+    int entry;
+    const char* saved;
+  } expected[] = {{31, 1, "100"}, {31, 2, "100"}, {31, 3, "50"}, {32, 1, "60"}, {32, 2, "60"}};
+  for (const auto& want : expected) {
+    EXPECT_EQ(Money("select FCheckAmount from t_rp_CheckEntry where FContactID=" + std::to_string(want.contact) +
+                    " and FEntryID=" + std::to_string(want.entry)),
+              M(want.saved))
+        << want.contact << "/" << want.entry;
+  }
+  EXPECT_EQ(Money("select count(*) from t_rp_CheckEntry"), M("5"));
+}
+
 TEST_F(ManualSaveTest, RowWithoutLinesAndRateDifference) {
   AddSalesInvoice(11, "XS-0011", "1000", {{1, "1000"}});
   AddSalesInvoice(12, "XS-0012", "1000", {{1, "600"}, {2, "400"}}, "100");
