@@ -37,7 +37,7 @@ serve: build
 	$(BUILD_DIR)/apps/davuzd/davuzd --ledger $(SERVE_DIR)/ledger.db --users $(SERVE_DIR)/users.json --listen $(LISTEN)
 
 asan: deps
-	cmake -S . -B $(ASAN_DIR) -G Ninja -DDAVUZ_SANITIZE=ON -DDAVUZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DDAVUZ_WERROR=$(WERROR)
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DDAVUZ_SANITIZE=ON -DDAVUZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DDAVUZ_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 

@@ -18,7 +18,7 @@ jobs=${JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DDAVUZ_FUZZ=ON -DDAVUZ_SANITIZE=ON \
-  -DDAVUZ_BUILD_TESTS=OFF -DDAVUZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DDAVUZ_BUILD_TESTS=OFF -DDAVUZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAVUZ_DEBUG_INFO=OFF >/dev/null
 cmake --build "$dir" -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 # Seeds beyond fuzz/seeds: every T-SQL text of the dialect corpus and the command-line
