@@ -198,19 +198,26 @@ std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args
   return values;
 }
 
-Json CallByName(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+CallValues CallForValues(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
   std::vector<Variant> values = ConvertArguments(method, args, env);
   if (!method.invoke) {
     throw UsageError(method.class_name + "." + method.method_name + " has no call behind it in this host");
   }
-  const Variant result = method.invoke(values, env.context.get());
-  Json output = Json::object();
-  output["result"] = ToJson(result);
-  Json byref = Json::object();
+  CallValues answer;
+  answer.result = method.invoke(values, env.context.get());
   for (size_t index = 0; index < method.params.size() && index < values.size(); ++index) {
     const auto& param = method.params[index];
-    if (param.by_ref && param.source == ArgSource::Caller) byref[param.name] = ToJson(values[index]);
+    if (param.by_ref && param.source == ArgSource::Caller) answer.byref.emplace_back(param.name, std::move(values[index]));
   }
+  return answer;
+}
+
+Json CallByName(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+  const CallValues values = CallForValues(method, args, env);
+  Json output = Json::object();
+  output["result"] = ToJson(values.result);
+  Json byref = Json::object();
+  for (const auto& [name, value] : values.byref) byref[name] = ToJson(value);
   output["byref"] = std::move(byref);
   return output;
 }
@@ -260,10 +267,16 @@ std::string SideSubId(const MethodSpec& method, const Json& args) {
   return "AR";
 }
 
-CallOutcome RunCall(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+namespace {
+
+CallOutcome RunCallAs(const MethodSpec& method, const Json& args, const CallEnvironment& env, bool keep_values) {
   CallOutcome outcome;
   try {
-    outcome.output = CallByName(method, args, env);
+    if (keep_values) {
+      outcome.values = CallForValues(method, args, env);
+    } else {
+      outcome.output = CallByName(method, args, env);
+    }
   } catch (const UsageError& error) {
     outcome.exit_code = kExitUsage;
     outcome.usage_message = error.what();
@@ -278,6 +291,24 @@ CallOutcome RunCall(const MethodSpec& method, const Json& args, const CallEnviro
     outcome.output = ErrorToJson(ComError(Hr(0x80004005), "davuz", error.what()));
   }
   return outcome;
+}
+
+}  // namespace
+
+CallOutcome RunCall(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+  return RunCallAs(method, args, env, false);
+}
+
+CallOutcome RunCallForValues(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+  return RunCallAs(method, args, env, true);
+}
+
+void WriteOutcome(const CallOutcome& outcome, const TextSink& sink) {
+  if (outcome.values) {
+    WriteReadableAnswer(outcome.values->result, outcome.values->byref, sink);
+  } else {
+    sink(DumpReadable(outcome.output));
+  }
 }
 
 }  // namespace davuz::host

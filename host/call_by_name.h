@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,16 @@ const MethodSpec& ResolveMethod(std::string_view target);
 /// or `sdsn` given by the caller raise UsageError naming the parameter.
 std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args, const CallEnvironment& env);
 
+/// What a call gave back: its result and its by-reference arguments as the method left them.
+struct CallValues {
+  Variant result;
+  NamedValues byref;
+};
+
+/// Converts and calls, keeping what the call gave back as values (WriteReadableAnswer prints
+/// them without a JSON tree). Raises as CallByName does.
+CallValues CallForValues(const MethodSpec& method, const Json& args, const CallEnvironment& env);
+
 /// Converts, calls and collects {"result": ..., "byref": {name: value as the method left it}}.
 /// Raises UsageError for bad input (nothing has run then) and lets the method's ComError through.
 Json CallByName(const MethodSpec& method, const Json& args, const CallEnvironment& env);
@@ -58,11 +69,19 @@ std::vector<std::string> SqlFragmentsGiven(const Json& args);
 /// (0 done, 1 the component raised an error, 2 a usage error with `usage_message` set).
 struct CallOutcome {
   Json output;
+  /// Set instead of `output` by RunCallForValues when the call is done.
+  std::optional<CallValues> values;
   int exit_code = 0;
   std::string usage_message;
 };
 
 /// CallByName with its errors turned into an outcome: a ComError becomes ErrorToJson and 1.
 CallOutcome RunCall(const MethodSpec& method, const Json& args, const CallEnvironment& env);
+
+/// RunCall keeping a done call's values instead of its JSON.
+CallOutcome RunCallForValues(const MethodSpec& method, const Json& args, const CallEnvironment& env);
+
+/// The outcome's readable JSON text, as DumpReadable of its output, without a trailing newline.
+void WriteOutcome(const CallOutcome& outcome, const TextSink& sink);
 
 }  // namespace davuz::host

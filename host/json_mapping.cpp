@@ -2,6 +2,7 @@
 // JSON and back, with money and dates as text so that no amount passes through a double.
 #include "host/json_mapping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -312,12 +313,113 @@ void DumpReadableTo(const Json& json, int indent, std::string& out) {
   out += "\n" + std::string(static_cast<size_t>(indent), ' ') + (is_object ? "}" : "]");
 }
 
+// A recordset with fields prints on many lines; its rows are not gathered into one tree.
+const Recordset* StreamedRecordset(const Variant& value) {
+  if (value.type() != VarType::Object) return nullptr;
+  const auto* recordset = dynamic_cast<const Recordset*>(value.object().get());
+  if (recordset == nullptr || recordset->Fields().empty()) return nullptr;
+  return recordset;
+}
+
+// Whether `value` prints as a plain value within its container (see HoldsOnlyPlainValues).
+bool IsPlainValue(const Variant& value) {
+  if (value.type() != VarType::Object) return true;
+  if (StreamedRecordset(value) != nullptr) return false;
+  const Json json = ToJson(value);
+  return !json.is_structured() || json.empty();
+}
+
+std::string Indent(int indent) { return std::string(static_cast<size_t>(indent), ' '); }
+
+void WriteRecordset(const Recordset& recordset, int indent, const TextSink& sink) {
+  Json fields = Json::array();
+  for (const auto& field : recordset.Fields()) {
+    Json entry = Json::object();
+    entry["name"] = field.name;
+    entry["type"] = field.type;
+    entry["size"] = field.defined_size;
+    fields.push_back(std::move(entry));
+  }
+  std::string text = "{\n" + Indent(indent + 2) + "\"fields\": ";
+  DumpReadableTo(fields, indent + 2, text);
+  text += ",\n" + Indent(indent + 2) + "\"rows\": ";
+  if (recordset.Rows().empty()) {
+    sink(text + "[]\n" + Indent(indent) + "}");
+    return;
+  }
+  text += "[\n";
+  const std::string row_indent = Indent(indent + 4);
+  bool first = true;
+  for (const auto& row : recordset.Rows()) {
+    if (!first) text += ",\n";
+    first = false;
+    text += row_indent;
+    Json cells = Json::array();
+    for (const auto& cell : row) cells.push_back(ToJson(cell));
+    DumpReadableTo(cells, indent + 4, text);
+    sink(text);
+    text.clear();
+  }
+  sink("\n" + Indent(indent + 2) + "]\n" + Indent(indent) + "}");
+}
+
+void WriteValue(const Variant& value, int indent, const TextSink& sink) {
+  if (const Recordset* recordset = StreamedRecordset(value)) {
+    WriteRecordset(*recordset, indent, sink);
+    return;
+  }
+  std::string text;
+  DumpReadableTo(ToJson(value), indent, text);
+  sink(text);
+}
+
+std::string KeyText(const std::string& key) { return DumpPlain(Json(key)) + ": "; }
+
+void WriteByref(const NamedValues& byref, int indent, const TextSink& sink) {
+  if (byref.empty()) {
+    sink("{}");
+    return;
+  }
+  const bool one_line = std::all_of(byref.begin(), byref.end(), [](const auto& item) { return IsPlainValue(item.second); });
+  if (one_line) {
+    std::string text = "{";
+    bool first = true;
+    for (const auto& [name, value] : byref) {
+      if (!first) text += ", ";
+      first = false;
+      text += KeyText(name) + DumpPlain(ToJson(value));
+    }
+    sink(text + "}");
+    return;
+  }
+  sink("{\n");
+  bool first = true;
+  for (const auto& [name, value] : byref) {
+    sink((first ? "" : ",\n") + Indent(indent + 2) + KeyText(name));
+    first = false;
+    WriteValue(value, indent + 2, sink);
+  }
+  sink("\n" + Indent(indent) + "}");
+}
+
 }  // namespace
 
 std::string DumpReadable(const Json& json) {
   std::string out;
   DumpReadableTo(json, 0, out);
   return out;
+}
+
+void WriteReadableAnswer(const Variant& result, const NamedValues& byref, const TextSink& sink) {
+  if (IsPlainValue(result) && byref.empty()) {
+    sink("{\"result\": " + DumpPlain(ToJson(result)) + ", \"byref\": {}}");
+    return;
+  }
+  sink("{\n  \"result\": ");
+  WriteValue(result, 2, sink);
+  sink(",\n  \"byref\": ");
+  WriteByref(byref, 2, sink);
+  sink("\n}");
 }
 
 Json ParseJson(const std::string& text, const std::string& where) {

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "foundation/com_error.h"
 #include "foundation/dictionary.h"
@@ -63,6 +67,16 @@ RecordsetPtr RecordsetFromJson(const Json& json, const std::string& where = "val
 /// JSON text for people: indented by two, with every object or array that holds only plain
 /// values on one line (a field, a row). Text that is no valid UTF-8 is replaced, not refused.
 std::string DumpReadable(const Json& json);
+
+/// Receives the readable text piece by piece, in order.
+using TextSink = std::function<void(std::string_view)>;
+
+/// The by-reference arguments of a call as it left them, in the order of its parameters.
+using NamedValues = std::vector<std::pair<std::string, Variant>>;
+
+/// Writes DumpReadable of {"result": result, "byref": {name: value}} to `sink`, byte for byte,
+/// without building the JSON of a recordset: its rows go out one at a time as they are walked.
+void WriteReadableAnswer(const Variant& result, const NamedValues& byref, const TextSink& sink);
 
 /// How deep objects and arrays may nest in what a caller sends (the component's arguments need
 /// a handful of levels); deeper text or values raise UsageError instead of exhausting the stack.

@@ -128,9 +128,10 @@ int RunCallCommand(const CallCommand& command, std::istream& in, std::ostream& o
   const host::CallEnvironment env = MakeCallEnvironment(settings);
 
   TracePrinter trace(err, command.trace_sql);
-  const host::CallOutcome outcome = host::RunCall(method, args, env);
+  const host::CallOutcome outcome = host::RunCallForValues(method, args, env);
   if (outcome.exit_code == host::kExitUsage) throw UsageError(outcome.usage_message);
-  out << Dump(outcome.output) << "\n";
+  host::WriteOutcome(outcome, [&out](std::string_view text) { out << text; });
+  out << "\n";
   return outcome.exit_code;
 }
 

@@ -250,7 +250,11 @@ Service::Answer Service::RunCall(const CallRequest& call, std::shared_ptr<platfo
   db::ScopedCallDeadline bounded(deadline);
   Answer answer;
   try {
-    answer.body = Body(host::CallByName(*call.method, call.args, env));
+    // The body is written as the rows are walked, with no JSON tree of them in between.
+    const host::CallValues values = host::CallForValues(*call.method, call.args, env);
+    std::string body;
+    host::WriteReadableAnswer(values.result, values.byref, [&body](std::string_view text) { body += text; });
+    answer.body = std::move(body) + "\n";
   } catch (const host::UsageError& error) {
     answer.status = 400;
     answer.body = ErrorBody(err::kInvalidArg, error.what());

@@ -200,6 +200,53 @@ TEST(JsonMappingText, ParseErrorsNameThePositionAndReadableOutputKeepsRowsOnOneL
   EXPECT_EQ(Json::parse(DumpReadable(json)), json);
 }
 
+TEST(JsonMappingText, StreamedAnswerIsTheReadableTextOfItsTree) {
+  const auto rows = [](int count) {
+    auto recordset = Recordset::Create();
+    recordset->AppendField("FBillID", ado::kInteger);
+    recordset->AppendField("FAmount", ado::kCurrency);
+    recordset->AppendField("FNote", ado::kVarChar, 80);
+    for (int index = 1; index <= count; ++index) {
+      recordset->AddRow({Variant(static_cast<int32_t>(index)), Variant(Currency::Parse("-0.0001")),
+                         index == 2 ? Variant::Null() : Variant(std::string("b\xff \"q\""))});
+    }
+    return Variant(recordset);
+  };
+  const auto holding = [](const Variant& value) {
+    auto dictionary = Dictionary::Create();
+    dictionary->Set("list", value);
+    dictionary->Set("count", Variant(static_cast<int32_t>(3)));
+    return dictionary;
+  };
+  auto vector = Vector::Create();
+  vector->Add(holding(Variant(std::string("x"))));
+  vector->Add(Dictionary::Create());
+  struct Case {
+    const char* what;
+    Variant result;
+    NamedValues byref;
+  };
+  const std::vector<Case> cases = {
+      {"rows", rows(3), {}},
+      {"fields without rows", rows(0), {}},
+      {"no fields", Variant(Recordset::Create()), {}},
+      {"plain result", Variant(static_cast<int32_t>(7)), {}},
+      {"plain byref", Variant(true), {{"strError", Variant(std::string("none"))}, {"empty", Variant::Null()}}},
+      {"rows by reference", Variant::Null(), {{"rs", rows(2)}, {"note", Variant(std::string("n"))}}},
+      {"rows inside a dictionary", Variant(holding(rows(2))), {{"vct", Variant(vector)}}},
+      {"empty vector", Variant(Vector::Create()), {{"d", Variant(Dictionary::Create())}}},
+  };
+  for (const auto& c : cases) {
+    Json tree = Json::object();
+    tree["result"] = ToJson(c.result);
+    tree["byref"] = Json::object();
+    for (const auto& [name, value] : c.byref) tree["byref"][name] = ToJson(value);
+    std::string streamed;
+    WriteReadableAnswer(c.result, c.byref, [&streamed](std::string_view text) { streamed += text; });
+    EXPECT_EQ(streamed, DumpReadable(tree)) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace davuz::host
 
