@@ -38,18 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-TsqlType ParamType(const Variant& v) {
-  switch (v.type()) {
-    case VarType::Boolean: return TsqlType::Of(TypeKind::Bit);
-    case VarType::Byte: case VarType::Integer: case VarType::Long: return TsqlType::Of(TypeKind::Int);
-    case VarType::Single: case VarType::Double: return TsqlType::Of(TypeKind::Float);
-    case VarType::Currency: return TsqlType::Of(TypeKind::Money);
-    case VarType::Date: return TsqlType::Of(TypeKind::DateTime);
-    case VarType::String: return TsqlType::VarCharOf(-1);
-    case VarType::Empty: case VarType::Null: return TsqlType::Of(TypeKind::Null);
-    default: return TsqlType::Of(TypeKind::Unknown);
-  }
-}
 
 ValueKind KindOf(const TsqlType& type) {
   switch (type.kind) {
@@ -287,7 +275,7 @@ BatchResult DialectRunner::Execute(SQLHDBC dbc, std::string_view text, const std
   state_->catalog.CheckSchemaVersion();
   std::vector<TsqlType> types;
   types.reserve(params.size());
-  for (const Variant& param : params) types.push_back(ParamType(param));
+  for (const Variant& param : params) types.push_back(sqlite::ParamTypeOf(param));
   std::shared_ptr<Program> program;
   try {
     program = sqlite::TranslateBatch(state_->catalog, text, types);
@@ -326,7 +314,7 @@ bool AnyWrites(const std::vector<Step>& steps) {
 bool DialectRunner::WritesPersistent(std::string_view text, const std::vector<Variant>& params) {
   state_->catalog.CheckSchemaVersion();
   std::vector<TsqlType> types;
-  for (const Variant& param : params) types.push_back(ParamType(param));
+  for (const Variant& param : params) types.push_back(sqlite::ParamTypeOf(param));
   return AnyWrites(sqlite::TranslateBatch(state_->catalog, text, types)->steps);
 }
 

@@ -584,21 +584,6 @@ void TsqlEngine::DropTempTable(std::string_view name) { impl_->DropTempTable(nam
 namespace davuz::db::sqlite {
 
 namespace {
-TsqlType ParamType(const Variant& v) {
-  switch (v.type()) {
-    case VarType::Boolean: return TsqlType::Of(TypeKind::Bit);
-    case VarType::Byte: case VarType::Integer: case VarType::Long: return TsqlType::Of(TypeKind::Int);
-    case VarType::Single: case VarType::Double: return TsqlType::Of(TypeKind::Float);
-    case VarType::Currency: return TsqlType::Of(TypeKind::Money);
-    case VarType::Date: return TsqlType::Of(TypeKind::DateTime);
-    case VarType::String: return TsqlType::VarCharOf(-1);
-    case VarType::Empty: case VarType::Null: return TsqlType::Of(TypeKind::Null);
-    default: return TsqlType::Of(TypeKind::Unknown);
-  }
-}
-}  // namespace
-
-namespace {
 
 // Whether the lifted integers of a translated statement may be bound instead of printed: only
 // in DML and queries, never in DDL (DEFAULT takes no parameter) nor where SQLite reads a
@@ -683,7 +668,7 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   }
   std::vector<TsqlType> types;
   types.reserve(params.size());
-  for (const Variant& p : params) types.push_back(ParamType(p));
+  for (const Variant& p : params) types.push_back(ParamTypeOf(p));
   std::shared_ptr<Program> marked;
   try {
     marked = TranslateBatch(catalog_, tsql, types, shaped ? &shape.lifted : nullptr);

@@ -205,4 +205,17 @@ TsqlType HigherPrecedence(const TsqlType& a, const TsqlType& b) {
   return Rank(a.kind) >= Rank(b.kind) ? a : b;
 }
 
+TsqlType ParamTypeOf(const Variant& v) {
+  switch (v.type()) {
+    case VarType::Boolean: return TsqlType::Of(TypeKind::Bit);
+    case VarType::Byte: case VarType::Integer: case VarType::Long: return TsqlType::Of(TypeKind::Int);
+    case VarType::Single: case VarType::Double: return TsqlType::Of(TypeKind::Float);
+    case VarType::Currency: return TsqlType::Of(TypeKind::Money);
+    case VarType::Date: return TsqlType::Of(TypeKind::DateTime);
+    case VarType::String: return TsqlType::VarCharOf(-1);
+    case VarType::Empty: case VarType::Null: return TsqlType::Of(TypeKind::Null);
+    default: return TsqlType::Of(TypeKind::Unknown);
+  }
+}
+
 }  // namespace davuz::db::sqlite

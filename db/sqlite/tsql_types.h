@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/variant.h"
+
 namespace davuz::db::sqlite {
 
 /// The T-SQL type families the ledger's statements use, in no particular order.
@@ -66,6 +68,9 @@ std::string SqliteDeclaration(const TsqlType& type);
 
 /// The ADO type code SQL Server's provider reports for the type.
 int AdoTypeOf(const TsqlType& type);
+
+/// The type a bound parameter takes from the value the caller passes.
+TsqlType ParamTypeOf(const Variant& value);
 
 /// SQL Server's data type precedence: the result type of an operator on two types.
 TsqlType HigherPrecedence(const TsqlType& a, const TsqlType& b);
