@@ -47,12 +47,7 @@ struct AutoLedger {
   bench::LedgerCopies copies{"auto"};
 
   AutoLedger() {
-    const std::string& template_path = copies.TemplatePath();
-    schema::CreateLedgerDatabase(template_path);
-    sqlite3* raw = nullptr;
-    Check(raw, sqlite3_open(template_path.c_str(), &raw), "open " + template_path);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    db::sqlite::TsqlEngine engine(db.get());
+    bench::TemplateLedger db(copies.TemplatePath());
     Exec(db.get(), "BEGIN");
     Insert sale(db.get(), "insert into ICSale (FInterID,FBillNo,FArApStatus,FCustID,FDate,FCurrencyID,FExchangeRate,"
                           "FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (?,'XS',1,?,?,1,1,?,?,?,?)");

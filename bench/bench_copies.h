@@ -8,10 +8,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
 #include "bench/bench_ledger.h"
+#include "db/sqlite/tsql_engine.h"
+#include "schema/ledger_file.h"
 
 #include "foundation/currency.h"
 
@@ -46,6 +49,24 @@ class LedgerCopies {
   std::filesystem::path dir_;
   std::string template_path_;
   int copies_ = 0;
+};
+
+/// A new ledger made at `path` and held open for filling the template, with the dialect engine
+/// on the handle (the ledger's collation and functions).
+class TemplateLedger {
+ public:
+  explicit TemplateLedger(const std::string& path) : db_(Open(path), sqlite3_close), engine_(db_.get()) {}
+  sqlite3* get() const { return db_.get(); }
+
+ private:
+  static sqlite3* Open(const std::string& path) {
+    schema::CreateLedgerDatabase(path);
+    sqlite3* raw = nullptr;
+    ledger_detail::Check(raw, sqlite3_open(path.c_str(), &raw), "open " + path);
+    return raw;
+  }
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db_;
+  db::sqlite::TsqlEngine engine_;
 };
 
 /// A statement prepared once, bound by position (money as the embedded engine stores it), run

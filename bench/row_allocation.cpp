@@ -36,12 +36,7 @@ struct RowLedger {
   bench::LedgerCopies copies{"rows"};
 
   RowLedger() {
-    const std::string& template_path = copies.TemplatePath();
-    schema::CreateLedgerDatabase(template_path);
-    sqlite3* raw = nullptr;
-    Check(raw, sqlite3_open(template_path.c_str(), &raw), "open " + template_path);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    db::sqlite::TsqlEngine engine(db.get());
+    bench::TemplateLedger db(copies.TemplatePath());
     Exec(db.get(), "BEGIN");
     Exec(db.get(), "insert into t_Item (FItemID,FItemClassID,FNumber,FName) values (501,1,'C501','Hengda')");
     Insert sale(db.get(), "insert into ICSale (FInterID,FBillNo,FClassTypeID,FArApStatus,FCustID,FItemClassID,FDate,"
