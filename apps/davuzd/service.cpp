@@ -12,7 +12,7 @@
 
 #include "apps/davuzd/checker_identity.h"
 #include "apps/davuzd/openapi.h"
-#include "db/call_deadline.h"
+#include "db/driver/call_deadline.h"
 #include "db/connection.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
