@@ -153,8 +153,8 @@ void Baseline(const std::string& path, int partner) {
   // default bill updater's side and plans of each invoice.
   Prepared reread(db.get(), "select FRemainAmount from t_rp_contact where FID=?");
   Prepared side(db.get(), "select FRP from t_RP_Contact where FID=?");
-  Prepared plans(db.get(), "select FID,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from t_rp_Plan_Ar where "
-                           "FOrgID=? order by FDate,FID");
+  Prepared plans(db.get(), "select FID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from t_rp_Plan_Ar "
+                           "where FOrgID=?");
   automatic::AutoCheckSplitter splitter(net);
   for (const Row& row : rows) {
     reread.Int(row.id).Run();
@@ -185,7 +185,11 @@ void BM_AutoCheckOnePartnerOf10000Documents(benchmark::State& state) {
             ->AutoCheck(AutoLedger::Sdsn(path), true, Selection(kBigPartner));
         return std::string();
       },
-      [](const std::string& path) { Baseline(path, kBigPartner); });
+      [](const std::string& path) { Baseline(path, kBigPartner); },
+      {"select FID,FRemainAmount,FRemainAmountFor,FStatus,FCheckType,FDue from t_RP_Contact order by FID",
+       "select FInterID,FArApStatus from ICSale order by FInterID",
+       "select FBillID,FStatus from t_rp_NewReceiveBill order by FBillID",
+       "select FID,FContactID,FCheckAmount,FCheckAmountFor from t_RP_NewCheckInfo order by FContactID"});
 }
 
 void BM_RunOver1000PartnersOf100Documents(benchmark::State& state) {

@@ -6,11 +6,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "bench/bench_ledger.h"
 #include "db/sqlite/tsql_engine.h"
@@ -112,12 +114,37 @@ class Prepared {
   int index_ = 0;
 };
 
+/// The rows `queries` read from the ledger at `path`, as text (one line per row, "|" between
+/// values), each query's rows after its text: what a verification left behind, to compare.
+inline std::string LedgerRows(const std::string& path, const std::vector<std::string>& queries) {
+  sqlite3* raw = nullptr;
+  ledger_detail::Check(raw, sqlite3_open(path.c_str(), &raw), "open " + path);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+  db::sqlite::TsqlEngine engine(db.get());  // the ledger's collation
+  std::string rows;
+  for (const std::string& query : queries) {
+    rows += query + "\n";
+    Prepared read(db.get(), query);
+    while (sqlite3_step(read.get()) == SQLITE_ROW) {
+      for (int column = 0; column < sqlite3_column_count(read.get()); ++column) {
+        const unsigned char* text = sqlite3_column_text(read.get(), column);
+        rows += text != nullptr ? reinterpret_cast<const char*>(text) : "NULL";
+        rows += '|';
+      }
+      rows += '\n';
+    }
+  }
+  return rows;
+}
+
 /// Per iteration: `call` on one fresh copy (timed), then `baseline` on another (timed apart);
 /// reports `<name>_ms`, "baseline_ms" and their "ratio". `call` answers an error text, empty
-/// when it did its work.
+/// when it did its work. Both must leave the same rows for `result_queries` (the documents'
+/// remaining amounts and statuses, the records): a baseline that did less would flatter the
+/// ratio.
 template <class Call, class Baseline>
 void CompareWithBaseline(benchmark::State& state, LedgerCopies& copies, const std::string& name, Call&& call,
-                         Baseline&& baseline) {
+                         Baseline&& baseline, const std::vector<std::string>& result_queries) {
   using Clock = std::chrono::steady_clock;
   double seconds = 0;
   double base_seconds = 0;
@@ -138,6 +165,18 @@ void CompareWithBaseline(benchmark::State& state, LedgerCopies& copies, const st
     const auto base_start = Clock::now();
     baseline(base_path);
     base_seconds += std::chrono::duration<double>(Clock::now() - base_start).count();
+    const std::string left = LedgerRows(path, result_queries);
+    const std::string base_left = LedgerRows(base_path, result_queries);
+    if (left != base_left) {
+      const auto at = std::mismatch(left.begin(), left.end(), base_left.begin(), base_left.end()).first;
+      const size_t line = left.rfind('\n', static_cast<size_t>(at - left.begin()));
+      const size_t start = line == std::string::npos ? 0 : line + 1;
+      const std::string message = "the call and the baseline left different rows: call " +
+                                  left.substr(start, left.find('\n', start) - start) + ", baseline " +
+                                  base_left.substr(start, base_left.find('\n', start) - start);
+      state.SkipWithError(message.c_str());
+      break;
+    }
     ++runs;
     state.ResumeTiming();
   }

@@ -103,7 +103,7 @@ using bench::Prepared;
 
 /// The same result written by hand: the lock, both sides' open lines read, and per document
 /// its record, per line its entry and its line update, per document its ledger row and
-/// header updates, then the log row.
+/// header updates, then the log row and the credit notice.
 void Baseline(const std::string& path) {
   sqlite3* raw = nullptr;
   Check(raw, sqlite3_open(path.c_str(), &raw), "open " + path);
@@ -157,6 +157,9 @@ void Baseline(const std::string& path) {
   }
   Exec(db.get(), "insert into t_Log (FDate,FUserID,FFunctionID,FType,FDescription) values ('2026-03-31 00:00:00',"
                  "16394,'D00302',1,'x')");
+  // The credit notice of the save is a log row too.
+  Exec(db.get(), "insert into t_Log (FDate,FUserID,FFunctionID,FType,FDescription) values ('2026-03-31 00:00:00',"
+                 "16394,'CreditNotice',1,'ActType=7;BillSource=1;DoSwitch=1;FGroupNo=1')");
   Exec(db.get(), "COMMIT");
 }
 
@@ -173,7 +176,20 @@ void BM_DoAutocheckOf2000LinesPerSide(benchmark::State& state) {
         if (answer->Value("FFlag").ToLong() == 0) return std::string();
         return "DoAutocheck answered " + answer->Value("FMsg").ToString();
       },
-      [](const std::string& path) { Baseline(path); });
+      [](const std::string& path) { Baseline(path); },
+      {"select FID,FRemainAmount,FRemainAmountFor,FStatus,FCheckType,FDue from t_RP_Contact order by FID",
+       "select FInterID,FEntryID,FCheckAmount,FCheckAmountFor,FRemainAmount,FRemainAmountFor from ICSaleEntry "
+       "order by FInterID,FEntryID",
+       "select FBillID,FIndex,FCheckAmount,FCheckAmountFor,FRemainAmount,FRemainAmountFor from t_rp_ARBillOfSH "
+       "order by FBillID,FIndex",
+       "select FInterID,FArApStatus,FCheckStatus,FCheckAmount,FCheckAmountFor,FRemainAmount,FRemainAmountFor from "
+       "ICSale order by FInterID",
+       "select FBillID,FStatus,FCheckStatus,FCheckAmount,FCheckAmountFor,FRemainAmount,FRemainAmountFor from "
+       "t_rp_NewReceiveBill order by FBillID",
+       "select FID,FContactID,FType,FCheckAmount,FCheckAmountFor,FRemainAmount,FRemainAmountFor from "
+       "t_RP_NewCheckInfo order by FContactID",
+       "select FID,FContactID,FEntryID,FCheckAmount,FCheckAmountFor from t_rp_CheckEntry order by FContactID,FEntryID",
+       "select count(*) from t_Log"});
 }
 
 BENCHMARK(BM_DoAutocheckOf2000LinesPerSide)->Unit(benchmark::kMillisecond)->Iterations(3);
