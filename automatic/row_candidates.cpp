@@ -3,6 +3,7 @@
 #include "automatic/row_candidates.h"
 
 #include <array>
+#include <vector>
 
 #include "automatic/automatic_internal.h"
 #include "foundation/ado_types.h"
@@ -282,18 +283,35 @@ bool SetAutoCheckRs(const RecordsetPtr& rs, RecordsetPtr& rs0) {
       "FNowRemainAmt", "FNowCheckAmtFor", "FNowRemainAmtFor", "FRemark"};
   rs0 = BuildAllocationRecordset();
   if (!rs || !rs->IsOpen()) return false;
+  // The columns of both recordsets are found once, not per row and value.
+  struct Copy {
+    int from;
+    int to;
+  };
+  std::vector<Copy> copies;
+  int offered_at = -1;
+  const int source_amount_for = rs0->FieldIndex("FSRCAmountFor");
+  const int source_amount = rs0->FieldIndex("FSRCAmount");
   bool sign_changes = false;
   Currency previous;
   for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
-    rs0->AddNew();
-    for (const char* name : kCopied) {
-      const Variant& value = rs->Value(name);
-      if (!value.IsNull()) rs0->SetValue(name, value);
+    if (copies.empty()) {
+      for (const char* name : kCopied) {
+        const int from = rs->FieldIndex(name);
+        if (from < 0) rs->Value(name);  // a column the candidates lack: the recordset's own refusal
+        copies.push_back(Copy{from, rs0->FieldIndex(name)});
+      }
+      offered_at = rs->FieldIndex("FCheckAmountFor");
     }
-    rs0->SetValue("FSRCAmountFor", Variant(Currency{}));
-    rs0->SetValue("FSRCAmount", Variant(Currency{}));
+    rs0->AddNew();
+    for (const Copy& copy : copies) {
+      const Variant& value = rs->Value(copy.from);
+      if (!value.IsNull()) rs0->SetValue(copy.to, value);
+    }
+    rs0->SetValue(source_amount_for, Variant(Currency{}));
+    rs0->SetValue(source_amount, Variant(Currency{}));
     rs0->Update();
-    const Variant offered = rs->Value("FCheckAmountFor");
+    const Variant& offered = rs->Value(offered_at);
     const Currency amount = offered.IsNull() ? Currency{} : offered.ToCurrency();
     if (amount.Sign() * previous.Sign() == -1) sign_changes = true;
     previous = amount;

@@ -41,18 +41,26 @@ void CoerceValue(Variant& value, VarType kind) {
 
 bool SameName(const std::string& a, const std::string& b) { return EqualsNoCase(a, b); }
 
-/// True when `text` has the word ISOLATION in any letter case.
+/// True when `text` has the word ISOLATION in any letter case. Every batch is asked, so the
+/// scan looks for the first letter alone and compares the word only where it stands.
 bool MentionsIsolation(std::string_view text) {
-  static constexpr std::string_view kWord = "isolation";
-  const auto found = std::search(text.begin(), text.end(), kWord.begin(), kWord.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
-  });
-  return found != text.end();
+  static constexpr std::string_view kRest = "solation";
+  for (size_t at = 0; at + 1 + kRest.size() <= text.size(); ++at) {
+    if ((text[at] | 0x20) != 'i') continue;
+    if (EqualsNoCase(text.substr(at + 1, kRest.size()), kRest)) return true;
+  }
+  return false;
 }
 
 /// The level that a batch of one "SET TRANSACTION ISOLATION LEVEL <level>" sets, upper-cased
 /// with single blanks between words; empty for any other batch.
 std::string IsolationLevelOf(std::string_view text) {
+  // Nearly every batch is told apart by its first word, before anything is copied.
+  size_t first = 0;
+  while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+  size_t first_end = first;
+  while (first_end < text.size() && std::isalpha(static_cast<unsigned char>(text[first_end]))) ++first_end;
+  if (!EqualsNoCase(text.substr(first, first_end - first), "SET")) return {};
   std::string words;
   size_t at = 0;
   while (at < text.size()) {

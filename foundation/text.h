@@ -21,8 +21,20 @@ int TextLength(const Variant& value);
 /// The null-default value function: `value`, or `default_value` when it is Null or Empty.
 Variant NullDefault(const Variant& value, const Variant& default_value);
 
-/// ASCII case-insensitive equality of two keys or names.
-bool EqualsNoCase(std::string_view a, std::string_view b);
+/// ASCII case-insensitive equality of two keys or names. Inline: dictionaries, recordsets and
+/// the command builder compare names with it in their lookups, many times a statement.
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    const char x = a[k];
+    const char y = b[k];
+    if (x == y) continue;
+    // Only letters differ by case: the bit 0x20 apart, and a letter once folded.
+    const char lower = static_cast<char>(x | 0x20);
+    if (lower != static_cast<char>(y | 0x20) || lower < 'a' || lower > 'z') return false;
+  }
+  return true;
+}
 /// ASCII upper- and lower-case copies.
 std::string ToUpperAscii(std::string_view text);
 std::string ToLowerAscii(std::string_view text);

@@ -13,44 +13,41 @@ namespace {
 constexpr const char* kSource = "davuzEvoro";
 
 /// Spaces removed from both ends (the blanks of the property format).
-std::string TrimSpaces(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::string();
-  size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
-bool SameKey(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ToLowerAscii(a) == ToLowerAscii(b);
+std::string_view TrimSpaces(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
 }
 
 }  // namespace
 
 // Returns the text before the first `delimiter` and leaves the rest (after it) in `text`;
-// without a delimiter the whole text is returned and `text` becomes empty.
-std::string CParse::SplitFirst(std::string& text, char delimiter) {
-  size_t pos = text.find(delimiter);
-  if (pos == std::string::npos) {
-    std::string whole = std::move(text);
-    text.clear();
+// without a delimiter the whole text is returned and `text` becomes empty. The parts are views
+// of the property string: only the entries kept are copied.
+std::string_view CParse::SplitFirst(std::string_view& text, char delimiter) {
+  const size_t pos = text.find(delimiter);
+  if (pos == std::string_view::npos) {
+    const std::string_view whole = text;
+    text = {};
     return whole;
   }
-  std::string first = text.substr(0, pos);
-  text.erase(0, pos + 1);
+  const std::string_view first = text.substr(0, pos);
+  text.remove_prefix(pos + 1);
   return first;
 }
 
-std::string CParse::ReadKey(std::string& text) { return TrimSpaces(SplitFirst(text, '=')); }
+std::string_view CParse::ReadKey(std::string_view& text) { return TrimSpaces(SplitFirst(text, '=')); }
 
 // A plain value runs to the next ";". A braced value runs to the first "}", and whatever
 // stands between that "}" and the next ";" is skipped.
-std::string CParse::ReadValue(std::string& text) {
+std::string_view CParse::ReadValue(std::string_view& text) {
   text = TrimSpaces(text);
-  std::string value;
+  std::string_view value;
   if (text.empty() || text.front() != '{') {
     value = SplitFirst(text, ';');
   } else {
-    text.erase(0, 1);
+    text.remove_prefix(1);
     value = SplitFirst(text, '}');
     SplitFirst(text, ';');
   }
@@ -60,22 +57,22 @@ std::string CParse::ReadValue(std::string& text) {
 bool CParse::ParseString(std::string_view sToParse) {
   props_string_ = std::string(sToParse);
   entries_.clear();
-  std::string work = props_string_;
+  std::string_view work = props_string_;
   for (;;) {
-    std::string key = ReadKey(work);
-    std::string value = ReadValue(work);
+    const std::string_view key = ReadKey(work);
+    const std::string_view value = ReadValue(work);
     if (key.empty()) return true;
     if (Find(key) != nullptr) {
       throw ComError(kErrDuplicateKey, kSource,
                      "This key is already associated with an element of this collection");
     }
-    entries_.emplace_back(std::move(key), std::move(value));
+    entries_.emplace_back(std::string(key), std::string(value));
   }
 }
 
 const std::string* CParse::Find(std::string_view key) const {
   for (const auto& [name, value] : entries_) {
-    if (SameKey(name, key)) return &value;
+    if (EqualsNoCase(name, key)) return &value;
   }
   return nullptr;
 }

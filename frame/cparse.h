@@ -50,9 +50,9 @@ class CParse {
   const std::vector<std::pair<std::string, std::string>>& Entries() const { return entries_; }
 
  private:
-  static std::string SplitFirst(std::string& text, char delimiter);
-  static std::string ReadKey(std::string& text);
-  static std::string ReadValue(std::string& text);
+  static std::string_view SplitFirst(std::string_view& text, char delimiter);
+  static std::string_view ReadKey(std::string_view& text);
+  static std::string_view ReadValue(std::string_view& text);
   const std::string* Find(std::string_view key) const;
 
   std::string props_string_;

@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "db/connection.h"
@@ -42,11 +45,26 @@ class CDataSource {
   void SetParseObject(CParsePtr parse) {
     parse_ = std::move(parse);
     ForgetTypeRows();
+    memos_.clear();
   }
   /// The transaction of the calling object, or null: connections handed out inside one are
   /// logical connections on its session, so that all of the call's statements share its fate.
   const std::shared_ptr<platform::Transaction>& Transaction() const { return transaction_; }
-  void SetTransaction(std::shared_ptr<platform::Transaction> transaction) { transaction_ = std::move(transaction); }
+  void SetTransaction(std::shared_ptr<platform::Transaction> transaction) {
+    transaction_ = std::move(transaction);
+    memos_.clear();
+  }
+
+  /// What a service learned during this call and may answer again within it (the calling
+  /// user's rights): one `Memo` per data source and type, made empty on first use. A new parse
+  /// object or transaction forgets every memo, and each call sets up a data source of its own,
+  /// so nothing learned outlives the call.
+  template <class Memo>
+  Memo& CallMemo() const {
+    std::shared_ptr<void>& slot = memos_[std::type_index(typeid(Memo))];
+    if (!slot) slot = std::make_shared<Memo>();
+    return *static_cast<Memo*>(slot.get());
+  }
 
   /// Makes every connection opened from now on read-only (db::OpenOptions::read_only): the
   /// queries of the ledger may fill temp tables but never change the ledger.
@@ -144,6 +162,8 @@ class CDataSource {
   mutable TypeRow uncached_row_;
   /// The type-info group once this data source has seen it loaded (it stays loaded).
   mutable std::shared_ptr<platform::SharedPropertyGroup> type_group_;
+  /// The memos of CallMemo, by type.
+  mutable std::unordered_map<std::type_index, std::shared_ptr<void>> memos_;
 };
 
 using CDataSourcePtr = std::shared_ptr<CDataSource>;

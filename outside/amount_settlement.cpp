@@ -2,6 +2,7 @@
 // order number first, each pair taking the smaller open amount; and the public service class.
 #include "outside/amount_settlement.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,31 @@
 namespace davuz::outside {
 namespace {
 
+/// The columns of an allocation recordset that the allocation reads.
+enum Column {
+  kFID, kFType, kFIsinit, kFBillID, kFInvoiceID, kFEntryID, kFDetailID, kFItemID, kFUnitID, kFAuxPropID,
+  kFTaxPrice, kFRP, kFContractNo, kFContractEntryID, kFOrderNo, kFOrderEntryID, kFCheckAmountFor, kFCheckAmount,
+  kFCheckQty, kFRemainAmountFor, kFRemainAmount, kFRemainQty, kColumnCount
+};
+constexpr const char* kColumnNames[kColumnCount] = {
+    "FID", "FType", "FIsinit", "FBillID", "FInvoiceID", "FEntryID", "FDetailID", "FItemID", "FUnitID",
+    "FAuxPropID", "FTaxPrice", "FRP", "FContractNo", "FContractEntryID", "FOrderNo", "FOrderEntryID",
+    "FCheckAmountFor", "FCheckAmount", "FCheckQty", "FRemainAmountFor", "FRemainAmount", "FRemainQty"};
+
+/// Where each column stands in one recordset (-1: it has none), found once per recordset
+/// rather than by name for every value read.
+using ColumnIndexes = std::array<int, kColumnCount>;
+
+ColumnIndexes IndexesOf(const Recordset& rs) {
+  ColumnIndexes indexes{};
+  for (int column = 0; column < kColumnCount; ++column) indexes[column] = rs.FieldIndex(kColumnNames[column]);
+  return indexes;
+}
+
 /// One open line of either side.
 struct OpenLine {
   const Recordset* rs = nullptr;
+  const ColumnIndexes* columns = nullptr;
   size_t row = 0;
   Currency offer_for;  ///< FCheckAmountFor: what the line offers, signed
   Currency open;       ///< what it still offers, as a magnitude
@@ -23,9 +46,9 @@ struct OpenLine {
   std::string contract;
   std::string order;
 
-  const Variant& Get(const char* name) const {
+  const Variant& Get(Column column) const {
     static const Variant kEmpty;
-    const int index = rs->FieldIndex(name);
+    const int index = (*columns)[column];
     return index < 0 ? kEmpty : rs->Rows()[row][static_cast<size_t>(index)];
   }
 };
@@ -47,11 +70,16 @@ Currency Share(Currency amount, Currency part, Currency whole) {
   return Currency::FromRaw(static_cast<int64_t>(quotient));
 }
 
-/// Pairs the lines of `to_settle` with those of `settling` that `same` accepts, in order.
-template <class Same>
-void Pair(std::vector<OpenLine*>& to_settle, std::vector<OpenLine*>& settling, Same same) {
+/// Pairs the lines of `to_settle` that `pairs` admits with those of `settling` that `same`
+/// accepts, in order. A settling line once used up stays so: the leading ones are passed over.
+template <class Pairs, class Same>
+void Pair(std::vector<OpenLine*>& to_settle, std::vector<OpenLine*>& settling, Pairs pairs, Same same) {
+  size_t first_open = 0;
   for (OpenLine* debit : to_settle) {
-    for (OpenLine* credit : settling) {
+    if (debit->open.IsZero() || !pairs(*debit)) continue;
+    while (first_open < settling.size() && settling[first_open]->open.IsZero()) ++first_open;
+    for (size_t at = first_open; at < settling.size(); ++at) {
+      OpenLine* credit = settling[at];
       if (debit->open.IsZero()) break;
       if (credit->open.IsZero() || !same(*debit, *credit)) continue;
       const Currency amount = debit->open < credit->open ? debit->open : credit->open;
@@ -66,17 +94,17 @@ void Pair(std::vector<OpenLine*>& to_settle, std::vector<OpenLine*>& settling, S
 /// The entry line of a line that takes part.
 DictionaryPtr AllocatedLine(const OpenLine& line) {
   DictionaryPtr out = Dictionary::Create();
-  out->Set("FContactID", line.Get("FID"));
-  for (const char* key : {"FType", "FIsinit", "FBillID", "FInvoiceID", "FEntryID", "FDetailID", "FItemID", "FUnitID",
-                          "FAuxPropID", "FTaxPrice", "FRP", "FContractNo", "FContractEntryID", "FOrderNo",
-                          "FOrderEntryID"}) {
-    const Variant& value = line.Get(key);
-    out->Set(key, value.IsNull() || value.IsEmpty() ? Variant(int32_t{0}) : value);
+  out->Set("FContactID", line.Get(kFID));
+  for (const Column column : {kFType, kFIsinit, kFBillID, kFInvoiceID, kFEntryID, kFDetailID, kFItemID, kFUnitID,
+                              kFAuxPropID, kFTaxPrice, kFRP, kFContractNo, kFContractEntryID, kFOrderNo,
+                              kFOrderEntryID}) {
+    const Variant& value = line.Get(column);
+    out->Set(kColumnNames[column], value.IsNull() || value.IsEmpty() ? Variant(int32_t{0}) : value);
   }
   out->Set("FContractNo", Variant(line.contract));
   out->Set("FOrderNo", Variant(line.order));
-  const Currency offer = MoneyOf(line.Get("FCheckAmount"));
-  const double quantity = NumberOf(line.Get("FCheckQty"));
+  const Currency offer = MoneyOf(line.Get(kFCheckAmount));
+  const double quantity = NumberOf(line.Get(kFCheckQty));
   const bool whole = line.taken == line.offer_for.Abs();
   const Currency check_for = line.offer_for.IsNegative() ? -line.taken : line.taken;
   const Currency check = whole ? offer : Share(offer, check_for, line.offer_for);
@@ -86,12 +114,12 @@ DictionaryPtr AllocatedLine(const OpenLine& line) {
   out->Set("FCheckAmount", Variant(check));
   out->Set("FCheckQuantity", Variant(check_quantity));
   // A refund offers its remaining amount negated: what remains falls by the magnitude.
-  const Currency remain_for = MoneyOf(line.Get("FRemainAmountFor"));
-  const Currency remain = MoneyOf(line.Get("FRemainAmount"));
+  const Currency remain_for = MoneyOf(line.Get(kFRemainAmountFor));
+  const Currency remain = MoneyOf(line.Get(kFRemainAmount));
   const bool negated = line.offer_for.Sign() * remain_for.Sign() == -1;
   out->Set("FRemainAmountFor", Variant(negated ? remain_for + check_for : remain_for - check_for));
   out->Set("FRemainAmount", Variant(negated ? remain + check : remain - check));
-  out->Set("FRemainQuantity", Variant(NumberOf(line.Get("FRemainQty")) - (negated ? -check_quantity : check_quantity)));
+  out->Set("FRemainQuantity", Variant(NumberOf(line.Get(kFRemainQty)) - (negated ? -check_quantity : check_quantity)));
   return out;
 }
 
@@ -119,22 +147,26 @@ class ArpPublicComponent final : public platform::Component,
 
 VectorPtr AllocateLines(const Recordset* debit, const Recordset* settlement) {
   std::vector<OpenLine> all;
-  const auto read = [&](const Recordset* rs) {
+  const ColumnIndexes debit_columns = debit != nullptr ? IndexesOf(*debit) : ColumnIndexes{};
+  const ColumnIndexes settlement_columns = settlement != nullptr ? IndexesOf(*settlement) : ColumnIndexes{};
+  const auto read = [&](const Recordset* rs, const ColumnIndexes& columns) {
     if (rs == nullptr || !rs->IsOpen()) return;
+    all.reserve(all.size() + rs->Rows().size());
     for (size_t row = 0; row < rs->Rows().size(); ++row) {
       OpenLine line;
       line.rs = rs;
+      line.columns = &columns;
       line.row = row;
-      line.offer_for = MoneyOf(line.Get("FCheckAmountFor"));
+      line.offer_for = MoneyOf(line.Get(kFCheckAmountFor));
       line.open = line.offer_for.Abs();
-      line.contract = TextOf(line.Get("FContractNo"));
-      line.order = TextOf(line.Get("FOrderNo"));
-      all.push_back(line);
+      line.contract = TextOf(line.Get(kFContractNo));
+      line.order = TextOf(line.Get(kFOrderNo));
+      all.push_back(std::move(line));
     }
   };
-  read(debit);
+  read(debit, debit_columns);
   const size_t debit_count = all.size();
-  read(settlement);
+  read(settlement, settlement_columns);
 
   // The two directions: what is to be settled (invoices, refunds) and what settles it
   // (receipts, credit notes); the other side's lines come before the own side's.
@@ -153,9 +185,14 @@ VectorPtr AllocateLines(const Recordset* debit, const Recordset* settlement) {
     if (all[index].offer_for < Currency{}) settling.push_back(&all[index]);
   }
 
-  Pair(to_settle, settling, [](const OpenLine& a, const OpenLine& b) { return !a.contract.empty() && a.contract == b.contract; });
-  Pair(to_settle, settling, [](const OpenLine& a, const OpenLine& b) { return !a.order.empty() && a.order == b.order; });
-  Pair(to_settle, settling, [](const OpenLine&, const OpenLine&) { return true; });
+  Pair(
+      to_settle, settling, [](const OpenLine& a) { return !a.contract.empty(); },
+      [](const OpenLine& a, const OpenLine& b) { return a.contract == b.contract; });
+  Pair(
+      to_settle, settling, [](const OpenLine& a) { return !a.order.empty(); },
+      [](const OpenLine& a, const OpenLine& b) { return a.order == b.order; });
+  Pair(
+      to_settle, settling, [](const OpenLine&) { return true; }, [](const OpenLine&, const OpenLine&) { return true; });
 
   VectorPtr lines = Vector::Create();
   for (const OpenLine& line : all) {

@@ -2,13 +2,16 @@
 // ledger row, and the bills a verification makes are inserted with their lines and ledger rows.
 #include "outside/bill_update.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/connection.h"
 #include "foundation/com_error.h"
 #include "foundation/currency.h"
+#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
 #include "foundation/recordset.h"
 #include "foundation/variant.h"
@@ -224,6 +227,25 @@ class TableBillUpdater final : public BillUpdateService {
     return std::nullopt;
   }
 
+  /// The rows of `plans` by FDate, then FID (no date first), latest first when not `earliest_first`.
+  /// A ledger row has few plans: they are put in order here rather than by the query, whose
+  /// text then stays one statement for every ledger row.
+  static std::vector<const std::vector<Variant>*> InDateOrder(const Recordset& plans, bool earliest_first) {
+    std::vector<const std::vector<Variant>*> rows;
+    if (!plans.IsOpen()) return rows;
+    for (const std::vector<Variant>& row : plans.Rows()) rows.push_back(&row);
+    const size_t date_at = static_cast<size_t>(plans.FieldIndex("FDate"));
+    const size_t id_at = static_cast<size_t>(plans.FieldIndex("FID"));
+    const auto key = [&](const std::vector<Variant>* row) {
+      const Variant& date = (*row)[date_at];
+      const bool dated = !date.IsNull() && !date.IsEmpty();
+      return std::make_tuple(dated, dated ? date.ToDate() : DateTime{}, (*row)[id_at].ToLong());
+    };
+    std::sort(rows.begin(), rows.end(), [&](const auto* a, const auto* b) { return key(a) < key(b); });
+    if (!earliest_first) std::reverse(rows.begin(), rows.end());
+    return rows;
+  }
+
   /// The plans of the row's ledger row take (`apply`) or give back the verified amounts: the
   /// earliest plans first when taking, the latest first when giving back, each plan at most to
   /// its whole amount; what no plan can take stays with the last one visited. Receivable ledger
@@ -242,17 +264,22 @@ class TableBillUpdater final : public BillUpdateService {
       return;
     }
     const std::string table = *receivable ? "t_rp_Plan_Ar" : "t_rp_Plan_Ap";
-    RecordsetPtr plans = connection->Execute(
-        "select FID,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from " + table +
-        " where FOrgID=" + std::to_string(contact) +
-        (apply ? " order by FDate,FID" : " order by FDate desc,FID desc"));
-    const int count = plans->IsOpen() ? plans->RecordCount() : 0;
-    for (int plan_idx = 0; plan_idx < count && (!left.IsZero() || !left_for.IsZero()); ++plan_idx) {
+    RecordsetPtr plans = connection->Execute("select FID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from " +
+                                             table + " where FOrgID=" + std::to_string(contact));
+    const std::vector<const std::vector<Variant>*> rows = InDateOrder(*plans, apply);
+    const int amount_at = plans->FieldIndex("FAmount");
+    const int amount_for_at = plans->FieldIndex("FAmountFor");
+    const int remain_at = plans->FieldIndex("FRemainAmount");
+    const int remain_for_at = plans->FieldIndex("FRemainAmountFor");
+    const int id_at = plans->FieldIndex("FID");
+    const size_t count = rows.size();
+    for (size_t plan_idx = 0; plan_idx < count && (!left.IsZero() || !left_for.IsZero()); ++plan_idx) {
+      const std::vector<Variant>& plan = *rows[plan_idx];
       const bool last = plan_idx + 1 == count;
       // Room of the plan: what remains when taking, what was taken when giving back.
-      auto room = [&](const char* amount, const char* remain) {
-        const Currency whole = plans->Value(amount).ToCurrency();
-        const Currency remaining = plans->Value(remain).ToCurrency();
+      auto room = [&](int amount, int remain) {
+        const Currency whole = plan[static_cast<size_t>(amount)].ToCurrency();
+        const Currency remaining = plan[static_cast<size_t>(remain)].ToCurrency();
         return apply ? remaining : whole - remaining;
       };
       auto share = [&](Currency& rest, Currency space) -> Currency {
@@ -266,15 +293,14 @@ class TableBillUpdater final : public BillUpdateService {
         rest -= space;
         return space;
       };
-      const Currency take = share(left, room("FAmount", "FRemainAmount"));
-      const Currency take_for = share(left_for, room("FAmountFor", "FRemainAmountFor"));
+      const Currency take = share(left, room(amount_at, remain_at));
+      const Currency take_for = share(left_for, room(amount_for_at, remain_for_at));
       const std::string op = apply ? "-" : "+";
       if (!take.IsZero() || !take_for.IsZero()) {
         connection->Execute("update " + table + " set FRemainAmount=FRemainAmount" + op + "(" + take.ToString() +
                             "),FRemainAmountFor=FRemainAmountFor" + op + "(" + take_for.ToString() +
-                            ") where FID=" + plans->Value("FID").ToString());
+                            ") where FID=" + plan[static_cast<size_t>(id_at)].ToString());
       }
-      plans->MoveNext();
     }
     connection->Close();
     GetObjectContext()->SetComplete();

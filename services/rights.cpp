@@ -5,8 +5,13 @@
 
 #include <cctype>
 #include <exception>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "db/connection.h"
 #include "foundation/com_error.h"
@@ -24,6 +29,20 @@ namespace davuz {
 namespace {
 
 constexpr const char* kAliasMark = "##tAlias##";
+
+/// What the security component and the user tables answered about the calling user during one
+/// call, so that the checks and filters of the call ask each question once. It lives with the
+/// call's data source: the next call asks afresh and sees rights changed in between. Only
+/// answers are kept: a refusal is asked again, and raises again.
+struct UserRightsMemo {
+  std::optional<int16_t> user_id;
+  std::optional<bool> administrator;
+  std::optional<bool> item_rights_disabled;
+  std::map<std::pair<int32_t, int32_t>, int32_t> class_rights;  ///< (user, item class) -> right
+  std::set<std::tuple<int32_t, int32_t, int32_t>> granted;     ///< (subsystem, kind, mask)
+};
+
+UserRightsMemo& Memo(const CDataSource& data_source) { return data_source.CallMemo<UserRightsMemo>(); }
 
 /// A context in the call's transaction: the objects made through it read and write with the
 /// call, as the objects a component creates through its own context do.
@@ -90,17 +109,24 @@ DictionaryPtr EmptyAccess() {
 }  // namespace
 
 int16_t CurrentUserID(CDataSource& data_source) {
-  return Security(data_source)->GetCurrentUserID(Props(data_source));
+  std::optional<int16_t>& known = Memo(data_source).user_id;
+  if (!known) known = Security(data_source)->GetCurrentUserID(Props(data_source));
+  return *known;
 }
 
 bool UserIsAdministrator(CDataSource& data_source) {
-  return Security(data_source)->IsAdministrator(Props(data_source));
+  std::optional<bool>& known = Memo(data_source).administrator;
+  if (!known) known = Security(data_source)->IsAdministrator(Props(data_source));
+  return *known;
 }
 
 void CheckFunctionRight(CDataSource& data_source, int32_t subsystem_id, int32_t object_type,
                         int32_t mask, std::string_view caller) {
+  const auto question = std::make_tuple(subsystem_id, object_type, mask);
+  if (Memo(data_source).granted.count(question) != 0) return;
   const bool granted =
       Security(data_source)->AccessCheck(Props(data_source), subsystem_id, object_type, mask, true, caller);
+  if (granted) Memo(data_source).granted.insert(question);
   // Asked to raise, a security component that answers false instead still means "no right".
   if (!granted) {
     throw ComError(outside::kErrAccessDenied, std::string(caller),
@@ -110,6 +136,7 @@ void CheckFunctionRight(CDataSource& data_source, int32_t subsystem_id, int32_t 
 }
 
 bool ItemRightsDisabled(CDataSource& data_source) {
+  if (const std::optional<bool>& known = Memo(data_source).item_rights_disabled) return *known;
   const int16_t user_id = CurrentUserID(data_source);
   db::ConnectionPtr connection = data_source.Connection();
   connection->SetCommandTimeout(0);
@@ -122,10 +149,14 @@ bool ItemRightsDisabled(CDataSource& data_source) {
   }
   rs->Close();
   connection->Close();
+  Memo(data_source).item_rights_disabled = disabled;
   return disabled;
 }
 
 int32_t GetItemClassRight(CDataSource& data_source, int32_t user_id, int32_t item_class_id) {
+  const auto question = std::make_pair(user_id, item_class_id);
+  std::map<std::pair<int32_t, int32_t>, int32_t>& known = Memo(data_source).class_rights;
+  if (const auto found = known.find(question); found != known.end()) return found->second;
   db::ConnectionPtr connection = data_source.Connection();
   RecordsetPtr rs = connection->Execute(
       std::string("Select FUserItemClassRight From t_UserItemClassRight ") + " Where FUserID =" +
@@ -134,6 +165,7 @@ int32_t GetItemClassRight(CDataSource& data_source, int32_t user_id, int32_t ite
   if (rs->IsOpen() && !rs->IsEOF() && !rs->Value(0).IsNull()) right = rs->Value(0).ToLong();
   rs->Close();
   connection->Close();
+  known[question] = right;
   return right;
 }
 

@@ -7,10 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "component/new_bill_check.h"
 #include "db/connection.h"
+#include "foundation/dictionary.h"
 #include "foundation/com_error.h"
 #include "ledger/codes.h"
 #include "outside/security_info.h"
+#include "platform/component_registry.h"
 #include "platform/transaction.h"
 #include "rights_fixture.h"
 #include "services/rights.h"
@@ -131,6 +134,50 @@ TEST_F(SecurityTest, ReadsInsideTheCallsTransaction) {
   EXPECT_EQ(CurrentUserID(reader), 40);
   transaction->Rollback();
   EXPECT_THROW(CurrentUserID(As(40)), ComError);
+}
+
+TEST_F(SecurityTest, OneCallAsksOnceAndTheNextCallSeesRightsChangedInBetween) {
+  // Within one call (one data source) each question is asked of the tables once.
+  CDataSource& call = As(kClerk);
+  StartTrace();
+  for (int round = 0; round < 2; ++round) {
+    CheckFunctionRight(call, ledger::RightObjectReceivable, ledger::RightObjectKind, ledger::RightSettlement, "x");
+    EXPECT_EQ(CurrentUserID(call), kClerk);
+    EXPECT_FALSE(UserIsAdministrator(call));
+    EXPECT_FALSE(ItemRightsDisabled(call));
+    EXPECT_EQ(GetItemClassRight(call, kClerk, 1), 0);
+    if (round == 0) {
+      EXPECT_EQ(IssuedContaining("from t_ObjectAccess").size(), 1u);
+      issued_.clear();
+    }
+  }
+  EXPECT_TRUE(issued_.empty()) << issued_.front();
+  StopTrace();
+
+  // Each call of a public object asks afresh: a right granted or taken away in between counts.
+  auto check = platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+  DictionaryPtr prop = Dictionary::Create();
+  prop->Set("CustomerID", Variant(int32_t{kCust01001}));
+  prop->Set("FCheckDate", Variant("2026-03-31"));
+  prop->Set("CurrencyID", Variant(int32_t{1}));
+  const auto refused = [&] {
+    try {
+      check->AutoCheck(Sdsn(kClerk, "AP"), false, prop);
+      return false;
+    } catch (const ComError& error) {
+      EXPECT_EQ(error.number(), outside::kErrAccessDenied) << error.description();
+      return true;
+    }
+  };
+  const auto payable_mask = [&](int mask) {
+    Exec("update t_ObjectAccess set FAccessMask=" + std::to_string(mask) + " where FUserID=" +
+         std::to_string(kClerk) + " and FObjectID=" + std::to_string(ledger::RightObjectPayable));
+  };
+  EXPECT_TRUE(refused());
+  payable_mask(ledger::RightUndo | ledger::RightSettlement);
+  EXPECT_FALSE(refused());
+  payable_mask(ledger::RightUndo);
+  EXPECT_TRUE(refused());
 }
 
 /// A security component that answers "no" instead of raising.
