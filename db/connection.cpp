@@ -99,11 +99,15 @@ void Connection::Open(std::string_view connection_string, platform::Transaction*
   pending_.clear();
   temp_tables_.clear();
   try {
-    const auto parsed = ConnectionString::Parse(connection_string);
-    const Driver& driver = DriverFor(parsed);
-    SessionOptions session_options;
-    session_options.create_if_missing = options.create_if_missing;
-    if (options.busy_timeout) session_options.busy_timeout = *options.busy_timeout;
+    // A new session needs the driver the connection string names; a logical connection of a
+    // transaction that has one under the same string reuses it as it is.
+    const auto open_session = [&] {
+      const auto parsed = ConnectionString::Parse(connection_string);
+      SessionOptions session_options;
+      session_options.create_if_missing = options.create_if_missing;
+      if (options.busy_timeout) session_options.busy_timeout = *options.busy_timeout;
+      return std::shared_ptr<PhysicalSession>(DriverFor(parsed).Open(parsed, session_options));
+    };
 
     std::shared_ptr<PhysicalSession> session;
     bool transactional = false;
@@ -121,13 +125,13 @@ void Connection::Open(std::string_view connection_string, platform::Transaction*
                          "no database session");
         }
       } else {
-        session = driver.Open(parsed, session_options);
+        session = open_session();
         session->BeginTransaction();
         transaction->Enlist(key, session);
       }
       transactional = true;
     } else {
-      session = driver.Open(parsed, session_options);
+      session = open_session();
     }
     connection_string_ = std::string(connection_string);
     session_ = std::move(session);
