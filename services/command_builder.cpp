@@ -166,10 +166,11 @@ void CommandBuilder::CheckFields(bool CreateNew) {
   }
 }
 
-std::vector<std::pair<const FieldDesc*, Variant>> CommandBuilder::ColumnsWithValues() const {
-  std::vector<std::pair<const FieldDesc*, Variant>> columns;
+std::vector<std::pair<const FieldDesc*, const Variant*>> CommandBuilder::ColumnsWithValues() const {
+  std::vector<std::pair<const FieldDesc*, const Variant*>> columns;
+  columns.reserve(static_cast<size_t>(field_descs_.Count()));
   for (const FieldDesc& desc : field_descs_) {
-    if (const Variant* found = FindValue(*fields_, desc.Name)) columns.emplace_back(&desc, *found);
+    if (const Variant* found = FindValue(*fields_, desc.Name)) columns.emplace_back(&desc, found);
   }
   return columns;
 }
@@ -224,7 +225,7 @@ void CommandBuilder::RunInsert() {
   std::vector<std::string> names;
   for (const auto& [desc, value] : ColumnsWithValues()) {
     names.push_back(desc->Name);
-    AppendParameter(*desc, value);
+    AppendParameter(*desc, *value);
   }
   Run(command_text::Insert(table_name_, names), CommandKind::Insert);
 }
@@ -243,7 +244,7 @@ bool CommandBuilder::ExecUpdate() {
   std::vector<std::string> names;
   for (const auto& [desc, value] : ColumnsWithValues()) {
     names.push_back(desc->Name);
-    AppendParameter(*desc, value);
+    AppendParameter(*desc, *value);
   }
   if (!filter_.empty()) {
     for (const FieldDesc& desc : param_descs_) AppendParameter(desc, params_->Value(desc.Name));
@@ -329,7 +330,7 @@ void CommandBuilder::ExecUpdateObject(std::string_view PKField, const Variant& P
   std::vector<std::string> names;
   for (const auto& [desc, value] : ColumnsWithValues()) {
     names.push_back(desc->Name);
-    AppendParameter(*desc, value);
+    AppendParameter(*desc, *value);
   }
   Run(command_text::Update(table_name_, names, "") + "WHERE " + pk_condition, CommandKind::Update);
 }
@@ -355,7 +356,7 @@ Variant CommandBuilder::ss_ExecInsertObject(const std::vector<std::string>& KeyF
   std::vector<std::string> names;
   for (const auto& [desc, value] : ColumnsWithValues()) {
     names.push_back(desc->Name);
-    AppendParameter(*desc, value);
+    AppendParameter(*desc, *value);
   }
   statement_text_ = command_text::InsertUnlessExists(table_name_, KeyFields, names);
   statement_kind_ = CommandKind::Insert;

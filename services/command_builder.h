@@ -129,8 +129,9 @@ class CommandBuilder {
  private:
   FieldDesc MakeDesc(std::string_view name, int32_t data_type, int32_t size, bool required,
                      std::optional<Variant> default_value) const;
-  /// The described columns that have an entry in Fields, in description order, with their values.
-  std::vector<std::pair<const FieldDesc*, Variant>> ColumnsWithValues() const;
+  /// The described columns that have an entry in Fields, in description order, with their values
+  /// (where Fields holds them, until Fields changes).
+  std::vector<std::pair<const FieldDesc*, const Variant*>> ColumnsWithValues() const;
   void PrepareCommand();
   void AppendParameter(const FieldDesc& desc, const Variant& value);
   /// A parameter for a key column: typed by its description when it has one.
