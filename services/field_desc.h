@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,21 +24,25 @@ struct FieldDesc {
 };
 
 /// A growable array of descriptions numbered from 1. When full, it grows by the new count / 8
-/// slots, at least 4 and at most 1024, and always at least to the new count.
+/// slots, at least 4 and at most 1024, and always at least to the new count. Copies share one
+/// array until one of them changes (each record a builder writes takes the described columns
+/// of its table anew).
 class FieldDescList {
  public:
   void Add(FieldDesc desc);
-  int Count() const { return static_cast<int>(items_.size()); }
+  int Count() const { return static_cast<int>(Items().size()); }
   int Capacity() const { return capacity_; }
   /// The description at 1-based `index`; outside 1..Count raises error 9.
   const FieldDesc& Item(int index) const;
   void Clear();
 
-  std::vector<FieldDesc>::const_iterator begin() const { return items_.begin(); }
-  std::vector<FieldDesc>::const_iterator end() const { return items_.end(); }
+  std::vector<FieldDesc>::const_iterator begin() const { return Items().begin(); }
+  std::vector<FieldDesc>::const_iterator end() const { return Items().end(); }
 
  private:
-  std::vector<FieldDesc> items_;
+  const std::vector<FieldDesc>& Items() const;
+
+  std::shared_ptr<std::vector<FieldDesc>> items_;  ///< null while empty
   int capacity_ = 0;
 };
 
