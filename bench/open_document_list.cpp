@@ -236,15 +236,16 @@ Scan ListThroughLayer(davuz::db::Connection& connection, const std::string& sql)
 /// One ledger file with a layer connection and a raw SQLite handle on it; built once per run.
 class ListFixture {
  public:
-  /// The fixture of a ledger of `documents` documents (the same one for every benchmark).
-  static ListFixture& Get(int documents = kDocuments) {
-    static std::map<int, std::unique_ptr<ListFixture>> fixtures;
-    std::unique_ptr<ListFixture>& fixture = fixtures[documents];
-    if (!fixture) fixture = std::make_unique<ListFixture>(documents);
+  /// The fixture of a ledger of `documents` documents (the same one for every benchmark) and
+  /// the default number of partners, or `customers` of them.
+  static ListFixture& Get(int documents = kDocuments, int customers = davuz::bench::LedgerShape{}.customers) {
+    static std::map<std::pair<int, int>, std::unique_ptr<ListFixture>> fixtures;
+    std::unique_ptr<ListFixture>& fixture = fixtures[{documents, customers}];
+    if (!fixture) fixture = std::make_unique<ListFixture>(documents, customers);
     return *fixture;
   }
 
-  explicit ListFixture(int documents);
+  ListFixture(int documents, int customers);
 
   const std::string& path() const { return path_; }
   davuz::db::Connection& connection() { return *connection_; }
@@ -256,35 +257,28 @@ class ListFixture {
   const std::string& mismatch() const { return mismatch_; }
 
  private:
-  struct HandleCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-  };
-
-  void Open(int documents) {
+  void Open(int documents, int customers) {
     davuz::bench::LedgerShape shape;
     shape.documents = documents;
+    shape.customers = customers;
     path_ = davuz::bench::LedgerFile(shape);
     statement_ = ListStatement();
     connection_ = davuz::db::Connection::Create();
     connection_->Open(davuz::bench::LedgerConnectionString(path_));
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      sqlite3_close_v2(handle);
-      throw std::runtime_error("cannot open " + path_);
-    }
-    raw_.reset(handle);
+    raw_ = davuz::bench::OpenRawLedger(path_);
     // The file's text columns name TSQLCI: the raw handle needs the collation registered.
     raw_engine_ = std::make_unique<davuz::db::sqlite::TsqlEngineImpl>(raw_.get());
     raw_engine_->catalog().CheckSchemaVersion();
     translated_ = raw_engine_->Translate(statement_, {})->steps.at(0).sql;
-    mismatch_ = Compare();
+    mismatch_ = Compare(statement_, kHandWritten);
   }
 
+ public:
   // Row by row: the same documents in the same order, and the same texts and NULLs.
-  std::string Compare() {
-    davuz::RecordsetPtr layer = connection_->Execute(statement_);
+  std::string Compare(const std::string& statement, const std::string& hand_sql) {
+    davuz::RecordsetPtr layer = connection_->Execute(statement);
     const auto& layer_rows = layer->Rows();
-    Statement hand(raw_.get(), kHandWritten);
+    Statement hand(raw_.get(), hand_sql);
     if (sqlite3_column_count(hand.stmt) != layer->FieldCount() || layer->FieldCount() != kListColumns) {
       return "column count differs";
     }
@@ -317,16 +311,18 @@ class ListFixture {
     return "";
   }
 
+ private:
+
   std::string path_;
   std::string statement_;
   std::string translated_;
   std::string mismatch_;
   davuz::db::ConnectionPtr connection_;
-  std::unique_ptr<sqlite3, HandleCloser> raw_;
+  davuz::bench::RawLedger raw_;
   std::unique_ptr<davuz::db::sqlite::TsqlEngineImpl> raw_engine_;
 };
 
-ListFixture::ListFixture(int documents) { Open(documents); }
+ListFixture::ListFixture(int documents, int customers) { Open(documents, customers); }
 
 // ---- translation of the list statement ----------------------------------------------------------
 
@@ -347,13 +343,7 @@ BENCHMARK(BM_ListStatementTranslateCold)->Unit(benchmark::kMicrosecond);
 // other statements in the cache (a busy process holds hundreds; with fewer than about twenty
 // the hash map compares keys without hashing them).
 void BM_ListStatementTranslateCached(benchmark::State& state) {
-  sqlite3* handle = nullptr;
-  if (sqlite3_open_v2(ListFixture::Get().path().c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    sqlite3_close_v2(handle);
-    state.SkipWithError("cannot open the ledger");
-    return;
-  }
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(handle, sqlite3_close_v2);
+  davuz::bench::RawLedger db = davuz::bench::OpenRawLedger(ListFixture::Get().path());
   davuz::db::sqlite::TsqlEngineImpl engine(db.get());  // a cache of its own
   const std::string& statement = ListFixture::Get().statement();
   const std::vector<Variant> no_params;
@@ -492,5 +482,170 @@ void BM_OpenDocumentListLayerVsHandWritten(benchmark::State& state) {
   state.counters["ratio_vs_rows"] = best_layer / best_rows;
 }
 BENCHMARK(BM_OpenDocumentListLayerVsHandWritten)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The layer's translation of the same list run through sqlite3 on the same file, in turn with
+// the layer within each iteration: what the recordset and the layer's conversions cost on top
+// of SQLite executing the layer's own text (target at most 1.2). Best times, as above.
+void BM_OpenDocumentListLayerVsTranslated(benchmark::State& state) {
+  ListFixture& fixture = ListFixture::Get();
+  double best_layer = 1e300;
+  double best_raw = 1e300;
+  Scan layer_scan;
+  Scan raw_scan;
+  for (auto _ : state) {
+    const auto layer_start = Clock::now();
+    layer_scan = ListThroughLayer(fixture.connection(), fixture.statement());
+    const auto raw_start = Clock::now();
+    raw_scan = ReadEveryColumn(fixture.raw(), fixture.translated());
+    const auto raw_end = Clock::now();
+    const double layer_seconds = std::chrono::duration<double>(raw_start - layer_start).count();
+    state.SetIterationTime(layer_seconds);
+    best_layer = std::min(best_layer, layer_seconds);
+    best_raw = std::min(best_raw, std::chrono::duration<double>(raw_end - raw_start).count());
+  }
+  if (layer_scan.rows != raw_scan.rows) {
+    state.SkipWithError("the layer and its translation run through sqlite3 return different row counts");
+    return;
+  }
+  ReportRows(state, layer_scan);
+  state.counters["layer_ms"] = best_layer * 1e3;
+  state.counters["translated_ms"] = best_raw * 1e3;
+  state.counters["ratio"] = best_layer / best_raw;
+}
+BENCHMARK(BM_OpenDocumentListLayerVsTranslated)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// ---- one partner's list at 10,000, 100,000 and 1,000,000 documents ------------------------------
+
+/// Documents per partner in these ledgers: the partner's list has the same rows at every size.
+constexpr int kDocumentsPerPartner = 50;
+
+/// The list of one partner, named by the caller's filter as the verification screen names it.
+std::string PartnerStatement(int partner) {
+  davuz::selection::OpenDocumentOptions options;
+  options.bArp = true;
+  options.iBillType = 1;
+  options.iCheckType = 0;
+  options.iCheckmanner = 0;
+  options.sFilter = "b.FCustomer=" + std::to_string(partner);
+  return davuz::selection::BuildOpenDocumentSql(options, davuz::selection::OpenDocumentContext{});
+}
+
+/// The hand-written plain-join list of the partner given as `partner` (a number or ?1).
+std::string PartnerHandWritten(const std::string& partner) {
+  std::string sql = kHandWritten;
+  sql.insert(sql.find("ORDER BY"), "  AND b.FCustomer = " + partner + "\n");
+  return sql;
+}
+
+/// The ledger of `documents` documents with one partner per kDocumentsPerPartner of them, the
+/// list of the partner in the middle, the hand-written query prepared once, and what SQLite plans.
+class PartnerFixture {
+ public:
+  static PartnerFixture& Get(int documents) {
+    static std::map<int, std::unique_ptr<PartnerFixture>> fixtures;
+    std::unique_ptr<PartnerFixture>& fixture = fixtures[documents];
+    if (!fixture) fixture = std::make_unique<PartnerFixture>(documents);
+    return *fixture;
+  }
+
+  explicit PartnerFixture(int documents)
+      : list_(ListFixture::Get(documents, documents / kDocumentsPerPartner)),
+        partner_(davuz::bench::kBenchCustomerBase + documents / kDocumentsPerPartner / 2),
+        statement_(PartnerStatement(partner_)),
+        hand_(list_.raw(), PartnerHandWritten("?1")) {
+    mismatch_ = list_.Compare(statement_, PartnerHandWritten(std::to_string(partner_)));
+    const std::string translated = list_.raw_engine().Translate(statement_, {})->steps.at(0).sql;
+    Statement plan(list_.raw(), "EXPLAIN QUERY PLAN " + translated);
+    while (sqlite3_step(plan.stmt) == SQLITE_ROW) {
+      plan_ += reinterpret_cast<const char*>(sqlite3_column_text(plan.stmt, 3));
+      plan_ += "; ";
+    }
+  }
+
+  davuz::db::Connection& connection() { return list_.connection(); }
+  const std::string& statement() const { return statement_; }
+  const std::string& mismatch() const { return mismatch_; }
+  const std::string& plan() const { return plan_; }
+  /// The partner's documents looked up by its index, no derived table materialised.
+  bool PlanSeeksPartner() const {
+    return plan_.find("IX_t_RP_Contact_FCustomer") != std::string::npos && plan_.find("MATERIALIZE") == std::string::npos;
+  }
+
+  /// The prepared hand-written query for the partner, every column read.
+  Scan HandWritten() {
+    sqlite3_bind_int(hand_.stmt, 1, partner_);
+    Scan scan;
+    const int columns = sqlite3_column_count(hand_.stmt);
+    while (sqlite3_step(hand_.stmt) == SQLITE_ROW) {
+      for (int col = 0; col < columns; ++col) {
+        if (sqlite3_column_type(hand_.stmt, col) == SQLITE_TEXT) {
+          scan.digest += static_cast<uint64_t>(sqlite3_column_bytes(hand_.stmt, col));
+        } else {
+          scan.digest += static_cast<uint64_t>(sqlite3_column_int64(hand_.stmt, col));
+        }
+      }
+      ++scan.rows;
+    }
+    sqlite3_reset(hand_.stmt);
+    return scan;
+  }
+
+ private:
+  ListFixture& list_;
+  int partner_;
+  std::string statement_;
+  Statement hand_;
+  std::string mismatch_;
+  std::string plan_;
+};
+
+// NewBillCheck.getlist's statement for one partner through db::Connection (its translation and
+// prepared statement reused, as every call of one shape reuses them) and the hand-written
+// plain-join query prepared once, in turn within each iteration; the rows are compared row by
+// row first. Counters: best times and `ratio` of the best times (target at most 2, the same at
+// every ledger size). The 1,000,000-document ledger is built (a minute or two) and cached only
+// when its benchmark runs.
+void BM_PartnerListLayerVsPlainJoin(benchmark::State& state) {
+  PartnerFixture& fixture = PartnerFixture::Get(static_cast<int>(state.range(0)));
+  if (!fixture.mismatch().empty()) {
+    state.SkipWithError(("the plain-join query differs from the layer: " + fixture.mismatch()).c_str());
+    return;
+  }
+  if (!fixture.PlanSeeksPartner()) {
+    state.SkipWithError(("the list does not seek the partner's documents: " + fixture.plan()).c_str());
+    return;
+  }
+  double best_layer = 1e300;
+  double best_hand = 1e300;
+  Scan layer_scan;
+  Scan hand_scan;
+  for (auto _ : state) {
+    const auto layer_start = Clock::now();
+    layer_scan = ListThroughLayer(fixture.connection(), fixture.statement());
+    const auto hand_start = Clock::now();
+    hand_scan = fixture.HandWritten();
+    const auto hand_end = Clock::now();
+    const double layer_seconds = std::chrono::duration<double>(hand_start - layer_start).count();
+    state.SetIterationTime(layer_seconds);
+    best_layer = std::min(best_layer, layer_seconds);
+    best_hand = std::min(best_hand, std::chrono::duration<double>(hand_end - hand_start).count());
+  }
+  if (layer_scan.rows != hand_scan.rows || layer_scan.rows == 0) {
+    state.SkipWithError("the layer and the plain-join query return different row counts");
+    return;
+  }
+  ReportRows(state, layer_scan);
+  state.counters["layer_ms"] = best_layer * 1e3;
+  state.counters["hand_ms"] = best_hand * 1e3;
+  state.counters["ratio"] = best_layer / best_hand;
+}
+BENCHMARK(BM_PartnerListLayerVsPlainJoin)
+    ->ArgName("documents")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
