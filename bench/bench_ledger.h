@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -50,6 +51,16 @@ inline constexpr int kBenchUsdCurrency = 2;
 
 /// The connection string of the access layer for `path`.
 inline std::string LedgerConnectionString(const std::string& path) { return "Provider=SQLite;Data Source=" + path; }
+
+/// The one `T` made from `key` in this run (a fixture over a ledger of that size): made on first
+/// use, kept to the end of the run.
+template <typename T, typename Key>
+T& MadeOnce(const Key& key) {
+  static std::map<Key, std::unique_ptr<T>> made;
+  std::unique_ptr<T>& one = made[key];
+  if (!one) one = std::make_unique<T>(key);
+  return *one;
+}
 
 /// A raw SQLite handle on a ledger file, for hand-written baselines; closed with the pointer.
 struct RawLedgerCloser {

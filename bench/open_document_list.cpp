@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -431,34 +432,45 @@ void BM_OpenDocumentListLayerVsHandWritten(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDocumentListLayerVsHandWritten)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+/// The list `statement` through the layer and `other` (the same rows another way) run in turn
+/// within each iteration, so that both see the same load of the machine. The iteration time is
+/// the layer's; the counters give the best time of each (`layer_ms`, `other_counter`) and
+/// `ratio` of the best times.
+void LayerInTurnWith(benchmark::State& state, davuz::db::Connection& connection, const std::string& statement,
+                     const std::function<Scan()>& other, const char* other_counter) {
+  double best_layer = 1e300;
+  double best_other = 1e300;
+  Scan layer_scan;
+  Scan other_scan;
+  for (auto _ : state) {
+    const auto layer_start = Clock::now();
+    layer_scan = ListThroughLayer(connection, statement);
+    const auto other_start = Clock::now();
+    other_scan = other();
+    const auto other_end = Clock::now();
+    const double layer_seconds = std::chrono::duration<double>(other_start - layer_start).count();
+    state.SetIterationTime(layer_seconds);
+    best_layer = std::min(best_layer, layer_seconds);
+    best_other = std::min(best_other, std::chrono::duration<double>(other_end - other_start).count());
+  }
+  if (layer_scan.rows != other_scan.rows || layer_scan.rows == 0) {
+    state.SkipWithError("the two sides return different row counts");
+    return;
+  }
+  ReportRows(state, layer_scan);
+  state.counters["layer_ms"] = best_layer * 1e3;
+  state.counters[other_counter] = best_other * 1e3;
+  state.counters["ratio"] = best_layer / best_other;
+}
+
 // The layer's translation of the same list run through sqlite3 on the same file, in turn with
 // the layer within each iteration: what the recordset and the layer's conversions cost on top
 // of SQLite executing the layer's own text (target at most 1.2). Best times, as above.
 void BM_OpenDocumentListLayerVsTranslated(benchmark::State& state) {
   ListFixture& fixture = ListFixture::Get();
-  double best_layer = 1e300;
-  double best_raw = 1e300;
-  Scan layer_scan;
-  Scan raw_scan;
-  for (auto _ : state) {
-    const auto layer_start = Clock::now();
-    layer_scan = ListThroughLayer(fixture.connection(), fixture.statement());
-    const auto raw_start = Clock::now();
-    raw_scan = ReadEveryColumn(fixture.raw(), fixture.translated());
-    const auto raw_end = Clock::now();
-    const double layer_seconds = std::chrono::duration<double>(raw_start - layer_start).count();
-    state.SetIterationTime(layer_seconds);
-    best_layer = std::min(best_layer, layer_seconds);
-    best_raw = std::min(best_raw, std::chrono::duration<double>(raw_end - raw_start).count());
-  }
-  if (layer_scan.rows != raw_scan.rows) {
-    state.SkipWithError("the layer and its translation run through sqlite3 return different row counts");
-    return;
-  }
-  ReportRows(state, layer_scan);
-  state.counters["layer_ms"] = best_layer * 1e3;
-  state.counters["translated_ms"] = best_raw * 1e3;
-  state.counters["ratio"] = best_layer / best_raw;
+  LayerInTurnWith(
+      state, fixture.connection(), fixture.statement(),
+      [&] { return ReadEveryColumn(fixture.raw(), fixture.translated()); }, "translated_ms");
 }
 BENCHMARK(BM_OpenDocumentListLayerVsTranslated)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -489,12 +501,7 @@ std::string PartnerHandWritten(const std::string& partner) {
 /// list of the partner in the middle, the hand-written query prepared once, and what SQLite plans.
 class PartnerFixture {
  public:
-  static PartnerFixture& Get(int documents) {
-    static std::map<int, std::unique_ptr<PartnerFixture>> fixtures;
-    std::unique_ptr<PartnerFixture>& fixture = fixtures[documents];
-    if (!fixture) fixture = std::make_unique<PartnerFixture>(documents);
-    return *fixture;
-  }
+  static PartnerFixture& Get(int documents) { return davuz::bench::MadeOnce<PartnerFixture>(documents); }
 
   explicit PartnerFixture(int documents)
       : list_(ListFixture::Get(documents, documents / kDocumentsPerPartner)),
@@ -563,29 +570,7 @@ void BM_PartnerListLayerVsPlainJoin(benchmark::State& state) {
     state.SkipWithError(("the list does not seek the partner's documents: " + fixture.plan()).c_str());
     return;
   }
-  double best_layer = 1e300;
-  double best_hand = 1e300;
-  Scan layer_scan;
-  Scan hand_scan;
-  for (auto _ : state) {
-    const auto layer_start = Clock::now();
-    layer_scan = ListThroughLayer(fixture.connection(), fixture.statement());
-    const auto hand_start = Clock::now();
-    hand_scan = fixture.HandWritten();
-    const auto hand_end = Clock::now();
-    const double layer_seconds = std::chrono::duration<double>(hand_start - layer_start).count();
-    state.SetIterationTime(layer_seconds);
-    best_layer = std::min(best_layer, layer_seconds);
-    best_hand = std::min(best_hand, std::chrono::duration<double>(hand_end - hand_start).count());
-  }
-  if (layer_scan.rows != hand_scan.rows || layer_scan.rows == 0) {
-    state.SkipWithError("the layer and the plain-join query return different row counts");
-    return;
-  }
-  ReportRows(state, layer_scan);
-  state.counters["layer_ms"] = best_layer * 1e3;
-  state.counters["hand_ms"] = best_hand * 1e3;
-  state.counters["ratio"] = best_layer / best_hand;
+  LayerInTurnWith(state, fixture.connection(), fixture.statement(), [&] { return fixture.HandWritten(); }, "hand_ms");
 }
 BENCHMARK(BM_PartnerListLayerVsPlainJoin)
     ->ArgName("documents")

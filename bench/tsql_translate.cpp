@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,69 +15,25 @@
 #include "db/sqlite/tsql_engine_impl.h"
 #include "db/sqlite/tsql_translator.h"
 #include "schema/ledger_schema.h"
+#include "selection/open_documents.h"
 
 namespace {
 
 using davuz::db::sqlite::TsqlEngineImpl;
 
-// The receivable-documents list as the selection builds it (by document, receivable side).
-const char* const kOpenDocumentList = R"sql(Select * from (
- select b.FID,b.FCurrencyID,b.FExchangeRate,
- (case b.FIsinit when 1 then beg.FRemainAmount else b.FAmount end)FAmount,(case b.FIsinit when 1 then beg.FRemainAmountFor else b.FAmountFor end)FAmountFor,b.FBillID,
- b.FRemainAmount,b.FRemainAmountFor,
- b.FDate,b.FNumber,c.FOperator,isnull(c.FScale,0) FScale,
- b.FCustomer,b.FDepartment,b.FEmployee, b.FType,
- b.FItemClassID,b.FRPBillID,b.FPre,b.FIsInit, b.FBegID,
- c.FName FCurrencyName,
- i2.FName FDepartmentName,
- i3.FName FEmployeeName,b.FCheckType , b.FInvoiceID, 
- b.FR5Import,b.FStatus, 
- (case b.FType when 3 then isnull(b.FContractNo,isnull(y.FContractNo,''))
-  when 13 then  isnull(b.FContractNo,isnull(y.FContractNo,''))
-  when 4 then  isnull(b.FContractNo,isnull(y.FContractNo,''))
-  when 14 then  isnull(b.FContractNo,isnull(y.FContractNo,''))
-  else isnull(b.fcontractno,'') end) FContractNo, 
- isnull(i.FName,'') FCustomerName, 
- b.FExplanation FNote,
- (case b.FType when 3 then s.FOrderNumber when 13 then s.FOrderNumber
-  when 1 then r.FOrderNumber when 11 then r.FOrderNumber end)FOrderNumber,
- (case b.FIsInit when 1 then beg.FFincDate else (case b.FType when 3 then s.FFincDate when 13 then s.FFincDate
-  when 1 then r.FFincDate when 11 then r.FFIncDate end) end) FFincDate,
- (case b.FType when 3 then '销售发票' when 13  then '销售发票'  when 1 then '其它应收单' when 11 then '其它应收单'end)FBillTypeName,
- (case b.FType when 3 then s.FPreparerName when 13 then s.FPreparerName 
- when 1 then r.FPreparerName when 11 then r.FPreparerName end)FPreparerName,
- (case b.FType when 3 then s.FCheckName when 13 then s.FCheckName 
- when 1 then r.FCheckName when 11 then r.FCheckName end)FCheckName, 
- v.FName FVoucherName,v.FNumber FVoucherNumber 
- from t_rp_contact b 
- left join t_rpbegData beg on b.FBegID=beg.FID 
- left join t_currency c on b.FCurrencyID=c.FCurrencyID 
- left join t_item i on b.FCustomer=i.FItemID 
- left join t_item i2 on b.FDepartment=i2.FItemID
- left join t_item i3 on b.FEmployee=i3.FItemID
- Left join (select v1.FVoucherID,v1.FNumber,v2.Fname FName from t_voucher v1 inner join t_vouchergroup v2 on v1.FGroupid=v2.fgroupid)v on b.FVoucherID=v.FVoucherID 
- left join (select y1.FInterID,y2.FContractNo from ICSale y1 left join t_rpContract y2 on y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID
- left outer join (select x2.FBillID,x2.FFincDate, ''FOrderNumber,x1.FName FPreparerName,x3.FName FCheckName 
- from t_rp_arpbill  x2 
- Left join t_user x1 on x2.FPreparer=x1.FUserID
- Left join t_user x3 on x2.FChecker=x3.FUserID)r
- on b.FRPBillID=r.FBillID 
- left outer join (select x2.FInterID,x2.FFincDate,
-(case x2.FSubSystemID when 1 then '' else x4.FBillNo end)FOrderNumber,
- x1.FName FPreparerName,x3.FName FCheckName 
- from ICSale  x2 
- left join (select FInterID,FBillNo from SEOrder) x4 on x2.FRelationInterID=x4.FInterID
- Left join t_user x1 on x2.FBillerID=x1.FUserID
- Left join t_user x3 on x2.FCheckerID=x3.FUserID)s
- on b.FInvoiceID=s.FInterID 
- where 1=1 
- and b.FType in(3,13,1,11) 
- and b.FCheckType in(0,1) 
- and b.FID not in(select FID from t_rp_ARBillOfSH)  
- and ((b.FRemainAmountFor<>0 and b.FAmountFor<>0) or (b.FAmountFor=0 and b.FType in(3,4,13,14) and (b.FID not in(select FContactID from t_RP_NewCheckInfo)))) 
- and  (b.FStatus & 1)=1 
- and  (b.FStatus & 16)=0 
-)x order by FCustomerName,FDate,FNumber,FContractNo,FOrderNumber,FFincDate,FBillTypeName,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor,FDepartmentName,FEmployeeName,FPreparerName,FCheckName,FVoucherNumber,FStatus)sql";
+// The receivable-documents list as the selection builds it (by document, receivable side,
+// verification type 0, audited only, no rights joins).
+const std::string& OpenDocumentList() {
+  static const std::string text = [] {
+    davuz::selection::OpenDocumentOptions options;
+    options.bArp = true;
+    options.iBillType = 1;
+    options.iCheckType = 0;
+    options.iCheckmanner = 0;
+    return davuz::selection::BuildOpenDocumentSql(options, davuz::selection::OpenDocumentContext{});
+  }();
+  return text;
+}
 
 // One in-memory ledger with its schema and an engine on it, for the translations.
 struct Ledger {
@@ -104,10 +59,10 @@ void BM_TranslateCold(benchmark::State& state) {
   std::vector<davuz::db::sqlite::TsqlType> no_params;
   ledger.engine->catalog().CheckSchemaVersion();
   for (auto _ : state) {
-    auto program = davuz::db::sqlite::TranslateBatch(ledger.engine->catalog(), kOpenDocumentList, no_params);
+    auto program = davuz::db::sqlite::TranslateBatch(ledger.engine->catalog(), OpenDocumentList(), no_params);
     benchmark::DoNotOptimize(program);
   }
-  state.counters["statement_bytes"] = static_cast<double>(std::string(kOpenDocumentList).size());
+  state.counters["statement_bytes"] = static_cast<double>(OpenDocumentList().size());
 }
 BENCHMARK(BM_TranslateCold)->Unit(benchmark::kMicrosecond);
 
@@ -118,9 +73,9 @@ void BM_TranslateCached(benchmark::State& state) {
   // Other statements in the cache, so that the lookup hashes (small maps are scanned).
   for (int n = 0; n < 200; ++n)
     ledger.engine->Translate("select FID from t_rp_contact where FID = " + std::to_string(n), no_params);
-  ledger.engine->Translate(kOpenDocumentList, no_params);
+  ledger.engine->Translate(OpenDocumentList(), no_params);
   for (auto _ : state) {
-    auto program = ledger.engine->Translate(kOpenDocumentList, no_params);
+    auto program = ledger.engine->Translate(OpenDocumentList(), no_params);
     benchmark::DoNotOptimize(program);
   }
 }
@@ -179,12 +134,7 @@ BENCHMARK(BM_TranslateManyDistinct)->Unit(benchmark::kMicrosecond);
 // prepared once as the engine prepares once, its rows kept as values by storage class.
 class FileLedger {
  public:
-  static FileLedger& Get(int documents) {
-    static std::map<int, std::unique_ptr<FileLedger>> ledgers;
-    std::unique_ptr<FileLedger>& ledger = ledgers[documents];
-    if (!ledger) ledger = std::make_unique<FileLedger>(documents);
-    return *ledger;
-  }
+  static FileLedger& Get(int documents) { return davuz::bench::MadeOnce<FileLedger>(documents); }
 
   explicit FileLedger(int documents) {
     davuz::bench::LedgerShape shape;
@@ -206,7 +156,7 @@ class FileLedger {
   /// The first column (FID) of every row of the list through the engine.
   std::vector<int64_t> ThroughEngine() {
     static const std::vector<davuz::Variant> no_params;
-    auto result = engine_->Execute(kOpenDocumentList, no_params, nullptr, nullptr);
+    auto result = engine_->Execute(OpenDocumentList(), no_params, nullptr, nullptr);
     std::vector<int64_t> ids;
     for (const auto& row : result.result_sets.at(0).rows) ids.push_back(row.at(0).get<int32_t>());
     return ids;
