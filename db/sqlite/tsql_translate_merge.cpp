@@ -173,11 +173,9 @@ bool Translator::MergeLeftDerived(const TableRef& derived, const Expr* on, Scope
   const Mask core_mask = core >= 64 ? ~Mask{0} : (Mask{1} << core) - 1;
   std::vector<const Expr*> where_terms;
   if (d.where) Conjuncts(*d.where, where_terms);
-  std::vector<Mask> where_masks;
   for (const Expr* t : where_terms) {
     Mask m = 0;
     if (!reach.Of(*t, m) || (m & ~core_mask)) return false;
-    where_masks.push_back(m);
   }
   for (const auto& item : items)
     if (item.on) {
@@ -216,7 +214,11 @@ bool Translator::MergeLeftDerived(const TableRef& derived, const Expr* on, Scope
 
   // Translate: the chain's tables in a scope of their own (as the derived table sees them),
   // named "<alias>.<table alias>" in the output so that they cannot meet the query's names.
-  const std::string saved_prefix = merge_prefix_;
+  struct PrefixScope {
+    std::string& prefix;
+    const size_t size;
+    ~PrefixScope() { prefix.resize(size); }
+  } prefix_scope{merge_prefix_, merge_prefix_.size()};
   merge_prefix_ += derived.alias + ".";
   struct Term {
     std::string sql;
@@ -303,7 +305,6 @@ bool Translator::MergeLeftDerived(const TableRef& derived, const Expr* on, Scope
     merged.merged.push_back(std::move(col));
   }
   CheckDerivedNames(cols, derived.alias, d.pos);
-  merge_prefix_ = saved_prefix;
   scope.sources.push_back(std::move(merged));
 
   // The enclosing ON clause, in the query's scope.
