@@ -479,16 +479,24 @@ BENCHMARK(BM_OpenDocumentListLayerVsTranslated)->UseManualTime()->Unit(benchmark
 /// Documents per partner in these ledgers: the partner's list has the same rows at every size.
 constexpr int kDocumentsPerPartner = 50;
 
-/// The list of one partner, named by the caller's filter as the verification screen names it.
-std::string PartnerStatement(int partner) {
+/// The list of one partner of kind `bill_type` (the payable kinds on the payable side), named by
+/// the caller's filter as the verification screen names it.
+std::string PartnerStatement(int partner, int16_t bill_type = 1, int16_t manner = 0) {
   davuz::selection::OpenDocumentOptions options;
-  options.bArp = true;
-  options.iBillType = 1;
+  options.bArp = bill_type != 2 && bill_type != 6 && bill_type != -6;
+  options.iBillType = bill_type;
   options.iCheckType = 0;
-  options.iCheckmanner = 0;
+  options.iCheckmanner = manner;
   options.sFilter = "b.FCustomer=" + std::to_string(partner);
   return davuz::selection::BuildOpenDocumentSql(options, davuz::selection::OpenDocumentContext{});
 }
+
+/// The lists whose plans are checked: every kind by document, and the association list.
+struct ListKind {
+  int16_t bill_type;
+  int16_t manner;
+};
+constexpr ListKind kPlannedKinds[] = {{1, 0}, {2, 0}, {5, 0}, {-5, 0}, {6, 0}, {-6, 0}, {1, 2}};
 
 /// The hand-written plain-join list of the partner given as `partner` (a number or ?1).
 std::string PartnerHandWritten(const std::string& partner) {
@@ -509,22 +517,24 @@ class PartnerFixture {
         statement_(PartnerStatement(partner_)),
         hand_(list_.raw(), PartnerHandWritten("?1")) {
     mismatch_ = list_.Compare(statement_, PartnerHandWritten(std::to_string(partner_)));
-    const std::string translated = list_.raw_engine().Translate(statement_, {})->steps.at(0).sql;
-    Statement plan(list_.raw(), "EXPLAIN QUERY PLAN " + translated);
-    while (sqlite3_step(plan.stmt) == SQLITE_ROW) {
-      plan_ += reinterpret_cast<const char*>(sqlite3_column_text(plan.stmt, 3));
-      plan_ += "; ";
+    // Every kind's plan seeks the partner's documents by its index and materialises no derived
+    // table; plan_ keeps the first that does not, or the plan of the benchmarked list.
+    for (const ListKind& kind : kPlannedKinds) {
+      const std::string plan = Plan(PartnerStatement(partner_, kind.bill_type, kind.manner));
+      if (!SeeksPartner(plan)) {
+        plan_ = "bill type " + std::to_string(kind.bill_type) + ", manner " + std::to_string(kind.manner) + ": " + plan;
+        return;
+      }
     }
+    plan_ = Plan(statement_);
   }
 
   davuz::db::Connection& connection() { return list_.connection(); }
   const std::string& statement() const { return statement_; }
   const std::string& mismatch() const { return mismatch_; }
   const std::string& plan() const { return plan_; }
-  /// The partner's documents looked up by its index, no derived table materialised.
-  bool PlanSeeksPartner() const {
-    return plan_.find("IX_t_RP_Contact_FCustomer") != std::string::npos && plan_.find("MATERIALIZE") == std::string::npos;
-  }
+  /// True when every kind's list looks the partner's documents up by its index.
+  bool PlanSeeksPartner() const { return SeeksPartner(plan_); }
 
   /// The prepared hand-written query for the partner, every column read.
   Scan HandWritten() {
@@ -546,6 +556,23 @@ class PartnerFixture {
   }
 
  private:
+  /// SQLite's plan of the translation of `statement`, its steps separated by "; ".
+  std::string Plan(const std::string& statement) {
+    const std::string translated = list_.raw_engine().Translate(statement, {})->steps.at(0).sql;
+    Statement plan(list_.raw(), "EXPLAIN QUERY PLAN " + translated);
+    std::string steps;
+    while (sqlite3_step(plan.stmt) == SQLITE_ROW) {
+      steps += reinterpret_cast<const char*>(sqlite3_column_text(plan.stmt, 3));
+      steps += "; ";
+    }
+    return steps;
+  }
+
+  /// The partner's documents looked up by its index, no derived table materialised.
+  static bool SeeksPartner(const std::string& plan) {
+    return plan.find("IX_t_RP_Contact_FCustomer") != std::string::npos && plan.find("MATERIALIZE") == std::string::npos;
+  }
+
   ListFixture& list_;
   int partner_;
   std::string statement_;
@@ -567,7 +594,7 @@ void BM_PartnerListLayerVsPlainJoin(benchmark::State& state) {
     return;
   }
   if (!fixture.PlanSeeksPartner()) {
-    state.SkipWithError(("the list does not seek the partner's documents: " + fixture.plan()).c_str());
+    state.SkipWithError(("a list does not seek the partner's documents: " + fixture.plan()).c_str());
     return;
   }
   LayerInTurnWith(state, fixture.connection(), fixture.statement(), [&] { return fixture.HandWritten(); }, "hand_ms");
