@@ -457,10 +457,11 @@ TEST_F(ManualSaveTest, FailingDocumentUpdaterLeavesNothingOfTheSave) {
 
 TEST_F(ManualSaveTest, DocumentPlansFollowTheVerifiedAmount) {
   AddSalesInvoice(11, "XS-0011", "1000", {{1, "1000"}});
-  Exec("insert into t_rp_Plan_Ar (FOrgID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values "
-       "(11,'2026-04-01',600,600,600,600)");
+  // The later plan is written first: the plans take the amount by date, not as written.
   Exec("insert into t_rp_Plan_Ar (FOrgID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values "
        "(11,'2026-05-01',400,400,400,400)");
+  Exec("insert into t_rp_Plan_Ar (FOrgID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values "
+       "(11,'2026-04-01',600,600,600,600)");
   VectorPtr bills = Rows({BillRow(11, 3, 11, "700")});
   VectorPtr details = Rows({});
   Save(bills, details);
