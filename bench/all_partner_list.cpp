@@ -7,7 +7,8 @@
 // isolation level, which SQLite does not run, are left out), prepares each once on a handle of
 // its own on the same file (with the dialect's collation and functions) and steps every row into
 // plain values: one flat vector of int64 / double / text cells, as a caller keeping the rows
-// would. The layer's side ends holding the recordset of the same rows.
+// would; the floor beside it steps the same statements reading every value and keeping none.
+// The layer's side ends holding the recordset of the same rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -54,23 +55,33 @@ class TranslatedList {
     }
   }
 
-  /// Runs every statement; returns the rows of the last one (the list).
-  size_t Run(std::vector<PlainCell>& cells) {
+  /// Runs every statement; returns the rows of the last one (the list). With `cells`, every
+  /// value of every row is kept there; without, each is read (as its kind) and dropped.
+  size_t Run(std::vector<PlainCell>* cells, uint64_t& digest) {
     size_t rows = 0;
     for (const auto& statement : statements_) {
       sqlite3_stmt* stmt = statement.get();
-      cells.clear();
+      if (cells) cells->clear();
       rows = 0;
       const int columns = sqlite3_column_count(stmt);
       while (sqlite3_step(stmt) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
-          switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_NULL: cells.emplace_back(); break;
-            case SQLITE_INTEGER: cells.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt, c))); break;
-            case SQLITE_FLOAT: cells.emplace_back(sqlite3_column_double(stmt, c)); break;
+          const int type = sqlite3_column_type(stmt, c);
+          if (!cells) {
+            digest += type == SQLITE_INTEGER ? static_cast<uint64_t>(sqlite3_column_int64(stmt, c))
+                      : type == SQLITE_FLOAT ? static_cast<uint64_t>(sqlite3_column_double(stmt, c))
+                      : type == SQLITE_NULL  ? 1
+                                             : static_cast<uint64_t>(sqlite3_column_bytes(stmt, c)) +
+                                                   static_cast<unsigned char>(*sqlite3_column_text(stmt, c));
+            continue;
+          }
+          switch (type) {
+            case SQLITE_NULL: cells->emplace_back(); break;
+            case SQLITE_INTEGER: cells->emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt, c))); break;
+            case SQLITE_FLOAT: cells->emplace_back(sqlite3_column_double(stmt, c)); break;
             default:
-              cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                             static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
+              cells->emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                              static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
           }
         }
         ++rows;
@@ -102,7 +113,9 @@ class Fixture {
     const auto recordset = outcome.values->result.As<davuz::Recordset>();
     return recordset ? static_cast<size_t>(recordset->RecordCount()) : 0;
   }
-  size_t ListTranslated() { return translated_->Run(cells_); }
+  size_t ListTranslated() { return translated_->Run(&cells_, digest_); }
+  /// The same statements with every value read and none kept: SQLite's own work.
+  size_t StepTranslated() { return translated_->Run(nullptr, digest_); }
   size_t statements() const { return statement_count_; }
   /// Empty when both sides give the same number of rows.
   const std::string& mismatch() const { return mismatch_; }
@@ -157,11 +170,13 @@ class Fixture {
   std::unique_ptr<davuz::db::sqlite::TsqlEngineImpl> engine_;
   std::unique_ptr<TranslatedList> translated_;
   std::vector<PlainCell> cells_;
+  uint64_t digest_ = 0;
   std::string mismatch_;
 };
 
-// Both in turn within each iteration, so that they see the same load of the machine. The
-// counters give the best time of each and `ratio`, layer over the translated SQL (target 1.2).
+// The three in turn within each iteration, so that they see the same load of the machine. The
+// counters give the best time of each, `ratio`, layer over the translated SQL keeping its rows
+// (target 1.2), and `ratio_to_step`, layer over the same SQL stepped with nothing kept.
 void BM_AllPartnerListVsTranslatedSql(benchmark::State& state) {
   Fixture& fixture = Fixture::Get();
   if (!fixture.mismatch().empty()) {
@@ -170,6 +185,7 @@ void BM_AllPartnerListVsTranslatedSql(benchmark::State& state) {
   }
   double best_layer = 1e300;
   double best_hand = 1e300;
+  double best_step = 1e300;
   size_t rows = 0;
   for (auto _ : state) {
     const auto layer_start = Clock::now();
@@ -177,6 +193,9 @@ void BM_AllPartnerListVsTranslatedSql(benchmark::State& state) {
     const auto hand_start = Clock::now();
     benchmark::DoNotOptimize(fixture.ListTranslated());
     const auto hand_end = Clock::now();
+    benchmark::DoNotOptimize(fixture.StepTranslated());
+    const auto step_end = Clock::now();
+    best_step = std::min(best_step, std::chrono::duration<double>(step_end - hand_end).count());
     const double layer_seconds = std::chrono::duration<double>(hand_start - layer_start).count();
     state.SetIterationTime(layer_seconds);
     best_layer = std::min(best_layer, layer_seconds);
@@ -186,7 +205,9 @@ void BM_AllPartnerListVsTranslatedSql(benchmark::State& state) {
   state.counters["statements"] = static_cast<double>(fixture.statements());
   state.counters["layer_ms"] = best_layer * 1e3;
   state.counters["sqlite_ms"] = best_hand * 1e3;
+  state.counters["step_ms"] = best_step * 1e3;
   state.counters["ratio"] = best_layer / best_hand;
+  state.counters["ratio_to_step"] = best_layer / best_step;
 }
 BENCHMARK(BM_AllPartnerListVsTranslatedSql)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
