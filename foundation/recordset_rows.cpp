@@ -117,6 +117,9 @@ uint64_t RecordsetRows::StoreText(size_t column, std::string_view text) {
 void RecordsetRows::Put(size_t row, size_t column, uint8_t kind, uint64_t cell) {
   CellBlock& block = BlockOf(row);
   const size_t index = CellIndex(row, column);
+  // An object or a long text the cell held before is let go at once, as a replaced value is.
+  if (block.kinds[index] == kObject) objects_[static_cast<size_t>(block.cells[index])].reset();
+  if (block.kinds[index] == kLargeText) std::string().swap(large_text_[static_cast<size_t>(block.cells[index])]);
   block.cells[index] = cell;
   block.kinds[index] = kind;
 }

@@ -189,6 +189,10 @@ TEST(RecordsetRowsTest, EveryKindReadsBackAsStored) {
     }
   }
   EXPECT_EQ(rs->Rows()[1].ToVector().size(), values.size());
+  // A replaced object is let go by the cell and by the value read from it.
+  const long holders = object.use_count();
+  rs->SetValue(static_cast<int>(values.size() - 1), int32_t{1});
+  EXPECT_EQ(object.use_count(), holders - 2);
 }
 
 // Many rows of text, repeated and distinct, across the row set's blocks: every value stays its
