@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/variant.h"
@@ -24,26 +25,35 @@ class RecordsetRows {
  public:
   class Row;
 
-  /// Iterates the values of a row (as Variants, made when dereferenced).
-  class ValueIterator {
+  /// Iterates positions of the row set, making each item when dereferenced: the values of a
+  /// row (Item = Variant) or the rows (Item = Row).
+  template <class Item>
+  class Iterator {
    public:
     using iterator_category = std::input_iterator_tag;
-    using value_type = Variant;
+    using value_type = Item;
     using difference_type = std::ptrdiff_t;
-    using reference = Variant;
+    using reference = Item;
     using pointer = void;
-    ValueIterator() = default;
-    ValueIterator(const RecordsetRows* rows, size_t row, size_t column) : rows_(rows), row_(row), column_(column) {}
-    Variant operator*() const { return rows_->Get(row_, column_); }
-    ValueIterator& operator++() { ++column_; return *this; }
-    ValueIterator operator++(int) { ValueIterator before = *this; ++column_; return before; }
-    friend bool operator==(const ValueIterator& a, const ValueIterator& b) { return a.column_ == b.column_; }
+    Iterator() = default;
+    Iterator(const RecordsetRows* rows, size_t row, size_t position) : rows_(rows), row_(row), position_(position) {}
+    Item operator*() const {
+      if constexpr (std::is_same_v<Item, Variant>) {
+        return rows_->Get(row_, position_);
+      } else {
+        return Item(rows_, position_);
+      }
+    }
+    Iterator& operator++() { ++position_; return *this; }
+    Iterator operator++(int) { Iterator before = *this; ++position_; return before; }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.position_ == b.position_; }
 
    private:
     const RecordsetRows* rows_ = nullptr;
-    size_t row_ = 0;
-    size_t column_ = 0;
+    size_t row_ = 0;        ///< the row whose values are iterated
+    size_t position_ = 0;   ///< the value's column, or the row
   };
+  using ValueIterator = Iterator<Variant>;
 
   /// One row: its values by position.
   class Row {
@@ -66,25 +76,7 @@ class RecordsetRows {
     size_t row_;
   };
 
-  /// Iterates the rows.
-  class RowIterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = Row;
-    using difference_type = std::ptrdiff_t;
-    using reference = Row;
-    using pointer = void;
-    RowIterator() = default;
-    RowIterator(const RecordsetRows* rows, size_t row) : rows_(rows), row_(row) {}
-    Row operator*() const { return Row(rows_, row_); }
-    RowIterator& operator++() { ++row_; return *this; }
-    RowIterator operator++(int) { RowIterator before = *this; ++row_; return before; }
-    friend bool operator==(const RowIterator& a, const RowIterator& b) { return a.row_ == b.row_; }
-
-   private:
-    const RecordsetRows* rows_ = nullptr;
-    size_t row_ = 0;
-  };
+  using RowIterator = Iterator<Row>;
 
   RecordsetRows() = default;
   explicit RecordsetRows(size_t columns) : columns_(columns), recent_(columns) {}
@@ -100,8 +92,8 @@ class RecordsetRows {
   Row at(size_t row) const;
   Row front() const { return Row(this, 0); }
   Row back() const { return Row(this, rows_ - 1); }
-  RowIterator begin() const { return {this, 0}; }
-  RowIterator end() const { return {this, rows_}; }
+  RowIterator begin() const { return {this, 0, 0}; }
+  RowIterator end() const { return {this, 0, rows_}; }
 
   /// Every row's values, for code that keeps the rows apart from their recordset.
   std::vector<std::vector<Variant>> ToVectors() const;
