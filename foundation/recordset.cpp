@@ -65,6 +65,7 @@ void Recordset::AppendField(FieldInfo field) {
 void Recordset::Open() {
   rows_.Clear();
   ForgetReadValues();
+  read_values_.clear();
   position_ = 0;
   open_ = true;
 }
@@ -106,7 +107,7 @@ void Recordset::SetValue(int field_index, Variant value) {
   Variant converted = ConvertToField(fields_[column].type, std::move(value));
   rows_.Set(position_, column, converted);
   // A value of this row read before shows the assignment, as the field itself does.
-  if (read_position_ == position_) {
+  if (read_position_ == position_ && column < read_values_.size()) {
     read_values_[column] = std::move(converted);
     read_[column] = 1;
   }
@@ -116,6 +117,7 @@ void Recordset::Close() {
   open_ = false;
   rows_.Clear();
   ForgetReadValues();
+  read_values_.clear();  // objects and text read from the rows go with them
   position_ = 0;
   active_connection_.reset();
 }

@@ -62,7 +62,7 @@ std::vector<std::vector<Variant>> RecordsetRows::ToVectors() const {
 void RecordsetRows::SetColumns(size_t columns) {
   if (rows_ != 0) throw std::logic_error("RecordsetRows: the columns are set before the first row");
   columns_ = columns;
-  recent_.assign(columns, {});
+  recent_.clear();
 }
 
 void RecordsetRows::Clear() {
@@ -71,7 +71,7 @@ void RecordsetRows::Clear() {
   text_.clear();
   large_text_.clear();
   objects_.clear();
-  recent_.assign(columns_, {});
+  recent_.clear();
 }
 
 size_t RecordsetRows::AppendEmptyRow() {
@@ -102,6 +102,7 @@ std::string_view RecordsetRows::ArenaText(uint64_t cell) const {
 
 uint64_t RecordsetRows::StoreText(size_t column, std::string_view text) {
   // A text the column held lately (a partner's name on each of its documents) is shared.
+  if (recent_.size() != columns_) recent_.assign(columns_, {});
   uint64_t& recent = recent_[column][std::hash<std::string_view>{}(text) % kRecentTexts];
   if (ArenaLength(recent) == text.size() && ArenaText(recent) == text) return recent;
   if (text_.empty() || text_.back().size() + text.size() > kTextBlock) {

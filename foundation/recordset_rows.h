@@ -79,7 +79,7 @@ class RecordsetRows {
   using RowIterator = Iterator<Row>;
 
   RecordsetRows() = default;
-  explicit RecordsetRows(size_t columns) : columns_(columns), recent_(columns) {}
+  explicit RecordsetRows(size_t columns) : columns_(columns) {}
 
   size_t Columns() const { return columns_; }
   /// Sets the number of columns; only while there are no rows.
@@ -149,7 +149,8 @@ class RecordsetRows {
   std::vector<std::vector<char>> text_;  ///< blocks of text of at most kTextBlock bytes each
   std::vector<std::string> large_text_;
   std::vector<ObjectPtr> objects_;
-  /// Per column, the arena cells of texts stored lately, by a hash of the text.
+  /// Per column, the arena cells of texts stored lately, by a hash of the text (made with the
+  /// first such text: most row sets hold none).
   std::vector<std::array<uint64_t, kRecentTexts>> recent_;
 };
 
