@@ -46,10 +46,9 @@ struct OpenLine {
   std::string contract;
   std::string order;
 
-  const Variant& Get(Column column) const {
-    static const Variant kEmpty;
+  Variant Get(Column column) const {
     const int index = (*columns)[column];
-    return index < 0 ? kEmpty : rs->Rows()[row][static_cast<size_t>(index)];
+    return index < 0 ? Variant() : rs->Rows()[row][static_cast<size_t>(index)];
   }
 };
 

@@ -230,18 +230,20 @@ class TableBillUpdater final : public BillUpdateService {
   /// The rows of `plans` by FDate, then FID (no date first), latest first when not `earliest_first`.
   /// A ledger row has few plans: they are put in order here rather than by the query, whose
   /// text then stays one statement for every ledger row.
-  static std::vector<const std::vector<Variant>*> InDateOrder(const Recordset& plans, bool earliest_first) {
-    std::vector<const std::vector<Variant>*> rows;
+  static std::vector<size_t> InDateOrder(const Recordset& plans, bool earliest_first) {
+    std::vector<size_t> rows;
     if (!plans.IsOpen()) return rows;
-    for (const std::vector<Variant>& row : plans.Rows()) rows.push_back(&row);
     const size_t date_at = static_cast<size_t>(plans.FieldIndex("FDate"));
     const size_t id_at = static_cast<size_t>(plans.FieldIndex("FID"));
-    const auto key = [&](const std::vector<Variant>* row) {
-      const Variant& date = (*row)[date_at];
+    using Key = std::tuple<bool, DateTime, int32_t>;
+    std::vector<Key> keys;
+    for (size_t row = 0; row < plans.Rows().size(); ++row) {
+      const Variant date = plans.Rows()[row][date_at];
       const bool dated = !date.IsNull() && !date.IsEmpty();
-      return std::make_tuple(dated, dated ? date.ToDate() : DateTime{}, (*row)[id_at].ToLong());
-    };
-    std::sort(rows.begin(), rows.end(), [&](const auto* a, const auto* b) { return key(a) < key(b); });
+      keys.emplace_back(dated, dated ? date.ToDate() : DateTime{}, plans.Rows()[row][id_at].ToLong());
+      rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     if (!earliest_first) std::reverse(rows.begin(), rows.end());
     return rows;
   }
@@ -264,9 +266,9 @@ class TableBillUpdater final : public BillUpdateService {
       return;
     }
     const std::string table = *receivable ? "t_rp_Plan_Ar" : "t_rp_Plan_Ap";
-    RecordsetPtr plans = connection->Execute("select FID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from " +
-                                             table + " where FOrgID=" + std::to_string(contact));
-    const std::vector<const std::vector<Variant>*> rows = InDateOrder(*plans, apply);
+    RecordsetPtr plans = connection->Execute("select FID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor "
+                                             "from " + table + " where FOrgID=" + std::to_string(contact));
+    const std::vector<size_t> rows = InDateOrder(*plans, apply);
     const int amount_at = plans->FieldIndex("FAmount");
     const int amount_for_at = plans->FieldIndex("FAmountFor");
     const int remain_at = plans->FieldIndex("FRemainAmount");
@@ -274,7 +276,7 @@ class TableBillUpdater final : public BillUpdateService {
     const int id_at = plans->FieldIndex("FID");
     const size_t count = rows.size();
     for (size_t plan_idx = 0; plan_idx < count && (!left.IsZero() || !left_for.IsZero()); ++plan_idx) {
-      const std::vector<Variant>& plan = *rows[plan_idx];
+      const RecordsetRows::Row plan = plans->Rows()[rows[plan_idx]];
       const bool last = plan_idx + 1 == count;
       // Room of the plan: what remains when taking, what was taken when giving back.
       auto room = [&](int amount, int remain) {
