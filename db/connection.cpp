@@ -188,11 +188,11 @@ RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Varian
   try {
     if (!isolation.empty() && session_->IsolationLevel() == isolation) {
       // The session is at this level already: nothing to send. The trace lists the statement
-      // as the component issued it, as it always has.
+      // as the component issued it, marked as not sent.
       if (tracing) {
         TraceEntry entry;
         entry.issued = std::string(text);
-        entry.translated = entry.issued;
+        entry.skipped = true;
         entry.started = std::chrono::system_clock::now();
         entry.session_id = session_->Id();
         entries.push_back(std::move(entry));

@@ -12,6 +12,7 @@
 #include "db/db_error.h"
 #include "db/sqlite/ledger_collation.h"
 #include "db/sqlite/tsql_engine_impl.h"
+#include "db/sqlite/tsql_money.h"
 #include "db/sqlite/tsql_shape.h"
 #include "db/sqlite/tsql_translator.h"
 #include "db/sqlite/tsql_functions.h"
@@ -288,8 +289,8 @@ void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& 
     int param = idx;
     if (name && name[0] == '?') param = std::atoi(name + 1);
     if (lifted_ && param > lifted_base_ && static_cast<size_t>(param - lifted_base_) <= lifted_->size()) {
-      // An integer of the batch's text, bound for the shape's shared statement.
-      const int bound = sqlite3_bind_int(stmt, idx, (*lifted_)[static_cast<size_t>(param - lifted_base_ - 1)]);
+      // An integer or amount of the batch's text, bound for the shape's shared statement.
+      const int bound = sqlite3_bind_int64(stmt, idx, (*lifted_)[static_cast<size_t>(param - lifted_base_ - 1)]);
       if (bound != SQLITE_OK) throw SqliteError(db_, bound);
       continue;
     }
@@ -597,14 +598,22 @@ bool MayBindLiterals(const std::string& sql) {
          sql.find("CREATE ") == std::string::npos && sql.find(" DEFAULT ") == std::string::npos;
 }
 
-// `sql` with each marker "\x1e<ordinal>\x1f" as the parameter ?<first + ordinal>.
-std::string BindLiterals(const std::string& sql, int first) {
+// `sql` with each marker "\x1e<ordinal>\x1f" (an integer) or "\x1e<ordinal>m\x1f" (an amount
+// in ten-thousandths) as the parameter ?<first + ordinal>; a decimal printed as written
+// ("\x1e<ordinal>t\x1f") is put back as its text, as SQLite reads it when printed.
+std::string BindLiterals(const std::string& sql, int first, const std::vector<std::string>& values) {
   std::string out;
   out.reserve(sql.size());
   for (size_t k = 0; k < sql.size(); ++k) {
     if (sql[k] != '\x1e') { out += sql[k]; continue; }
     const size_t close = sql.find('\x1f', k);
-    out += "?" + std::to_string(first + std::stoi(sql.substr(k + 1, close - k - 1)));
+    const int ordinal = std::stoi(sql.substr(k + 1, close - k - 1));
+    if (sql[close - 1] == 't') {
+      out += values.at(static_cast<size_t>(ordinal));
+    } else {
+      out += '?';
+      out += std::to_string(first + ordinal);
+    }
     k = close;
   }
   return out;
@@ -612,26 +621,33 @@ std::string BindLiterals(const std::string& sql, int first) {
 
 // Gives the steps of `program` (instantiated from `marked`, step for step) their bound form;
 // adds what that takes to `memory` (the translation cache's measure).
-void BindLiteralSteps(std::vector<Step>& steps, const std::vector<Step>& marked, int first, size_t& memory) {
+void BindLiteralSteps(std::vector<Step>& steps, const std::vector<Step>& marked, int first,
+                      const std::vector<std::string>& values, size_t& memory) {
   for (size_t k = 0; k < steps.size() && k < marked.size(); ++k) {
-    if (MayBindLiterals(marked[k].sql)) steps[k].run_sql = BindLiterals(marked[k].sql, first);
+    if (MayBindLiterals(marked[k].sql)) steps[k].run_sql = BindLiterals(marked[k].sql, first, values);
     memory += steps[k].run_sql.size();
-    BindLiteralSteps(steps[k].then_steps, marked[k].then_steps, first, memory);
-    BindLiteralSteps(steps[k].else_steps, marked[k].else_steps, first, memory);
+    BindLiteralSteps(steps[k].then_steps, marked[k].then_steps, first, values, memory);
+    BindLiteralSteps(steps[k].else_steps, marked[k].else_steps, first, values, memory);
   }
 }
 
-// The program for the batch's own numbers, run through parameters where it can be.
+// The program for the batch's own literals, run through parameters where it can be; null when
+// a value does not fit the template (Instantiate).
 std::shared_ptr<Program> InstantiateBound(const Program& marked, const std::vector<std::string>& values,
                                           bool issued_has_markers) {
   std::shared_ptr<Program> program = Instantiate(marked, values, issued_has_markers);
+  if (!program) return nullptr;
   for (const std::string& value : values) {
-    const long long number = std::stoll(value);
-    if (number > INT32_MAX || number < INT32_MIN) return program;  // printed, as it stands
-    program->lifted.push_back(static_cast<int32_t>(number));
+    int64_t number = 0;
+    if (value.find('.') == std::string::npos) {
+      number = std::stoll(value);
+    } else if (MoneyOfText(value, number) != MoneyText::Ok) {
+      number = 0;  // never bound: the template prints this decimal as written
+    }
+    program->lifted.push_back(number);
   }
-  program->memory += program->lifted.size() * sizeof(int32_t);
-  BindLiteralSteps(program->steps, marked.steps, program->param_count + 1, program->memory);
+  program->memory += program->lifted.size() * sizeof(int64_t);
+  BindLiteralSteps(program->steps, marked.steps, program->param_count + 1, values, program->memory);
   return program;
 }
 
@@ -661,9 +677,10 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   if (shaped) {
     shape_key = "\x1d" + shape.key + suffix;
     if (auto tmpl = cache_.Find(shape_key, main_gen, temp_gen)) {
-      std::shared_ptr<const Program> program = InstantiateBound(*tmpl, shape.lifted.values, true);
-      cache_.Insert(exact_key, program, main_gen, temp_gen);
-      return program;
+      if (std::shared_ptr<const Program> program = InstantiateBound(*tmpl, shape.lifted.values, true)) {
+        cache_.Insert(exact_key, program, main_gen, temp_gen);
+        return program;
+      }
     }
   }
   std::vector<TsqlType> types;
@@ -677,6 +694,7 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   }
   std::shared_ptr<const Program> program = marked;
   if (shaped) {
+    // The batch's own values fit its own translation: never null here.
     program = InstantiateBound(*marked, shape.lifted.values, false);
     if (IsReusable(shape.lifted)) cache_.Insert(shape_key, MakeTemplate(*marked, tsql, shape), main_gen, temp_gen);
   }

@@ -118,7 +118,7 @@ class TsqlEngineImpl {
   StatementCache statements_{kStatementEntries};
   const TextCollation* collation_;  ///< owned by the handle (ledger_collation.h)
   uint64_t collation_generation_ = 0;  ///< the catalog's main generation when it was last checked
-  const std::vector<int32_t>* lifted_ = nullptr;  ///< the running program's bound integers
+  const std::vector<int64_t>* lifted_ = nullptr;  ///< the running program's bound literals
   int lifted_base_ = 0;                            ///< ... numbered after this many `?`
   bool* writes_seen_ = nullptr;  ///< set by the handle's authorizer while a statement is prepared
   std::string key_buffer_;
