@@ -96,6 +96,27 @@ TEST_F(ExecutionTest, StatementsOfOneShapeShareOnePreparedStatement) {
   EXPECT_EQ(Text("select a + b from #d"), "12");
 }
 
+// Amounts written as decimals of one length and scale share one prepared statement too, bound
+// as ten-thousandths; the trace still shows each statement's own amount. Another scale is
+// another shape, and a decimal that is not money is put back as written.
+TEST_F(ExecutionTest, AmountsOfOneScaleShareOnePreparedStatement) {
+  Run("insert into t (FName, FAmount) values ('a', 0)");
+  const size_t before = engine_->statements().size();
+  const std::pair<const char*, const char*> amounts[] = {
+      {"12.34", "+ 123400"}, {"56.78", "+ 567800"}, {"-0.01", "+ -100"}, {"0.05", "+ 500"}};
+  for (const auto& [amount, scaled] : amounts) {
+    const std::string sql = std::string("update t set FAmount = FAmount + ") + amount + " where FID = 1";
+    EXPECT_NE(Translated(sql).find(scaled), std::string::npos) << amount;
+  }
+  EXPECT_EQ(engine_->statements().size(), before + 2);  // "+ -0.01" reads otherwise than "+ 0.05"
+  EXPECT_EQ(Text("select FAmount from t"), "69.16");
+  Run("update t set FAmount = FAmount + 1.5 where FID = 1");  // scale 1: a shape of its own
+  EXPECT_EQ(engine_->statements().size(), before + 3);
+  EXPECT_EQ(Text("select FAmount from t"), "70.66");
+  EXPECT_EQ(Text("select count(*) from t where FAmount * 1.25 > 88.32"), "1");
+  EXPECT_EQ(Text("select count(*) from t where FAmount * 1.25 > 88.33"), "0");
+}
+
 TEST_F(ExecutionTest, KeptStatementsFollowTempTablesDroppedAndCreatedAgain) {
   Run("create table #w (a int, b varchar(5)) insert into #w (a, b) values (1, 'x')");
   EXPECT_EQ(Text("select b from #w"), "x");
