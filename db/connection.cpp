@@ -43,10 +43,15 @@ bool SameName(const std::string& a, const std::string& b) { return EqualsNoCase(
 /// True when `text` has the word ISOLATION in any letter case.
 bool MentionsIsolation(std::string_view text) {
   static constexpr std::string_view kWord = "isolation";
-  const auto found = std::search(text.begin(), text.end(), kWord.begin(), kWord.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
-  });
-  return found != text.end();
+  // An ASCII letter with bit 0x20 set is its lower case; no other byte becomes a letter so.
+  auto same = [](char a, char lower) { return static_cast<char>(a | 0x20) == lower; };
+  for (size_t at = 0; at + kWord.size() <= text.size(); ++at) {
+    if (!same(text[at], 'i')) continue;
+    size_t k = 1;
+    while (k < kWord.size() && same(text[at + k], kWord[k])) ++k;
+    if (k == kWord.size()) return true;
+  }
+  return false;
 }
 
 /// The level that a batch of one "SET TRANSACTION ISOLATION LEVEL <level>" sets, upper-cased

@@ -588,14 +588,19 @@ namespace {
 
 // Whether the lifted integers of a translated statement may be bound instead of printed: only
 // in DML and queries, never in DDL (DEFAULT takes no parameter) nor where SQLite reads a
-// number as a column position or compares printed expressions (ORDER BY, GROUP BY).
+// number as a column position or compares printed expressions (ORDER BY, GROUP BY). A
+// statement ordered by columns whose lifted literals all stand before its first ORDER BY
+// (the conditions of a read in order) binds them: no ORDER BY term holds one.
 bool MayBindLiterals(const std::string& sql) {
-  if (sql.find('\x1e') == std::string::npos) return false;
+  const size_t first_marker = sql.find('\x1e');
+  if (first_marker == std::string::npos) return false;
   static constexpr std::string_view kStarts[] = {"SELECT ", "INSERT INTO ", "UPDATE ", "DELETE FROM "};
   bool dml = false;
   for (std::string_view start : kStarts) dml = dml || sql.compare(0, start.size(), start) == 0;
-  return dml && sql.find("ORDER BY") == std::string::npos && sql.find("GROUP BY") == std::string::npos &&
-         sql.find("CREATE ") == std::string::npos && sql.find(" DEFAULT ") == std::string::npos;
+  const size_t order_by = sql.find("ORDER BY");
+  return dml && (order_by == std::string::npos || sql.rfind('\x1e') < order_by) &&
+         sql.find("GROUP BY") == std::string::npos && sql.find("CREATE ") == std::string::npos &&
+         sql.find(" DEFAULT ") == std::string::npos;
 }
 
 // `sql` with each marker "\x1e<ordinal>\x1f" (an integer) or "\x1e<ordinal>m\x1f" (an amount
@@ -624,10 +629,26 @@ std::string BindLiterals(const std::string& sql, int first, const std::vector<st
 void BindLiteralSteps(std::vector<Step>& steps, const std::vector<Step>& marked, int first,
                       const std::vector<std::string>& values, size_t& memory) {
   for (size_t k = 0; k < steps.size() && k < marked.size(); ++k) {
-    if (MayBindLiterals(marked[k].sql)) steps[k].run_sql = BindLiterals(marked[k].sql, first, values);
+    // A template's bound form came along with the copy (BindTemplateSteps).
+    if (marked[k].run_sql.empty() && MayBindLiterals(marked[k].sql)) {
+      steps[k].run_sql = BindLiterals(marked[k].sql, first, values);
+    }
     memory += steps[k].run_sql.size();
     BindLiteralSteps(steps[k].then_steps, marked[k].then_steps, first, values, memory);
     BindLiteralSteps(steps[k].else_steps, marked[k].else_steps, first, values, memory);
+  }
+}
+
+// Gives the steps of a template the bound form that serves every batch of its shape: those
+// whose every lifted literal is a parameter (none put back as written).
+void BindTemplateSteps(std::vector<Step>& steps, int first, size_t& memory) {
+  for (Step& step : steps) {
+    if (MayBindLiterals(step.sql) && step.sql.find("t\x1f") == std::string::npos) {
+      step.run_sql = BindLiterals(step.sql, first, {});
+      memory += step.run_sql.size();
+    }
+    BindTemplateSteps(step.then_steps, first, memory);
+    BindTemplateSteps(step.else_steps, first, memory);
   }
 }
 
@@ -696,7 +717,11 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   if (shaped) {
     // The batch's own values fit its own translation: never null here.
     program = InstantiateBound(*marked, shape.lifted.values, false);
-    if (IsReusable(shape.lifted)) cache_.Insert(shape_key, MakeTemplate(*marked, tsql, shape), main_gen, temp_gen);
+    if (IsReusable(shape.lifted)) {
+      std::shared_ptr<Program> tmpl = MakeTemplate(*marked, tsql, shape);
+      BindTemplateSteps(tmpl->steps, tmpl->param_count + 1, tmpl->memory);
+      cache_.Insert(shape_key, std::move(tmpl), main_gen, temp_gen);
+    }
   }
   cache_.Insert(exact_key, program, main_gen, temp_gen);
   return program;
