@@ -90,6 +90,13 @@ TEST_F(ExecutionTest, StatementsOfOneShapeShareOnePreparedStatement) {
 
   EXPECT_EQ(Text("select FName from t where FID > 1 order by 1 desc"), "c");
   EXPECT_EQ(Text("select FName from t where FID > 2 order by 1 desc"), "c");
+  // A read in order of columns binds the numbers of its condition: one statement.
+  const size_t ordered = engine_->statements().size();
+  for (int id : {1, 2, 3}) {
+    EXPECT_EQ(Text("select FName from t where FID >= " + std::to_string(id) + " order by FAmount desc, FID"), id == 3 ? "c" : "b");
+    EXPECT_EQ(Text("select FName from t where FID <= " + std::to_string(id) + " order by FAmount, FID"), "a");
+  }
+  EXPECT_EQ(engine_->statements().size(), ordered + 2);
   EXPECT_EQ(Text("select count(*) from t where FID < 3 group by FAmount % 2 order by 1"), "2");
   Run("create table #d (a int default(7), b int)");
   Run("insert into #d (b) values (5)");
