@@ -4,7 +4,6 @@
 #include "db/sqlite/tsql_shape.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "db/sqlite/tsql_money.h"
 
@@ -19,7 +18,12 @@ std::string Substitute(const std::string& text, const std::vector<std::string>& 
   std::string out;
   out.reserve(text.size() + 16);
   for (size_t k = 0; k < text.size(); ++k) {
-    if (text[k] != '\x1e') { out += text[k]; continue; }
+    if (text[k] != '\x1e') {
+      const size_t next = std::min(text.find('\x1e', k), text.size());
+      out.append(text, k, next - k);
+      k = next - 1;
+      continue;
+    }
     const size_t close = text.find('\x1f', k);
     size_t ordinal = 0;
     size_t at = k + 1;
@@ -65,9 +69,14 @@ void MarkIssued(std::vector<Step>& steps, std::string_view text, const Shape& sh
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-// As the tokenizer reads identifiers.
-bool IsIdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '#' || c >= 0x80; }
-bool IsIdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80; }
+// As the tokenizer reads blanks and identifiers (the C library's classes of the "C" locale;
+// every byte from 0x80 on belongs to identifiers).
+bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsIdentStart(unsigned char c) { return IsLetter(c) || c == '_' || c == '#' || c >= 0x80; }
+bool IsIdentChar(unsigned char c) {
+  return IsLetter(c) || IsDigit(static_cast<char>(c)) || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80;
+}
 
 /// Calls `number(begin, end)` for each number token of the batch, as Tokenize splits it,
 /// without building the tokens; false where Tokenize would fail.
@@ -78,7 +87,7 @@ bool ScanNumbers(std::string_view text, OnNumber&& number) {
   while (true) {
     while (pos < n) {
       const unsigned char c = static_cast<unsigned char>(text[pos]);
-      if (std::isspace(c)) { ++pos; continue; }
+      if (IsBlank(c)) { ++pos; continue; }
       if (c == '-' && pos + 1 < n && text[pos + 1] == '-') {
         while (pos < n && text[pos] != '\n') ++pos;
         continue;
@@ -135,14 +144,15 @@ bool ScanNumbers(std::string_view text, OnNumber&& number) {
     } else if (c == '?') {
       ++pos;
     } else {
-      static constexpr std::string_view kTwo[] = {"<>", "!=", ">=", "<=", "!<", "!>", "+=", "-="};
-      bool matched = false;
-      for (std::string_view op : kTwo) {
-        if (text.substr(pos, 2) == op) { pos += 2; matched = true; break; }
-      }
-      if (!matched) {
-        if (std::string_view("(),.;+-*/%&|^~=<>").find(static_cast<char>(c)) == std::string_view::npos) return false;
-        ++pos;
+      // The operators: "!" only in "!=", "!<", "!>"; the others alone or as the first of two.
+      const char next = pos + 1 < n ? text[pos + 1] : '\0';
+      if (c == '!') {
+        if (next != '=' && next != '<' && next != '>') return false;
+        pos += 2;
+      } else if (std::string_view("(),.;+-*/%&|^~=<>").find(static_cast<char>(c)) == std::string_view::npos) {
+        return false;
+      } else {
+        ++pos;  // a two-character operator's second character is an operator on its own
       }
     }
   }
