@@ -57,8 +57,14 @@ bool MentionsIsolation(std::string_view text) {
 /// The level that a batch of one "SET TRANSACTION ISOLATION LEVEL <level>" sets, upper-cased
 /// with single blanks between words; empty for any other batch.
 std::string IsolationLevelOf(std::string_view text) {
-  std::string words;
   size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  // Most batches are no SET at all: they are told at their first word.
+  if (text.size() - at < 4 || !EqualsNoCase(text.substr(at, 3), "set") ||
+      !std::isspace(static_cast<unsigned char>(text[at + 3]))) {
+    return {};
+  }
+  std::string words;
   while (at < text.size()) {
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
     const size_t start = at;

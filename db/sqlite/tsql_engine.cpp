@@ -689,19 +689,17 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   const uint64_t main_gen = catalog_.main_generation();
   const uint64_t temp_gen = catalog_.temp_generation();
   if (auto hit = cache_.Find(key, main_gen, temp_gen)) return hit;
-  std::string exact_key(key);
 
-  // The same statement with other integer literals may have been translated already.
+  // The same statement with other integers or amounts may have been translated already.
   Shape shape;
   const bool shaped = ComputeShape(tsql, shape);
   std::string shape_key;
   if (shaped) {
     shape_key = "\x1d" + shape.key + suffix;
     if (auto tmpl = cache_.Find(shape_key, main_gen, temp_gen)) {
-      if (std::shared_ptr<const Program> program = InstantiateBound(*tmpl, shape.lifted.values, true)) {
-        cache_.Insert(exact_key, program, main_gen, temp_gen);
-        return program;
-      }
+      // Not kept under its own text: the next batch of the shape has other values as a rule,
+      // and making the program again from the template costs less than keeping each one.
+      if (std::shared_ptr<const Program> program = InstantiateBound(*tmpl, shape.lifted.values, true)) return program;
     }
   }
   std::vector<TsqlType> types;
@@ -723,7 +721,7 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
       cache_.Insert(shape_key, std::move(tmpl), main_gen, temp_gen);
     }
   }
-  cache_.Insert(exact_key, program, main_gen, temp_gen);
+  cache_.Insert(std::string(key), program, main_gen, temp_gen);
   return program;
 }
 
