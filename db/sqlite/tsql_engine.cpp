@@ -233,6 +233,11 @@ void StatementCache::Clear() {
 class TsqlEngineImpl::Lease {
  public:
   Lease(TsqlEngineImpl& engine, const Step& step) : engine_(engine), sql_(step.Prepared()) {
+    // DDL changes the schema the next batch is checked against.
+    if (!step.temp_created.empty() || !step.temp_dropped.empty() || sql_.find("CREATE ") != std::string::npos ||
+        sql_.find("DROP ") != std::string::npos || sql_.find("ALTER ") != std::string::npos) {
+      engine_.schema_unsure_ = true;
+    }
     entry_ = engine_.statements_.Take(sql_);
     if (entry_.stmt) return;
     engine_.writes_seen_ = &entry_.writes;
@@ -268,6 +273,8 @@ TsqlEngineImpl::TsqlEngineImpl(sqlite3* db)
     : db_(db), catalog_(db), cache_(kCacheEntries, kCacheBytes), collation_(&OpenLedgerCollation(db)) {
   RegisterTsqlFunctions(db_, &state_);
   sqlite3_set_authorizer(db_, WriteAuthorizer, &writes_seen_);
+  sqlite3_commit_hook(db_, OnTransactionEnd, this);
+  sqlite3_rollback_hook(db_, OnRollback, this);
   // The temp tables of the lists and the log are filled, then rewritten column by column
   // (#TmpCheckInfo: 10,000 rows of 60 columns, relabelled four times): every label that makes
   // a row longer splits a full page. Larger pages make those splits far fewer, a larger cache
@@ -348,7 +355,10 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
                                   ResultSet* rows, std::chrono::steady_clock::time_point started) {
   // No authorizer flag is set outside a Lease, so the index counts as no write of the batch;
   // when it cannot be made the statement runs without it, as it would have.
-  if (!step.temp_index_sql.empty()) sqlite3_exec(db_, step.temp_index_sql.c_str(), nullptr, nullptr, nullptr);
+  if (!step.temp_index_sql.empty()) {
+    schema_unsure_ = true;
+    sqlite3_exec(db_, step.temp_index_sql.c_str(), nullptr, nullptr, nullptr);
+  }
   Lease guard(*this, step);
   if (!guard.stmt()) return;  // only a comment
   if ((guard.writes() || step.writes_persistent) && !run.observer_called && run.observer) {
@@ -500,9 +510,26 @@ void TsqlEngineImpl::RunSteps(const std::vector<Step>& steps, const std::vector<
   }
 }
 
+int TsqlEngineImpl::OnTransactionEnd(void* engine) {
+  ++static_cast<TsqlEngineImpl*>(engine)->transaction_ends_;
+  return 0;  // the commit goes on
+}
+
+void TsqlEngineImpl::OnRollback(void* engine) { ++static_cast<TsqlEngineImpl*>(engine)->transaction_ends_; }
+
+void TsqlEngineImpl::CheckSchema() {
+  const bool writing = sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
+  if (writing && !schema_unsure_ && checked_at_end_ == transaction_ends_) return;
+  catalog_.CheckSchemaVersion();
+  schema_unsure_ = false;
+  // Checked outside a write transaction, the next batch checks again: another handle may
+  // change the schema before this one writes.
+  checked_at_end_ = writing ? transaction_ends_ : UINT64_MAX;
+}
+
 BatchResult TsqlEngineImpl::Execute(std::string_view tsql, const std::vector<Variant>& params,
                                     WriteObserver* observer, std::vector<TraceEntry>* trace) {
-  catalog_.CheckSchemaVersion();
+  CheckSchema();
   if (catalog_.main_generation() != collation_generation_) {
     // The schema changed: another handle may have changed the ledger's collation.
     collation_generation_ = catalog_.main_generation();
@@ -550,6 +577,7 @@ void TsqlEngineImpl::DropTempTable(std::string_view name) {
   }
   quoted += "\"";
   char* err = nullptr;
+  schema_unsure_ = true;
   sqlite3_exec(db_, quoted.c_str(), nullptr, nullptr, &err);
   sqlite3_free(err);
   catalog_.ForgetTemp(std::string(name));
@@ -558,6 +586,8 @@ void TsqlEngineImpl::DropTempTable(std::string_view name) {
 TsqlEngineImpl::~TsqlEngineImpl() {
   statements_.Clear();
   sqlite3_set_authorizer(db_, nullptr, nullptr);  // the handle may outlive the engine
+  sqlite3_commit_hook(db_, nullptr, nullptr);
+  sqlite3_rollback_hook(db_, nullptr, nullptr);
 }
 
 TsqlEngine::TsqlEngine(sqlite3* db) : impl_(std::make_unique<TsqlEngineImpl>(db)) {}
@@ -570,6 +600,7 @@ BatchResult TsqlEngine::Execute(std::string_view tsql, const std::vector<Variant
 
 const TextCollation& TsqlEngineImpl::SetLedgerCollation(std::string_view name) {
   collation_ = &ChangeLedgerCollation(db_, name);
+  schema_unsure_ = true;
   catalog_.CheckSchemaVersion();
   collation_generation_ = catalog_.main_generation();
   return *collation_;

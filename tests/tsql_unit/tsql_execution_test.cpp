@@ -3,7 +3,9 @@
 // the aggregate SET values of one UPDATE. Each case checks the values, not only the text.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -286,6 +288,63 @@ TEST(IdentityTest, AnInsertWhoseIdRepeatsTheLastOneOfAnotherTableSetsTheIdentity
     EXPECT_EQ(engine.Execute("select @@IDENTITY", {}, nullptr, nullptr).result_sets.at(0).rows.at(0).at(0).ToLong(), 1);
   }
   sqlite3_close(db);
+}
+
+// The schema is looked at again whenever another handle may have changed it: outside a write
+// transaction, and in the next transaction; inside one write transaction, after the handle's
+// own DDL and after a rollback that undid it.
+TEST(SchemaCheckTest, ChangesByOtherHandlesAndOwnDdlAreSeen) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("davuz_schema_check_" + std::to_string(::getpid()) + ".db")).string();
+  std::filesystem::remove(path);
+  sqlite3* own = nullptr;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &own), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  {
+    TsqlEngineImpl engine(own);
+    auto text = [&](const std::string& sql) {
+      const BatchResult r = engine.Execute(sql, {}, nullptr, nullptr);
+      const Variant& v = r.result_sets.at(0).rows.at(0).at(0);
+      return v.IsNull() ? std::string("NULL") : v.ToString();
+    };
+    engine.Execute("create table s (FID int)", {}, nullptr, nullptr);
+    engine.Execute("insert into s (FID) values (1)", {}, nullptr, nullptr);
+    EXPECT_EQ(text("select count(*) from s"), "1");
+    ASSERT_EQ(sqlite3_exec(other, "alter table s add FName varchar(10)", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(text("select FName from s"), "NULL");
+
+    ASSERT_EQ(sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(text("select FID from s"), "1");
+    engine.Execute("create table s2 (FNote varchar(10))", {}, nullptr, nullptr);
+    engine.Execute("insert into s2 (FNote) values ('x')", {}, nullptr, nullptr);
+    EXPECT_EQ(text("select FNote from s2"), "x");
+    engine.Execute("create table #t (a int) insert into #t (a) values (5)", {}, nullptr, nullptr);
+    EXPECT_EQ(text("select a from #t"), "5");
+    engine.Execute("drop table #t", {}, nullptr, nullptr);
+    EXPECT_THROW(engine.Execute("select a from #t", {}, nullptr, nullptr), DbError);
+    engine.Execute("create table #t (a money) insert into #t (a) values (5)", {}, nullptr, nullptr);
+    EXPECT_EQ(text("select a from #t"), "5");  // read as money, not as the int of the first #t
+    engine.Execute("create table #r (b int) insert into #r (b) values (7)", {}, nullptr, nullptr);
+    EXPECT_EQ(text("select b from #r"), "7");
+    ASSERT_EQ(sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The rollback took s2 and #r with it.
+    EXPECT_THROW(engine.Execute("select FNote from s2", {}, nullptr, nullptr), DbError);
+    EXPECT_THROW(engine.Execute("select b from #r", {}, nullptr, nullptr), DbError);
+
+    ASSERT_EQ(sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(text("select FID from s"), "1");
+    ASSERT_EQ(sqlite3_exec(own, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "alter table s add FMore int; update s set FMore = 3", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(text("select FMore from s"), "3");
+    ASSERT_EQ(sqlite3_exec(own, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  sqlite3_close(own);
+  sqlite3_close(other);
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + "-journal");
 }
 
 }  // namespace
