@@ -186,6 +186,7 @@ bool ComputeShape(std::string_view text, Shape& shape) {
   // A batch of hundreds of numbers (a caller's filter of 10,000 ids) is no shape that repeats,
   // and SQLite looks its numbered parameters up one by one: such a batch is printed as it is.
   constexpr size_t kMaxLifted = 256;
+  shape.key.reserve(text.size() + 16);
   size_t at = 0;
   const bool scanned = ScanNumbers(text, [&](size_t begin, size_t end) {
     const std::string_view t = text.substr(begin, end - begin);
@@ -193,8 +194,7 @@ bool ComputeShape(std::string_view text, Shape& shape) {
     const Liftable kind = LiftableNumber(t, scale);
     if (kind == Liftable::No) return true;
     if (shape.lifted.values.size() == kMaxLifted) return false;
-    const int ordinal = static_cast<int>(shape.lifted.values.size());
-    shape.lifted.by_pos[begin] = ordinal;
+    shape.lifted.positions.push_back(begin);
     shape.lifted.values.emplace_back(t);
     shape.spans.emplace_back(begin, end - begin);
     shape.key.append(text.substr(at, begin - at));

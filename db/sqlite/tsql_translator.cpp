@@ -121,10 +121,10 @@ void Translator::Unsupported(const std::string& what, size_t pos) {
 // numbers; the engine puts the number back (tsql_shape.h).
 std::string Translator::MarkedNumber(const Expr& e) {
   if (!lifted_ || !marking_) return e.text;
-  auto it = lifted_->by_pos.find(e.number_pos);
-  if (it == lifted_->by_pos.end()) return e.text;
-  lifted_->marked[static_cast<size_t>(it->second)] = true;
-  return std::string(e.text[0] == '-' ? "-" : "") + "\x1e" + std::to_string(it->second) + "\x1f";
+  const int ordinal = lifted_->OrdinalAt(e.number_pos);
+  if (ordinal < 0) return e.text;
+  lifted_->marked[static_cast<size_t>(ordinal)] = true;
+  return std::string(e.text[0] == '-' ? "-" : "") + "\x1e" + std::to_string(ordinal) + "\x1f";
 }
 
 // A decimal literal printed as it is written, as a marker when the cache may reuse the
@@ -132,32 +132,32 @@ std::string Translator::MarkedNumber(const Expr& e) {
 // The marker's form "t" tells the engine to put the text back, never to bind it.
 std::string Translator::MarkedDecimal(const Expr& e) {
   if (!lifted_ || !marking_) return e.text;
-  auto it = lifted_->by_pos.find(e.number_pos);
-  if (it == lifted_->by_pos.end()) return e.text;
-  lifted_->marked[static_cast<size_t>(it->second)] = true;
-  return std::string(e.text[0] == '-' ? "-" : "") + "\x1e" + std::to_string(it->second) + "t\x1f";
+  const int ordinal = lifted_->OrdinalAt(e.number_pos);
+  if (ordinal < 0) return e.text;
+  lifted_->marked[static_cast<size_t>(ordinal)] = true;
+  return std::string(e.text[0] == '-' ? "-" : "") + "\x1e" + std::to_string(ordinal) + "t\x1f";
 }
 
 // True when `e` is a literal the shape lifted and the translation may print as a marker.
 bool Translator::IsLifted(const Emitted& e) const {
-  return lifted_ && marking_ && e.literal && lifted_->by_pos.count(e.number_pos) != 0;
+  return lifted_ && marking_ && e.literal && lifted_->OrdinalAt(e.number_pos) >= 0;
 }
 
 // A lifted decimal literal as money: the marker of form "m", whose value the engine scales to
 // ten-thousandths (exactly as the literal is scaled when printed) and binds as an integer.
 std::string Translator::MarkedMoney(const Emitted& e) {
-  const int ordinal = lifted_->by_pos.at(e.number_pos);
+  const int ordinal = lifted_->OrdinalAt(e.number_pos);
   lifted_->marked[static_cast<size_t>(ordinal)] = true;
   return std::string(e.literal_value[0] == '-' ? "-" : "") + "\x1e" + std::to_string(ordinal) + "m\x1f";
 }
 
 // The translation depends on the value of this literal: no reuse for other numbers.
 void Translator::DependsOnValue(const Expr& e) {
-  if (lifted_ && e.kind == ExprKind::Literal && lifted_->by_pos.count(e.number_pos)) lifted_->value_dependent = true;
+  if (lifted_ && e.kind == ExprKind::Literal && lifted_->OrdinalAt(e.number_pos) >= 0) lifted_->value_dependent = true;
 }
 
 void Translator::DependsOnValue(const Emitted& e) {
-  if (lifted_ && e.literal && lifted_->by_pos.count(e.number_pos)) lifted_->value_dependent = true;
+  if (lifted_ && e.literal && lifted_->OrdinalAt(e.number_pos) >= 0) lifted_->value_dependent = true;
 }
 
 // SQL with the markers replaced by their literals, for comparisons of printed expressions.
