@@ -117,26 +117,21 @@ void Translator::Unsupported(const std::string& what, size_t pos) {
   throw DbError("The embedded engine does not support " + what + " (" + Position(text_, pos) + ").", 1, "HYC00");
 }
 
-// An integer literal printed as a marker when the cache may reuse the translation for other
-// numbers; the engine puts the number back (tsql_shape.h).
-std::string Translator::MarkedNumber(const Expr& e) {
+// A number literal printed as a marker when the cache may reuse the translation for other
+// values; the engine puts the value back (tsql_shape.h). `form` follows the ordinal: none for
+// an integer, "t" for a decimal put back as it is written, never bound.
+std::string Translator::MarkedLiteral(const Expr& e, std::string_view form) {
   if (!lifted_ || !marking_) return e.text;
   const int ordinal = lifted_->OrdinalAt(e.number_pos);
   if (ordinal < 0) return e.text;
   lifted_->marked[static_cast<size_t>(ordinal)] = true;
-  return std::string(e.text[0] == '-' ? "-" : "") + "\x1e" + std::to_string(ordinal) + "\x1f";
+  return std::string(e.text[0] == '-' ? "-" : "") + "\x1e" + std::to_string(ordinal) + std::string(form) + "\x1f";
 }
 
-// A decimal literal printed as it is written, as a marker when the cache may reuse the
-// translation for other values of the same precision and scale (the shape's key holds both).
-// The marker's form "t" tells the engine to put the text back, never to bind it.
-std::string Translator::MarkedDecimal(const Expr& e) {
-  if (!lifted_ || !marking_) return e.text;
-  const int ordinal = lifted_->OrdinalAt(e.number_pos);
-  if (ordinal < 0) return e.text;
-  lifted_->marked[static_cast<size_t>(ordinal)] = true;
-  return std::string(e.text[0] == '-' ? "-" : "") + "\x1e" + std::to_string(ordinal) + "t\x1f";
-}
+std::string Translator::MarkedNumber(const Expr& e) { return MarkedLiteral(e, ""); }
+
+// A decimal literal: the shape's key holds its length and scale, which decide its type.
+std::string Translator::MarkedDecimal(const Expr& e) { return MarkedLiteral(e, "t"); }
 
 // True when `e` is a literal the shape lifted and the translation may print as a marker.
 bool Translator::IsLifted(const Emitted& e) const {

@@ -176,6 +176,7 @@ class Translator {
   static void CountMemory(const std::vector<Step>& steps, size_t& memory);
   [[noreturn]] void Fail(int number, const std::string& message, size_t pos);
   [[noreturn]] void Unsupported(const std::string& what, size_t pos);
+  std::string MarkedLiteral(const Expr& e, std::string_view form);
   std::string MarkedNumber(const Expr& e);
   std::string MarkedDecimal(const Expr& e);
   bool IsLifted(const Emitted& e) const;
