@@ -744,8 +744,18 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   }
   std::shared_ptr<const Program> program = marked;
   if (shaped) {
-    // The batch's own values fit its own translation: never null here.
     program = InstantiateBound(*marked, shape.lifted.values, false);
+    if (!program) {
+      // The translation marks only values that fit it; should one not, the batch is printed
+      // as it stands, and no template is kept.
+      try {
+        program = TranslateBatch(catalog_, tsql, types, nullptr);
+      } catch (DbError& e) {
+        throw e.AddContext(std::string(tsql), "");
+      }
+      cache_.Insert(std::string(key), program, main_gen, temp_gen);
+      return program;
+    }
     if (IsReusable(shape.lifted)) {
       std::shared_ptr<Program> tmpl = MakeTemplate(*marked, tsql, shape);
       BindTemplateSteps(tmpl->steps, tmpl->param_count + 1, tmpl->memory);

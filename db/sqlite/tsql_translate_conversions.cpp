@@ -257,10 +257,14 @@ Emitted Translator::ToMoney(const Emitted& e, const TsqlType& to, ConvMode mode,
     // A decimal of at most four places scales alike in a comparison and elsewhere: lifted, it
     // is scaled by the engine for each value of the shape. smallmoney's range, and further
     // places kept in a comparison, depend on the value: those are printed by value.
+    // The engine scales the digits, the sign stays printed: the digits must fit on their own
+    // (-922337203685477.5808 does not).
+    const bool negative = e.literal_value[0] == '-';
     int64_t raw = 0;
-    if (!small && from.scale <= 4 && MoneyOfText(e.literal_value, raw) == MoneyText::Ok) {
+    if (!small && from.scale <= 4 &&
+        MoneyOfText(std::string_view(e.literal_value).substr(negative ? 1 : 0), raw) == MoneyText::Ok) {
       r.sql = MarkedMoney(e);
-      if (raw < 0) r.prec = kPrecUnary;
+      if (negative) r.prec = kPrecUnary;
       return r;
     }
     DependsOnValue(e);
