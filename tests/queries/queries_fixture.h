@@ -51,6 +51,10 @@ struct Contact {
   std::string remain_for = "0";
   int bill_id = 0;  ///< 0: the ledger row's own id
   std::string explanation = "";
+  int currency = 1;
+  std::string rate = "1";    ///< FExchangeRate
+  std::string amount = "";   ///< local amount; "" = amount_for
+  std::string remain = "";   ///< local remaining amount; "" = remain_for
 };
 
 /// A verification record of t_RP_NewCheckInfo.
@@ -138,12 +142,14 @@ class QueriesFixture : public LedgerFixture {
   int AddContact(const Contact& c) const {
     Exec(
         "insert into t_RP_Contact (FRP, FType, FPre, FIsInit, FNumber, FDate, FFincDate, FCustomer, FDepartment, "
-        "FEmployee, FCurrencyID, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount, FExplanation) values (" +
+        "FEmployee, FCurrencyID, FExchangeRate, FAmountFor, FAmount, FRemainAmountFor, FRemainAmount, FExplanation) "
+        "values (" +
         std::to_string(c.rp) + ", " + std::to_string(c.type) + ", " + std::to_string(c.pre) + ", " +
         std::to_string(c.is_init) + ", " + Lit(c.number) + ", '" + c.date + "', '" + c.date + "', " +
-        std::to_string(c.customer) + ", " + std::to_string(c.department) + ", " + std::to_string(c.employee) + ", 1, " +
-        c.amount_for + ", " + c.amount_for + ", " + c.remain_for + ", " + c.remain_for + ", " + Lit(c.explanation) +
-        ")");
+        std::to_string(c.customer) + ", " + std::to_string(c.department) + ", " + std::to_string(c.employee) + ", " +
+        std::to_string(c.currency) + ", " + c.rate + ", " + c.amount_for + ", " +
+        (c.amount.empty() ? c.amount_for : c.amount) + ", " + c.remain_for + ", " +
+        (c.remain.empty() ? c.remain_for : c.remain) + ", " + Lit(c.explanation) + ")");
     const int id = Scalar("select max(FID) from t_RP_Contact").ToLong();
     Exec("update t_RP_Contact set FBillID=" + std::to_string(c.bill_id ? c.bill_id : id) +
          " where FID=" + std::to_string(id));
