@@ -14,6 +14,7 @@
 #include "outside/register_bills.h"
 #include "platform/component_registry.h"
 #include "tests/support/ledger_test.h"
+#include "tests/support/error_raised_by.h"
 
 namespace davuz::test {
 
@@ -107,17 +108,6 @@ class AutoFixture : public LedgerTest {
   static void AutoCheckAs(const std::string& sdsn, const DictionaryPtr& prop, bool arp = true,
                           const std::string& filter = "") {
     NewChecker()->AutoCheck(sdsn, arp, prop, filter);
-  }
-  /// The error a call raises (or a test failure when it raises none).
-  template <class Call>
-  static ComError Caught(Call&& call) {
-    try {
-      call();
-    } catch (const ComError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "no error was raised";
-    return ComError(5, "", "");
   }
 
   Currency Money(const std::string& sql) const {

@@ -287,7 +287,7 @@ TEST_F(SaveByNumberTest, RefusalsLeaveNothingOfTheCall) {
     SetUp();
     c.arrange(*this);
     const Snapshot before = TakeSnapshot();
-    const ComError error = Caught([&] { SaveByNumber(c.prop()); });
+    const ComError error = ErrorRaisedBy([&] { SaveByNumber(c.prop()); });
     EXPECT_EQ(error.number(), err::kCheckRefused);
     EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.SaveCheckinfo");
     EXPECT_EQ(error.description(), c.description);

@@ -20,6 +20,7 @@
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "tests/support/ledger_test.h"
+#include "tests/support/error_raised_by.h"
 
 namespace davuz {
 namespace {
@@ -59,15 +60,6 @@ class LedgerFileTest : public test::LedgerTest {
     std::sort(names.begin(), names.end());
     return names;
   }
-  static ComError Caught(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const ComError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "no error raised";
-    return ComError(5, "", "");
-  }
 };
 
 TEST_F(LedgerFileTest, NewLedgerHoldsTheInstallationRowsInWalMode) {
@@ -87,7 +79,7 @@ TEST_F(LedgerFileTest, DemoLedgerOnRequest) {
 
 TEST_F(LedgerFileTest, ExistingFileIsReplacedOnlyWhenForced) {
   Exec("insert into t_rp_LockTable (FInterID) values (77)");
-  const ComError refused = Caught([&] { CreateLedgerDatabase(path_); });
+  const ComError refused = test::ErrorRaisedBy([&] { CreateLedgerDatabase(path_); });
   EXPECT_EQ(refused.number(), err::kObjectExists);
   EXPECT_NE(refused.description().find("exists"), std::string::npos);
   EXPECT_EQ(Count("t_rp_LockTable", "FInterID=77"), 1);  // left as it was
@@ -111,7 +103,7 @@ TEST_F(LedgerFileTest, UnusablePathsAreRefusedAndLeaveNothing) {
       {(dir_ / "sub").string(), err::kInvalidArg},
   };
   for (const Case& c : kCases) {
-    const ComError error = Caught([&] { CreateLedgerDatabase(c.path, LedgerFileOptions{.force = true}); });
+    const ComError error = test::ErrorRaisedBy([&] { CreateLedgerDatabase(c.path, LedgerFileOptions{.force = true}); });
     EXPECT_EQ(error.number(), c.number) << c.path;
     EXPECT_EQ(error.source(), "davuzEvoro.CreateLedgerDatabase") << c.path;
   }

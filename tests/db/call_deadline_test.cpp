@@ -15,7 +15,6 @@ namespace davuz::db {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using testing::CatchComError;
 
 class CallDeadlineTest : public testing::DbTest {};
 
@@ -39,7 +38,7 @@ TEST_F(CallDeadlineTest, AWriterWaitingForTheLockStopsAtTheDeadline) {
   const auto started = Clock::now();
   {
     ScopedCallDeadline deadline(started + std::chrono::milliseconds(300));
-    const ComError error = CatchComError([&] { waiting->Execute("insert into t (FID) values (2)"); });
+    const ComError error = davuz::test::ErrorRaisedBy([&] { waiting->Execute("insert into t (FID) values (2)"); });
     EXPECT_NE(error.description().find("Query timeout expired"), std::string::npos) << error.description();
   }
   EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));

@@ -10,7 +10,6 @@
 namespace davuz::db {
 namespace {
 
-using testing::CatchComError;
 
 TEST(ConnectionStringTest, ParsesPlainQuotedAndBracedValues) {
   struct Case {
@@ -77,7 +76,7 @@ TEST(ConnectionStringTest, MalformedTextRaises) {
   for (const char* text : {"Provider", "Provider=SQLite;Data Source", "Data Source=\"open",
                            "Data Source={open", "=x", "Data Source=\"a\"b"}) {
     SCOPED_TRACE(text);
-    const auto error = CatchComError([&] { ConnectionString::Parse(text); });
+    const auto error = davuz::test::ErrorRaisedBy([&] { ConnectionString::Parse(text); });
     EXPECT_EQ(error.number(), err::kDbConnectFailed);
     EXPECT_NE(error.description().find("position"), std::string::npos);
   }
@@ -90,14 +89,14 @@ TEST(DriverTest, ProviderChoosesTheDriver) {
 #ifdef DAVUZ_HAVE_ODBC
     EXPECT_EQ(DriverFor(ConnectionString::Parse(std::string("Provider=") + provider)).Name(), "odbc");
 #else
-    const auto error = CatchComError(
+    const auto error = davuz::test::ErrorRaisedBy(
         [&] { DriverFor(ConnectionString::Parse(std::string("Provider=") + provider)); });
     EXPECT_NE(error.description().find("driver not built"), std::string::npos) << error.description();
 #endif
   }
-  EXPECT_EQ(CatchComError([] { DriverFor(ConnectionString::Parse("Provider=Jet")); }).number(),
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([] { DriverFor(ConnectionString::Parse("Provider=Jet")); }).number(),
             Hr(0x800A0E7A));
-  EXPECT_EQ(CatchComError([] { DriverFor(ConnectionString::Parse("Data Source=x")); }).number(),
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([] { DriverFor(ConnectionString::Parse("Data Source=x")); }).number(),
             err::kDbConnectFailed);
 }
 

@@ -98,7 +98,7 @@ TEST_F(SessionPoolTest, TempTablesNeverReachTheNextUser) {
     }
     ASSERT_EQ(sqlite::IdleSessionCount(path_), 1u);
     auto next = OpenConnection(cs_);
-    const ComError error = CatchComError([&] { next->Execute("select FID from #TmpCheck"); });
+    const ComError error = davuz::test::ErrorRaisedBy([&] { next->Execute("select FID from #TmpCheck"); });
     EXPECT_NE(error.description().find("TmpCheck"), std::string::npos) << error.description();
     // The same name can be created again: nothing of the old table is left.
     next->Execute("create table #TmpCheck (FOther varchar(10))  insert into #TmpCheck values ('x')");

@@ -16,6 +16,7 @@
 #include "platform/transaction.h"
 #include "tests/odbc/fake_tds_server.h"
 #include "tests/support/ledger_test.h"
+#include "tests/support/error_raised_by.h"
 
 namespace davuz::test {
 namespace {
@@ -30,15 +31,6 @@ const bool kOdbcEnvironment = [] {
   return true;
 }();
 
-ComError CatchComError(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const ComError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "nothing was raised";
-  return ComError(0, "", "");
-}
 
 class OdbcSessionTest : public LedgerTest {
  protected:
@@ -115,7 +107,7 @@ TEST_F(OdbcSessionTest, RaiserrorAndEngineErrorsKeepTheirNumberAndState) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
-    const ComError error = CatchComError([&] { connection->Execute(c.sql); });
+    const ComError error = ErrorRaisedBy([&] { connection->Execute(c.sql); });
     EXPECT_EQ(error.number(), err::kDbCommandError);
     EXPECT_NE(error.description().find(c.says), std::string::npos) << error.description();
     ASSERT_EQ(connection->Errors().size(), 1u);
@@ -155,7 +147,7 @@ TEST_F(OdbcSessionTest, PooledConnectionCarriesNoTempTableToItsNextUser) {
   EXPECT_EQ(db::odbc::IdleConnectionCount(), 1u);
   auto next = Open();
   EXPECT_EQ(db::odbc::IdleConnectionCount(), 0u);
-  const ComError error = CatchComError([&] { next->Execute("select * from #TmpCheckInfo"); });
+  const ComError error = ErrorRaisedBy([&] { next->Execute("select * from #TmpCheckInfo"); });
   EXPECT_EQ(next->Errors().at(0).native_error, 208);
 }
 
@@ -171,7 +163,7 @@ TEST_F(OdbcSessionTest, TraceShowsTheStatementAsIssuedAndAsSent) {
 TEST_F(OdbcSessionTest, CallDeadlinePassedFailsTheStatementBeforeItRuns) {
   auto connection = Open();
   db::ScopedCallDeadline deadline(std::chrono::steady_clock::now() - std::chrono::seconds(1));
-  CatchComError([&] { connection->Execute("select 1 as n"); });
+  ErrorRaisedBy([&] { connection->Execute("select 1 as n"); });
   EXPECT_EQ(connection->Errors().at(0).sql_state, "HYT00");
 }
 
@@ -190,7 +182,7 @@ TEST(OdbcFreeTdsTest, ClosedPortFailsAtOnceNamingTheServerNeverThePassword) {
   db::ScopedTraceSink sink([&](const db::TraceEntry& entry) { traced.push_back(entry); });
   auto connection = db::Connection::Create();
   const auto start = std::chrono::steady_clock::now();
-  const ComError error = CatchComError([&] { connection->Open(cs); });
+  const ComError error = ErrorRaisedBy([&] { connection->Open(cs); });
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(error.number(), err::kDbConnectFailed);
   EXPECT_NE(error.description().find("server '127.0.0.1,1'"), std::string::npos) << error.description();
@@ -233,7 +225,7 @@ TEST(OdbcFreeTdsTest, SqlServerResultsArriveTypedAndExact) {
   EXPECT_EQ(second->Value("FAmount").get<Currency>(), Currency::Parse("-0.0001"));
   EXPECT_FALSE(connection->NextRecordset());
 
-  const ComError error = CatchComError([&] { connection->Execute(std::string("raiserror -- ") + kErrorMarker); });
+  const ComError error = ErrorRaisedBy([&] { connection->Execute(std::string("raiserror -- ") + kErrorMarker); });
   EXPECT_EQ(error.number(), err::kDbCommandError);
   EXPECT_EQ(error.description(), "余额不足");
   ASSERT_EQ(connection->Errors().size(), 1u);
@@ -265,14 +257,14 @@ TEST(OdbcFreeTdsTest, LinkDroppedInACallFailsItAndTheConnectionIsNeverReused) {
     connection->Open(cs, &transaction);
     EXPECT_EQ(server.accepted(), 1);  // the idle one
     const ComError error =
-        CatchComError([&] { connection->Execute(std::string("update t_RP_Contact set FStatus = 1 -- ") + kDropLinkMarker); });
+        ErrorRaisedBy([&] { connection->Execute(std::string("update t_RP_Contact set FStatus = 1 -- ") + kDropLinkMarker); });
     EXPECT_NE(error.description().find("server '127.0.0.1,"), std::string::npos) << error.description();
     EXPECT_NE(error.description().find("nothing of this call is committed"), std::string::npos) << error.description();
     EXPECT_EQ(error.description().find("Secret-Pa55"), std::string::npos);
     EXPECT_EQ(connection->Errors().at(0).sql_state.substr(0, 2), "08");
-    const ComError again = CatchComError([&] { connection->Execute("select 1"); });
+    const ComError again = ErrorRaisedBy([&] { connection->Execute("select 1"); });
     EXPECT_NE(again.description().find("was lost earlier"), std::string::npos) << again.description();
-    const ComError commit = CatchComError([&] { transaction.Commit(); });
+    const ComError commit = ErrorRaisedBy([&] { transaction.Commit(); });
     EXPECT_NE(commit.description().find("nothing of it was committed"), std::string::npos) << commit.description();
   }
   EXPECT_EQ(db::odbc::IdleConnectionCount(), 0u);

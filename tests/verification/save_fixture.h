@@ -18,6 +18,7 @@
 #include "platform/component.h"
 #include "platform/component_registry.h"
 #include "tests/support/check_rows.h"
+#include "tests/support/error_raised_by.h"
 #include "tests/support/ledger_test.h"
 #include "verification/manual_save.h"
 
@@ -54,13 +55,7 @@ class SaveFixture : public LedgerTest {
   }
   /// Saves and gives back the error raised (or fails the test when none is).
   ComError SaveFails(VectorPtr& bills, VectorPtr& details, bool arp = true) const {
-    try {
-      Save(bills, details, arp);
-    } catch (const ComError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "the save did not fail";
-    return ComError(5, "", "");
+    return ErrorRaisedBy([&] { Save(bills, details, arp); });
   }
 
   Currency Money(const std::string& sql) const { return Scalar(sql).ToCurrency(); }
