@@ -13,6 +13,7 @@
 #include "foundation/dictionary.h"
 #include "outside/register_bills.h"
 #include "platform/component_registry.h"
+#include "tests/support/ledger_rows.h"
 #include "tests/support/ledger_test.h"
 #include "tests/support/error_raised_by.h"
 
@@ -78,13 +79,26 @@ class AutoFixture : public LedgerTest {
       } else {
         link = "FBegID";
       }
-      sql += "insert into t_RP_Contact (FID,FYear,FPeriod,FRP,FType,FPre,FDate,FFincDate,FNumber,FItemClassID,"
-             "FCustomer,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor,FStatus,"
-             "FCheckType," + link + ") values (" + id + ",2026,3," + std::to_string(rp) + "," +
-             std::to_string(doc.type) + "," + std::to_string(doc.pre) + ",'" + doc.date + "','" + doc.date +
-             "','DOC-" + id + "'," + (rp == 1 ? "1," : "8,") + std::to_string(doc.partner) + ",1,1," + amount + "," +
-             amount + "," + amount + "," + amount + "," + std::to_string(doc.status) + "," +
-             std::to_string(doc.check_type) + "," + id + ")\r\n";
+      sql += ContactInsert({.id = doc.id,
+                            .rp = rp,
+                            .type = doc.type,
+                            .pre = doc.pre,
+                            .number = "DOC-" + id,
+                            .date = doc.date,
+                            .customer = doc.partner,
+                            .department = 0,
+                            .employee = 0,
+                            .amount_for = amount,
+                            .remain_for = amount,
+                            .explanation = std::nullopt,
+                            .item_class = rp == 1 ? 1 : 8,
+                            .year = 2026,
+                            .period = 3,
+                            .status = doc.status,
+                            .check_type = doc.check_type,
+                            .link = link,
+                            .link_id = doc.id}) +
+             "\r\n";
     }
     sql += "SET IDENTITY_INSERT t_RP_Contact OFF";
     Exec(sql);

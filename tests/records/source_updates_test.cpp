@@ -10,7 +10,7 @@
 
 #include "foundation/error_numbers.h"
 #include "schema/ledger_schema.h"
-#include "tests/records/ledger_fixture.h"
+#include "tests/support/ledger_fixture.h"
 
 namespace davuz::test {
 namespace {

@@ -18,6 +18,7 @@
 #include "outside/system_profile.h"
 #include "platform/component_registry.h"
 #include "schema/installation_rows.h"
+#include "tests/support/ledger_rows.h"
 #include "tests/support/ledger_test.h"
 
 namespace davuz::test {
@@ -125,12 +126,16 @@ class RightsTest : public LedgerTest {
     item(kExtra2, 1001, "X2");
 
     for (const ContactRow& row : kContacts) {
-      out.push_back(
-          "INSERT INTO t_RP_Contact (FRP, FType, FNumber, FItemClassID, FCustomer, FDepartment, FEmployee, "
-          "FCurrencyID, FAmount, FAmountFor, FRemainAmount, FRemainAmountFor) VALUES (1, 1, '" +
-          std::string(row.number) + "', " + std::to_string(row.item_class) + ", " +
-          std::to_string(row.customer) + ", " + std::to_string(row.department) + ", " +
-          std::to_string(row.employee) + ", 1, 100, 100, 100, 100)");
+      out.push_back(ContactInsert({.number = row.number,
+                                   .date = "",
+                                   .customer = row.customer,
+                                   .department = row.department,
+                                   .employee = row.employee,
+                                   .amount_for = "100",
+                                   .remain_for = "100",
+                                   .explanation = std::nullopt,
+                                   .item_class = row.item_class},
+                                  RowsThrough::kSqlite));
     }
   }
 

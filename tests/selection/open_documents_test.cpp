@@ -19,7 +19,7 @@
 #include "outside/timing_log.h"
 #include "platform/component_registry.h"
 #include "services/rights.h"
-#include "tests/records/ledger_fixture.h"
+#include "tests/support/ledger_fixture.h"
 
 namespace davuz::test {
 namespace {

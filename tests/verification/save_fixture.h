@@ -19,6 +19,7 @@
 #include "platform/component_registry.h"
 #include "tests/support/check_rows.h"
 #include "tests/support/error_raised_by.h"
+#include "tests/support/ledger_rows.h"
 #include "tests/support/ledger_test.h"
 #include "verification/manual_save.h"
 
@@ -88,16 +89,32 @@ class SaveFixture : public LedgerTest {
     AddContact(id, rp, rp == 1 ? 5 : 6, number, amount, amount, "FBillID=" + std::to_string(id));
   }
 
-  /// A ledger row (FID `id`) of `type` on side `rp` with the amounts given.
+  /// A ledger row (FID `id`) of `type` on side `rp` with the amounts given, naming its document
+  /// by `link` ("FInvoiceID=11").
   void AddContact(int id, int rp, int type, const std::string& number, const std::string& amount,
                   const std::string& amount_for, const std::string& link) const {
     const auto eq = link.find('=');
-    Exec("SET IDENTITY_INSERT t_RP_Contact ON\r\ninsert into t_RP_Contact (FID,FYear,FPeriod,FRP,FType,FDate,FFincDate,FRPDate,FNumber,FItemClassID,"
-         "FCustomer,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor,FStatus," +
-         link.substr(0, eq) + ") values (" + std::to_string(id) + ",2026,3," + std::to_string(rp) + "," +
-         std::to_string(type) + ",'2026-03-01','2026-03-01','2026-04-01','" + number + "'," +
-         (rp == 1 ? "1,501" : "8,801") + ",1,1," + amount + "," + amount_for + "," + amount + "," + amount_for +
-         ",1," + link.substr(eq + 1) + ")");
+    Exec("SET IDENTITY_INSERT t_RP_Contact ON\r\n" +
+         ContactInsert({.id = id,
+                        .rp = rp,
+                        .type = type,
+                        .number = number,
+                        .date = "2026-03-01",
+                        .rp_date = "2026-04-01",
+                        .customer = rp == 1 ? 501 : 801,
+                        .department = 0,
+                        .employee = 0,
+                        .amount_for = amount_for,
+                        .remain_for = amount_for,
+                        .explanation = std::nullopt,
+                        .amount = amount,
+                        .remain = amount,
+                        .item_class = rp == 1 ? 1 : 8,
+                        .year = 2026,
+                        .period = 3,
+                        .status = 1,
+                        .link = link.substr(0, eq),
+                        .link_id = std::stoi(link.substr(eq + 1))}));
   }
 
   /// A verification row of document `contact` of `type` (its bill `bill`) for the amounts given

@@ -1,6 +1,6 @@
-// The record writer's and the open-document list's ledger: the shared per-test ledger file,
-// called from subsystem AR, with a public object and its frame (the statement trace is the
-// shared fixture's).
+// A ledger for the tests that call the services directly (record writer, lists, log): the
+// shared per-test ledger file, called from subsystem AR, with a public object and its frame
+// (the statement trace is LedgerTest's).
 #pragma once
 
 #include <gtest/gtest.h>
