@@ -19,8 +19,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,58 +31,27 @@ namespace fs = std::filesystem;
 struct Step {
   int line = 0;
   std::string command;
-  std::vector<std::string> exact_stdout;
-  bool has_exact = false;
-  std::vector<std::string> stdout_fragments;
+  davuz::test::TextChecks out;
   std::vector<std::string> stderr_fragments;
   int exit_code = 0;
 };
 
 std::vector<Step> ReadTranscript(const fs::path& file) {
-  std::ifstream in(file);
   std::vector<Step> steps;
-  std::string text;
-  int line_no = 0;
-  while (std::getline(in, text)) {
-    ++line_no;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (text.empty() || text[0] == '#') continue;
-    const std::string rest = text.size() > 2 ? text.substr(2) : "";
-    if (text.rfind("$ ", 0) == 0) {
-      steps.push_back(Step{line_no, rest, {}, false, {}, {}, 0});
-      continue;
-    }
-    if (steps.empty()) {
-      ADD_FAILURE() << file << ":" << line_no << ": a check before the first command";
-      continue;
-    }
-    Step& step = steps.back();
-    switch (text[0]) {
-      case '|':
-        step.has_exact = true;
-        step.exact_stdout.push_back(text.size() > 1 && text[1] == ' ' ? text.substr(2) : text.substr(1));
-        break;
-      case '>':
-        step.stdout_fragments.push_back(rest);
-        break;
-      case '!':
-        step.stderr_fragments.push_back(rest);
-        break;
-      case '?':
-        step.exit_code = std::stoi(rest);
-        break;
-      default:
-        ADD_FAILURE() << file << ":" << line_no << ": unknown directive: " << text;
+  for (const davuz::test::TranscriptStep& read : davuz::test::ReadTranscriptSteps(file)) {
+    Step& step = steps.emplace_back(Step{read.line, read.command, {}, {}, 0});
+    for (const davuz::test::TranscriptCheck& check : read.checks) {
+      if (step.out.Take(check)) continue;
+      if (check.directive == '!') {
+        step.stderr_fragments.push_back(check.text);
+      } else if (check.directive == '?') {
+        step.exit_code = std::stoi(check.text);
+      } else {
+        davuz::test::UnknownDirective(file, check);
+      }
     }
   }
   return steps;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 class Transcript : public ::testing::TestWithParam<fs::path> {};
@@ -114,22 +81,12 @@ TEST_P(Transcript, Runs) {
     const int status = std::system(shell.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << where;
     const int exit_code = WEXITSTATUS(status);
-    const std::string out = ReadFile(out_file);
-    const std::string err = ReadFile(err_file);
+    const std::string out = davuz::test::ReadWholeFile(out_file);
+    const std::string err = davuz::test::ReadWholeFile(err_file);
     const std::string shown = "\n--- stdout:\n" + out + "--- stderr:\n" + err;
 
     EXPECT_EQ(exit_code, step.exit_code) << where << shown;
-    if (step.has_exact) {
-      std::string expected;
-      for (const auto& line : step.exact_stdout) expected += line + "\n";
-      EXPECT_EQ(out, expected) << where << shown;
-    }
-    size_t position = 0;
-    for (const auto& fragment : step.stdout_fragments) {
-      const size_t found = out.find(fragment, position);
-      EXPECT_NE(found, std::string::npos) << where << ": stdout lacks (in order) \"" << fragment << "\"" << shown;
-      if (found != std::string::npos) position = found + fragment.size();
-    }
+    step.out.Expect(where + ": stdout", out, shown);
     for (const auto& fragment : step.stderr_fragments) {
       EXPECT_NE(err.find(fragment), std::string::npos) << where << ": stderr lacks \"" << fragment << "\"" << shown;
     }

@@ -19,7 +19,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "tests/davuzd/davuzd_process.h"
@@ -39,9 +38,7 @@ struct Step {
   int status = -1;
   int exit_code = 0;
   std::vector<std::pair<std::string, std::string>> answer_headers;
-  std::vector<std::string> fragments;
-  std::vector<std::string> exact;
-  bool has_exact = false;
+  TextChecks text;
 };
 
 std::string Trim(const std::string& text) {
@@ -56,77 +53,53 @@ std::pair<std::string, std::string> SplitHeader(const std::string& text) {
 }
 
 std::vector<Step> ReadTranscript(const fs::path& file) {
-  std::ifstream in(file);
   std::vector<Step> steps;
-  std::string text;
-  int line_no = 0;
-  while (std::getline(in, text)) {
-    ++line_no;
-    if (text.empty() || text[0] == '#') continue;
-    const std::string rest = text.size() > 2 ? text.substr(2) : "";
-    if (text.rfind("$ ", 0) == 0) {
-      Step step;
-      step.line = line_no;
-      if (rest.rfind("davuz ", 0) == 0) {
-        step.verb = "davuz";
-        step.target = rest;
-      } else {
-        std::istringstream words(rest);
-        std::string as;
-        words >> step.verb >> step.target >> as >> step.who;
-        if (step.who.empty()) step.who = "admin";
+  for (const TranscriptStep& read : ReadTranscriptSteps(file)) {
+    Step& step = steps.emplace_back();
+    step.line = read.line;
+    if (read.command.rfind("davuz ", 0) == 0) {
+      step.verb = "davuz";
+      step.target = read.command;
+    } else {
+      std::istringstream words(read.command);
+      std::string as;
+      words >> step.verb >> step.target >> as >> step.who;
+      if (step.who.empty()) step.who = "admin";
+    }
+    for (const TranscriptCheck& check : read.checks) {
+      if (step.text.Take(check)) continue;
+      switch (check.directive) {
+        case 'H':
+          step.headers.push_back(SplitHeader(check.text));
+          break;
+        case '<':
+          if (check.text.rfind("@", 0) == 0) {
+            step.body_file = check.text.substr(1);
+          } else {
+            step.body.push_back(check.text);
+          }
+          break;
+        case '=':
+          step.status = std::stoi(check.text);
+          break;
+        case '?':
+          step.exit_code = std::stoi(check.text);
+          break;
+        case 'h':
+          step.answer_headers.push_back(SplitHeader(check.text));
+          break;
+        default:
+          UnknownDirective(file, check);
       }
-      steps.push_back(step);
-      continue;
-    }
-    if (steps.empty()) {
-      ADD_FAILURE() << file << ":" << line_no << ": a check before the first request";
-      continue;
-    }
-    Step& step = steps.back();
-    switch (text[0]) {
-      case 'H':
-        step.headers.push_back(SplitHeader(rest));
-        break;
-      case '<':
-        if (rest.rfind("@", 0) == 0) {
-          step.body_file = rest.substr(1);
-        } else {
-          step.body.push_back(rest);
-        }
-        break;
-      case '=':
-        step.status = std::stoi(rest);
-        break;
-      case '?':
-        step.exit_code = std::stoi(rest);
-        break;
-      case 'h':
-        step.answer_headers.push_back(SplitHeader(rest));
-        break;
-      case '>':
-        step.fragments.push_back(rest);
-        break;
-      case '|':
-        step.has_exact = true;
-        step.exact.push_back(text.size() > 1 && text[1] == ' ' ? text.substr(2) : text.substr(1));
-        break;
-      default:
-        ADD_FAILURE() << file << ":" << line_no << ": unknown directive: " << text;
     }
   }
   return steps;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::string BodyOf(const Step& step) {
   if (!step.body_file.empty()) {
     for (const fs::path& dir : {fs::path(DAVUZD_CASES), fs::path(DAVUZ_CLI_CASES)}) {
-      if (fs::exists(dir / step.body_file)) return ReadFile(dir / step.body_file);
+      if (fs::exists(dir / step.body_file)) return ReadWholeFile(dir / step.body_file);
     }
     ADD_FAILURE() << "no body file " << step.body_file;
   }
@@ -154,23 +127,6 @@ std::pair<std::string, int> RunShell(const fs::path& dir, const std::string& com
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-void CheckText(const std::string& where, const std::string& text, const Step& step) {
-  size_t position = 0;
-  for (const auto& fragment : step.fragments) {
-    const auto found = text.find(fragment, position);
-    if (found == std::string::npos) {
-      ADD_FAILURE() << where << ": the answer lacks (in order) \"" << fragment << "\"; it was:\n" << text;
-      return;
-    }
-    position = found + fragment.size();
-  }
-  if (step.has_exact) {
-    std::string expected;
-    for (const auto& line : step.exact) expected += line + "\n";
-    EXPECT_EQ(text, expected) << where;
-  }
-}
-
 class HttpTranscript : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(HttpTranscript, Answers) {
@@ -183,7 +139,7 @@ TEST_P(HttpTranscript, Answers) {
     if (step.verb == "davuz") {
       const auto [out, code] = RunShell(dir.path(), step.target);
       EXPECT_EQ(code, step.exit_code) << where << "\n" << out;
-      CheckText(where, out, step);
+      step.text.Expect(where, out);
       continue;
     }
     auto client = service.Client(TokenOf(step.who));
@@ -197,7 +153,7 @@ TEST_P(HttpTranscript, Answers) {
     for (const auto& [name, value] : step.answer_headers) {
       EXPECT_EQ(result->get_header_value(name.c_str()), value) << where << ": header " << name;
     }
-    CheckText(where, result->body, step);
+    step.text.Expect(where, result->body);
   }
 }
 
