@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "db/trace.h"
-#include "db_test_support.h"
+#include "tests/db/db_test_support.h"
 #include "foundation/ado_types.h"
 #include "foundation/error_numbers.h"
 

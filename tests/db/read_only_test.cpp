@@ -6,7 +6,7 @@
 #include <string>
 
 #include "db/connection.h"
-#include "db_test_support.h"
+#include "tests/db/db_test_support.h"
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
 

@@ -9,7 +9,7 @@
 
 #include "db/connection.h"
 #include "db/trace.h"
-#include "db_test_support.h"
+#include "tests/db/db_test_support.h"
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
 

@@ -12,7 +12,7 @@
 #include "ledger/codes.h"
 #include "outside/security_info.h"
 #include "platform/transaction.h"
-#include "rights_fixture.h"
+#include "tests/services/rights_fixture.h"
 #include "services/rights.h"
 
 namespace davuz::test {

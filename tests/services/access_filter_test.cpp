@@ -7,7 +7,7 @@
 
 #include "foundation/dictionary.h"
 #include "foundation/vector.h"
-#include "rights_fixture.h"
+#include "tests/services/rights_fixture.h"
 #include "services/rights.h"
 
 namespace davuz::test {

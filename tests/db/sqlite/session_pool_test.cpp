@@ -12,7 +12,7 @@
 #include "db/driver/db_error.h"
 #include "db/sqlite/session.h"
 #include "db/sqlite/session_pool.h"
-#include "db_test_support.h"
+#include "tests/db/db_test_support.h"
 #include "platform/transaction.h"
 
 namespace davuz::db::testing {

@@ -1,4 +1,4 @@
-// Runs the command-line transcripts in tests/cli/cases: each file is one test, its commands run
+// Runs the command-line transcripts in tests/apps/davuz/cases: each file is one test, its commands run
 // in order in a fresh directory, and each command's output and exit code are checked.
 //
 // Transcript format, one directive per line:

@@ -12,7 +12,7 @@
 #include "db/sqlite/ledger_format.h"
 #include "db/sqlite/session.h"
 #include "db/sqlite/session_pool.h"
-#include "db_test_support.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db::testing {
 namespace {

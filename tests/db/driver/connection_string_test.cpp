@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "db/drivers.h"
-#include "db_test_support.h"
+#include "tests/db/db_test_support.h"
 #include "foundation/error_numbers.h"
 
 namespace davuz::db {

@@ -14,7 +14,7 @@
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
-#include "tests/odbc/fake_tds_server.h"
+#include "tests/db/odbc/fake_tds_server.h"
 #include "tests/support/ledger_test.h"
 #include "tests/support/error_raised_by.h"
 

@@ -1,4 +1,4 @@
-// Runs the HTTP transcripts in tests/davuzd/cases against a real davuzd: each file is one test
+// Runs the HTTP transcripts in tests/apps/davuzd/cases against a real davuzd: each file is one test
 // on a fresh demo ledger, its requests sent in order and each answer's status and body checked.
 //
 // Transcript format, one directive per line:
@@ -7,7 +7,7 @@
 //                         names) or anonymous (no Authorization header)
 //   H Name: value         a request header
 //   < TEXT                a line of the request body; "< @FILE" takes the body from a file of
-//                         cases/ (or of the command line's cases, tests/cli/cases)
+//                         cases/ (or of the command line's cases, tests/apps/davuz/cases)
 //   = STATUS              the HTTP status the answer must have
 //   h Name: value         a header the answer must carry with exactly that value
 //   > TEXT                a fragment the answer's body must contain (several: in this order)
@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "tests/davuzd/davuzd_process.h"
+#include "tests/apps/davuzd/davuzd_process.h"
 #include "tests/support/transcripts.h"
 
 namespace davuz::test {

@@ -6,7 +6,7 @@
 
 #include "foundation/currency.h"
 #include "queries/item_balance.h"
-#include "services_fixture.h"
+#include "tests/services/services_fixture.h"
 
 namespace davuz {
 namespace {

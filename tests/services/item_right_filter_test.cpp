@@ -7,7 +7,7 @@
 
 #include "foundation/com_error.h"
 #include "outside/security_info.h"
-#include "rights_fixture.h"
+#include "tests/services/rights_fixture.h"
 #include "services/rights.h"
 
 namespace davuz::test {

@@ -15,7 +15,7 @@
 #include "db/connection.h"
 #include "foundation/currency.h"
 #include "host/property_string.h"
-#include "tests/davuzd/davuzd_process.h"
+#include "tests/apps/davuzd/davuzd_process.h"
 
 namespace davuz::test {
 namespace {

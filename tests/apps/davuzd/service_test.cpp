@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/method_table.h"
-#include "tests/davuzd/davuzd_process.h"
+#include "tests/apps/davuzd/davuzd_process.h"
 
 namespace davuz::test {
 namespace {

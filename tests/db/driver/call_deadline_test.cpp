@@ -8,7 +8,7 @@
 
 #include "db/driver/call_deadline.h"
 #include "db/connection.h"
-#include "db_test_support.h"
+#include "tests/db/db_test_support.h"
 #include "platform/transaction.h"
 
 namespace davuz::db {
