@@ -99,12 +99,26 @@ class SaveByNumberTest : public AutoFixture {
 
   static std::string ContactSql(int id, int rp, int type, const std::string& number, const std::string& amount,
                                 int pre, const char* link) {
-    return "SET IDENTITY_INSERT t_RP_Contact ON\r\ninsert into t_RP_Contact (FID,FYear,FPeriod,FRP,FType,FPre,FDate,"
-           "FFincDate,FNumber,FItemClassID,FCustomer,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,"
-           "FRemainAmountFor,FStatus," + std::string(link) + ") values (" + std::to_string(id) + ",2026,3," +
-           std::to_string(rp) + "," + std::to_string(type) + "," + std::to_string(pre) + ",'2026-03-01','2026-03-01','" +
-           number + "'," + (rp == 1 ? "1,501" : "8,801") + ",1,1," + amount + "," + amount + "," + amount + "," +
-           amount + ",1," + std::to_string(id) + ")\r\nSET IDENTITY_INSERT t_RP_Contact OFF";
+    return "SET IDENTITY_INSERT t_RP_Contact ON\r\n" +
+           ContactInsert({.id = id,
+                          .rp = rp,
+                          .type = type,
+                          .pre = pre,
+                          .number = number,
+                          .date = "2026-03-01",
+                          .customer = rp == 1 ? 501 : 801,
+                          .department = 0,
+                          .employee = 0,
+                          .amount_for = amount,
+                          .remain_for = amount,
+                          .explanation = std::nullopt,
+                          .item_class = rp == 1 ? 1 : 8,
+                          .year = 2026,
+                          .period = 3,
+                          .status = 1,
+                          .link = link,
+                          .link_id = id}) +
+           "\r\nSET IDENTITY_INSERT t_RP_Contact OFF";
   }
 
   /// A verification record of an earlier verification `fid` of `contact`.
