@@ -33,7 +33,9 @@ inline std::string MoneyValue(std::string_view text, RowsThrough through) {
   return through == RowsThrough::kSqlite ? std::to_string(amount.raw()) : amount.ToString();
 }
 
-/// A ledger row of t_RP_Contact. Columns left at their zero value take the table's default.
+/// A ledger row of t_RP_Contact. Its partner, department and employee default to 101, 301 and
+/// 401, the first ones the list and log fixtures add; the integer columns left at 0 are what the
+/// table's default gives.
 struct Contact {
   int id = 0;  ///< FID; 0: the next identity
   int rp = 1;
