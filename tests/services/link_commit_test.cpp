@@ -10,6 +10,7 @@
 #include "foundation/error_numbers.h"
 #include "frame/request_frame.h"
 #include "platform/component.h"
+#include "tests/support/golden_statements.h"
 #include "tests/verification/save_fixture.h"
 #include "verification/receive_bill_link.h"
 
@@ -99,15 +100,7 @@ TEST_F(LinkCommitTest, LangColumnByLanguage) {
 }
 
 TEST_F(LinkCommitTest, MetadataQueryReadsTheCaptionsOfTheLanguage) {
-  const std::string sql = GetLinkCommitSQL("cht", 1000019, 1000005);
-  EXPECT_EQ(sql.substr(0, sql.find("t5.FPrimaryKey")),
-            "select FSourClassTypeid=1000019,FDestclassTypeid=1000005,\r\n"
-            "t3.ftablename as FDestTableName,t3.ffieldname FDestFieldName,t8.FScale as FSourScale,t4.ftablename "
-            "FSourTableName,t4.ffieldname FSourFieldName, t3.\r\nfcaption_CHT as fcaption,");
-  EXPECT_NE(sql.find("t2.FISCheck,t8.FFieldName FLimitFieldName,t5.FName_CHT as FName,t6.FSRCClassIDKey,\r\n"),
-            std::string::npos);
-  const std::string where = "Where t1.fsrcclstypid = 1000019 And t1.fdstclstypid = 1000005\r\n";
-  EXPECT_EQ(sql.substr(sql.size() - where.size()), where);
+  ExpectGoldenIn("services", "link_metadata_cht", {GetLinkCommitSQL("cht", 1000019, 1000005)});
 }
 
 TEST_F(LinkCommitTest, PairWithoutMetadataChangesNothing) {
