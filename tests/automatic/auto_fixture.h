@@ -79,26 +79,13 @@ class AutoFixture : public LedgerTest {
       } else {
         link = "FBegID";
       }
-      sql += ContactInsert({.id = doc.id,
-                            .rp = rp,
-                            .type = doc.type,
-                            .pre = doc.pre,
-                            .number = "DOC-" + id,
-                            .date = doc.date,
-                            .customer = doc.partner,
-                            .department = 0,
-                            .employee = 0,
-                            .amount_for = amount,
-                            .remain_for = amount,
-                            .explanation = std::nullopt,
-                            .item_class = rp == 1 ? 1 : 8,
-                            .year = 2026,
-                            .period = 3,
-                            .status = doc.status,
-                            .check_type = doc.check_type,
-                            .link = link,
-                            .link_id = doc.id}) +
-             "\r\n";
+      Contact row = LedgerDocument(doc.id, rp, doc.type, "DOC-" + id, amount, link);
+      row.pre = doc.pre;
+      row.date = doc.date;
+      row.customer = doc.partner;
+      row.status = doc.status;
+      row.check_type = doc.check_type;
+      sql += ContactInsert(row) + "\r\n";
     }
     sql += "SET IDENTITY_INSERT t_RP_Contact OFF";
     Exec(sql);

@@ -86,28 +86,14 @@ class DoAutocheckTest : public AutoFixture {
   static std::string Contact(int id, int type, int pre, const std::string& number, const char* date,
                              const std::string& local, const std::string& amount_for, int currency,
                              const std::string& rate, const char* link) {
-    return "SET IDENTITY_INSERT t_RP_Contact ON\r\n" +
-           ContactInsert({.id = id,
-                          .type = type,
-                          .pre = pre < 0 ? -1 : pre,
-                          .number = number,
-                          .date = date,
-                          .customer = 501,
-                          .department = 0,
-                          .employee = 0,
-                          .amount_for = amount_for,
-                          .remain_for = amount_for,
-                          .explanation = std::nullopt,
-                          .currency = currency,
-                          .rate = rate,
-                          .amount = local,
-                          .remain = local,
-                          .item_class = 1,
-                          .year = 2026,
-                          .period = 3,
-                          .status = 1,
-                          .link = link,
-                          .link_id = id}) +
+    test::Contact row = LedgerDocument(id, 1, type, number, amount_for, link);
+    row.pre = pre < 0 ? -1 : pre;
+    row.date = date;
+    row.currency = currency;
+    row.rate = rate;
+    row.amount = local;
+    row.remain = local;
+    return "SET IDENTITY_INSERT t_RP_Contact ON\r\n" + ContactInsert(row) +
            "\r\nSET IDENTITY_INSERT t_RP_Contact OFF";
   }
 

@@ -99,25 +99,9 @@ class SaveByNumberTest : public AutoFixture {
 
   static std::string ContactSql(int id, int rp, int type, const std::string& number, const std::string& amount,
                                 int pre, const char* link) {
-    return "SET IDENTITY_INSERT t_RP_Contact ON\r\n" +
-           ContactInsert({.id = id,
-                          .rp = rp,
-                          .type = type,
-                          .pre = pre,
-                          .number = number,
-                          .date = "2026-03-01",
-                          .customer = rp == 1 ? 501 : 801,
-                          .department = 0,
-                          .employee = 0,
-                          .amount_for = amount,
-                          .remain_for = amount,
-                          .explanation = std::nullopt,
-                          .item_class = rp == 1 ? 1 : 8,
-                          .year = 2026,
-                          .period = 3,
-                          .status = 1,
-                          .link = link,
-                          .link_id = id}) +
+    Contact row = LedgerDocument(id, rp, type, number, amount, link);
+    row.pre = pre;
+    return "SET IDENTITY_INSERT t_RP_Contact ON\r\n" + ContactInsert(row) +
            "\r\nSET IDENTITY_INSERT t_RP_Contact OFF";
   }
 

@@ -105,6 +105,30 @@ inline std::string ContactInsert(const Contact& c, RowsThrough through = RowsThr
   return "insert into t_RP_Contact (" + columns + ") values (" + values + ")";
 }
 
+/// The ledger row of an audited document of March 2026 (FID `id`, its document `link`=`id`) on
+/// side `rp`: customer 501 or supplier 801, item class 1 or 8, no department or employee,
+/// `amount` in local currency, all of it remaining.
+inline Contact LedgerDocument(int id, int rp, int type, const std::string& number, const std::string& amount,
+                              const std::string& link) {
+  return Contact{.id = id,
+                 .rp = rp,
+                 .type = type,
+                 .number = number,
+                 .date = "2026-03-01",
+                 .customer = rp == 1 ? 501 : 801,
+                 .department = 0,
+                 .employee = 0,
+                 .amount_for = amount,
+                 .remain_for = amount,
+                 .explanation = std::nullopt,
+                 .item_class = rp == 1 ? 1 : 8,
+                 .year = 2026,
+                 .period = 3,
+                 .status = 1,
+                 .link = link,
+                 .link_id = id};
+}
+
 /// A verification record of t_RP_NewCheckInfo; the document's columns come from its ledger row.
 struct Check {
   int fid = 1;      ///< verification number

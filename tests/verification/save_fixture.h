@@ -94,27 +94,12 @@ class SaveFixture : public LedgerTest {
   void AddContact(int id, int rp, int type, const std::string& number, const std::string& amount,
                   const std::string& amount_for, const std::string& link) const {
     const auto eq = link.find('=');
-    Exec("SET IDENTITY_INSERT t_RP_Contact ON\r\n" +
-         ContactInsert({.id = id,
-                        .rp = rp,
-                        .type = type,
-                        .number = number,
-                        .date = "2026-03-01",
-                        .rp_date = "2026-04-01",
-                        .customer = rp == 1 ? 501 : 801,
-                        .department = 0,
-                        .employee = 0,
-                        .amount_for = amount_for,
-                        .remain_for = amount_for,
-                        .explanation = std::nullopt,
-                        .amount = amount,
-                        .remain = amount,
-                        .item_class = rp == 1 ? 1 : 8,
-                        .year = 2026,
-                        .period = 3,
-                        .status = 1,
-                        .link = link.substr(0, eq),
-                        .link_id = std::stoi(link.substr(eq + 1))}));
+    Contact row = LedgerDocument(id, rp, type, number, amount_for, link.substr(0, eq));
+    row.link_id = std::stoi(link.substr(eq + 1));
+    row.rp_date = "2026-04-01";
+    row.amount = amount;
+    row.remain = amount;
+    Exec("SET IDENTITY_INSERT t_RP_Contact ON\r\n" + ContactInsert(row));
   }
 
   /// A verification row of document `contact` of `type` (its bill `bill`) for the amounts given
