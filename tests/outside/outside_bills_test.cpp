@@ -12,7 +12,7 @@
 #include "outside/credit_control.h"
 #include "outside/rp_audit.h"
 #include "platform/component_registry.h"
-#include "tests/verification/save_fixture.h"
+#include "tests/support/save_fixture.h"
 
 namespace davuz::test {
 namespace {

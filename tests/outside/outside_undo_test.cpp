@@ -10,7 +10,7 @@
 #include "foundation/com_error.h"
 #include "outside/bill_update.h"
 #include "platform/component_registry.h"
-#include "tests/verification/save_fixture.h"
+#include "tests/support/save_fixture.h"
 
 namespace davuz::test {
 namespace {

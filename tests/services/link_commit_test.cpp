@@ -11,7 +11,7 @@
 #include "frame/request_frame.h"
 #include "platform/component.h"
 #include "tests/support/golden_statements.h"
-#include "tests/verification/save_fixture.h"
+#include "tests/support/save_fixture.h"
 #include "verification/receive_bill_link.h"
 
 namespace davuz::test {

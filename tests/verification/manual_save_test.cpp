@@ -14,7 +14,7 @@
 #include "outside/credit_control.h"
 #include "outside/security_info.h"
 #include "platform/component_registry.h"
-#include "tests/verification/save_fixture.h"
+#include "tests/support/save_fixture.h"
 #include "verification/update_credit.h"
 
 namespace davuz::test {

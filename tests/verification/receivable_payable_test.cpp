@@ -13,7 +13,7 @@
 #include "outside/balance_update.h"
 #include "platform/component_registry.h"
 #include "tests/support/golden_statements.h"
-#include "tests/verification/save_fixture.h"
+#include "tests/support/save_fixture.h"
 
 namespace davuz::test {
 namespace {
