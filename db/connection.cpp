@@ -41,13 +41,16 @@ void CoerceValue(Variant& value, VarType kind) {
 
 bool SameName(const std::string& a, const std::string& b) { return EqualsNoCase(a, b); }
 
-/// True when `text` has the word ISOLATION in any letter case. Every batch is asked, so the
-/// scan looks for the first letter alone and compares the word only where it stands.
+/// True when `text` has the word ISOLATION in any letter case.
 bool MentionsIsolation(std::string_view text) {
-  static constexpr std::string_view kRest = "solation";
-  for (size_t at = 0; at + 1 + kRest.size() <= text.size(); ++at) {
-    if ((text[at] | 0x20) != 'i') continue;
-    if (EqualsNoCase(text.substr(at + 1, kRest.size()), kRest)) return true;
+  static constexpr std::string_view kWord = "isolation";
+  // An ASCII letter with bit 0x20 set is its lower case; no other byte becomes a letter so.
+  auto same = [](char a, char lower) { return static_cast<char>(a | 0x20) == lower; };
+  for (size_t at = 0; at + kWord.size() <= text.size(); ++at) {
+    if (!same(text[at], 'i')) continue;
+    size_t k = 1;
+    while (k < kWord.size() && same(text[at + k], kWord[k])) ++k;
+    if (k == kWord.size()) return true;
   }
   return false;
 }
@@ -55,14 +58,14 @@ bool MentionsIsolation(std::string_view text) {
 /// The level that a batch of one "SET TRANSACTION ISOLATION LEVEL <level>" sets, upper-cased
 /// with single blanks between words; empty for any other batch.
 std::string IsolationLevelOf(std::string_view text) {
-  // Nearly every batch is told apart by its first word, before anything is copied.
-  size_t first = 0;
-  while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
-  size_t first_end = first;
-  while (first_end < text.size() && std::isalpha(static_cast<unsigned char>(text[first_end]))) ++first_end;
-  if (!EqualsNoCase(text.substr(first, first_end - first), "SET")) return {};
-  std::string words;
   size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  // Most batches are no SET at all: they are told at their first word.
+  if (text.size() - at < 4 || !EqualsNoCase(text.substr(at, 3), "set") ||
+      !std::isspace(static_cast<unsigned char>(text[at + 3]))) {
+    return {};
+  }
+  std::string words;
   while (at < text.size()) {
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
     const size_t start = at;
@@ -201,11 +204,11 @@ RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Varian
   try {
     if (!isolation.empty() && session_->IsolationLevel() == isolation) {
       // The session is at this level already: nothing to send. The trace lists the statement
-      // as the component issued it, as it always has.
+      // as the component issued it, marked as not sent.
       if (tracing) {
         TraceEntry entry;
         entry.issued = std::string(text);
-        entry.translated = entry.issued;
+        entry.skipped = true;
         entry.started = std::chrono::system_clock::now();
         entry.session_id = session_->Id();
         entries.push_back(std::move(entry));

@@ -21,17 +21,16 @@ int TextLength(const Variant& value);
 /// The null-default value function: `value`, or `default_value` when it is Null or Empty.
 Variant NullDefault(const Variant& value, const Variant& default_value);
 
-/// ASCII case-insensitive equality of two keys or names. Inline: dictionaries, recordsets and
-/// the command builder compare names with it in their lookups, many times a statement.
+/// ASCII case-insensitive equality of two keys or names. Inline: dictionaries and field lists
+/// compare names by the dozen, most of them of other lengths.
 inline bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t k = 0; k < a.size(); ++k) {
-    const char x = a[k];
-    const char y = b[k];
-    if (x == y) continue;
-    // Only letters differ by case: the bit 0x20 apart, and a letter once folded.
-    const char lower = static_cast<char>(x | 0x20);
-    if (lower != static_cast<char>(y | 0x20) || lower < 'a' || lower > 'z') return false;
+    char x = a[k];
+    char y = b[k];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
   }
   return true;
 }
