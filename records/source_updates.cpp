@@ -107,27 +107,24 @@ std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts,
   std::string sql = " update " + std::string(table);
   switch (change) {
     case EntryChange::Apply:
-    case EntryChange::ApplyRefund: {
-      const bool refund = change == EntryChange::ApplyRefund;
-      sql += " set FCheckQty=FCheckQty+(" + (refund ? abs_q : q) + ")," + kCrLf;
-      sql += " FRemainQty=FRemainQty-(" + (refund ? abs_q : q) + ")," + kCrLf;
-      sql += " FCheckAmount=FCheckAmount+" + a + "," + kCrLf;
-      sql += " FCheckAmountFor=FCheckAmountFor+(" + af + ")," + kCrLf;
-      sql += " FRemainAmount=FRemainAmount-(" + (refund ? abs_a : a) + ")," + kCrLf;
-      sql += " FRemainAmountFor=FRemainAmountFor-(" + (refund ? abs_af : af) + ")" + kCrLf;
-      return sql;
-    }
+    case EntryChange::ApplyRefund:
     case EntryChange::TakeBack:
     case EntryChange::TakeBackRefund: {
-      // A refund's verified quantity went up by its absolute value, so it comes down by it too:
-      // taking back exactly reverses applying.
-      const bool refund = change == EntryChange::TakeBackRefund;
-      sql += " set FCheckQty=FCheckQty-(" + (refund ? abs_q : q) + ")," + kCrLf;
-      sql += " FRemainQty=FRemainQty+(" + (refund ? abs_q : q) + ")," + kCrLf;
-      sql += " FCheckAmount=FCheckAmount-(" + a + ")," + kCrLf;
-      sql += " FCheckAmountFor=FCheckAmountFor-(" + af + ")," + kCrLf;
-      sql += " FRemainAmount=FRemainAmount+(" + (refund ? abs_a : a) + ")," + kCrLf;
-      sql += " FRemainAmountFor=FRemainAmountFor+(" + (refund ? abs_af : af) + ")" + kCrLf;
+      // Applying raises the verified columns and lowers the remaining ones; taking back moves
+      // each by the same value the other way. A refund's quantity and remaining amounts move by
+      // absolute values both ways, so taking back exactly reverses applying.
+      const bool apply = change == EntryChange::Apply || change == EntryChange::ApplyRefund;
+      const bool refund = change == EntryChange::ApplyRefund || change == EntryChange::TakeBackRefund;
+      const std::string up = apply ? "+(" : "-(";
+      const std::string down = apply ? "-(" : "+(";
+      // The verified amount alone is added without parentheses.
+      const std::string check_amount = apply ? "+" + a : "-(" + a + ")";
+      sql += " set FCheckQty=FCheckQty" + up + (refund ? abs_q : q) + ")," + kCrLf;
+      sql += " FRemainQty=FRemainQty" + down + (refund ? abs_q : q) + ")," + kCrLf;
+      sql += " FCheckAmount=FCheckAmount" + check_amount + "," + kCrLf;
+      sql += " FCheckAmountFor=FCheckAmountFor" + up + af + ")," + kCrLf;
+      sql += " FRemainAmount=FRemainAmount" + down + (refund ? abs_a : a) + ")," + kCrLf;
+      sql += " FRemainAmountFor=FRemainAmountFor" + down + (refund ? abs_af : af) + ")" + kCrLf;
       return sql;
     }
     case EntryChange::LinkAdd:
