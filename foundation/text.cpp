@@ -1,8 +1,24 @@
 // Small text functions shared across the ledger: numbered placeholders, text length,
-// null defaults, ASCII case folding, trimming and SQL string literals.
+// null defaults, ASCII case folding, trimming and SQL string literals and quoted names.
 #include "foundation/text.h"
 
 namespace davuz {
+namespace {
+
+/// `text` between two `mark`s, each `mark` inside doubled.
+std::string Enclosed(std::string_view text, char mark) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += mark;
+  for (char c : text) {
+    if (c == mark) out += mark;
+    out += c;
+  }
+  out += mark;
+  return out;
+}
+
+}  // namespace
 
 std::string FormatPlaceholders(std::string_view pattern, const std::vector<std::string>& args) {
   std::string out;
@@ -94,16 +110,8 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-std::string SqlQuote(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '\'';
-  for (char c : text) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  out += '\'';
-  return out;
-}
+std::string SqlQuote(std::string_view text) { return Enclosed(text, '\''); }
+
+std::string SqlQuoteName(std::string_view name) { return Enclosed(name, '"'); }
 
 }  // namespace davuz

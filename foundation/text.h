@@ -31,5 +31,7 @@ std::string_view TrimBlanks(std::string_view text);
 
 /// A text as an SQL string literal: single quotes doubled, enclosed in single quotes.
 std::string SqlQuote(std::string_view text);
+/// A name as an SQL quoted identifier: double quotes doubled, enclosed in double quotes.
+std::string SqlQuoteName(std::string_view name);
 
 }  // namespace davuz

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include "foundation/text.h"
+
 namespace davuz::db::sqlite {
 
 std::string FoldName(std::string_view name) {
@@ -43,15 +45,6 @@ int64_t PragmaInt(sqlite3* db, const char* sql) {
   sqlite3_finalize(stmt);
   return value;
 }
-
-std::string Quote(std::string_view name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
 }  // namespace
 
 std::shared_ptr<TableInfo> Catalog::Load(std::string_view name, bool temp) {
@@ -73,7 +66,7 @@ std::shared_ptr<TableInfo> Catalog::Load(std::string_view name, bool temp) {
   sqlite3_finalize(stmt);
   if (!found) return nullptr;
   info->is_temp = temp;
-  std::string sql = "PRAGMA " + schema + ".table_xinfo(" + Quote(info->name) + ")";
+  std::string sql = "PRAGMA " + schema + ".table_xinfo(" + SqlQuoteName(info->name) + ")";
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
     while (sqlite3_step(stmt) == SQLITE_ROW) {
       CatalogColumn col;

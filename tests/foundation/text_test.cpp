@@ -49,6 +49,7 @@ TEST(TextTest, LengthDefaultsAndCase) {
   EXPECT_EQ(TrimBlanks("   "), "");
   EXPECT_EQ(SqlQuote("O'Brien"), "'O''Brien'");
   EXPECT_EQ(SqlQuote(""), "''");
+  EXPECT_EQ(SqlQuoteName("a\"b"), "\"a\"\"b\"");
 }
 
 TEST(ComErrorTest, NumbersAndText) {
