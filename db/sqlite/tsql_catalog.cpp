@@ -8,22 +8,9 @@
 
 namespace davuz::db::sqlite {
 
-std::string FoldName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
+std::string FoldName(std::string_view name) { return ToLowerAscii(name); }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k) {
-    char x = a[k], y = b[k];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return EqualsNoCase(a, b); }
 
 int TableInfo::Find(std::string_view name) const {
   for (size_t idx = 0; idx < columns.size(); ++idx)
