@@ -17,22 +17,25 @@ size_t CharCount(std::string_view s) {
   return n;
 }
 
-bool IsIntegerText(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return false;
-  size_t e = s.find_last_not_of(" \t");
-  s = s.substr(b, e - b + 1);
+namespace {
+
+/// A number's text without its surrounding blanks and its one leading sign.
+std::string_view UnsignedPart(std::string_view s) {
+  s = TrimBlanks(s);
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  return s;
+}
+
+}  // namespace
+
+bool IsIntegerText(std::string_view s) {
+  s = UnsignedPart(s);
   if (s.empty()) return false;
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsNumberText(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return false;
-  size_t e = s.find_last_not_of(" \t");
-  s = s.substr(b, e - b + 1);
-  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  s = UnsignedPart(s);
   bool digit = false, dot = false;
   for (char c : s) {
     if (c >= '0' && c <= '9') digit = true;
