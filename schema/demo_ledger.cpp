@@ -170,6 +170,15 @@ class DemoBuilder {
     }
   }
 
+  /// A partner, department or employee: a detail row of t_Item in its item class.
+  void Item(int item_id, int item_class, const std::string& number, std::string_view name) {
+    Insert("t_Item", {{"FItemID", Int(item_id)},
+                      {"FItemClassID", Int(item_class)},
+                      {"FNumber", SqlQuote(number)},
+                      {"FName", SqlQuote(name)},
+                      {"FDetail", "1"}});
+  }
+
   void MasterData() {
     Insert("t_Currency", {{"FCurrencyID", Int(kUsdCurrency)},
                           {"FNumber", "'USD'"},
@@ -180,32 +189,16 @@ class DemoBuilder {
     for (int n = 1; n <= kCustomers; ++n) {
       const std::string name = std::string(kCities[(n - 1) % kCities.size()]) +
                                std::string(kCustomerTrades[(n - 1) / kCities.size()]);
-      Insert("t_Item", {{"FItemID", Int(Customer(n))},
-                        {"FItemClassID", Int(ledger::ItemClassCustomer)},
-                        {"FNumber", SqlQuote(Code("C", n, 3))},
-                        {"FName", SqlQuote(name)},
-                        {"FDetail", "1"}});
+      Item(Customer(n), ledger::ItemClassCustomer, Code("C", n, 3), name);
     }
     for (int n = 1; n <= kSuppliers; ++n) {
-      Insert("t_Item", {{"FItemID", Int(Supplier(n))},
-                        {"FItemClassID", Int(ledger::ItemClassSupplier)},
-                        {"FNumber", SqlQuote(Code("S", n, 3))},
-                        {"FName", SqlQuote(kSupplierNames[n - 1])},
-                        {"FDetail", "1"}});
+      Item(Supplier(n), ledger::ItemClassSupplier, Code("S", n, 3), kSupplierNames[n - 1]);
     }
     for (int n = 1; n <= static_cast<int>(kDepartments.size()); ++n) {
-      Insert("t_Item", {{"FItemID", Int(Department(n))},
-                        {"FItemClassID", Int(ledger::ItemClassDepartment)},
-                        {"FNumber", SqlQuote(Code("D", n, 2))},
-                        {"FName", SqlQuote(kDepartments[n - 1])},
-                        {"FDetail", "1"}});
+      Item(Department(n), ledger::ItemClassDepartment, Code("D", n, 2), kDepartments[n - 1]);
     }
     for (int n = 1; n <= static_cast<int>(kEmployees.size()); ++n) {
-      Insert("t_Item", {{"FItemID", Int(Employee(n))},
-                        {"FItemClassID", Int(ledger::ItemClassEmployee)},
-                        {"FNumber", SqlQuote(Code("E", n, 3))},
-                        {"FName", SqlQuote(kEmployees[n - 1])},
-                        {"FDetail", "1"}});
+      Item(Employee(n), ledger::ItemClassEmployee, Code("E", n, 3), kEmployees[n - 1]);
     }
     Insert("t_MeasureUnit", {{"FMeasureUnitID", "1"}, {"FNumber", "'TAI'"}, {"FName", "'台'"}});
     Insert("t_MeasureUnit", {{"FMeasureUnitID", "2"}, {"FNumber", "'GE'"}, {"FName", "'个'"}});
