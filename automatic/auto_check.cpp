@@ -42,12 +42,6 @@ std::string DateBound(const Dictionary& prop, const char* key) {
   return text;
 }
 
-/// The text between the quotes of an SQL string literal: quotes doubled.
-std::string LiteralBody(std::string_view text) {
-  const std::string quoted = SqlQuote(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 /// The side's subsystem of the access check.
 int32_t SubsystemOf(bool arp) { return arp ? 103 : 112; }
 

@@ -5,16 +5,14 @@
 namespace davuz {
 namespace {
 
-/// `text` between two `mark`s, each `mark` inside doubled.
-std::string Enclosed(std::string_view text, char mark) {
+/// `text` with each `mark` doubled.
+std::string Doubled(std::string_view text, char mark) {
   std::string out;
   out.reserve(text.size() + 2);
-  out += mark;
   for (char c : text) {
     if (c == mark) out += mark;
     out += c;
   }
-  out += mark;
   return out;
 }
 
@@ -110,8 +108,10 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-std::string SqlQuote(std::string_view text) { return Enclosed(text, '\''); }
+std::string SqlQuote(std::string_view text) { return '\'' + Doubled(text, '\'') + '\''; }
 
-std::string SqlQuoteName(std::string_view name) { return Enclosed(name, '"'); }
+std::string SqlQuoteName(std::string_view name) { return '"' + Doubled(name, '"') + '"'; }
+
+std::string LiteralBody(std::string_view text) { return Doubled(text, '\''); }
 
 }  // namespace davuz

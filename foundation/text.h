@@ -33,5 +33,8 @@ std::string_view TrimBlanks(std::string_view text);
 std::string SqlQuote(std::string_view text);
 /// A name as an SQL quoted identifier: double quotes doubled, enclosed in double quotes.
 std::string SqlQuoteName(std::string_view name);
+/// A text as the body of an SQL string literal, to stand between single quotes: single quotes
+/// doubled.
+std::string LiteralBody(std::string_view text);
 
 }  // namespace davuz

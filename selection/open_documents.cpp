@@ -10,9 +10,9 @@
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
 #include "frame/data_source.h"
-#include "frame/localization.h"
 #include "frame/request_frame.h"
 #include "frame/timing.h"
+#include "services/option_values.h"
 #include "services/rights.h"
 #include "services/statement_guard.h"
 #include "services/system_profile.h"
@@ -21,13 +21,6 @@ namespace davuz::selection {
 namespace {
 
 constexpr const char* kSourceGetList = "davuzEvoro.NewBillCheck.getlist";
-
-/// The text of message `key` in the caller's language, ready to stand between single quotes.
-std::string Name(std::string_view key, const OpenDocumentContext& context) {
-  const std::string text = LoadLangString(key, context.language_id);
-  const std::string quoted = SqlQuote(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
 
 bool IsReceiveKind(int16_t bill_type) { return std::abs(bill_type) == 5 || std::abs(bill_type) == 6; }
 
@@ -132,8 +125,8 @@ void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, cons
                "  when " + bill + " then r." + column + " when " + bill_second + " then r." + bill_second_column +
                " end)";
       };
-      const std::string invoice_name = Name(side.invoice_key, context);
-      const std::string bill_name = Name(side.bill_key, context);
+      const std::string invoice_name = Label(side.invoice_key, context.language_id);
+      const std::string bill_name = Label(side.bill_key, context.language_id);
       sql += " " + by_kind("FOrderNumber", "FOrderNumber") + "FOrderNumber,";
       sql += " (case b.FIsInit when 1 then beg.FFincDate else " + by_kind("FFincDate", "FFIncDate") + " end)" +
              side.finc_date_as;
@@ -151,8 +144,9 @@ void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, cons
       const SideRow& side = ReceiptSide(options);
       sql += " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate end";
       sql += side.receipt_finc_date_as;
-      sql += " (case b.FPre when 0  then '" + Name(side.receipt_key, context) + "' when 1 then '" +
-             Name(side.advance_key, context) + "' when -1 then '" + Name("退款单", context) + "' end) FBillTypeName,";
+      const std::string& language = context.language_id;
+      sql += " (case b.FPre when 0  then '" + Label(side.receipt_key, language) + "' when 1 then '" +
+             Label(side.advance_key, language) + "' when -1 then '" + Label("退款单", language) + "' end) FBillTypeName,";
       sql += " r.FReceiveAmount,r.FReceiveAmountFor, ";
       sql += " r.FDiscountAmount,r.FDiscountAmountFor,";
       sql += " r.FReceiveName FReceiveTypeName,";

@@ -50,6 +50,7 @@ TEST(TextTest, LengthDefaultsAndCase) {
   EXPECT_EQ(SqlQuote("O'Brien"), "'O''Brien'");
   EXPECT_EQ(SqlQuote(""), "''");
   EXPECT_EQ(SqlQuoteName("a\"b"), "\"a\"\"b\"");
+  EXPECT_EQ(LiteralBody("O'Brien"), "O''Brien");
 }
 
 TEST(ComErrorTest, NumbersAndText) {
