@@ -108,6 +108,12 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+std::string_view TrimTrailingSpaces(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
+}
+
 std::string SqlQuote(std::string_view text) { return '\'' + Doubled(text, '\'') + '\''; }
 
 std::string SqlQuoteName(std::string_view name) { return '"' + Doubled(name, '"') + '"'; }

@@ -28,6 +28,9 @@ std::string ToUpperAscii(std::string_view text);
 std::string ToLowerAscii(std::string_view text);
 /// Blanks (spaces, tabs) trimmed from both ends.
 std::string_view TrimBlanks(std::string_view text);
+/// Spaces (not tabs) trimmed from the end: the padding SQL Server ignores in comparisons and
+/// truncations.
+std::string_view TrimTrailingSpaces(std::string_view text);
 
 /// A text as an SQL string literal: single quotes doubled, enclosed in single quotes.
 std::string SqlQuote(std::string_view text);
