@@ -9,7 +9,7 @@
 #include <array>
 #include <cstring>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "foundation/text.h"
 
 namespace davuz::db::sqlite {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "foundation/text.h"
 
 namespace davuz::db::sqlite {
