@@ -41,43 +41,22 @@ struct SideRow {
   const char* invoice_table;   ///< invoice headers, also the contract's way to an invoice
   const char* order_table;     ///< the orders the invoices are made from
   bool receipts_by_manner;     ///< receipts narrowed by their verification state per manner
-  const char* finc_date_as;    ///< blanks before the alias of the bills' due date
-  const char* receipt_finc_date_as;
+  const char* finc_date_as;    ///< the bills' due-date alias, with the blanks before it
+  const char* receipt_finc_date_as;  ///< the same for receipts
   const char* empty_order_no;  ///< the other bills' empty order number, with its blanks
   const char* order_no_else;   ///< the invoices' order number after the subsystem test
   const char* advance_pre;     ///< advances (and refunds) of a verification type below 4
 };
 
-constexpr SideRow kReceivableSide{.bill = 1,
-                                  .invoice = 3,
-                                  .receipt = 5,
-                                  .bill_key = "其它应收单",
-                                  .invoice_key = "销售发票",
-                                  .receipt_key = "收款单",
-                                  .advance_key = "预收单",
-                                  .invoice_table = "ICSale",
-                                  .order_table = "SEOrder",
-                                  .receipts_by_manner = true,
-                                  .finc_date_as = " FFincDate,",
-                                  .receipt_finc_date_as = ")FFincDate,",
-                                  .empty_order_no = " ''",
-                                  .order_no_else = "else ",
-                                  .advance_pre = " and b.FPre in(1,-1)"};
-constexpr SideRow kPayableSide{.bill = 2,
-                               .invoice = 4,
-                               .receipt = 6,
-                               .bill_key = "其它应付单",
-                               .invoice_key = "采购发票",
-                               .receipt_key = "付款单",
-                               .advance_key = "预付单",
-                               .invoice_table = "ICPurchase",
-                               .order_table = "POOrder",
-                               .receipts_by_manner = false,
-                               .finc_date_as = "FFincDate,",
-                               .receipt_finc_date_as = " )FFincDate,",
-                               .empty_order_no = "'' ",
-                               .order_no_else = "else  ",
-                               .advance_pre = " and b.FPre  in (1,-1)"};
+// The fields in order: codes; kind names; tables; receipts by manner; blanks of the text.
+constexpr SideRow kReceivableSide{1, 3, 5,
+                                  "其它应收单", "销售发票", "收款单", "预收单",
+                                  "ICSale", "SEOrder", true,
+                                  " FFincDate,", ")FFincDate,", " ''", "else ", " and b.FPre in(1,-1)"};
+constexpr SideRow kPayableSide{2, 4, 6,
+                               "其它应付单", "采购发票", "付款单", "预付单",
+                               "ICPurchase", "POOrder", false,
+                               "FFincDate,", " )FFincDate,", "'' ", "else  ", " and b.FPre  in (1,-1)"};
 
 const SideRow& SideOf(bool receivable) { return receivable ? kReceivableSide : kPayableSide; }
 
