@@ -201,15 +201,17 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
                     " FRemainAmount=FRemainAmount-(" + a + ")," + " FRemainAmountFor=FRemainAmountFor-(" + af + ")," +
                     kCrLf + " FStatus=FStatus | 4,FCheckType= " + manner + kCrLf + " where FID=" + contact + kCrLf;
 
-  // Opening balances and other bills take their amounts in parentheses; invoices and receive
-  // bills take the verified amounts as they come.
-  const std::string bracketed = " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+(" + a + ")," + kCrLf +
-                                " FCheckAmountFor=FCheckAmountFor+(" + af + ")," + kCrLf +
-                                " FRemainAmount=FRemainAmount-(" + a + ")," + kCrLf +
-                                " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
-  const std::string plain = " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+" + a + "," + kCrLf +
-                            " FCheckAmountFor=FCheckAmountFor+" + af + "," + kCrLf + " FRemainAmount=FRemainAmount-(" +
-                            a + ")," + kCrLf + " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
+  // Opening balances and other bills take their verified amounts in parentheses; invoices and
+  // receive bills take them as they come.
+  const auto header_amounts = [&](bool in_parentheses) {
+    const std::string check_a = in_parentheses ? "(" + a + ")" : a;
+    const std::string check_af = in_parentheses ? "(" + af + ")" : af;
+    return " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+" + check_a + "," + kCrLf +
+           " FCheckAmountFor=FCheckAmountFor+" + check_af + "," + kCrLf + " FRemainAmount=FRemainAmount-(" + a + ")," +
+           kCrLf + " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
+  };
+  const std::string bracketed = header_amounts(true);
+  const std::string plain = header_amounts(false);
   if (is_init == 1) return sql + " update t_rp_begData set " + bracketed + " where FInterID=" + bill;
   switch (BaseKind(type)) {
     case 1:
