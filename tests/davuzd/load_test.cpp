@@ -75,7 +75,7 @@ class LedgerReader {
   }
   std::vector<std::vector<Variant>> Rows(const std::string& sql) {
     RecordsetPtr rows = connection_->Execute(sql);
-    return rows->Rows();
+    return rows->Rows().ToVectors();
   }
 
  private:

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "db/trace.h"
 #include "db_test_support.h"
@@ -129,6 +130,40 @@ TEST_F(ConnectionTest, ResultsAreTypedByTheirColumns) {
   EXPECT_EQ(affected, 2);
   connection->Execute("select FID from t_Bill", affected);
   EXPECT_EQ(affected, -1);
+}
+
+// Text of every length the rows keep in their own ways (inside the cell, in the row set's
+// blocks, as a string of its own), repeated and distinct, across many rows: each reads back as
+// written, NULL stays NULL.
+TEST_F(ConnectionTest, TextOfAnyLengthReadsBackAsWrittenOnManyRows) {
+  const std::string cs = MakeDatabase("create table t_Note (FID int, FText varchar(max), FName varchar(40))");
+  auto connection = OpenConnection(cs);
+  const std::vector<std::string> texts = {"", "1234567", "12345678", "客户", "应收账款客户",
+                                          std::string(4000, 'a'), std::string(5000, 'b'), "Partner"};
+  auto name = [](size_t k) { return "Partner of the north region " + std::to_string(k); };
+  for (size_t k = 0; k <= texts.size(); ++k) {
+    const std::string text = k < texts.size() ? "'" + texts[k] + "'" : "NULL";
+    connection->Execute("insert into t_Note (FID, FText, FName) values (" + std::to_string(k) + ", " + text + ", '" +
+                        name(k) + "')");
+  }
+  for (int copy = 1; copy <= 128; copy *= 2) {
+    connection->Execute("insert into t_Note (FID, FText, FName) select FID + " + std::to_string(copy * 10) +
+                        ", FText, FName from t_Note");
+  }
+  // Every text but the NULL becomes one of its own.
+  connection->Execute("update t_Note set FText = FText + cast(FID as varchar(12))");
+  auto rs = connection->Execute("select FID, FText, FName from t_Note order by FID");
+  ASSERT_EQ(rs->RecordCount(), 256 * 9);
+  for (; !rs->IsEOF(); rs->MoveNext()) {
+    const int id = rs->Value("FID").ToLong();
+    const size_t k = static_cast<size_t>(id % 10);
+    ASSERT_EQ(rs->Value("FName").ToString(), name(k)) << id;
+    if (k == texts.size()) {
+      ASSERT_TRUE(rs->Value("FText").IsNull()) << id;
+    } else {
+      ASSERT_EQ(rs->Value("FText").ToString(), texts[k] + std::to_string(id)) << id;
+    }
+  }
 }
 
 TEST_F(ConnectionTest, BatchWithoutRowsGivesAClosedRecordset) {

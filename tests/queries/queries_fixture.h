@@ -196,7 +196,7 @@ class QueriesFixture : public LedgerFixture {
   }
 
   // Reading rows.
-  static const Variant& At(const RecordsetPtr& rs, size_t row, const std::string& column) {
+  static Variant At(const RecordsetPtr& rs, size_t row, const std::string& column) {
     const int index = rs->FieldIndex(column);
     EXPECT_GE(index, 0) << "no column " << column;
     return rs->Rows().at(row).at(static_cast<size_t>(index < 0 ? 0 : index));
