@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "db_test_support.h"
+#include "tests/db/db_test_support.h"
 #include "foundation/ado_types.h"
 #include "foundation/error_numbers.h"
 
 namespace davuz::db {
 namespace {
 
-using testing::CatchComError;
 
 class CommandTest : public testing::DbTest {
  protected:
@@ -83,19 +82,19 @@ TEST_F(CommandTest, ValuesThatDoNotFitAreRefusedAndNothingRuns) {
   auto insert = NewCommand("insert into p (c200) values (?)");
   auto parameter = Command::CreateParameter("FNote", ado::kVarChar, kParamInput, 10, Variant("01234567890"));
   insert->GetParameters().Append(parameter);
-  auto error = CatchComError([&] { insert->Execute(); });
+  auto error = davuz::test::ErrorRaisedBy([&] { insert->Execute(); });
   EXPECT_EQ(error.number(), Hr(0x80040E57));
   EXPECT_NE(error.description().find("FNote"), std::string::npos);
 
   parameter->type = ado::kInteger;
   parameter->value = Variant("abc");
-  error = CatchComError([&] { insert->Execute(); });
+  error = davuz::test::ErrorRaisedBy([&] { insert->Execute(); });
   EXPECT_EQ(error.number(), err::kTypeMismatch);
   EXPECT_NE(error.description().find("FNote"), std::string::npos);
 
   parameter->type = ado::kSmallInt;
   parameter->value = Variant(int32_t{40000});
-  EXPECT_EQ(CatchComError([&] { insert->Execute(); }).number(), err::kOverflow);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->Execute(); }).number(), err::kOverflow);
 
   EXPECT_EQ(connection_->Execute("select count(*) as n from p")->Value("n").ToLong(), 0);
 }
@@ -111,8 +110,8 @@ TEST_F(CommandTest, ParametersAreSharedAndFoundByName) {
   auto rs = connection_->Execute("select sum(c3) as total from p");
   EXPECT_EQ(rs->Value("total").ToLong(), 11);
   EXPECT_EQ(insert->GetParameters().Item(size_t{0}), parameter);
-  EXPECT_EQ(CatchComError([&] { insert->GetParameters().Item("none"); }).number(), Hr(0x800A0CC1));
-  EXPECT_EQ(CatchComError([&] { insert->GetParameters().Item(size_t{3}); }).number(), Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item("none"); }).number(), Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item(size_t{3}); }).number(), Hr(0x800A0CC1));
   insert->GetParameters().Delete(0);
   EXPECT_EQ(insert->GetParameters().Count(), 0u);
 }
@@ -127,18 +126,18 @@ TEST_F(CommandTest, SelectWithParametersAndErrors) {
 
   auto bad = NewCommand("select nothing from nowhere where c3 = ?");
   bad->GetParameters().Append(Command::CreateParameter("c3", ado::kInteger, kParamInput, 0, Variant(1)));
-  EXPECT_EQ(CatchComError([&] { bad->Execute(); }).number(), err::kDbCommandError);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { bad->Execute(); }).number(), err::kDbCommandError);
   EXPECT_EQ(connection_->Errors().size(), 1u);
 }
 
 TEST_F(CommandTest, UnsupportedShapesFailClearly) {
   auto command = Command::Create();
   command->SetCommandText("select 1 as a");
-  EXPECT_EQ(CatchComError([&] { command->Execute(); }).number(), Hr(0x800A0E7D));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->Execute(); }).number(), Hr(0x800A0E7D));
   command->SetActiveConnection(connection_);
   command->GetParameters().Append(Command::CreateParameter("out", ado::kInteger, kParamOutput));
-  EXPECT_EQ(CatchComError([&] { command->Execute(); }).number(), err::kNotImplemented);
-  EXPECT_EQ(CatchComError([&] { command->SetCommandType(4); }).number(), err::kNotImplemented);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->Execute(); }).number(), err::kNotImplemented);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->SetCommandType(4); }).number(), err::kNotImplemented);
 }
 
 TEST_F(CommandTest, CommandOpensItsOwnConnectionFromText) {

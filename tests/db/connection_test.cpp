@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "db/trace.h"
-#include "db_test_support.h"
+#include "tests/db/db_test_support.h"
 #include "foundation/ado_types.h"
 #include "foundation/error_numbers.h"
 
 namespace davuz::db {
 namespace {
 
-using testing::CatchComError;
 
 class ConnectionTest : public testing::DbTest {};
 
@@ -25,7 +24,7 @@ constexpr const char* kLedger =
 
 TEST_F(ConnectionTest, MissingFileIsRefusedUnlessCreationIsAsked) {
   auto connection = Connection::Create();
-  const auto error = CatchComError([&] { connection->Open(Cs("absent.db")); });
+  const auto error = davuz::test::ErrorRaisedBy([&] { connection->Open(Cs("absent.db")); });
   EXPECT_EQ(error.number(), err::kDbConnectFailed);
   EXPECT_NE(error.description().find("does not exist"), std::string::npos) << error.description();
   EXPECT_NE(error.description().find("absent.db"), std::string::npos);
@@ -68,7 +67,7 @@ TEST_F(ConnectionTest, BadSettingsAreRefusedWithTheirReason) {
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cs);
-    const auto error = CatchComError([&] { connection->Open(c.cs); });
+    const auto error = davuz::test::ErrorRaisedBy([&] { connection->Open(c.cs); });
     EXPECT_EQ(error.number(), err::kDbConnectFailed);
     EXPECT_NE(error.description().find(c.says), std::string::npos) << error.description();
     ASSERT_EQ(connection->Errors().size(), 1u);
@@ -82,10 +81,10 @@ TEST_F(ConnectionTest, BadSettingsAreRefusedWithTheirReason) {
 TEST_F(ConnectionTest, OpenCloseAndStateRules) {
   const std::string cs = MakeDatabase("");
   auto connection = Connection::Create();
-  EXPECT_EQ(CatchComError([&] { connection->Execute("select 1 as a"); }).number(), Hr(0x800A0E78));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Execute("select 1 as a"); }).number(), Hr(0x800A0E78));
   connection->Open(cs);
   EXPECT_EQ(connection->ConnectionString(), cs);
-  EXPECT_EQ(CatchComError([&] { connection->Open(cs); }).number(), Hr(0x800A0E79));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Open(cs); }).number(), Hr(0x800A0E79));
   connection->Close();
   connection->Close();  // closing twice is harmless
   connection->Open(cs);  // and a closed connection opens again
@@ -208,7 +207,7 @@ TEST_F(ConnectionTest, RecordsetKeepsItsConnectionAlive) {
 
 TEST_F(ConnectionTest, FailingStatementFillsErrorsAndRaises) {
   auto connection = OpenConnection(MakeDatabase(kLedger));
-  const auto error = CatchComError([&] { connection->Execute("select FID from t_NoSuchTable"); });
+  const auto error = davuz::test::ErrorRaisedBy([&] { connection->Execute("select FID from t_NoSuchTable"); });
   EXPECT_EQ(error.number(), err::kDbCommandError);
   EXPECT_EQ(error.source(), "davuz.db");
   ASSERT_EQ(connection->Errors().size(), 1u);
@@ -226,7 +225,7 @@ TEST_F(ConnectionTest, FailingStatementFillsErrorsAndRaises) {
 
 TEST_F(ConnectionTest, RaiserrorKeepsItsNativeNumberAndMessage) {
   auto connection = OpenConnection(MakeDatabase(kLedger));
-  const auto error = CatchComError([&] { connection->Execute("raiserror('ObjectExists', 16, 1)"); });
+  const auto error = davuz::test::ErrorRaisedBy([&] { connection->Execute("raiserror('ObjectExists', 16, 1)"); });
   EXPECT_EQ(error.number(), err::kDbCommandError);
   ASSERT_EQ(connection->Errors().size(), 1u);
   EXPECT_EQ(connection->Errors()[0].native_error, 50000);
@@ -249,13 +248,13 @@ TEST_F(ConnectionTest, PropertiesMakeTheComponentTakeItsSqlServerPaths) {
     SCOPED_TRACE(mask);
     EXPECT_EQ(properties.Item(mask).type(), VarType::Long);
   }
-  EXPECT_EQ(CatchComError([&] { properties.Item("No Such Property"); }).number(), Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { properties.Item("No Such Property"); }).number(), Hr(0x800A0CC1));
   EXPECT_EQ(properties.Find("No Such Property"), nullptr);
 
   connection->RefreshProperties();
   EXPECT_EQ(connection->Properties().Item("DBMS Name").ToString(), name);
   connection->Close();
-  EXPECT_EQ(CatchComError([&] { connection->RefreshProperties(); }).number(), Hr(0x800A0E78));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->RefreshProperties(); }).number(), Hr(0x800A0E78));
 }
 
 TEST_F(ConnectionTest, SettingsOfCursorAndTimeout) {
@@ -265,8 +264,8 @@ TEST_F(ConnectionTest, SettingsOfCursorAndTimeout) {
   EXPECT_EQ(connection->CursorLocation(), kUseClient);
   connection->SetCommandTimeout(0);
   EXPECT_EQ(connection->CommandTimeout(), 0);
-  EXPECT_EQ(CatchComError([&] { connection->SetCursorLocation(7); }).number(), Hr(0x800A0BB9));
-  EXPECT_EQ(CatchComError([&] { connection->SetCommandTimeout(-1); }).number(), Hr(0x800A0BB9));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->SetCursorLocation(7); }).number(), Hr(0x800A0BB9));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->SetCommandTimeout(-1); }).number(), Hr(0x800A0BB9));
 }
 
 TEST_F(ConnectionTest, TraceKeepsEachStatementAsIssuedAndTranslated) {
@@ -286,7 +285,7 @@ TEST_F(ConnectionTest, TraceKeepsEachStatementAsIssuedAndTranslated) {
   EXPECT_NE(entry.session_id, 0u);
   EXPECT_TRUE(entry.error.empty());
 
-  CatchComError([&] { connection->Execute("select FID from t_NoSuchTable"); });
+  davuz::test::ErrorRaisedBy([&] { connection->Execute("select FID from t_NoSuchTable"); });
   ASSERT_EQ(connection->Trace().size(), 2u);
   EXPECT_NE(connection->Trace()[1].issued.find("t_NoSuchTable"), std::string::npos);
   EXPECT_FALSE(connection->Trace()[1].error.empty());

@@ -12,18 +12,12 @@
 
 #include "foundation/ado_types.h"
 #include "foundation/error_numbers.h"
+#include "tests/support/error_raised_by.h"
 
 namespace davuz {
 namespace {
 
-int32_t ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ComError& e) {
-    return e.number();
-  }
-  return 0;
-}
+int32_t ErrorOf(const std::function<void()>& action) { return test::ErrorRaisedBy(action).number(); }
 
 class DisconnectedRecordset : public ::testing::Test {
  protected:

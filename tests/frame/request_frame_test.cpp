@@ -14,6 +14,7 @@
 #include "frame/error_table.h"
 #include "platform/component_registry.h"
 #include "tests/frame/frame_fixture.h"
+#include "tests/support/error_raised_by.h"
 
 namespace davuz {
 namespace {
@@ -54,22 +55,13 @@ class RequestFrameTest : public FrameDatabaseTest {
   int Rows(const std::string& name) const {
     return Scalar("select count(*) from t_SupportedProc where FProcName='" + name + "'").ToLong();
   }
-  static ComError Caught(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const ComError& e) {
-      return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return ComError(0, "", "");
-  }
 
   std::deque<ScopedRegistration> registrations_;
 };
 
 TEST_F(RequestFrameTest, QueryPassesDatabaseErrorsUnchanged) {
   auto probe = Make(kQueryProbe);
-  const ComError e = Caught([&] {
+  const ComError e = test::ErrorRaisedBy([&] {
     probe->frame.Query(Sdsn(), [&] { return probe->frame.DataSource()->Connection()->Execute("select x from t_nothing"); });
   });
   EXPECT_EQ(e.number(), err::kDbCommandError);
@@ -93,12 +85,12 @@ TEST_F(RequestFrameTest, DuplicateKeyFailsEveryFrameWithTheParsersError) {
       [&] { record->frame.RecordWriter(sdsn, kSourceSaveCheckEntry, [](db::Connection&) {}); },
       [&] { record->frame.PlainUpdate(sdsn, [](db::Connection&) {}); },
   };
-  for (const auto& call : kCalls) EXPECT_EQ(Caught(call).number(), kErrDuplicateKey);
+  for (const auto& call : kCalls) EXPECT_EQ(test::ErrorRaisedBy(call).number(), kErrDuplicateKey);
 }
 
 TEST_F(RequestFrameTest, VerificationWithoutHandlerLeavesNothingBehind) {
   auto probe = Make(kVerifyProbe);
-  const ComError e = Caught([&] {
+  const ComError e = test::ErrorRaisedBy([&] {
     probe->frame.Verification(SdsnWith("LANGUAGE=en"), [&] {
       Write(probe->frame, "written_then_failed");
       probe->frame.Raise(err::kCheckRefused, "davuzEvoro.NewBillCheck.UnDoCheck", "核销日期非法，请输入正确的日期!");
@@ -121,11 +113,11 @@ TEST_F(RequestFrameTest, VerificationHandlerReplacesSourceOrNumber) {
     Write(probe->frame, "gone");
     RaiseFixed(err::kRecordMissing, "inner", kTextRecordMissing);
   };
-  ComError e = Caught([&] { probe->frame.Verification(Sdsn(), FrameHandler{kSourceSaveCheckinfo, {}}, fail); });
+  ComError e = test::ErrorRaisedBy([&] { probe->frame.Verification(Sdsn(), FrameHandler{kSourceSaveCheckinfo, {}}, fail); });
   EXPECT_EQ(e.number(), err::kRecordMissing);
   EXPECT_EQ(e.source(), "Davuzevoro.SaveCheckinfo");
   EXPECT_EQ(e.description(), "Record Missing ");
-  e = Caught([&] {
+  e = test::ErrorRaisedBy([&] {
     probe->frame.Verification(Sdsn(), FrameHandler{kSourceNewBillCheckSave, err::kCheckRefused}, fail);
   });
   EXPECT_EQ(e.number(), err::kCheckRefused);
@@ -151,7 +143,7 @@ TEST_F(RequestFrameTest, AnsweringHandlerReturnsInsteadOfRaising) {
 TEST_F(RequestFrameTest, RecordWriterClosesItsConnectionAndRaisesWithItsSource) {
   auto probe = Make(kRecordProbe);
   std::shared_ptr<db::Connection> used;
-  const ComError e = Caught([&] {
+  const ComError e = test::ErrorRaisedBy([&] {
     probe->frame.RecordWriter(Sdsn(), kSourceSaveCheckEntry, [&](db::Connection& connection) {
       used = std::static_pointer_cast<db::Connection>(connection.shared_from_this());
       connection.Execute("insert into t_rp_NoSuchTable (FID) values (1)");
@@ -177,7 +169,7 @@ TEST_F(RequestFrameTest, RecordWriterClosesItsConnectionAndRaisesWithItsSource) 
 TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
   auto root = Make(kVerifyProbe);
   // The root fails after its record writer succeeded: both writes roll back.
-  Caught([&] {
+  test::ErrorRaisedBy([&] {
     root->frame.Verification(Sdsn(), [&] {
       Write(root->frame, "root_row");
       auto writer = root->Create(kRecordProbe);
@@ -190,7 +182,7 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
 
   // A record writer that fails dooms the transaction even when the root goes on and completes;
   // the root then reports the abort instead of success.
-  const ComError aborted = Caught([&] {
+  const ComError aborted = test::ErrorRaisedBy([&] {
     root->frame.Verification(Sdsn(), [&] {
       Write(root->frame, "root_row");
       auto writer = root->Create(kRecordProbe);
@@ -209,7 +201,7 @@ TEST_F(RequestFrameTest, PlainUpdateCastsNoVote) {
   auto probe = Make(kRecordProbe);
   probe->frame.PlainUpdate(Sdsn(), [](db::Connection& c) { c.Execute("update t_SupportedProc set FProcName=FProcName"); });
   EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::None);
-  const ComError e = Caught([&] {
+  const ComError e = test::ErrorRaisedBy([&] {
     probe->frame.PlainUpdate(Sdsn(), [](db::Connection& c) { c.Execute("update t_nothing set F=1"); });
   });
   EXPECT_EQ(e.source(), db::kErrorSource);

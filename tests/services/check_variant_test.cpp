@@ -12,19 +12,15 @@
 #include "services/check_variant.h"
 #include "services/command_text_internal.h"
 #include "services/field_desc.h"
+#include "tests/support/error_raised_by.h"
 
 namespace davuz {
 namespace {
 
 ComError CheckError(std::string_view name, Variant value, int32_t data_type, int32_t size,
                     bool required) {
-  try {
-    CheckVariant(name, value, ValueTypeOfDataType(data_type), size, required);
-  } catch (const ComError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no error for " << name;
-  return ComError(err::kInvalidCall, "", "");
+  SCOPED_TRACE(name);
+  return test::ErrorRaisedBy([&] { CheckVariant(name, value, ValueTypeOfDataType(data_type), size, required); });
 }
 
 TEST(CheckVariantTest, ValueTypesOfTheAdoTypes) {
