@@ -52,6 +52,24 @@ class LedgerFileTest : public test::LedgerTest {
     return mode;
   }
   /// The files of the test's directory other than its own ledger.
+  static int UsersOf(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(raw);
+      return -1;
+    }
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    int users = 0;
+    sqlite3_exec(
+        db.get(), "select count(*) from t_User",
+        [](void* out, int, char** values, char**) {
+          *static_cast<int*>(out) = values[0] != nullptr ? std::atoi(values[0]) : 0;
+          return 0;
+        },
+        &users, nullptr);
+    return users;
+  }
+
   std::vector<std::string> Others() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -111,6 +129,21 @@ TEST_F(LedgerFileTest, UnusablePathsAreRefusedAndLeaveNothing) {
   EXPECT_TRUE(fs::is_empty(dir_ / "sub"));
 }
 
+TEST_F(LedgerFileTest, NextBuildRemovesTheSiblingOfADeadBuildOnly) {
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = ".killed.db.init-" + std::to_string(gone) + "-1-0";
+  const std::string live = ".killed.db.init-" + std::to_string(::getppid()) + "-2-0";
+  for (const std::string& name : {dead, dead + "-wal", live, std::string(".other.db.init-") + std::to_string(gone) + "-3-0"}) {
+    std::ofstream(dir_ / name) << "half";
+  }
+  CreateLedgerDatabase((dir_ / "killed.db").string(), LedgerFileOptions{.force = true});
+  EXPECT_EQ(Others(), (std::vector<std::string>{".killed.db.init-" + std::to_string(::getppid()) + "-2-0",
+                                                ".other.db.init-" + std::to_string(gone) + "-3-0", "killed.db"}));
+}
+
 TEST_F(LedgerFileTest, KilledWhileBuildingLeavesNoFileButAWholeLedger) {
   const fs::path target = dir_ / "killed.db";
   // Kills spread over the whole build (the demo ledger takes tens of milliseconds).
@@ -130,26 +163,22 @@ TEST_F(LedgerFileTest, KilledWhileBuildingLeavesNoFileButAWholeLedger) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    const std::vector<std::string> others = Others();
-    EXPECT_TRUE(others.empty() || others == std::vector<std::string>{"killed.db"}) << ::testing::PrintToString(others);
-    if (fs::exists(target)) {
-      // Whatever is there under the name is a whole ledger.
-      EXPECT_EQ(JournalMode(target), "wal");
-      sqlite3* raw = nullptr;
-      ASSERT_EQ(sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-      std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
-      int users = 0;
-      sqlite3_exec(
-          db.get(), "select count(*) from t_User",
-          [](void* out, int, char** values, char**) {
-            *static_cast<int*>(out) = values[0] != nullptr ? std::atoi(values[0]) : 0;
-            return 0;
-          },
-          &users, nullptr);
-      EXPECT_GT(users, 0);
+    // Under the name, a whole ledger or nothing; beside it at most the hidden sibling of a build
+    // killed just before its rename, itself a whole ledger, which the next build removes.
+    for (const std::string& name : Others()) {
+      SCOPED_TRACE(name);
+      const bool sibling = name.rfind(".killed.db.init-", 0) == 0;
+      ASSERT_TRUE(name == "killed.db" || sibling);
+      if (sibling && (name.ends_with("-wal") || name.ends_with("-shm"))) {
+        continue;  // left by this test's own read of the sibling
+      }
+      EXPECT_EQ(JournalMode(dir_ / name), "wal");
+      EXPECT_GT(UsersOf(dir_ / name), 0);
     }
-    for (const std::string& name : Others()) fs::remove(dir_ / name);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(target.string() + suffix);
   }
+  CreateLedgerDatabase(target.string(), LedgerFileOptions{.force = true});
+  EXPECT_EQ(Others(), (std::vector<std::string>{"killed.db"}));
 }
 
 }  // namespace
