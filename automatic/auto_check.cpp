@@ -42,12 +42,6 @@ std::string DateBound(const Dictionary& prop, const char* key) {
   return text;
 }
 
-/// The text between the quotes of an SQL string literal: quotes doubled.
-std::string LiteralBody(std::string_view text) {
-  const std::string quoted = SqlQuote(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 /// The side's subsystem of the access check.
 int32_t SubsystemOf(bool arp) { return arp ? 103 : 112; }
 
@@ -255,24 +249,11 @@ Decision AutoCheckSplitter::Next(int32_t type, Currency remain, Currency remain_
   const Currency kept = remain.IsNegative() ? -left_ : left_;
   decision.settlement = Settlement::Partial;
   decision.check_amount = remain - kept;
-  decision.check_amount_for = Proportion(remain_for, decision.check_amount, remain);
+  decision.check_amount_for = remain_for.Share(decision.check_amount, remain);
   decision.remain_amount = kept;
-  decision.remain_amount_for = Proportion(remain_for, kept, remain);
+  decision.remain_amount_for = remain_for.Share(kept, remain);
   left_ -= magnitude;
   return decision;
-}
-
-Currency Proportion(Currency amount_for, Currency part, Currency whole) {
-  if (whole.IsZero()) return Currency{};
-  const __int128 product = static_cast<__int128>(amount_for.raw()) * part.raw();
-  const __int128 divisor = whole.raw();
-  __int128 quotient = product / divisor;
-  const __int128 rest = product % divisor;
-  // Half away from zero, as the money column rounds what it is given.
-  const __int128 abs_rest = rest < 0 ? -rest : rest;
-  const __int128 abs_divisor = divisor < 0 ? -divisor : divisor;
-  if (abs_rest * 2 >= abs_divisor) quotient += ((product < 0) != (divisor < 0)) ? -1 : 1;
-  return Currency::FromRaw(static_cast<int64_t>(quotient));
 }
 
 AutoCheckSelection ReadAutoCheckSelection(const Dictionary& prop, std::string_view language_id) {

@@ -93,11 +93,6 @@ std::string SelectList(CandidatePart part) {
   return sql + kLine;
 }
 
-std::string LiteralBody(std::string_view text) {
-  const std::string quoted = SqlQuote(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 std::string TextOf(const Dictionary& prop, const char* key) {
   const Variant value = prop.Value(key);
   return value.IsNull() || value.IsEmpty() ? std::string() : value.ToString();

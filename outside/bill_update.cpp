@@ -14,6 +14,7 @@
 #include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
 #include "foundation/recordset.h"
+#include "foundation/text.h"
 #include "foundation/variant.h"
 #include "frame/cparse.h"
 #include "platform/call_scope.h"
@@ -63,14 +64,7 @@ std::string Literal(const Variant& value) {
     case VarType::Null: return "NULL";
     case VarType::Boolean: return value.ToBool() ? "1" : "0";
     case VarType::Date: return "'" + value.ToDate().ToDateTimeString() + "'";
-    case VarType::String: {
-      std::string quoted = "'";
-      for (char ch : value.get<std::string>()) {
-        quoted += ch;
-        if (ch == '\'') quoted += '\'';
-      }
-      return quoted + "'";
-    }
+    case VarType::String: return SqlQuote(value.get<std::string>());
     case VarType::Object: throw ComError(err::kTypeMismatch, kSource, "Type mismatch");
     default: return value.ToString();
   }

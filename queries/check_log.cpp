@@ -8,6 +8,7 @@
 
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/text.h"
 #include "foundation/vector.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"

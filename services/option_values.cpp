@@ -89,11 +89,6 @@ std::string TextValue(const Variant& value) {
   return value.ToString();
 }
 
-std::string LiteralBody(std::string_view text) {
-  const std::string quoted = SqlQuote(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 std::string Label(std::string_view key, std::string_view language_id) {
   return LiteralBody(LoadLangString(key, language_id));
 }

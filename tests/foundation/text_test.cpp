@@ -47,8 +47,11 @@ TEST(TextTest, LengthDefaultsAndCase) {
   EXPECT_EQ(ToLowerAscii("FBill_ID9"), "fbill_id9");
   EXPECT_EQ(TrimBlanks(" \tab c\t "), "ab c");
   EXPECT_EQ(TrimBlanks("   "), "");
+  EXPECT_EQ(TrimTrailingSpaces(" a \t  "), " a \t");
   EXPECT_EQ(SqlQuote("O'Brien"), "'O''Brien'");
   EXPECT_EQ(SqlQuote(""), "''");
+  EXPECT_EQ(SqlQuoteName("a\"b"), "\"a\"\"b\"");
+  EXPECT_EQ(LiteralBody("O'Brien"), "O''Brien");
 }
 
 TEST(ComErrorTest, NumbersAndText) {
