@@ -153,8 +153,8 @@ void Baseline(const std::string& path, int partner) {
   // default bill updater's side and plans of each invoice.
   Prepared reread(db.get(), "select FRemainAmount from t_rp_contact where FID=?");
   Prepared side(db.get(), "select FRP from t_RP_Contact where FID=?");
-  Prepared plans(db.get(), "select FID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from t_rp_Plan_Ar "
-                           "where FOrgID=?");
+  Prepared plans(db.get(), "select FID,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from t_rp_Plan_Ar where "
+                           "FOrgID=? order by FDate,FID");
   automatic::AutoCheckSplitter splitter(net);
   for (const Row& row : rows) {
     reread.Int(row.id).Run();

@@ -2,21 +2,16 @@
 // ledger row, and the bills a verification makes are inserted with their lines and ledger rows.
 #include "outside/bill_update.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
 #include "foundation/text.h"
-#include "foundation/variant.h"
-#include "frame/cparse.h"
+#include "foundation/vocabulary.h"
+#include "ledger/codes.h"
 #include "platform/call_scope.h"
 
 namespace davuz::outside {
@@ -60,12 +55,12 @@ const std::vector<std::string> kContactColumns = {
 /// 'yyyy-mm-dd hh:nn:ss', Booleans 1 or 0, numbers as decimal text, nothing as NULL.
 std::string Literal(const Variant& value) {
   switch (value.type()) {
-    case VarType::Empty:
-    case VarType::Null: return "NULL";
-    case VarType::Boolean: return value.ToBool() ? "1" : "0";
-    case VarType::Date: return "'" + value.ToDate().ToDateTimeString() + "'";
-    case VarType::String: return SqlQuote(value.get<std::string>());
-    case VarType::Object: throw ComError(err::kTypeMismatch, kSource, "Type mismatch");
+    case foundation::VarType::Empty:
+    case foundation::VarType::Null: return "NULL";
+    case foundation::VarType::Boolean: return value.ToBool() ? "1" : "0";
+    case foundation::VarType::Date: return "'" + value.ToDate().ToDateTimeString() + "'";
+    case foundation::VarType::String: return foundation::SqlQuote(value.get<std::string>());
+    case foundation::VarType::Object: throw ComError(foundation::err::kTypeMismatch, kSource, "Type mismatch");
     default: return value.ToString();
   }
 }
@@ -86,7 +81,7 @@ std::string InsertText(const std::string& table, const std::vector<std::string>&
   };
   for (const std::string& column : allowed) {
     bool overridden = false;
-    for (const auto& pair : fixed) overridden = overridden || EqualsNoCase(pair.first, column);
+    for (const auto& pair : fixed) overridden = overridden || foundation::EqualsNoCase(pair.first, column);
     if (!overridden && values.Lookup(column)) add(column, Literal(values.Value(column)));
   }
   for (const auto& pair : fixed) add(pair.first, pair.second);
@@ -100,14 +95,12 @@ std::string LiteralOr(const Dictionary& values, const char* key, const char* fal
 
 class TableBillUpdater final : public BillUpdateService {
  public:
-  void UpdateRPDetail(std::string_view props, DictionaryPtr& row) override {
-    MovePlans(props, row, true);
-  }
-  void UnUpdateRPDetail(std::string_view props, DictionaryPtr& row) override {
+  void UpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override { MovePlans(props, row, true); }
+  void UnUpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override {
     MovePlans(props, row, false);
   }
 
-  int32_t SaveRPBill(std::string_view props, DictionaryPtr& head, VectorPtr& lines) override {
+  int32_t SaveRPBill(std::string_view props, foundation::DictionaryPtr& head, foundation::VectorPtr& lines) override {
     platform::CallScope scope(*this);
     const Dictionary& bill = Require(head);
     db::ConnectionPtr connection = Open(props);
@@ -117,7 +110,7 @@ class TableBillUpdater final : public BillUpdateService {
     const int32_t bill_id = LastIdentity(*connection);
     if (lines) {
       int32_t entry = 0;
-      for (const DictionaryPtr& line : *lines) {
+      for (const foundation::DictionaryPtr& line : *lines) {
         ++entry;
         if (!line) continue;
         connection->Execute(InsertText(
@@ -145,7 +138,8 @@ class TableBillUpdater final : public BillUpdateService {
     return bill_id;
   }
 
-  int32_t SaveReceiveBillCheck(std::string_view props, DictionaryPtr& head, ObjectPtr&) override {
+  int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head,
+                               foundation::ObjectPtr&) override {
     platform::CallScope scope(*this);
     const Dictionary& bill = Require(head);
     db::ConnectionPtr connection = Open(props);
@@ -161,12 +155,12 @@ class TableBillUpdater final : public BillUpdateService {
     return bill_id;
   }
 
-  void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, VectorPtr& lines) override {
+  void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, foundation::VectorPtr& lines) override {
     platform::CallScope scope(*this);
     db::ConnectionPtr connection = Open(props);
     if (lines) {
       int32_t index = 0;
-      for (const DictionaryPtr& line : *lines) {
+      for (const foundation::DictionaryPtr& line : *lines) {
         ++index;
         if (!line) continue;
         connection->Execute(InsertText(
@@ -180,13 +174,13 @@ class TableBillUpdater final : public BillUpdateService {
   }
 
  private:
-  static const Dictionary& Require(const DictionaryPtr& dictionary) {
-    if (!dictionary) throw ComError(err::kInvalidCall, kSource, "Invalid procedure call or argument");
+  static const Dictionary& Require(const foundation::DictionaryPtr& dictionary) {
+    if (!dictionary) throw ComError(foundation::err::kInvalidCall, kSource, "Invalid procedure call or argument");
     return *dictionary;
   }
 
   db::ConnectionPtr Open(std::string_view props) const {
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(props);
     db::ConnectionPtr connection = db::Connection::Create();
     connection->Open(parse.ConStr(), GetObjectContext()->transaction().get());
@@ -194,9 +188,9 @@ class TableBillUpdater final : public BillUpdateService {
   }
 
   static int32_t LastIdentity(db::Connection& connection) {
-    RecordsetPtr rs = connection.Execute("select @@IDENTITY as FID");
+    foundation::RecordsetPtr rs = connection.Execute("select @@IDENTITY as FID");
     if (!rs->IsOpen() || rs->IsEOF() || rs->Value(0).IsNull()) {
-      throw ComError(err::kRecordMissing, kSource, "Record Missing ");
+      throw ComError(foundation::err::kRecordMissing, kSource, "Record Missing ");
     }
     return rs->Value(0).ToLong();
   }
@@ -215,38 +209,19 @@ class TableBillUpdater final : public BillUpdateService {
   /// receivables is not the document's, and an undo row carries none; it only stands in when
   /// the ledger row is gone. Empty when neither says.
   static std::optional<bool> PlanSide(db::Connection& connection, const Dictionary& values, int32_t contact) {
-    RecordsetPtr ledger = connection.Execute("select FRP from t_RP_Contact where FID=" + std::to_string(contact));
+    foundation::RecordsetPtr ledger =
+        connection.Execute("select FRP from t_RP_Contact where FID=" + std::to_string(contact));
     if (ledger->IsOpen() && !ledger->IsEOF() && !ledger->Value(0).IsNull()) return ledger->Value(0).ToLong() == 1;
-    if (values.Lookup("FRP") && !values.Value("FRP").IsNull()) return values.Value("FRP").ToLong() == 1;
+    if (values.Lookup("FRP") && !values.Value("FRP").IsNull())
+      return values.Value("FRP").ToLong() == ledger::RpReceivable;
     return std::nullopt;
-  }
-
-  /// The rows of `plans` by FDate, then FID (no date first), latest first when not `earliest_first`.
-  /// A ledger row has few plans: they are put in order here rather than by the query, whose
-  /// text then stays one statement for every ledger row.
-  static std::vector<size_t> InDateOrder(const Recordset& plans, bool earliest_first) {
-    std::vector<size_t> rows;
-    if (!plans.IsOpen()) return rows;
-    const size_t date_at = static_cast<size_t>(plans.FieldIndex("FDate"));
-    const size_t id_at = static_cast<size_t>(plans.FieldIndex("FID"));
-    using Key = std::tuple<bool, DateTime, int32_t>;
-    std::vector<Key> keys;
-    for (size_t row = 0; row < plans.Rows().size(); ++row) {
-      const Variant date = plans.Rows()[row][date_at];
-      const bool dated = !date.IsNull() && !date.IsEmpty();
-      keys.emplace_back(dated, dated ? date.ToDate() : DateTime{}, plans.Rows()[row][id_at].ToLong());
-      rows.push_back(row);
-    }
-    std::sort(rows.begin(), rows.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    if (!earliest_first) std::reverse(rows.begin(), rows.end());
-    return rows;
   }
 
   /// The plans of the row's ledger row take (`apply`) or give back the verified amounts: the
   /// earliest plans first when taking, the latest first when giving back, each plan at most to
   /// its whole amount; what no plan can take stays with the last one visited. Receivable ledger
   /// rows keep collection plans (t_rp_Plan_Ar), payable ones payment plans (t_rp_Plan_Ap).
-  void MovePlans(std::string_view props, const DictionaryPtr& row, bool apply) {
+  void MovePlans(std::string_view props, const foundation::DictionaryPtr& row, bool apply) {
     platform::CallScope scope(*this);
     const Dictionary& values = Require(row);
     const int32_t contact = values.Value("FContactID").ToLong();
@@ -260,22 +235,16 @@ class TableBillUpdater final : public BillUpdateService {
       return;
     }
     const std::string table = *receivable ? "t_rp_Plan_Ar" : "t_rp_Plan_Ap";
-    RecordsetPtr plans = connection->Execute("select FID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor "
-                                             "from " + table + " where FOrgID=" + std::to_string(contact));
-    const std::vector<size_t> rows = InDateOrder(*plans, apply);
-    const int amount_at = plans->FieldIndex("FAmount");
-    const int amount_for_at = plans->FieldIndex("FAmountFor");
-    const int remain_at = plans->FieldIndex("FRemainAmount");
-    const int remain_for_at = plans->FieldIndex("FRemainAmountFor");
-    const int id_at = plans->FieldIndex("FID");
-    const size_t count = rows.size();
-    for (size_t plan_idx = 0; plan_idx < count && (!left.IsZero() || !left_for.IsZero()); ++plan_idx) {
-      const RecordsetRows::Row plan = plans->Rows()[rows[plan_idx]];
+    foundation::RecordsetPtr plans = connection->Execute(
+        "select FID,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from " + table +
+        " where FOrgID=" + std::to_string(contact) + (apply ? " order by FDate,FID" : " order by FDate desc,FID desc"));
+    const int count = plans->IsOpen() ? plans->RecordCount() : 0;
+    for (int plan_idx = 0; plan_idx < count && (!left.IsZero() || !left_for.IsZero()); ++plan_idx) {
       const bool last = plan_idx + 1 == count;
       // Room of the plan: what remains when taking, what was taken when giving back.
-      auto room = [&](int amount, int remain) {
-        const Currency whole = plan[static_cast<size_t>(amount)].ToCurrency();
-        const Currency remaining = plan[static_cast<size_t>(remain)].ToCurrency();
+      auto room = [&](const char* amount, const char* remain) {
+        const Currency whole = plans->Value(amount).ToCurrency();
+        const Currency remaining = plans->Value(remain).ToCurrency();
         return apply ? remaining : whole - remaining;
       };
       auto share = [&](Currency& rest, Currency space) -> Currency {
@@ -289,14 +258,15 @@ class TableBillUpdater final : public BillUpdateService {
         rest -= space;
         return space;
       };
-      const Currency take = share(left, room(amount_at, remain_at));
-      const Currency take_for = share(left_for, room(amount_for_at, remain_for_at));
+      const Currency take = share(left, room("FAmount", "FRemainAmount"));
+      const Currency take_for = share(left_for, room("FAmountFor", "FRemainAmountFor"));
       const std::string op = apply ? "-" : "+";
       if (!take.IsZero() || !take_for.IsZero()) {
         connection->Execute("update " + table + " set FRemainAmount=FRemainAmount" + op + "(" + take.ToString() +
                             "),FRemainAmountFor=FRemainAmountFor" + op + "(" + take_for.ToString() +
-                            ") where FID=" + plan[static_cast<size_t>(id_at)].ToString());
+                            ") where FID=" + plans->Value("FID").ToString());
       }
+      plans->MoveNext();
     }
     connection->Close();
     GetObjectContext()->SetComplete();
