@@ -48,9 +48,6 @@ std::string LiteralBody(std::string_view text) {
   return quoted.substr(1, quoted.size() - 2);
 }
 
-/// The side's subsystem of the access check.
-int32_t SubsystemOf(bool arp) { return arp ? 103 : 112; }
-
 /// The option that lets only audited documents be verified.
 bool AuditedOnly(CDataSource& data_source, bool arp) {
   const std::string value =
@@ -187,7 +184,7 @@ class AutoCheckBase {
       record->Set(key, candidate.Value(key));
     }
     record->Set("FCustomer", Variant(selection_.customer));
-    record->Set("FExplanation", Variant(kAutoCheckExplanation));
+    record->Set("FExplanation", Variant(ledger::ExplanationAutomatic));
     record->Set("FRP", Variant(static_cast<int16_t>(ledger::RpOfSide(arp_))));
     record->Set("FTransfer", Variant(int16_t{0}));
     // By document, as the document's own FCheckType says: the log lists records of manner 1.
@@ -330,7 +327,8 @@ AutoCheckOutcome AutoCheck(RequestFrame& frame, std::string_view sdsn, bool arp,
   return frame.Verification(sdsn, [&] {
     CDataSource& data_source = *frame.DataSource();
     const std::string language = frame.LanguageID();
-    CheckFunctionRight(data_source, SubsystemOf(arp), 2, kAutoCheckRightMask, kAutoCheckRightOperation);
+    CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightSettlement,
+                     kAutoCheckRightOperation);
     const AutoCheckSelection selection = ReadAutoCheckSelection(prop ? *prop : *Dictionary::Create(), language);
     const bool audited_only = AuditedOnly(data_source, arp);
     db::ConnectionPtr connection = data_source.Connection();
@@ -357,7 +355,8 @@ bool AutoCheckPlan::VerifiesAnything() const {
 
 AutoCheckPlan PlanAutoCheck(CDataSource& data_source, std::string_view language_id, bool arp, const Dictionary& prop,
                             std::string_view strFilter) {
-  CheckFunctionRight(data_source, SubsystemOf(arp), 2, kAutoCheckRightMask, kAutoCheckRightOperation);
+  CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightSettlement,
+                     kAutoCheckRightOperation);
   const AutoCheckSelection selection = ReadAutoCheckSelection(prop, language_id);
   const bool audited_only = AuditedOnly(data_source, arp);
   db::ConnectionPtr connection = data_source.Connection();

@@ -23,11 +23,6 @@ namespace davuz::automatic {
 inline constexpr const char* kSourceNewBillCheck = "davuzEvoro.NewBillCheck";
 /// Source of the errors of the settling step.
 inline constexpr const char* kSourceDoAutoCheckBase = "davuzEvoro.NewBillCheck.DoAutoCheckBase";
-/// The explanation of every automatic verification record. It is stored as this text in
-/// every language: the verification log tells automatic verifications apart by it.
-inline constexpr const char* kAutoCheckExplanation = "自动核销";
-/// The right AutoCheck needs: receipt settlement on the side's subsystem.
-inline constexpr int32_t kAutoCheckRightMask = 0x100000;
 /// Operation named in a refused access check.
 inline constexpr const char* kAutoCheckRightOperation = "NewBillCheck.SaveCheck";
 

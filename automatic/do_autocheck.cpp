@@ -18,6 +18,7 @@
 #include "frame/data_source.h"
 #include "frame/localization.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "outside/amount_settlement.h"
 #include "platform/component_registry.h"
 #include "services/system_profile.h"
@@ -71,7 +72,7 @@ class RowAllocation {
   const DictionaryPtr& MissingPartner() const { return missing_partner_; }
 
   DictionaryPtr Run() {
-    const bool arp = prop_.Value("FRP").ToLong() == 1;
+    const bool arp = prop_.Value("FRP").ToLong() == ledger::RpReceivable;
     const int32_t partner = prop_.Value("CustomerID").ToLong();
     CDataSource& data_source = *frame_.DataSource();
     connection_ = data_source.UnCommittedConnection();
@@ -191,7 +192,7 @@ class RowAllocation {
       }
       record->Set("FCustomer", Variant(partner));
       // The ledger's mark of an automatic verification, in every language (the log filters on it).
-      record->Set("FExplanation", Variant(kAutoCheckExplanation));
+      record->Set("FExplanation", Variant(ledger::ExplanationAutomatic));
       record->Set("FRP", prop_.Value("FRP"));
       if (const std::optional<int16_t> transfer = TransferOf(check_type)) record->Set("FTransfer", Variant(*transfer));
       record->Set("FCheckAmount", Variant(amount));

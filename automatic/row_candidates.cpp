@@ -7,6 +7,7 @@
 #include "automatic/automatic_internal.h"
 #include "foundation/ado_types.h"
 #include "foundation/text.h"
+#include "ledger/codes.h"
 
 namespace davuz::automatic {
 namespace {
@@ -102,7 +103,7 @@ std::string TextOf(const Dictionary& prop, const char* key) {
   return value.IsNull() || value.IsEmpty() ? std::string() : value.ToString();
 }
 
-bool IsReceivable(const Dictionary& prop) { return prop.Value("FRP").ToLong() == 1; }
+bool IsReceivable(const Dictionary& prop) { return prop.Value("FRP").ToLong() == ledger::RpReceivable; }
 
 std::string OpeningFrom() {
   return std::string(" from t_rp_begDataEntry c") + kLine + " join t_rp_begData a on c.FInterID=a.FInterID" + kLine +
@@ -155,7 +156,8 @@ std::string Part(const Dictionary& prop, CandidatePart part, bool audited_only) 
              " left join t_item i on a.FCustomer=i.FItemID" + kLine +
              " left join t_item ii on a.FDepartment=ii.FItemID" + kLine +
              " left join t_item iii on a.FEmployee=iii.FItemID" + kLine + " where b.FType not in(8,9)  and b.FRP=" + r +
-             kLine + (prop.Value("FCheckType").ToLong() == 0 ? " and b.FPre in(0,-1)" : " and b.FPre in(-1,1)");
+             kLine +
+             (prop.Value("FCheckType").ToLong() == ledger::KindSettlement ? " and b.FPre in(0,-1)" : " and b.FPre in(-1,1)");
       break;
     case CandidatePart::OpeningBalanceReceipt:
       sql += OpeningFrom() + " where b.FType  in(5,15,6,16) and b.FRP=" + r;
@@ -235,7 +237,7 @@ std::string DebitCandidateSql(const Dictionary& prop, bool audited_only) {
 
 std::string SettlementCandidateSql(const Dictionary& prop, bool audited_only) {
   std::string sql = Part(prop, CandidatePart::Receipt, audited_only);
-  if (prop.Value("FCheckType").ToLong() == 1) {
+  if (prop.Value("FCheckType").ToLong() == ledger::KindAdvanceAgainstDocument) {
     sql += kUnion + Part(prop, CandidatePart::OpeningBalanceReceipt, audited_only);
   }
   return sql + kOldestFirst;

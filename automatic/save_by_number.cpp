@@ -15,6 +15,7 @@
 #include "frame/error_table.h"
 #include "frame/localization.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "outside/bill_update.h"
 #include "records/check_info_writer.h"
 #include "verification/update_credit.h"
@@ -179,7 +180,8 @@ class SaveByNumber {
     }
 
     if (!update) {
-      WriteCheckLog(frame_.Context(), sdsn_, CheckLogFunction(arp_), Localized("核销序号：") + Num(check_id));
+      WriteCheckLog(frame_.Context(), sdsn_, ledger::LogFunctionOfSide(arp_),
+                    Localized("核销序号：") + Num(check_id));
       verification::UpdateCredit(frame_.Context(), sdsn_, check_id, 1);
     }
     connection_->Close();
@@ -365,7 +367,7 @@ VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const s
     record->Set("FCheckType", Variant(check_type));
     record->Set("FCheckManer", base.GetValue("FCheckManer", Variant(int32_t{3})));
     record->Set("FBCheckFor", Variant(true));
-    record->Set("FExplanation", Variant(LoadLangString("按关联关系核销", language_id)));
+    record->Set("FExplanation", Variant(LoadLangString(ledger::ExplanationByAssociation, language_id)));
     if (check_type == 0 || check_type == 1) {
       record->Set("FTransfer", Variant(static_cast<int16_t>(check_type)));
       record->Set("FOpposite", Variant(int16_t{0}));

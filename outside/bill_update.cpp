@@ -13,6 +13,7 @@
 #include "foundation/recordset.h"
 #include "foundation/variant.h"
 #include "frame/cparse.h"
+#include "ledger/codes.h"
 #include "platform/call_scope.h"
 
 namespace davuz::outside {
@@ -220,7 +221,7 @@ class TableBillUpdater final : public BillUpdateService {
   static std::optional<bool> PlanSide(db::Connection& connection, const Dictionary& values, int32_t contact) {
     RecordsetPtr ledger = connection.Execute("select FRP from t_RP_Contact where FID=" + std::to_string(contact));
     if (ledger->IsOpen() && !ledger->IsEOF() && !ledger->Value(0).IsNull()) return ledger->Value(0).ToLong() == 1;
-    if (values.Lookup("FRP") && !values.Value("FRP").IsNull()) return values.Value("FRP").ToLong() == 1;
+    if (values.Lookup("FRP") && !values.Value("FRP").IsNull()) return values.Value("FRP").ToLong() == ledger::RpReceivable;
     return std::nullopt;
   }
 

@@ -8,6 +8,7 @@
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "frame/cparse.h"
+#include "ledger/codes.h"
 #include "platform/call_scope.h"
 
 namespace davuz::outside {
@@ -26,7 +27,7 @@ class StatusBitAuditor final : public RpAuditService {
     connection.Open(parse.ConStr(), GetObjectContext()->transaction().get());
     const std::string id = std::to_string(bill_id);
     // Receive-side bills are ledger rows of kinds 5 and 6 by FBillID; other bills by FRPBillID.
-    const bool receive_family = bill_type == kReceiveBillFamily;
+    const bool receive_family = bill_type == ledger::AuditFamilyReceiveBill;
     const std::string bill_table = receive_family ? "t_rp_NewReceiveBill" : "t_rp_ARPBill";
     const std::string contact_where = receive_family ? " where FBillID=" + id + " and FType in (5,6,15,16)"
                                                      : " where FRPBillID=" + id + " and FType in (1,2,11,12)";

@@ -13,8 +13,6 @@ namespace davuz::outside {
 
 /// ProgID of the auditor.
 inline constexpr const char* kRpAuditProgId = "ziredOzed.RPAudit";
-/// Bill family of receipt-side and payment-side bills (t_rp_NewReceiveBill).
-inline constexpr int16_t kReceiveBillFamily = 7;
 
 /// The arguments of CheckBill that the verification passes by name or leaves out.
 struct CheckBillOptions {

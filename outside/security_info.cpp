@@ -11,6 +11,7 @@
 #include "foundation/com_error.h"
 #include "foundation/text.h"
 #include "frame/cparse.h"
+#include "ledger/codes.h"
 
 namespace davuz::outside {
 namespace {
@@ -131,11 +132,15 @@ std::string RightName(int32_t mask) {
     const char* words;
   };
   static constexpr Named kNames[] = {
-      {0x100000, "verification of type 0"},  {0x200000, "verification of type 1"},
-      {0x400000, "verification of type 2"},  {0x800000, "undo of a verification"},
-      {0x1000000, "viewing verifications"},  {0x2000000, "verification of type 3"},
-      {0x4000000, "verification of type 4"}, {0x8000000, "verification of type 5"},
-      {0x10000000, "verification of type 6"},
+      {ledger::RightSettlement, "verification of type 0"},
+      {ledger::RightAdvanceAgainstDocument, "verification of type 1"},
+      {ledger::RightReceivableAgainstPayable, "verification of type 2"},
+      {ledger::RightUndo, "undo of a verification"},
+      {ledger::RightViewLog, "viewing verifications"},
+      {ledger::RightTransferDocument, "verification of type 3"},
+      {ledger::RightTransferAdvance, "verification of type 4"},
+      {ledger::RightAdvanceAgainstAdvance, "verification of type 5"},
+      {ledger::RightReceiptAgainstPayment, "verification of type 6"},
   };
   uint32_t rest = static_cast<uint32_t>(mask);
   std::vector<std::string> parts;

@@ -6,6 +6,7 @@
 #include "foundation/text.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "services/option_values.h"
 #include "services/rights.h"
 #include "services/statement_guard.h"
@@ -14,8 +15,6 @@
 
 namespace davuz::queries {
 namespace {
-
-constexpr int32_t kViewRightMask = 0x1000000;
 
 std::string Quoted(std::string_view key, std::string_view language_id) { return "'" + Label(key, language_id) + "'"; }
 
@@ -98,7 +97,7 @@ std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::s
     if (const int64_t id = IdValue(options, "CheckerID", 0, source); id != 0) {
       sql += " and k.FChecker=" + std::to_string(id);
     }
-    const std::string automatic = Quoted("自动核销", context.language_id);
+    const std::string automatic = Quoted(ledger::ExplanationAutomatic, context.language_id);
     switch (IdValue(options, "CheckType", 8, source)) {
       case 0:
         sql += " and k.FExplanation<>" + automatic + "  and k.FTransfer=0  and k.FARToAR=0  and k.FPreToPre<>1 ";
@@ -153,9 +152,10 @@ CheckListContext ContextOf(RequestFrame& frame, bool arp, const DictionaryPtr& p
   CheckListContext context;
   context.language_id = frame.LanguageID();
   // Partners, departments and employees the user may see, as joins on the ledger row d.
-  context.rights_joins = GetItemRightFilter(data_source, -1, "d", false, 0, true) +
-                         GetItemRightFilter(data_source, 2, "d", false, 0, true) +
-                         GetItemRightFilter(data_source, 3, "d", false, 0, true);
+  context.rights_joins =
+      GetItemRightFilter(data_source, ledger::ItemClassPartnersOfSubsystem, "d", false, 0, true) +
+      GetItemRightFilter(data_source, ledger::ItemClassDepartment, "d", false, 0, true) +
+      GetItemRightFilter(data_source, ledger::ItemClassEmployee, "d", false, 0, true);
   if (prop) {
     if (IdValue(*prop, "CheckType", 8, kSourceGetList) == 5) context.extended_sub = IsExtendedArApSub(data_source);
     if (IdValue(*prop, "FMakePreVoucher", 0, kSourceGetList) == 1) {
@@ -173,7 +173,8 @@ RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, bool arp, const
                      const std::string& strFilter, const std::string& strSort) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
     CDataSource& data_source = *frame.DataSource();
-    CheckFunctionRight(data_source, arp ? 103 : 112, 2, kViewRightMask, "CheckInfos.GetList");
+    CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightViewLog,
+                       "CheckInfos.GetList");
     const CheckListContext context = ContextOf(frame, arp, prop);
     const std::string sql =
         CheckListSelect() + GetCheckListFilter(arp, prop, strFilter, context) + CheckListOrder(strSort);

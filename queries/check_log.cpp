@@ -11,17 +11,13 @@
 #include "foundation/vector.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "queries/log_access_internal.h"
 #include "services/option_values.h"
 #include "services/rights.h"
 
 namespace davuz::queries {
 namespace {
-
-constexpr int32_t kViewRightMask = 0x1000000;
-
-/// The explanation automatic verification writes on its records (never localized here).
-constexpr const char* kAutoCheckExplanation = "自动核销";
 
 // ---- #TmpCheckInfo ------------------------------------------------------------------------
 
@@ -242,24 +238,24 @@ std::string NumberUpdate(std::string_view lang) {
 
 //   Update a set a.FCheckType=(case a.FRP when 1 then (case a.FCheckTypeID ...) when 0 then (...) end)
 std::string CheckTypeUpdate(std::string_view lang) {
-  static constexpr const char* kReceivable[] = {"到款结算",   "预收款冲应收款", "应收款冲应付款", "应收款转销",
-                                                "预收款转销", "预收款冲预付款", "收款冲付款"};
-  static constexpr const char* kPayable[] = {"付款结算",   "预付款冲应付款", "应付款冲应收款", "应付款转销",
-                                             "预付款转销", "预付款冲预收款", "付款冲收款"};
-  auto by_kind = [&](const char* const(&names)[7]) {
+  auto by_kind = [&](const auto& names) {
     std::string sql = "(case a.FCheckTypeID";
-    for (int kind = 0; kind < 7; ++kind) sql += " when " + std::to_string(kind) + " then " + Quoted(names[kind], lang);
+    for (std::size_t kind = 0; kind < names.size(); ++kind) {
+      sql += " when " + std::to_string(kind) + " then " + Quoted(names[kind], lang);
+    }
     return sql + " end)";
   };
-  return "Update a\n set a.FCheckType=(case a.FRP when 1 then" + by_kind(kReceivable) + "\n when 0 then" +
-         by_kind(kPayable) + " end)";
+  return "Update a\n set a.FCheckType=(case a.FRP when 1 then" + by_kind(ledger::KindNamesReceivable) +
+         "\n when 0 then" + by_kind(ledger::KindNamesPayable) + " end)";
 }
 
 //   Update a set a.FCheckManer=(case when a.FCheckTypeID<=2 then (case a.FCheckManerID ...) Else '单据' end)
 std::string MannerUpdate(std::string_view lang) {
   return "Update a\nset a.FCheckManer=(case  when a.FCheckTypeID<=2 then(case a.FCheckManerID when 1 then " +
-         Quoted("单据", lang) + " when 2 then  " + Quoted("存货数量", lang) + " when 3 then  " +
-         Quoted("关联关系", lang) + " end) Else  " + Quoted("单据", lang) + " end)";
+         Quoted(ledger::MannerNames[ledger::MannerByDocument], lang) + " when 2 then  " +
+         Quoted(ledger::MannerNames[ledger::MannerByItemQuantity], lang) + " when 3 then  " +
+         Quoted(ledger::MannerNames[ledger::MannerByAssociation], lang) + " end) Else  " +
+         Quoted(ledger::MannerNames[ledger::MannerByDocument], lang) + " end)";
 }
 
 // The two sides of the log: on a receivable log the receivable documents' amounts stand in
@@ -370,7 +366,7 @@ std::string GetCheckLogFilter(bool arp, const Dictionary& prop, const LogAccess&
   sql += GetBillNumberFilter(prop);
   if (access.need_access) sql += " and " + access.where;
 
-  const std::string automatic = std::string("'") + kAutoCheckExplanation + "'";
+  const std::string automatic = "'" + std::string(ledger::ExplanationAutomatic) + "'";
   switch (IdValue(prop, "CheckType", 8, source)) {
     case 0:
       sql += " and a.FExplanation<>" + automatic + " and a.FTransfer=0  and a.FARToAR=0  and a.FPreToPre<>1 ";
@@ -470,8 +466,8 @@ std::vector<std::pair<int32_t, int32_t>> LabelWindows(int32_t limit) {
 }
 
 std::string TotalsRowSql(std::string_view language_id) {
-  return " insert into #TmpCheckInfo(FSortID,FCustomerName,FCheckID) values(-100," + Quoted("合计", language_id) +
-         ",null)";
+  return " insert into #TmpCheckInfo(FSortID,FCustomerName,FCheckID) values(" + std::to_string(kTotalsRowSort) +
+         "," + Quoted("合计", language_id) + ",null)";
 }
 
 std::string TotalsUpdateSql() {
@@ -479,7 +475,8 @@ std::string TotalsUpdateSql() {
          " a.FCheckAmount1=(select sum(FCheckAmount1) from  #TmpCheckInfo),"
          " a.FCheckAmountFor2=(select sum(FCheckAmountFor2) from  #TmpCheckInfo),"
          " a.FCheckAmount2=(select sum(FCheckAmount2) from  #TmpCheckInfo)"
-         " from #TmpCheckInfo a where a.FSortID=-100";
+         " from #TmpCheckInfo a where a.FSortID=" +
+         std::to_string(kTotalsRowSort);
 }
 
 void LabelCheckLog(db::Connection& connection, std::string_view language_id) {
@@ -497,7 +494,8 @@ RecordsetPtr GetCheckInfoList(RequestFrame& frame, std::string_view sdsn, bool a
                               const std::string&, const std::string&) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
     CDataSource& data_source = *frame.DataSource();
-    CheckFunctionRight(data_source, arp ? 103 : 112, 2, kViewRightMask, "CheckInfos.GetList");
+    CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightViewLog,
+                       "CheckInfos.GetList");
     const DictionaryPtr options = prop ? prop : Dictionary::Create();
     // Bad options are refused before anything reaches the database.
     const int32_t check_maner = CheckLogManner(*options);

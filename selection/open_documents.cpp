@@ -13,6 +13,7 @@
 #include "frame/localization.h"
 #include "frame/request_frame.h"
 #include "frame/timing.h"
+#include "ledger/codes.h"
 #include "services/rights.h"
 #include "services/statement_guard.h"
 #include "services/system_profile.h"
@@ -348,31 +349,10 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
   return wrapped;
 }
 
-int32_t RightMaskOfCheckType(int16_t iCheckType) {
-  switch (iCheckType) {
-    case 0:
-      return 0x100000;
-    case 1:
-      return 0x200000;
-    case 2:
-      return 0x400000;
-    case 3:
-      return 0x2000000;
-    case 4:
-      return 0x4000000;
-    case 5:
-      return 0x8000000;
-    case 6:
-      return 0x10000000;
-    default:
-      return 0;
-  }
-}
-
 void CheckRightByType(CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation) {
-  const int32_t mask = RightMaskOfCheckType(iCheckType);
+  const int32_t mask = ledger::RightOfKind(iCheckType);
   if (mask == 0) return;
-  CheckFunctionRight(data_source, bArp ? 103 : 112, 2, mask, operation);
+  CheckFunctionRight(data_source, ledger::RightObjectOfSide(bArp), ledger::RightObjectKind, mask, operation);
 }
 
 RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& props) {
@@ -385,9 +365,10 @@ RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& 
     OpenDocumentContext context;
     context.language_id = frame.LanguageID();
     // Partners, departments and employees the user may see, as joins on the ledger row b.
-    context.rights_joins = GetItemRightFilter(data_source, -1, "b", false, 0, true) +
-                           GetItemRightFilter(data_source, 2, "b", false, 0, true) +
-                           GetItemRightFilter(data_source, 3, "b", false, 0, true);
+    context.rights_joins =
+        GetItemRightFilter(data_source, ledger::ItemClassPartnersOfSubsystem, "b", false, 0, true) +
+        GetItemRightFilter(data_source, ledger::ItemClassDepartment, "b", false, 0, true) +
+        GetItemRightFilter(data_source, ledger::ItemClassEmployee, "b", false, 0, true);
     context.audited_only =
         GetSystemProfile(data_source, options.bArp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
     const std::string sql = BuildOpenDocumentSql(options, context);

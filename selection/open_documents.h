@@ -65,9 +65,6 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
 /// raises the security component's access error.
 void CheckRightByType(CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation);
 
-/// The right bit of verification type `iCheckType`, or 0 for a type that needs none.
-int32_t RightMaskOfCheckType(int16_t iCheckType);
-
 /// NewBillCheck.getlist in the query frame of `frame`'s object: the open documents of `props`,
 /// as a client-side recordset that holds its connection. Errors reach the caller unchanged.
 RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& props);

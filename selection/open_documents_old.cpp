@@ -10,6 +10,7 @@
 #include "foundation/text.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "selection/open_documents.h"
 #include "services/rights.h"
 #include "services/statement_guard.h"
@@ -166,9 +167,10 @@ RecordsetPtr GetListOld(RequestFrame& frame, std::string_view sdsn, OldListOptio
     CDataSource& data_source = *frame.DataSource();
     ReadOldListProps(props, options);
     // Partners, departments and employees the user may see, as conditions on the ledger row b.
-    const std::string rights = GetItemRightFilter(data_source, -1, "b", false, 0, false) +
-                               GetItemRightFilter(data_source, 2, "b", false, 0, false) +
-                               GetItemRightFilter(data_source, 3, "b", false, 0, false);
+    const std::string rights =
+        GetItemRightFilter(data_source, ledger::ItemClassPartnersOfSubsystem, "b", false, 0, false) +
+        GetItemRightFilter(data_source, ledger::ItemClassDepartment, "b", false, 0, false) +
+        GetItemRightFilter(data_source, ledger::ItemClassEmployee, "b", false, 0, false);
     const bool audited_only =
         GetSystemProfile(data_source, options.arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
     const std::string sql = BuildOldListSql(options, rights, audited_only);

@@ -13,6 +13,7 @@
 #include "frame/data_source.h"
 #include "frame/error_table.h"
 #include "frame/localization.h"
+#include "ledger/codes.h"
 #include "frame/request_frame.h"
 #include "outside/rp_audit.h"
 #include "undo/undo_check.h"
@@ -66,7 +67,7 @@ void CancelAudit(const Removal& removal, int32_t bill_id, bool side, bool is_che
   }
   removal.frame.Context()
       .CreateInstanceAs<outside::RpAuditService>(outside::kRpAuditProgId)
-      ->CheckBill(removal.sdsn, outside::kReceiveBillFamily, bill_id, 0, side, options);
+      ->CheckBill(removal.sdsn, ledger::AuditFamilyReceiveBill, bill_id, 0, side, options);
 }
 
 /// The contract links of bill `bill_id` taken back: the opposite of what its save sent.
@@ -118,8 +119,9 @@ bool IsTransferredDocument(const Dictionary& row) {
 /// ordinary reversal.
 bool IsReceiveBillWithTransfer(const Dictionary& row) {
   const int32_t type = IntOf(row, "FType");
-  return (type == 5 || type == 6) && IntOf(row, "FTransfer") == 1 && IntOf(row, "FTransferID") > 0 &&
-         !IsTransferredDocument(row) && IntOf(row, "FCheckType") != 2;
+  return (type == ledger::TypeReceiptSide || type == ledger::TypePaymentSide) &&
+         IntOf(row, "FTransfer") == ledger::TransferMade && IntOf(row, "FTransferID") > 0 &&
+         !IsTransferredDocument(row) && IntOf(row, "FCheckType") != ledger::KindReceivableAgainstPayable;
 }
 
 [[noreturn]] void RefuseNotMade(const Removal& removal, const Dictionary& row, int32_t bill_id) {
@@ -146,14 +148,14 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
     // Only transfers and offsets make documents: other kinds never read the record of them.
     const int32_t number = IntOf(*row_ptr, "FID");
     const int32_t kind = IntOf(*row_ptr, "FCheckType");
-    if (kind < 3 || kind > 6) continue;
+    if (kind < ledger::KindTransferDocument || kind > ledger::KindReceiptAgainstPayment) continue;
     if (std::find(numbers.begin(), numbers.end(), number) != numbers.end()) continue;
     numbers.push_back(number);
     if (FirstRow(removal.connection, "select 1 from t_rp_CheckMadeBill m where m.FID=" + Num(number) +
                                          " and m.FBillTable=" + Num(verification::kMadeReceiveBill) +
                                          " and m.FContactID>0 and not exists(select 1 from t_rp_contact c "
                                          "where c.FID=m.FContactID)")) {
-      if (kind == 5 || kind == 6) {
+      if (kind == ledger::KindAdvanceAgainstAdvance || kind == ledger::KindReceiptAgainstPayment) {
         removal.frame.Raise(err::kRecordMissing, kSourceUnDoCheck, "退款单已经被删除 ");
       }
       RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
@@ -305,7 +307,7 @@ bool RemoveOffsetRefund(const Removal& removal, const Dictionary& row) {
   RecordsetPtr rs = ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true,
                               "退款单已经被删除 ");
   RemoveMadeReceiveBill(removal, IntOf(row, "FBillID"), contact, IntOf(row, "FInterID"),
-                        rs->Value("FRP").ToLong() == 1, false);
+                        rs->Value("FRP").ToLong() == ledger::RpReceivable, false);
   return true;
 }
 
@@ -313,7 +315,7 @@ bool RemoveReceiveBillWithTransfer(const Removal& removal, const Dictionary& row
   if (!IsReceiveBillWithTransfer(row)) return false;
   const int32_t contact = IntOf(row, "FContactID");
   const int32_t bill = BillOfContact(removal, contact);
-  CancelAudit(removal, bill, IntOf(row, "FType") == 5, true, false);
+  CancelAudit(removal, bill, IntOf(row, "FType") == ledger::TypeReceiptSide, true, false);
   DeleteReceiveBill(removal, bill, contact, IntOf(row, "FInterID"));
   return true;
 }

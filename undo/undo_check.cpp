@@ -343,7 +343,7 @@ void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool
 
     const int32_t last_number = last_reversed > 0 ? last_reversed : client_last;
     if (last_number > 0) {
-      WriteCheckLog(frame.Context(), sdsn, CheckLogFunction(arp),
+      WriteCheckLog(frame.Context(), sdsn, ledger::LogFunctionOfSide(arp),
                     LoadLangString("反核销序号：", language) + Num(last_number));
     }
     connection->Close();

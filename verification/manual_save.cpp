@@ -36,7 +36,6 @@ namespace {
 
 constexpr const char* kRecordWriterProgId = "davuzEvoro.clsCheckinfo";
 constexpr const char* kRightOperation = "NewBillCheck.SaveCheckinfo";
-constexpr int32_t kKindReceivableAgainstPayable = 2;
 constexpr const char* kOppositeSign = "非法核销数据：核销金额与单据余额方向相反，请刷新数据!";
 
 std::string Num(int32_t value) { return std::to_string(value); }
@@ -69,13 +68,13 @@ class ManualSave {
 
     CDataSource& data_source = *frame_.DataSource();
     // Kinds outside 0..6 need no right.
-    if (kind_ >= 0 && kind_ <= 6) {
+    if (ledger::IsKnownKind(kind_)) {
       selection::CheckRightByType(data_source, arp_, static_cast<int16_t>(kind_), kRightOperation);
     }
     connection_ = data_source.Connection();
     // Every row of the lock table: a second save waits here until this one has ended.
     connection_->Execute("Update t_rp_LockTable SET FInterID=-FInterID ");
-    if (kind_ == kKindReceivableAgainstPayable) lists_ = BuildNumberLists(*bills_);
+    if (kind_ == ledger::KindReceivableAgainstPayable) lists_ = BuildNumberLists(*bills_);
 
     DocumentMaking making{frame_, sdsn_, arp_, *connection_, check_date_, {}};
     MakeDocuments(making);
@@ -85,10 +84,10 @@ class ManualSave {
     RecordMadeBills(*connection_, check_id_, making.made);
     for (int row_idx = 1; row_idx <= bills_->UBound(); ++row_idx) SaveRow(bills_->Item(row_idx));
 
-    if (kind_ == kKindReceivableAgainstPayable) {
+    if (kind_ == ledger::KindReceivableAgainstPayable) {
       WriteContractCommitForYingShouChongYingFu(*connection_, "+", Num(check_id_), language_);
     }
-    WriteCheckLog(frame_.Context(), sdsn_, CheckLogFunction(arp_),
+    WriteCheckLog(frame_.Context(), sdsn_, ledger::LogFunctionOfSide(arp_),
                   LoadLangString("核销序号：", language_) + Num(check_id_));
     UpdateCredit(frame_.Context(), sdsn_, check_id_, 1);
     connection_->Close();
@@ -180,7 +179,7 @@ class ManualSave {
   /// Kinds 3 to 6: the documents of each client row, in two passes. Each pass ends at the
   /// first appended row and does not visit the rows it appends itself.
   void MakeDocuments(DocumentMaking& making) {
-    if (kind_ < 3 || kind_ > 6) return;
+    if (kind_ < ledger::KindTransferDocument || kind_ > ledger::KindReceiptAgainstPayment) return;
     if (!details_) details_ = Vector::Create();
     auto each_client_row = [&](const auto& work) {
       const int last = bills_->UBound();
@@ -190,9 +189,9 @@ class ManualSave {
         work(*row);
       }
     };
-    if (kind_ == 3 || kind_ == 4) {
+    if (kind_ == ledger::KindTransferDocument || kind_ == ledger::KindTransferAdvance) {
       each_client_row([&](Dictionary& row) {
-        if (kind_ == 3) {
+        if (kind_ == ledger::KindTransferDocument) {
           NewTransferArpBill(making, row);
         } else {
           NewTransferAdvanceBill(making, row);
@@ -200,7 +199,7 @@ class ManualSave {
       });
     }
     each_client_row([&](Dictionary& row) {
-      if (kind_ <= 4) {
+      if (kind_ <= ledger::KindTransferAdvance) {
         NewReceiveBill(making, row, *bills_, *details_, kind_);
       } else {
         last_offset_bill_ = NewOffsetRefundBill(making, row, *bills_, *details_, kind_);
@@ -274,17 +273,19 @@ class ManualSave {
   void SaveRow(const DictionaryPtr& row_ptr) {
     Dictionary& row = *row_ptr;
     CheckAmounts(row);
-    if (kind_ == kKindReceivableAgainstPayable) {
+    if (kind_ == ledger::KindReceivableAgainstPayable) {
       row.Set("FTransferID", Variant(NewContact(*frame_.DataSource(), *connection_, row, arp_, lists_, language_)));
       const bool opposite = row.GetValue("FOpposite", Variant(int16_t{0})).ToLong() != 0;
       int32_t transfer_id = row.Value("FTransferID").ToLong();
       frame_.Context()
           .CreateInstanceAs<outside::BalanceUpdateService>(outside::kBalanceUpdateProgId)
-          ->Post(sdsn_, 9, transfer_id, true, opposite ? !arp_ : arp_);
+          ->Post(sdsn_, ledger::PostKindTransferRow, transfer_id, true, opposite ? !arp_ : arp_);
     }
     row.Set("FID", Variant(check_id_));
-    row.Set("FRP", Variant(static_cast<int16_t>(arp_ ? 1 : 0)));
-    if (kind_ > 2) row.Set("FCheckManer", Variant(int32_t{3}));
+    row.Set("FRP", Variant(static_cast<int16_t>(ledger::RpOfSide(arp_))));
+    if (kind_ > ledger::KindReceivableAgainstPayable) {
+      row.Set("FCheckManer", Variant(int32_t{ledger::MannerByAssociation}));
+    }
 
     std::shared_ptr<records::CheckInfoWriter> writer = NewRecordWriter();
     DictionaryPtr record = writer->SaveCheckinfo(sdsn_, row_ptr);
@@ -340,14 +341,14 @@ class ManualSave {
     const Currency amount_for = row.Value("FCheckAmountFor").ToCurrency();
     const double rate =
         amount_for.IsZero() ? 0.0 : RoundAmount(Variant(lines_total.ToDouble() / amount_for.ToDouble()), 6);
-    if (kind_ == 5 || kind_ == 6) {
+    if (kind_ == ledger::KindAdvanceAgainstAdvance || kind_ == ledger::KindReceiptAgainstPayment) {
       // Every row's rate goes to the refund made for the last row.
       connection_->Execute("update  t_rp_newReceiveBill set FExchangeRate=" + RateText(rate) +
                            " , FAdjustExchangeRate=" + RateText(rate) + " where FBillID=" + Num(last_offset_bill_));
       connection_->Execute("update  t_rp_contact set FExchangeRate=" + RateText(rate) +
                            " where FBillID=" + Num(last_offset_bill_));
     }
-    if (kind_ == kKindReceivableAgainstPayable) {
+    if (kind_ == ledger::KindReceivableAgainstPayable) {
       connection_->Execute("update  t_rp_contact set FExchangeRate=" + RateText(rate) +
                            " where FID=" + Num(row.Value("FTransferID").ToLong()));
     }

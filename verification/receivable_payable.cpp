@@ -12,6 +12,7 @@
 #include "frame/data_source.h"
 #include "frame/error_table.h"
 #include "frame/localization.h"
+#include "ledger/codes.h"
 #include "services/system_profile.h"
 
 namespace davuz::verification {
@@ -127,11 +128,11 @@ int32_t NewContact(CDataSource& data_source, db::Connection& connection, const D
 }
 
 void UpdateFieldContent(int32_t kind, const Dictionary& row, Dictionary& line) {
-  if (kind != 2) return;
+  if (kind != ledger::KindReceivableAgainstPayable) return;
   try {
     line.Set("FBillID_SRC", row.Value("FTransferID"));
     line.Set("FEntryID_SRC", Variant(int32_t{0}));
-    line.Set("FType_SRC", Variant(int32_t{9}));
+    line.Set("FType_SRC", Variant(int32_t{ledger::TypeTransferRow}));
     line.Set("FIsinit_SRC", Variant(int32_t{0}));
     line.Set("FAmount_SRC", line.Value("FCheckAmount"));
     line.Set("FAmountFor_SRC", line.Value("FCheckAmountFor"));

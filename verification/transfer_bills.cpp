@@ -10,6 +10,7 @@
 #include "frame/cparse.h"
 #include "frame/data_source.h"
 #include "frame/localization.h"
+#include "ledger/codes.h"
 #include "frame/request_frame.h"
 #include "outside/bill_update.h"
 #include "outside/rp_audit.h"
@@ -99,7 +100,7 @@ void Audit(const DocumentMaking& making, int32_t bill_id, bool side) {
   const int16_t user = making.frame.Parse() ? making.frame.Parse()->UserID() : int16_t{0};
   making.frame.Context()
       .CreateInstanceAs<outside::RpAuditService>(outside::kRpAuditProgId)
-      ->CheckBill(making.sdsn, outside::kReceiveBillFamily, bill_id, user, side, options);
+      ->CheckBill(making.sdsn, ledger::AuditFamilyReceiveBill, bill_id, user, side, options);
 }
 
 }  // namespace detail
@@ -171,7 +172,7 @@ void NewTransferArpBill(DocumentMaking& making, Dictionary& row) {
   auto bill = Dictionary::Create();
   bill->Set("FNumber", Variant(BillNumber(making, class_type)));
   bill->Set("FBillID", Variant(int32_t{0}));
-  bill->Set("FRP", Variant(int32_t{making.arp ? 1 : 0}));
+  bill->Set("FRP", Variant(int32_t{ledger::RpOfSide(making.arp)}));
   bill->Set("FClassTypeID", Variant(class_type));
   bill->Set("FDate", Variant(date.ToDateString()));
   bill->Set("FRPDate", Variant(date.ToDateString()));
@@ -237,7 +238,7 @@ void NewTransferAdvanceBill(DocumentMaking& making, Dictionary& row) {
 
   auto head = Dictionary::Create();
   head->Set("FBillID", Variant(int32_t{0}));
-  head->Set("FRP", Variant(int32_t{making.arp ? 1 : 0}));
+  head->Set("FRP", Variant(int32_t{ledger::RpOfSide(making.arp)}));
   head->Set("FClassTypeID", Variant(class_type));
   head->Set("FNumber", Variant(BillNumber(making, class_type)));
   head->Set("FDate", Variant(date.ToDateString()));
@@ -328,7 +329,7 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
 
   auto head = Dictionary::Create();
   head->Set("FBillID", Variant(int32_t{0}));
-  head->Set("FRP", Variant(int32_t{arp ? 1 : 0}));
+  head->Set("FRP", Variant(int32_t{ledger::RpOfSide(arp)}));
   head->Set("FDate", Variant(date.ToDateString()));
   head->Set("FFincDate", Variant(date.ToDateString()));
   for (const char* key : {"FItemClassID", "FCustomer", "FDepartment", "FEmployee", "FCurrencyID", "FItemClassID2"}) {
@@ -336,7 +337,7 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   }
   head->Set("FPreparer", row.Value("FChecker"));
   head->Set("FExchangeRate", Variant(RateOf(row)));
-  if (kind == 4) {
+  if (kind == ledger::KindTransferAdvance) {
     head->Set("FTransferCustomer", row.Value("FTransferCustomer"));
     head->Set("CustomerName", row.Value("FCustomerName"));
     head->Set("BillNumber", row.Value("FNumber"));
@@ -351,9 +352,9 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   // Kind 3 settles the document with its own sign (a negative receivable by a refund); kind 4
   // moves the advance away with the negated amount.
   const bool positive = check_amount_for > Currency{};
-  const Currency amount = kind == 4 ? -check_amount : check_amount;
-  const Currency amount_for = kind == 4 ? -check_amount_for : check_amount_for;
-  const bool refund = kind == 4 ? positive : !positive;
+  const Currency amount = kind == ledger::KindTransferAdvance ? -check_amount : check_amount;
+  const Currency amount_for = kind == ledger::KindTransferAdvance ? -check_amount_for : check_amount_for;
+  const bool refund = kind == ledger::KindTransferAdvance ? positive : !positive;
   const int32_t class_type = refund ? (arp ? 1000015 : 1000017) : (arp ? 1000005 : 1000016);
   head->Set("FAmountFor", Variant(amount_for));
   head->Set("FAmount", Variant(amount));
@@ -385,7 +386,8 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   const int32_t type = arp ? 5 : 6;
   added->Set("FType", Variant(type));
   added->Set("FZXID", Variant(int32_t{0}));
-  const char* explanation = kind == 3 ? (arp ? "应收帐款转销" : "应付帐款转销") : (arp ? "预收帐款转销" : "预付帐款转销");
+  const char* explanation = kind == ledger::KindTransferDocument ? (arp ? "应收帐款转销" : "应付帐款转销")
+                                                                : (arp ? "预收帐款转销" : "预付帐款转销");
   added->Set("FExplanation", Variant(Localized(making, explanation)));
   added->Set("FChecker", head->Value("FPreparer"));
   added->Set("FCheckAmountFor", head->Value("FAmountFor"));
@@ -394,7 +396,7 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   added->Set("FRemainAmount", Variant(Currency{}));
   added->Set("FDue", Variant(int32_t{1}));
   for (const char* key : {"FCurrencyID", "FExchangeRate", "FItemClassID2"}) added->Set(key, head->Value(key));
-  if (kind == 4) {
+  if (kind == ledger::KindTransferAdvance) {
     for (const char* key : {"FTransferCustomer", "CustomerName", "BillNumber"}) added->Set(key, row.Value(key));
     added->Set("FPreToPre", Variant(int32_t{1}));
     added->Set("FPre", Variant(int32_t{-1}));
@@ -469,7 +471,7 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
     line.Set("FAmountFor_SRC", Variant(line_amount_for));
     line.Set("FQty_SRC", Variant(quantity));
 
-    const double qty_sign = kind == 4 ? -1.0 : 1.0;
+    const double qty_sign = kind == ledger::KindTransferAdvance ? -1.0 : 1.0;
     auto appended = Dictionary::Create();
     appended->Set("FIsNew", Variant(int32_t{1}));
     appended->Set("FInterID", Variant(int32_t{0}));
@@ -477,13 +479,13 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
     appended->Set("FIsInit", Variant(int32_t{0}));
     appended->Set("FContactID", Variant(contact_id));
     for (const char* key : {"FItemID", "FUnitID", "FAuxPropID", "FTaxPrice"}) appended->Set(key, entry->Value(key));
-    appended->Set("FRP", Variant(int32_t{arp ? 1 : 0}));
+    appended->Set("FRP", Variant(int32_t{ledger::RpOfSide(arp)}));
     appended->Set("FID", Variant(int32_t{0}));
     appended->Set("FType", Variant(type));
     appended->Set("FInvoiceID", Variant(bill_id));
     appended->Set("FEntryID", entry->Value("FIndex"));
-    appended->Set("FCheckAmount", Variant(kind == 4 ? -line_amount : line_amount));
-    appended->Set("FCheckAmountFor", Variant(kind == 4 ? -line_amount_for : line_amount_for));
+    appended->Set("FCheckAmount", Variant(kind == ledger::KindTransferAdvance ? -line_amount : line_amount));
+    appended->Set("FCheckAmountFor", Variant(kind == ledger::KindTransferAdvance ? -line_amount_for : line_amount_for));
     appended->Set("FCheckQuantity", Variant(qty_sign * quantity));
     appended->Set("FRemainAmount", Variant(Currency{}));
     appended->Set("FRemainAmountFor", Variant(Currency{}));

@@ -11,6 +11,7 @@
 #include "db/connection.h"
 #include "frame/business_log.h"
 #include "frame/timing.h"
+#include "ledger/codes.h"
 #include "outside/log_server.h"
 #include "outside/register_outside.h"
 #include "outside/timing_log.h"
@@ -120,7 +121,7 @@ class LogCaller final : public platform::Component {
   void Run(const std::string& sdsn, bool fail) {
     platform::CallScope scope(*this);
     GetObjectContext()->SetAbort();
-    WriteCheckLog(*GetObjectContext(), sdsn, kLogFunctionReceivable, "核销序号：12");
+    WriteCheckLog(*GetObjectContext(), sdsn, ledger::LogFunctionReceivable, "核销序号：12");
     if (fail) throw ComError(err::kCheckRefused, "test", "refused");
     GetObjectContext()->SetComplete();
   }

@@ -14,6 +14,7 @@
 #include "foundation/error_numbers.h"
 #include "frame/localization.h"
 #include "frame/timing.h"
+#include "ledger/codes.h"
 #include "outside/security_info.h"
 #include "outside/system_profile.h"
 #include "outside/timing_log.h"
@@ -616,9 +617,9 @@ TEST(OpenDocumentOptions, DefaultsAndRightBits) {
   EXPECT_FALSE(options.bIncludeIcItem);
   EXPECT_THROW(selection::ReadOpenDocumentOptions(Variant("bArp=1")), ComError);
   const int32_t bits[] = {0x100000, 0x200000, 0x400000, 0x2000000, 0x4000000, 0x8000000, 0x10000000};
-  for (int16_t type = 0; type <= 6; ++type) EXPECT_EQ(selection::RightMaskOfCheckType(type), bits[type]);
-  EXPECT_EQ(selection::RightMaskOfCheckType(-1), 0);
-  EXPECT_EQ(selection::RightMaskOfCheckType(7), 0);
+  for (int16_t type = 0; type <= 6; ++type) EXPECT_EQ(ledger::RightOfKind(type), bits[type]);
+  EXPECT_EQ(ledger::RightOfKind(-1), 0);
+  EXPECT_EQ(ledger::RightOfKind(7), 0);
 }
 
 }  // namespace

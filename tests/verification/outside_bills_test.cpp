@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/error_numbers.h"
+#include "ledger/codes.h"
 #include "outside/balance_update.h"
 #include "outside/bill_update.h"
 #include "outside/credit_control.h"
@@ -82,7 +83,7 @@ TEST_F(OutsideBillsTest, ReceiveBillIsSavedAndAuditedAndItsAuditCancelled) {
   auto auditor = Create<outside::RpAuditService>(outside::kRpAuditProgId);
   outside::CheckBillOptions audit;
   audit.bAutoBill = true;
-  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 16394, false, audit);
+  auditor->CheckBill(sdsn_, ledger::AuditFamilyReceiveBill, bill_id, 16394, false, audit);
   EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 1);
   EXPECT_EQ(Scalar("select FStatus & 1 from t_RP_Contact where FBillID=" + id).ToLong(), 1);
 
@@ -93,19 +94,19 @@ TEST_F(OutsideBillsTest, ReceiveBillIsSavedAndAuditedAndItsAuditCancelled) {
   outside::CheckBillOptions cancel;
   cancel.bAutoBill = true;
   cancel.bCancel = true;
-  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 0, false, cancel);
+  auditor->CheckBill(sdsn_, ledger::AuditFamilyReceiveBill, bill_id, 0, false, cancel);
   EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 0);
-  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 16394, false, audit);
+  auditor->CheckBill(sdsn_, ledger::AuditFamilyReceiveBill, bill_id, 16394, false, audit);
   Exec("insert into t_RP_NewCheckInfo (FID,FContactID) values (2," + contact + ")");
   try {
-    auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 0, false, cancel);
+    auditor->CheckBill(sdsn_, ledger::AuditFamilyReceiveBill, bill_id, 0, false, cancel);
     ADD_FAILURE() << "no error";
   } catch (const ComError& error) {
     EXPECT_EQ(error.number(), err::kTransferChecked);
   }
   EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 1);
   cancel.bIsCheck = true;
-  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 0, false, cancel);
+  auditor->CheckBill(sdsn_, ledger::AuditFamilyReceiveBill, bill_id, 0, false, cancel);
   EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 0);
   EXPECT_EQ(Scalar("select FStatus & 1 from t_RP_Contact where FBillID=" + id).ToLong(), 0);
 }
