@@ -349,12 +349,6 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
   return wrapped;
 }
 
-void CheckRightByType(CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation) {
-  const int32_t mask = ledger::RightOfKind(iCheckType);
-  if (mask == 0) return;
-  CheckFunctionRight(data_source, ledger::RightObjectOfSide(bArp), ledger::RightObjectKind, mask, operation);
-}
-
 RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& props) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
     CDataSource& data_source = *frame.DataSource();

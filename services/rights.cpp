@@ -13,6 +13,7 @@
 #include "foundation/recordset.h"
 #include "foundation/text.h"
 #include "frame/data_source.h"
+#include "ledger/codes.h"
 #include "outside/data_access.h"
 #include "outside/security_info.h"
 #include "outside/system_profile.h"
@@ -107,6 +108,12 @@ void CheckFunctionRight(CDataSource& data_source, int32_t subsystem_id, int32_t 
                    "Access denied: the right " + outside::RightName(mask) + " of subsystem " +
                        std::to_string(subsystem_id) + " is missing");
   }
+}
+
+void CheckRightByType(CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation) {
+  const int32_t mask = ledger::RightOfKind(iCheckType);
+  if (mask == 0) return;
+  CheckFunctionRight(data_source, ledger::RightObjectOfSide(bArp), ledger::RightObjectKind, mask, operation);
 }
 
 bool ItemRightsDisabled(CDataSource& data_source) {

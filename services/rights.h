@@ -25,6 +25,10 @@ bool UserIsAdministrator(CDataSource& data_source);
 /// (always 2). `caller` names the operation in the error ("NewBillCheck.GetList").
 void CheckFunctionRight(CDataSource& data_source, int32_t subsystem_id, int32_t object_type,
                         int32_t mask, std::string_view caller);
+/// The function right of verification kind `iCheckType` on the side `bArp`, checked by the
+/// security component for `operation`; kinds outside 0..6 are not checked. A missing right
+/// raises the security component's access error.
+void CheckRightByType(CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation);
 
 // Item (data) rights.
 

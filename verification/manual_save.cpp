@@ -25,7 +25,7 @@
 #include "outside/balance_update.h"
 #include "outside/bill_update.h"
 #include "records/check_info_writer.h"
-#include "selection/open_documents.h"
+#include "services/rights.h"
 #include "services/round_amount.h"
 #include "verification/made_documents.h"
 #include "verification/receivable_payable.h"
@@ -69,7 +69,7 @@ class ManualSave {
     CDataSource& data_source = *frame_.DataSource();
     // Kinds outside 0..6 need no right.
     if (ledger::IsKnownKind(kind_)) {
-      selection::CheckRightByType(data_source, arp_, static_cast<int16_t>(kind_), kRightOperation);
+      CheckRightByType(data_source, arp_, static_cast<int16_t>(kind_), kRightOperation);
     }
     connection_ = data_source.Connection();
     // Every row of the lock table: a second save waits here until this one has ended.
