@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "foundation/cparse.h"
 #include "foundation/dictionary.h"
 #include "foundation/variant.h"
-#include "frame/cparse.h"
 
 namespace davuz::platform {
 class SharedPropertyGroup;

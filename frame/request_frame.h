@@ -14,8 +14,8 @@
 
 #include "db/connection.h"
 #include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
-#include "frame/cparse.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
 #include "platform/call_scope.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/com_error.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using davuz::ComError;

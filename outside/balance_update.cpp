@@ -6,11 +6,11 @@
 
 #include "db/connection.h"
 #include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/currency.h"
 #include "foundation/error_numbers.h"
 #include "foundation/recordset.h"
 #include "foundation/variant.h"
-#include "frame/cparse.h"
 #include "platform/call_scope.h"
 
 namespace davuz::outside {

@@ -7,10 +7,10 @@
 
 #include "db/connection.h"
 #include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
 #include "foundation/recordset.h"
 #include "foundation/text.h"
-#include "frame/cparse.h"
 #include "platform/transaction.h"
 
 namespace davuz::outside {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "foundation/cparse.h"
 #include "foundation/date_time.h"
-#include "frame/cparse.h"
 #include "platform/call_scope.h"
 
 namespace davuz::outside {

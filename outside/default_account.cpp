@@ -5,8 +5,8 @@
 #include <string>
 
 #include "db/connection.h"
+#include "foundation/cparse.h"
 #include "foundation/recordset.h"
-#include "frame/cparse.h"
 
 namespace davuz::outside {
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "foundation/com_error.h"
-#include "frame/message_resource.h"
+#include "outside/message_resource.h"
 
 namespace davuz::outside {
 namespace {

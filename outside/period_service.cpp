@@ -6,9 +6,9 @@
 
 #include "db/connection.h"
 #include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
 #include "foundation/recordset.h"
-#include "frame/cparse.h"
 
 namespace davuz::outside {
 namespace {

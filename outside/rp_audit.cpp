@@ -6,8 +6,8 @@
 
 #include "db/connection.h"
 #include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
-#include "frame/cparse.h"
 #include "ledger/codes.h"
 #include "platform/call_scope.h"
 

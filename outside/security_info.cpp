@@ -9,8 +9,8 @@
 
 #include "db/connection.h"
 #include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/text.h"
-#include "frame/cparse.h"
 #include "ledger/codes.h"
 
 namespace davuz::outside {

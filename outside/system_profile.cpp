@@ -5,7 +5,7 @@
 #include <string>
 
 #include "db/connection.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 
 namespace davuz::outside {
 namespace {

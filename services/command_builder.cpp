@@ -6,9 +6,9 @@
 
 #include "foundation/ado_types.h"
 #include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
-#include "frame/cparse.h"
 #include "frame/data_source.h"
 #include "frame/localization.h"
 #include "services/check_variant.h"

@@ -2,7 +2,7 @@
 // decide which side's rules and filters a shared step applies.
 #pragma once
 
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 
 namespace davuz {
 

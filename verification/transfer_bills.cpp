@@ -3,15 +3,15 @@
 #include <string>
 
 #include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/currency.h"
 #include "foundation/error_numbers.h"
 #include "foundation/recordset.h"
 #include "foundation/text.h"
-#include "frame/cparse.h"
 #include "frame/data_source.h"
 #include "frame/localization.h"
-#include "ledger/codes.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "outside/bill_update.h"
 #include "outside/rp_audit.h"
 #include "services/outside_services.h"

@@ -12,9 +12,9 @@
 #include "component/check_infos.h"
 #include "component/cls_check_info.h"
 #include "component/new_bill_check.h"
+#include "foundation/cparse.h"
 #include "foundation/currency.h"
 #include "foundation/error_numbers.h"
-#include "frame/cparse.h"
 #include "platform/component_registry.h"
 #include "tests/support/ledger_test.h"
 

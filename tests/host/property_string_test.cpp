@@ -6,7 +6,7 @@
 
 #include "db/connection_string.h"
 #include "foundation/com_error.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 #include "host/usage_error.h"
 
 namespace davuz::host {

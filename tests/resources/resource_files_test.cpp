@@ -1,6 +1,6 @@
 // Checks of the shipped translation files of "D5OvAz" against the list of message keys: every
 // key translated in every language, placeholders and surrounding blanks kept, nothing left over.
-#include "frame/message_resource.h"
+#include "outside/message_resource.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/message_resource.h"
+#include "outside/message_resource.h"
 
 namespace davuz {
 namespace {

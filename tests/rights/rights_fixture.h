@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/cparse.h"
 #include "foundation/recordset.h"
-#include "frame/cparse.h"
 #include "frame/data_source.h"
 #include "outside/data_access.h"
 #include "outside/security_info.h"

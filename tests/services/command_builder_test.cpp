@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/currency.h"
 #include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
-#include "frame/cparse.h"
 #include "frame/data_source.h"
 #include "services/command_builder.h"
 #include "services_fixture.h"

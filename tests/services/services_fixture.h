@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/trace.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 #include "frame/data_source.h"
 #include "outside/class_info.h"
 #include "outside/default_account.h"

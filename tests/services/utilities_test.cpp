@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/currency.h"
 #include "foundation/recordset.h"
-#include "frame/cparse.h"
 #include "frame/data_source.h"
 #include "services/round_amount.h"
 #include "services/row_utils.h"

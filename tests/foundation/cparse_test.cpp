@@ -1,6 +1,6 @@
 // Tests of the connection property parser: the format's table of property strings, the
 // language default, the industrial flag and the errors of missing and duplicate keys.
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 
 #include <gtest/gtest.h>
 

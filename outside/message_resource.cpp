@@ -1,6 +1,6 @@
 // Reading of the translation files of the message resource "D5OvAz": parsing, strict checks
 // with file and line in every complaint, and the lookup that the resource loader performs.
-#include "frame/message_resource.h"
+#include "outside/message_resource.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,6 +1,6 @@
 // Tests of the message resource reader: the line format, its complaints with file and line,
 // the lookup with surrounding blanks, and the path of a language's file.
-#include "frame/message_resource.h"
+#include "outside/message_resource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The connection property parser: splits `sdsn` into key=value entries, braced values kept
 // whole, and answers the questions the frame asks of it (connection string, user, language).
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
