@@ -1,13 +1,11 @@
 // NewBillCheck: each public method runs its frame and calls the subsystem that does the
-// work. Methods whose behaviour comes in a later version refuse with E_NOTIMPL
-// after the set-up, inside an aborted transaction, so nothing is written.
+// work.
 #include "component/new_bill_check.h"
 
 #include "automatic/auto_check.h"
 #include "automatic/do_autocheck.h"
 #include "automatic/row_candidates.h"
 #include "automatic/save_by_number.h"
-#include "component/not_implemented.h"
 #include "selection/open_documents.h"
 #include "selection/open_documents_old.h"
 #include "undo/undo_check.h"

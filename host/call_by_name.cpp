@@ -43,7 +43,7 @@ std::string KindOfJson(const Json& json) {
   }
 }
 
-std::string ParamList(const MethodSpec& method) {
+std::string ParamList(const MethodEntry& method) {
   std::string list;
   for (const auto& param : method.params) {
     if (param.source != ArgSource::Caller) continue;
@@ -55,7 +55,7 @@ std::string ParamList(const MethodSpec& method) {
 }
 
 // A plain JSON value converted to a scalar declared type as the platform converts a Variant.
-Variant ConvertScalar(const MethodSpec& method, const ParamSpec& param, const Json& json) {
+Variant ConvertScalar(const MethodEntry& method, const ParamEntry& param, const Json& json) {
   const std::string where = "argument " + param.name + " of " + method.class_name + "." + method.method_name;
   if (json.is_structured()) {
     throw UsageError(where + ": " + std::string(ParamTypeName(param.type)) + " expected, got " + KindOfJson(json));
@@ -84,7 +84,7 @@ Variant ConvertScalar(const MethodSpec& method, const ParamSpec& param, const Js
   return value;
 }
 
-Variant ConvertArgument(const MethodSpec& method, const ParamSpec& param, const Json& json) {
+Variant ConvertArgument(const MethodEntry& method, const ParamEntry& param, const Json& json) {
   const std::string where = param.name;
   switch (param.type) {
     case ParamType::String:
@@ -118,7 +118,7 @@ const Json* FindArgument(const Json& args, std::string_view name) {
 
 }  // namespace
 
-const MethodSpec& ResolveMethod(std::string_view target) {
+const MethodEntry& ResolveMethod(std::string_view target) {
   std::string_view rest = target;
   constexpr std::string_view kLibrary = "davuzEvoro.";
   if (rest.size() > kLibrary.size() && EqualsNoCase(rest.substr(0, kLibrary.size()), kLibrary)) {
@@ -134,14 +134,14 @@ const MethodSpec& ResolveMethod(std::string_view target) {
     throw UsageError("unknown class \"" + std::string(class_name) +
                      "\" (the public classes are CheckInfos, clsCheckInfo and NewBillCheck)");
   }
-  const MethodSpec* method = FindMethod(class_name, method_name);
+  const MethodEntry* method = FindMethod(class_name, method_name);
   if (method == nullptr) {
     throw UsageError("unknown method \"" + std::string(method_name) + "\" of class " + std::string(class_name));
   }
   return *method;
 }
 
-std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+std::vector<Variant> ConvertArguments(const MethodEntry& method, const Json& args, const CallEnvironment& env) {
   const std::string method_name = method.class_name + "." + method.method_name;
   if (!args.is_null() && !args.is_object()) {
     throw UsageError("the arguments of " + method_name + " are a JSON object keyed by parameter name, got " +
@@ -149,9 +149,9 @@ std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args
   }
   // Every key must name a parameter the caller supplies, once.
   if (args.is_object()) {
-    std::vector<const ParamSpec*> given;
+    std::vector<const ParamEntry*> given;
     for (const auto& [key, value] : args.items()) {
-      const ParamSpec* match = nullptr;
+      const ParamEntry* match = nullptr;
       for (const auto& param : method.params) {
         if (EqualsNoCase(param.name, key)) match = &param;
       }
@@ -198,7 +198,7 @@ std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args
   return values;
 }
 
-CallValues CallForValues(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+CallValues CallForValues(const MethodEntry& method, const Json& args, const CallEnvironment& env) {
   std::vector<Variant> values = ConvertArguments(method, args, env);
   if (!method.invoke) {
     throw UsageError(method.class_name + "." + method.method_name + " has no call behind it in this host");
@@ -212,7 +212,7 @@ CallValues CallForValues(const MethodSpec& method, const Json& args, const CallE
   return answer;
 }
 
-Json CallByName(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+Json CallByName(const MethodEntry& method, const Json& args, const CallEnvironment& env) {
   const CallValues values = CallForValues(method, args, env);
   Json output = Json::object();
   output["result"] = ToJson(values.result);
@@ -242,7 +242,7 @@ std::vector<std::string> SqlFragmentsGiven(const Json& args) {
   return names;
 }
 
-std::string SideSubId(const MethodSpec& method, const Json& args) {
+std::string SideSubId(const MethodEntry& method, const Json& args) {
   for (const auto& param : method.params) {
     const Json* json = FindArgument(args, param.name);
     if (json == nullptr) continue;
@@ -269,7 +269,7 @@ std::string SideSubId(const MethodSpec& method, const Json& args) {
 
 namespace {
 
-CallOutcome RunCallAs(const MethodSpec& method, const Json& args, const CallEnvironment& env, bool keep_values) {
+CallOutcome RunCallAs(const MethodEntry& method, const Json& args, const CallEnvironment& env, bool keep_values) {
   CallOutcome outcome;
   try {
     if (keep_values) {
@@ -295,11 +295,11 @@ CallOutcome RunCallAs(const MethodSpec& method, const Json& args, const CallEnvi
 
 }  // namespace
 
-CallOutcome RunCall(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+CallOutcome RunCall(const MethodEntry& method, const Json& args, const CallEnvironment& env) {
   return RunCallAs(method, args, env, false);
 }
 
-CallOutcome RunCallForValues(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+CallOutcome RunCallForValues(const MethodEntry& method, const Json& args, const CallEnvironment& env) {
   return RunCallAs(method, args, env, true);
 }
 

@@ -99,7 +99,7 @@ int RunSql(const SqlCommand& command, std::istream& in, std::ostream& out, std::
 
 int RunCallCommand(const CallCommand& command, std::istream& in, std::ostream& out, std::ostream& err) {
   if (!NamesConnection(command.db)) RequireLedgerFile(command.db);
-  const host::MethodSpec& method = host::ResolveMethod(command.target);
+  const host::MethodEntry& method = host::ResolveMethod(command.target);
   Json args = nullptr;
   if (command.args == "-") {
     args = host::ParseJson(ReadAll(in), "the arguments on standard input");

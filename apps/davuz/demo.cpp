@@ -117,7 +117,7 @@ class Walkthrough {
     std::vector<Variant> args;
   };
   std::optional<Called> Call(const std::string& target, const Json& args) {
-    const host::MethodSpec& method = host::ResolveMethod(target);
+    const host::MethodEntry& method = host::ResolveMethod(target);
     narrator_.out() << "\n> call " << target << " " << host::DumpReadable(args) << "\n";
     Called called;
     try {

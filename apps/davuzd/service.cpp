@@ -101,7 +101,7 @@ struct Service::Answer {
 };
 
 struct Service::CallRequest {
-  const host::MethodSpec* method = nullptr;
+  const host::MethodEntry* method = nullptr;
   const ServiceUser* user = nullptr;
   Json args;
   std::string body_text;
@@ -327,7 +327,7 @@ Service::Answer Service::RunIdempotent(const CallRequest& call, const std::strin
 Service::Answer Service::HandleCall(const httplib::Request& request, const std::string& class_name,
                                     const std::string& method_name) {
   Answer answer;
-  const host::MethodSpec* method = host::FindMethod(class_name, method_name);
+  const host::MethodEntry* method = host::FindMethod(class_name, method_name);
   answer.method_label = method != nullptr ? method->class_name + "." + method->method_name : "unknown";
   const auto refuse = [&](int status, int32_t number, const std::string& description) {
     answer.status = status;

@@ -29,7 +29,7 @@ struct Expect {
 
 struct SplitCase {
   const char* name;
-  std::vector<DocSpec> docs;
+  std::vector<DocRow> docs;
   std::vector<Expect> expect;
 };
 

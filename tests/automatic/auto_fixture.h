@@ -18,7 +18,7 @@
 namespace davuz::test {
 
 /// One open document of a test: its ledger row FID is `id`, and so is its bill's key.
-struct DocSpec {
+struct DocRow {
   int id;
   int type;          ///< 1..6, 11..16
   const char* date;  ///< FDate
@@ -38,15 +38,15 @@ class AutoFixture : public LedgerTest {
     SetProperty("SubID", "AR");
   }
 
-  static int SideOf(const DocSpec& doc) {
+  static int SideOf(const DocRow& doc) {
     if (doc.rp >= 0) return doc.rp;
     return (doc.type % 2 == 1) ? 1 : 0;
   }
 
   /// Writes the documents with their bill heads and ledger rows (remaining = amount).
-  void AddDocuments(const std::vector<DocSpec>& docs) const {
+  void AddDocuments(const std::vector<DocRow>& docs) const {
     std::string sql = "SET IDENTITY_INSERT t_RP_Contact ON\r\n";
-    for (const DocSpec& doc : docs) {
+    for (const DocRow& doc : docs) {
       const std::string id = std::to_string(doc.id);
       const std::string amount = doc.amount;
       const int rp = SideOf(doc);

@@ -254,7 +254,7 @@ TEST_F(ManualSaveTest, LastLineTakesTheRestOfTheRowAmount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ++id;
-    std::vector<LineSpec> entries;
+    std::vector<LineRow> entries;
     VectorPtr details = Vector::Create();
     for (size_t line_idx = 0; line_idx < c.lines.size(); ++line_idx) {
       entries.push_back({static_cast<int>(line_idx + 1), "100"});

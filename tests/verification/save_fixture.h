@@ -27,7 +27,7 @@ namespace davuz::test {
 inline constexpr const char* kSaveOwnerProgId = "davuzTest.ManualSaveOwner";
 
 /// One document line of a test document.
-struct LineSpec {
+struct LineRow {
   int entry_id;
   const char* amount;
 };
@@ -67,24 +67,24 @@ class SaveFixture : public LedgerTest {
 
   /// A sales invoice (FInterID `id`) with its lines and its receivable ledger row (FID `id`).
   void AddSalesInvoice(int id, const std::string& number, const std::string& amount,
-                       const std::vector<LineSpec>& lines, const std::string& amount_for = "") const {
+                       const std::vector<LineRow>& lines, const std::string& amount_for = "") const {
     AddInvoice("ICSale", "ICSaleEntry", "FCustID", 3, 1, id, number, amount, lines, amount_for);
   }
   /// A purchase invoice and its payable ledger row, as AddSalesInvoice.
   void AddPurchaseInvoice(int id, const std::string& number, const std::string& amount,
-                          const std::vector<LineSpec>& lines, const std::string& amount_for = "") const {
+                          const std::vector<LineRow>& lines, const std::string& amount_for = "") const {
     AddInvoice("ICPurchase", "ICPurchaseEntry", "FSupplyID", 4, 0, id, number, amount, lines, amount_for);
   }
   /// A receipt (FBillID `id`) with its lines and its ledger row (FID `id`), type 5.
   /// `rp` 0 makes a payment-side bill (type 6); `pre` 1 an advance.
   void AddReceipt(int id, const std::string& number, const std::string& amount,
-                  const std::vector<LineSpec>& lines, int rp = 1, int pre = 0) const {
+                  const std::vector<LineRow>& lines, int rp = 1, int pre = 0) const {
     Exec("SET IDENTITY_INSERT t_rp_NewReceiveBill ON\r\ninsert into t_rp_NewReceiveBill (FBillID,FRP,FPre,FClassTypeID,FStatus,FNumber,FDate,FCustomer,"
          "FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (" +
          std::to_string(id) + "," + std::to_string(rp) + "," + std::to_string(pre) + "," +
          (rp == 1 ? "1000005" : "1000016") + ",1,'" + number + "','2026-03-01',501,1,1," + amount + "," + amount +
          "," + amount + "," + amount + ")");
-    for (const LineSpec& line : lines) {
+    for (const LineRow& line : lines) {
       Exec("insert into t_rp_ARBillOfSH (FBillID,FIndex,FType,FReceiveAmount,FReceiveAmountFor,FRemainAmount,"
            "FRemainAmountFor,FSettleAmount,FSettleAmountFor) values (" + std::to_string(id) + "," +
            std::to_string(line.entry_id) + "," + (rp == 1 ? "5" : "6") + "," + line.amount + "," + line.amount + "," + line.amount + "," +
@@ -122,14 +122,14 @@ class SaveFixture : public LedgerTest {
 
  private:
   void AddInvoice(const char* head, const char* entries, const char* partner, int type, int rp, int id,
-                  const std::string& number, const std::string& amount, const std::vector<LineSpec>& lines,
+                  const std::string& number, const std::string& amount, const std::vector<LineRow>& lines,
                   const std::string& amount_for) const {
     const std::string amount_f = amount_for.empty() ? amount : amount_for;
     Exec(std::string("insert into ") + head + " (FInterID,FBillNo,FArApStatus," + partner +
          ",FDate,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (" +
          std::to_string(id) + ",'" + number + "',1," + (rp == 1 ? "501" : "801") + ",'2026-03-01',1,1," + amount +
          "," + amount_f + "," + amount + "," + amount_f + ")");
-    for (const LineSpec& line : lines) {
+    for (const LineRow& line : lines) {
       Exec(std::string("insert into ") + entries +
            " (FInterID,FEntryID,FAmountIncludeTax,FStdAmountIncludeTax,FRemainAmount,FRemainAmountFor) values (" +
            std::to_string(id) + "," + std::to_string(line.entry_id) + "," + line.amount + "," + line.amount + "," +
