@@ -2,8 +2,8 @@
 // platform converts variants, and checked against the size before the batch runs.
 #include "db/command.h"
 
-#include "db/db_error.h"
-#include "db/error_list.h"
+#include "db/driver/db_error.h"
+#include "db/driver/error_list.h"
 #include "foundation/ado_types.h"
 #include "foundation/com_error.h"
 #include "foundation/dictionary.h"

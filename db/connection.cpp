@@ -8,8 +8,9 @@
 #include <chrono>
 #include <string>
 
-#include "db/connection_string.h"
-#include "db/db_error.h"
+#include "db/driver/connection_string.h"
+#include "db/driver/db_error.h"
+#include "db/drivers.h"
 #include "db/trace.h"
 #include "foundation/ado_types.h"
 #include "foundation/com_error.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "db/driver.h"
-#include "db/error_list.h"
+#include "db/driver/driver.h"
+#include "db/driver/error_list.h"
 #include "db/property_list.h"
 #include "foundation/object.h"
 #include "foundation/recordset.h"

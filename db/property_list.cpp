@@ -2,7 +2,7 @@
 // that a caller reading an absent capability sees the same error it would on the platform.
 #include "db/property_list.h"
 
-#include "db/error_list.h"
+#include "db/driver/error_list.h"
 #include "foundation/com_error.h"
 #include "foundation/dictionary.h"
 

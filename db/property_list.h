@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/driver.h"
+#include "db/driver/driver.h"
 
 namespace davuz::db {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "db/driver.h"
+#include "db/driver/driver.h"
 
 namespace davuz::db {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "db/connection_string.h"
+#include "db/driver/connection_string.h"
 #include "foundation/com_error.h"
 #include "foundation/recordset.h"
 #include "frame/localization.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "db/connection_string.h"
+#include "db/driver/connection_string.h"
 #include "foundation/com_error.h"
 #include "foundation/text.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "db/error_list.h"
+#include "db/driver/error_list.h"
 #include "platform/component.h"
 
 namespace davuz::outside {

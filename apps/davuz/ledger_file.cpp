@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "db/connection_string.h"
+#include "db/driver/connection_string.h"
 #include "foundation/com_error.h"
 #include "foundation/text.h"
 #include "host/property_string.h"

@@ -103,7 +103,8 @@ Json Operation(const host::MethodEntry& method) {
       {"400", ErrorResponse("Bad JSON or arguments: a missing or misshapen argument, a parameter the method lacks, "
                             "or a value the component refuses as input (0x80044043 to 0x80044046)")},
       {"401", ErrorResponse("No valid bearer token")},
-      {"403", ErrorResponse("No right for the operation (0x80070005), or SQL fragments from an untrusted token")},
+      {"403", ErrorResponse("No right for the operation (0x80070005), SQL fragments from an untrusted token, or a checker other than "
+                               "the caller")},
       {"404", ErrorResponse("No such class or method")},
       {"409", {{"description", "A business refusal (0x80044040 to 0x800440BE, 5): the error and the current "
                                "amounts of the documents the request names, to refresh and retry"},

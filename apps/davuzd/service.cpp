@@ -10,8 +10,9 @@
 #include <set>
 #include <stdexcept>
 
+#include "apps/davuzd/checker_identity.h"
 #include "apps/davuzd/openapi.h"
-#include "db/call_deadline.h"
+#include "db/driver/call_deadline.h"
 #include "db/connection.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
@@ -377,6 +378,9 @@ Service::Answer Service::HandleCall(const httplib::Request& request, const std::
       return refuse(403, kAccessDenied,
                     "SQL conditions (" + names + ") are taken only from a token the users file marks trusted");
     }
+  }
+  if (auto refusal = StampChecker(method->class_name, method->method_name, call.args, user->user_id, user->trusted)) {
+    return refuse(403, kAccessDenied, *refusal);
   }
   const std::string key = request.get_header_value("Idempotency-Key");
   if (method->writes && request.has_header("Idempotency-Key")) {

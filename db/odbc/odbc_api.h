@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "db/batch_result.h"
-#include "db/driver.h"
-#include "db/db_error.h"
+#include "db/driver/batch_result.h"
+#include "db/driver/driver.h"
+#include "db/driver/db_error.h"
 #include "foundation/variant.h"
 
 namespace davuz::db::odbc {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "db/connection_string.h"
-#include "db/error_list.h"
+#include "db/driver/connection_string.h"
+#include "db/driver/error_list.h"
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/driver.h"
+#include "db/driver/driver.h"
 #include "db/odbc/odbc_api.h"
 
 struct sqlite3;

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <utility>
 
-#include "db/call_deadline.h"
-#include "db/connection_string.h"
-#include "db/error_list.h"
+#include "db/driver/call_deadline.h"
+#include "db/driver/connection_string.h"
+#include "db/driver/error_list.h"
 #include "db/odbc/odbc_api.h"
 #include "db/odbc/odbc_connection_string.h"
 #include "db/odbc/odbc_dialect.h"

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstring>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 
 namespace davuz::db::sqlite {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 
 namespace davuz::db::sqlite {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 
 namespace davuz::db::sqlite {
 namespace {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <thread>
 
-#include "db/call_deadline.h"
-#include "db/connection_string.h"
-#include "db/db_error.h"
-#include "db/error_list.h"
+#include "db/driver/call_deadline.h"
+#include "db/driver/connection_string.h"
+#include "db/driver/db_error.h"
+#include "db/driver/error_list.h"
 #include "db/sqlite/session_pool.h"
 #include "db/sqlite/ledger_format.h"
 #include "db/sqlite/tsql_engine_impl.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "db/driver.h"
+#include "db/driver/driver.h"
 
 namespace davuz::db::sqlite {
 

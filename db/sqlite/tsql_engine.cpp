@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "db/sqlite/ledger_collation.h"
 #include "db/sqlite/tsql_engine_impl.h"
 #include "db/sqlite/tsql_shape.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/batch_result.h"
+#include "db/driver/batch_result.h"
 #include "db/sqlite/collation.h"
 #include "foundation/variant.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "db/sqlite/collation.h"
 #include "db/sqlite/tsql_cache.h"
 #include "db/sqlite/tsql_catalog.h"

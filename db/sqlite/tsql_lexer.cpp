@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 
 namespace davuz::db::sqlite {
 

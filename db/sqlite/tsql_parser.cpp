@@ -5,7 +5,7 @@
 #include <iterator>
 #include <unordered_set>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "db/sqlite/tsql_lexer.h"
 
 namespace davuz::db::sqlite {

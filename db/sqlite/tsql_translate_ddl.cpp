@@ -32,6 +32,16 @@ void Translator::CreateTableStatement(const Stmt& s, std::vector<Step>& out) {
     if (k) sql += ", ";
     sql += Quote(c.name) + " ";
     CatalogColumn cc{c.name, c.type, c.identity, c.not_null, c.default_value != nullptr};
+    // A sized text column holds at most 8,000 bytes: 8,000 characters, or 4,000 of nvarchar.
+    if (c.type.IsText() && c.type.kind != TypeKind::Text) {
+      const bool wide = c.type.kind == TypeKind::NChar || c.type.kind == TypeKind::NVarChar;
+      const int most = wide ? 4000 : 8000;
+      if (c.type.length > most) {
+        Fail(131, "The size (" + std::to_string(c.type.length) + ") given to the column '" + c.name +
+                      "' exceeds the maximum allowed for any data type (" + std::to_string(most) + ").",
+             s.pos);
+      }
+    }
     if (c.identity) {
       if (has_identity) Fail(2744, "Multiple identity columns specified for table '" + s.table + "'. Only one identity column per table is allowed.", s.pos);
       has_identity = true;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "db/sqlite/tsql_lexer.h"
 #include "foundation/text.h"
 

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "db/sqlite/tsql_ast.h"
 #include "db/sqlite/tsql_catalog.h"
 #include "db/sqlite/tsql_functions.h"

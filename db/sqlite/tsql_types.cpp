@@ -88,7 +88,19 @@ TsqlType ParseDeclaredType(std::string_view declared) {
   int args[2] = {0, 0};
   int nargs = 0;
   bool is_max = false;
-  if (pos < declared.size() && declared[pos] == '(') {
+  // "nvarchar max": the form a (max) column is declared in on SQLite (see SqliteDeclaration).
+  {
+    size_t after = pos;
+    while (after < declared.size() && declared[after] == ' ') ++after;
+    const std::string_view rest = declared.substr(after, 3);
+    if (rest.size() == 3 && std::tolower(static_cast<unsigned char>(rest[0])) == 'm' &&
+        std::tolower(static_cast<unsigned char>(rest[1])) == 'a' &&
+        std::tolower(static_cast<unsigned char>(rest[2])) == 'x' &&
+        (after + 3 == declared.size() || !std::isalnum(static_cast<unsigned char>(declared[after + 3])))) {
+      is_max = true;
+    }
+  }
+  if (!is_max && pos < declared.size() && declared[pos] == '(') {
     size_t close = declared.find(')', pos);
     std::string inner(declared.substr(pos + 1, close == std::string_view::npos ? std::string_view::npos : close - pos - 1));
     size_t comma = inner.find(',');
@@ -135,6 +147,12 @@ std::string SqliteDeclaration(const TsqlType& type) {
     case TypeKind::DateTime: return "datetime text";
     case TypeKind::Char: case TypeKind::VarChar: case TypeKind::NChar: case TypeKind::NVarChar:
     case TypeKind::Text:
+      // SQLite's type names take numbers only in parentheses: "nvarchar(max)" is kept as
+      // "nvarchar max", which ParseDeclaredType reads back as the same type.
+      if (type.length < 0 && type.kind != TypeKind::Text) {
+        const std::string name = type.ToString();
+        return name.substr(0, name.find('(')) + " max COLLATE TSQLCI";
+      }
       return type.ToString() + " COLLATE TSQLCI";
     case TypeKind::Unknown: case TypeKind::Null: return "";
     default: return type.ToString();

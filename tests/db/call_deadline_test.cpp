@@ -6,7 +6,7 @@
 #include <future>
 #include <thread>
 
-#include "db/call_deadline.h"
+#include "db/driver/call_deadline.h"
 #include "db/connection.h"
 #include "db_test_support.h"
 #include "platform/transaction.h"

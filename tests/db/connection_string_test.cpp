@@ -1,9 +1,9 @@
 // Tests of the ADO connection-string parser and of the choice of driver by Provider.
-#include "db/connection_string.h"
+#include "db/driver/connection_string.h"
 
 #include <gtest/gtest.h>
 
-#include "db/driver.h"
+#include "db/drivers.h"
 #include "db_test_support.h"
 #include "foundation/error_numbers.h"
 

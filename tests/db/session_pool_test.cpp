@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "db/connection.h"
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "db/sqlite/session.h"
 #include "db/sqlite/session_pool.h"
 #include "db_test_support.h"

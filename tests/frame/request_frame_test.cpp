@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "db/error_list.h"
+#include "db/driver/error_list.h"
 #include "foundation/error_numbers.h"
 #include "frame/error_table.h"
 #include "platform/component_registry.h"

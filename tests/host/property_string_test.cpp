@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "db/connection_string.h"
+#include "db/driver/connection_string.h"
 #include "foundation/com_error.h"
 #include "foundation/cparse.h"
 #include "host/usage_error.h"

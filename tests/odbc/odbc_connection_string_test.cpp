@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "db/connection_string.h"
+#include "db/driver/connection_string.h"
 #include "db/odbc/odbc_connection_string.h"
 #include "foundation/com_error.h"
 

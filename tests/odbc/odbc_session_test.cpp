@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "db/call_deadline.h"
+#include "db/driver/call_deadline.h"
 #include "db/connection.h"
 #include "db/odbc/odbc_session.h"
 #include "db/trace.h"

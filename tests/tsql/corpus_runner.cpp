@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "db/sqlite/tsql_engine.h"
 #include "db/sqlite/tsql_engine_impl.h"
 #include "db/sqlite/tsql_shape.h"

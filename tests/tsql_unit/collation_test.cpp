@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "db/sqlite/collation.h"
 #include "db/sqlite/ledger_collation.h"
 #include "db/sqlite/tsql_engine.h"

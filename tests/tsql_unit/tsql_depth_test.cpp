@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "db/sqlite/tsql_engine.h"
 
 namespace davuz::db::sqlite {

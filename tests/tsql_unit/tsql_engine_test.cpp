@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "db/sqlite/tsql_engine.h"
 #include "db/sqlite/tsql_engine_impl.h"
 #include "db/sqlite/tsql_functions.h"

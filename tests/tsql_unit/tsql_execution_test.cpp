@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 #include "db/sqlite/tsql_engine.h"
 #include "db/sqlite/tsql_engine_impl.h"
 

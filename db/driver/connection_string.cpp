@@ -1,6 +1,6 @@
 // Parsing of ADO connection strings: pairs separated by `;`, values plain, quoted or braced.
 // The parser reports the position of the first fault so that a bad configuration is found fast.
-#include "db/connection_string.h"
+#include "db/driver/connection_string.h"
 
 #include "foundation/com_error.h"
 #include "foundation/dictionary.h"

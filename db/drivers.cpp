@@ -1,13 +1,12 @@
 // Choosing the driver by the connection string's Provider. The SQL Server providers belong
 // to the ODBC driver, which a build without unixODBC does not contain.
-#include "db/driver.h"
+#include "db/drivers.h"
 
 #include <array>
-#include <atomic>
 
-#include "db/connection_string.h"
-#include "db/db_error.h"
-#include "db/error_list.h"
+#include "db/driver/connection_string.h"
+#include "db/driver/db_error.h"
+#include "db/driver/error_list.h"
 #include "db/sqlite/session.h"
 #ifdef DAVUZ_HAVE_ODBC
 #include "db/odbc/odbc_session.h"
@@ -19,8 +18,6 @@
 
 namespace davuz::db {
 namespace {
-
-std::atomic<uint64_t> next_session_id{1};
 
 // Providers that reach SQL Server: through OLE DB, the native client or an ODBC data source.
 constexpr std::array<std::string_view, 8> kSqlServerProviders = {
@@ -36,19 +33,6 @@ bool IsSqlServerProvider(std::string_view provider) {
 }
 
 }  // namespace
-
-PhysicalSession::PhysicalSession() : id_(next_session_id.fetch_add(1, std::memory_order_relaxed)) {}
-
-void PhysicalSession::Renumber() {
-  id_ = next_session_id.fetch_add(1, std::memory_order_relaxed);
-  isolation_level_.clear();
-}
-
-BatchResult PhysicalSession::ExecuteReadOnly(std::string_view, const std::vector<Variant>&, int,
-                                             std::vector<TraceEntry>*) {
-  throw DbError("This database driver cannot run a query so that it changes nothing; the query is refused", 0,
-                "25006");
-}
 
 const Driver& DriverFor(const ConnectionString& connection_string) {
   static const sqlite::SqliteDriver sqlite_driver;

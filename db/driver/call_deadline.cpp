@@ -1,6 +1,6 @@
 // The per-thread deadline of a host's call, read by the embedded driver when it arms the
 // time-out of a statement.
-#include "db/call_deadline.h"
+#include "db/driver/call_deadline.h"
 
 namespace davuz::db {
 

@@ -1,8 +1,8 @@
 // Turning database errors into the entries of a connection's error list and the ComError
 // that the caller receives, keeping the engine's message unchanged.
-#include "db/error_list.h"
+#include "db/driver/error_list.h"
 
-#include "db/db_error.h"
+#include "db/driver/db_error.h"
 
 namespace davuz::db {
 

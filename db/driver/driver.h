@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/batch_result.h"
+#include "db/driver/batch_result.h"
 #include "foundation/variant.h"
 #include "platform/transaction.h"
 
@@ -108,9 +108,5 @@ class Driver {
   virtual std::shared_ptr<PhysicalSession> Open(const ConnectionString& connection_string,
                                                 const SessionOptions& options) const = 0;
 };
-
-/// The driver for the connection string's Provider. A provider whose driver is not part of
-/// this build, or one that is unknown, raises ComError with a message that says so.
-const Driver& DriverFor(const ConnectionString& connection_string);
 
 }  // namespace davuz::db
