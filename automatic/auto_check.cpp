@@ -49,7 +49,7 @@ std::string LiteralBody(std::string_view text) {
 }
 
 /// The option that lets only audited documents be verified.
-bool AuditedOnly(CDataSource& data_source, bool arp) {
+bool AuditedOnly(frame::CDataSource& data_source, bool arp) {
   const std::string value =
       GetSystemProfile(data_source, arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", std::string("1"));
   return Variant(value).ToBool();
@@ -57,8 +57,8 @@ bool AuditedOnly(CDataSource& data_source, bool arp) {
 
 /// The refusal of a candidate bound to another manner of verification.
 void RefuseOtherManner(int32_t check_type) {
-  if (check_type == 2) RaiseFixed(err::kCheckByItem, kSourceNewBillCheck, "You should Check this bill  by ICItem ");
-  if (check_type == 3) RaiseFixed(err::kCheckByBillNo, kSourceNewBillCheck, "You should Check this bill by  BillNo ");
+  if (check_type == 2) frame::RaiseFixed(err::kCheckByItem, kSourceNewBillCheck, "You should Check this bill  by ICItem ");
+  if (check_type == 3) frame::RaiseFixed(err::kCheckByBillNo, kSourceNewBillCheck, "You should Check this bill by  BillNo ");
 }
 
 /// The net remaining total of the candidates; the recordset is left on its first row.
@@ -107,7 +107,7 @@ Currency SettledPart(int32_t type, Currency check_amount) {
 /// DoAutoCheckBase: one run over the candidates, newest first, on the call's connection.
 class AutoCheckBase {
  public:
-  AutoCheckBase(RequestFrame& frame, std::string_view sdsn, bool arp, const AutoCheckSelection& selection,
+  AutoCheckBase(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const AutoCheckSelection& selection,
                 db::Connection& connection)
       : frame_(frame), sdsn_(sdsn), arp_(arp), selection_(selection), connection_(connection),
         language_(frame.LanguageID()) {}
@@ -140,7 +140,7 @@ class AutoCheckBase {
                             ", FStatus=FStatus | 4,FCheckType=1  where FID=" + Num(contact_id));
       }
       if (decision.check_amount_for.Abs() > remain_for.Abs()) {
-        RaiseLocalized(err::kAmountExceeds, kSourceDoAutoCheckBase, kAmountExceedsKey, language_);
+        frame::RaiseLocalized(err::kAmountExceeds, kSourceDoAutoCheckBase, kAmountExceedsKey, language_);
       }
       InsertRecord(record);
       if (type != ledger::TypeReceiptSide && type != ledger::TypePaymentSide) {
@@ -168,9 +168,9 @@ class AutoCheckBase {
   /// The document must still exist and still have something open.
   void ReReadRemaining(int32_t contact_id) {
     RecordsetPtr rs = connection_.Execute(" select FRemainAmount from t_rp_contact where FID=" + Num(contact_id));
-    if (!rs->IsOpen() || rs->IsEOF()) RaiseFixed(err::kRecordMissing, kSourceDoAutoCheckBase, "Record Missing ");
+    if (!rs->IsOpen() || rs->IsEOF()) frame::RaiseFixed(err::kRecordMissing, kSourceDoAutoCheckBase, "Record Missing ");
     if (rs->Value("FRemainAmount").ToCurrency().IsZero()) {
-      RaiseLocalized(err::kAmountExceeds, kSourceDoAutoCheckBase, kAmountExceedsKey, language_);
+      frame::RaiseLocalized(err::kAmountExceeds, kSourceDoAutoCheckBase, kAmountExceedsKey, language_);
     }
   }
 
@@ -214,7 +214,7 @@ class AutoCheckBase {
     builder_->ExecInsert();
   }
 
-  RequestFrame& frame_;
+  frame::RequestFrame& frame_;
   const std::string sdsn_;
   const bool arp_;
   const AutoCheckSelection& selection_;
@@ -276,14 +276,14 @@ AutoCheckSelection ReadAutoCheckSelection(const Dictionary& prop, std::string_vi
   AutoCheckSelection selection;
   selection.customer = prop.GetValue("CustomerID", Variant(int32_t{0})).ToLong();
   if (selection.customer <= 0) {
-    RaiseLocalized(err::kNoAutoPartner, kSourceAutoCheck, "缺少待自动核销的往来单位", language_id);
+    frame::RaiseLocalized(err::kNoAutoPartner, frame::kSourceAutoCheck, "缺少待自动核销的往来单位", language_id);
   }
   const Variant date = prop.Value("FCheckDate");
-  if (!IsDate(date)) RaiseLocalized(err::kCheckRefused, kSourceAutoCheck, "核销日期非法，请输入正确的日期!", language_id);
+  if (!IsDate(date)) frame::RaiseLocalized(err::kCheckRefused, frame::kSourceAutoCheck, "核销日期非法，请输入正确的日期!", language_id);
   selection.check_date = date.ToDate().DatePart();
   selection.currency = prop.Value("CurrencyID").ToLong();
   if (selection.currency != 1) {
-    RaiseLocalized(err::kAutoLocalOnly, kSourceAutoCheck, "只能对本币单据进行自动核销", language_id);
+    frame::RaiseLocalized(err::kAutoLocalOnly, frame::kSourceAutoCheck, "只能对本币单据进行自动核销", language_id);
   }
   selection.item_class = prop.Value("FItemClassID").ToLong();
   selection.department = prop.Value("DepartmentID").ToLong();
@@ -322,10 +322,10 @@ std::string AutoCheckCandidateSql(bool arp, bool audited_only, const AutoCheckSe
   return sql;
 }
 
-AutoCheckOutcome AutoCheck(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
+AutoCheckOutcome AutoCheck(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
                            std::string_view strFilter) {
   return frame.Verification(sdsn, [&] {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     const std::string language = frame.LanguageID();
     CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightSettlement,
                      kAutoCheckRightOperation);
@@ -353,7 +353,7 @@ bool AutoCheckPlan::VerifiesAnything() const {
   return false;
 }
 
-AutoCheckPlan PlanAutoCheck(CDataSource& data_source, std::string_view language_id, bool arp, const Dictionary& prop,
+AutoCheckPlan PlanAutoCheck(frame::CDataSource& data_source, std::string_view language_id, bool arp, const Dictionary& prop,
                             std::string_view strFilter) {
   CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightSettlement,
                      kAutoCheckRightOperation);

@@ -12,10 +12,10 @@
 #include "foundation/dictionary.h"
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::frame {
 class CDataSource;
 class RequestFrame;
-}  // namespace davuz
+}  // namespace davuz::frame
 
 namespace davuz::automatic {
 
@@ -109,7 +109,7 @@ struct AutoCheckOutcome {
 /// the candidates of `prop` (and `strFilter`) on side `arp` under one new verification number.
 /// The number is taken under the verification lock, which is taken before the candidates are
 /// read, so that runs and saves at once neither share a number nor verify a document twice.
-AutoCheckOutcome AutoCheck(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
+AutoCheckOutcome AutoCheck(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
                   std::string_view strFilter);
 
 /// One document as a dry run of AutoCheck sees it.
@@ -134,7 +134,7 @@ struct AutoCheckPlan {
 /// The dry run of AutoCheck on the call's data source: the same access check, checks of
 /// `prop`, candidate query and decisions, and the same refusal of a candidate bound to another
 /// manner of verification; reads only.
-AutoCheckPlan PlanAutoCheck(CDataSource& data_source, std::string_view language_id, bool arp, const Dictionary& prop,
+AutoCheckPlan PlanAutoCheck(frame::CDataSource& data_source, std::string_view language_id, bool arp, const Dictionary& prop,
                             std::string_view strFilter);
 
 }  // namespace davuz::automatic

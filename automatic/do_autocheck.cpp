@@ -63,7 +63,7 @@ std::optional<int16_t> TransferOf(int32_t check_type) {
 
 class RowAllocation {
  public:
-  RowAllocation(RequestFrame& frame, std::string_view sdsn, const Dictionary& prop)
+  RowAllocation(frame::RequestFrame& frame, std::string_view sdsn, const Dictionary& prop)
       : frame_(frame), sdsn_(sdsn), prop_(prop), language_(frame.LanguageID()) {}
 
   /// The partner label once the partner is read ("number:name "), for the answers.
@@ -74,7 +74,7 @@ class RowAllocation {
   DictionaryPtr Run() {
     const bool arp = prop_.Value("FRP").ToLong() == ledger::RpReceivable;
     const int32_t partner = prop_.Value("CustomerID").ToLong();
-    CDataSource& data_source = *frame_.DataSource();
+    frame::CDataSource& data_source = *frame_.DataSource();
     connection_ = data_source.UnCommittedConnection();
 
     RecordsetPtr item = connection_->Execute("select FNumber,FName from t_item where FItemID=" + Num(partner));
@@ -125,7 +125,7 @@ class RowAllocation {
   }
 
  private:
-  std::string Localized(std::string_view key) const { return LoadLangString(key, language_); }
+  std::string Localized(std::string_view key) const { return frame::LoadLangString(key, language_); }
 
   /// Stage 1: every audited local-currency receipt of the partner with open linked lines,
   /// verified by association on an instance of its own, so each commits by itself.
@@ -205,7 +205,7 @@ class RowAllocation {
     return documents;
   }
 
-  RequestFrame& frame_;
+  frame::RequestFrame& frame_;
   const std::string sdsn_;
   const Dictionary& prop_;
   const std::string language_;
@@ -220,7 +220,7 @@ bool SidesAgreeInSign(const RecordsetPtr& debit, const RecordsetPtr& settlement)
   return OfferedTotal(*debit).Sign() * OfferedTotal(*settlement).Sign() != -1;
 }
 
-DictionaryPtr DoAutocheck(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& prop) {
+DictionaryPtr DoAutocheck(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& prop) {
   DictionaryPtr selection = prop ? prop : Dictionary::Create();
   std::unique_ptr<RowAllocation> run;
   return frame.VerificationAnswering(

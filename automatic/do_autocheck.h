@@ -7,9 +7,9 @@
 #include "foundation/dictionary.h"
 #include "foundation/recordset.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::automatic {
 
@@ -28,7 +28,7 @@ enum class AutocheckFlag : int32_t {
 /// saves each linked receipt by association in a transaction of its own, before this call's own
 /// transaction first writes; stage 3 saves the allocated lines inside this call's transaction.
 /// An error before the partner is read is raised instead.
-DictionaryPtr DoAutocheck(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& prop);
+DictionaryPtr DoAutocheck(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& prop);
 
 /// SidesAgreeInSign: false exactly when the debit lines' offered total and the settlement
 /// lines' offered total have opposite signs (a zero total agrees with either).

@@ -66,7 +66,7 @@ void SettlePartner(const std::string& sdsn, const PartnerRunOptions& options, co
 /// One partner planned on a connection outside any transaction.
 void PlanPartner(const std::string& sdsn, const PartnerRunOptions& options, PartnerResult& result) {
   auto owner = std::make_shared<platform::Component>();
-  RequestFrame frame(*owner);
+  frame::RequestFrame frame(*owner);
   result.plan = frame.Query(sdsn, [&] {
     return PlanAutoCheck(*frame.DataSource(), frame.LanguageID(), options.arp,
                          *PartnerSelection(options, result.partner.id), "");
@@ -100,9 +100,9 @@ Currency PartnerRunSummary::Settled() const {
 
 std::vector<RunPartner> PartnersWithOpenDocuments(const std::string& sdsn, bool arp, int32_t from, int32_t to) {
   auto owner = std::make_shared<platform::Component>();
-  RequestFrame frame(*owner);
+  frame::RequestFrame frame(*owner);
   return frame.Query(sdsn, [&] {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     const bool audited_only =
         Variant(GetSystemProfile(data_source, arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP",
                                  std::string("1")))

@@ -104,7 +104,7 @@ std::string SourceColumns(const char* is_init, const char* bill, const char* cus
 /// One pass of the save by association.
 class SaveByNumber {
  public:
-  SaveByNumber(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill)
+  SaveByNumber(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill)
       : frame_(frame), sdsn_(sdsn), prop_(propBill), language_(frame.LanguageID()) {}
 
   void Run() {
@@ -180,7 +180,7 @@ class SaveByNumber {
     }
 
     if (!update) {
-      WriteCheckLog(frame_.Context(), sdsn_, ledger::LogFunctionOfSide(arp_),
+      frame::WriteCheckLog(frame_.Context(), sdsn_, ledger::LogFunctionOfSide(arp_),
                     Localized("核销序号：") + Num(check_id));
       verification::UpdateCredit(frame_.Context(), sdsn_, check_id, 1);
     }
@@ -188,7 +188,7 @@ class SaveByNumber {
   }
 
  private:
-  std::string Localized(std::string_view key) const { return LoadLangString(key, language_); }
+  std::string Localized(std::string_view key) const { return frame::LoadLangString(key, language_); }
 
   static void RequireAccepted(const Dictionary& record) {
     const std::string result = record.Value("FResult").ToString();
@@ -211,7 +211,7 @@ class SaveByNumber {
     return NumberOf(rs->Value("FExchangeRate"));
   }
 
-  RequestFrame& frame_;
+  frame::RequestFrame& frame_;
   const std::string sdsn_;
   DictionaryPtr prop_;
   const std::string language_;
@@ -367,7 +367,7 @@ VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const s
     record->Set("FCheckType", Variant(check_type));
     record->Set("FCheckManer", base.GetValue("FCheckManer", Variant(int32_t{3})));
     record->Set("FBCheckFor", Variant(true));
-    record->Set("FExplanation", Variant(LoadLangString(ledger::ExplanationByAssociation, language_id)));
+    record->Set("FExplanation", Variant(frame::LoadLangString(ledger::ExplanationByAssociation, language_id)));
     if (check_type == 0 || check_type == 1) {
       record->Set("FTransfer", Variant(static_cast<int16_t>(check_type)));
       record->Set("FOpposite", Variant(int16_t{0}));
@@ -460,9 +460,9 @@ VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& 
     record->Set("FCheckAmountFor_SRC", Variant(check_for));
     std::string result = "0";
     if (check_for.Abs() > MoneyOf(rs->Value("FRemainAmountFor")).Abs()) {
-      const std::string line = FormatLangString("单据:%1第%2行", language_id,
+      const std::string line = frame::FormatLangString("单据:%1第%2行", language_id,
                                                 {rs->Value("FNumber"), record->Value("FEntryID_SRC")});
-      result = FormatLangString("%1多关联了，请减少该行的结算金额", language_id, {Variant(line)});
+      result = frame::FormatLangString("%1多关联了，请减少该行的结算金额", language_id, {Variant(line)});
     }
     record->Set("FResult", Variant(result));
     records->Add(record);
@@ -480,14 +480,14 @@ std::string CheckAssocOverflow(db::Connection& connection, int32_t contact_id, C
       " where a.FID=" + Num(contact_id));
   if (!rs->IsOpen() || rs->IsEOF()) return "0";
   if ((MoneyOf(rs->Value("FCheckAmountFor")) + amount_for).Abs() > MoneyOf(rs->Value("FAmountFor")).Abs()) {
-    return LoadLangString("单据号：", language_id) + rs->Value("FNumber").ToString() + " " +
-           LoadLangString("核销总金额超过单据金额，本次按关联关系核销不成功", language_id);
+    return frame::LoadLangString("单据号：", language_id) + rs->Value("FNumber").ToString() + " " +
+           frame::LoadLangString("核销总金额超过单据金额，本次按关联关系核销不成功", language_id);
   }
   return "0";
 }
 
-void SaveCheckByNumber(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
-  frame.Verification(sdsn, FrameHandler{kSourceSaveCheckByNumber, err::kCheckRefused},
+void SaveCheckByNumber(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
+  frame.Verification(sdsn, frame::FrameHandler{kSourceSaveCheckByNumber, err::kCheckRefused},
                      [&] { SaveByNumber(frame, sdsn, propBill).Run(); });
 }
 

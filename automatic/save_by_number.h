@@ -12,9 +12,9 @@
 #include "foundation/dictionary.h"
 #include "foundation/vector.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::automatic {
 
@@ -26,7 +26,7 @@ inline constexpr const char* kSourceSaveCheckByNumber = "davuzEvoro.NewBillCheck
 /// "FUpdate", the records again under "FCheckID" with balances untouched). The whole call is
 /// one transaction: a failure anywhere leaves nothing of it. `propBill` "FCheckDate" comes back
 /// as the effective date.
-void SaveCheckByNumber(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill);
+void SaveCheckByNumber(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill);
 
 /// The effective date of a verification of bill `bill_id`: the latest of `requested`, the
 /// bill's FFincDate and the latest FFincDate of the documents its lines are linked to (today

@@ -182,7 +182,7 @@ void SavePairs(int first, int last) {
     }
   }
   auto owner = platform::ComponentRegistry::Instance().CreateObject(kOwnerProgId);
-  RequestFrame frame(*owner);
+  frame::RequestFrame frame(*owner);
   verification::SaveCheckinfo(frame, Ledger().sdsn, bills, details, true);
 }
 

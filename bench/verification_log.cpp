@@ -156,7 +156,7 @@ void BM_VerificationLog(benchmark::State& state) {
   const Ledger& ledger = TheLedger(static_cast<int>(state.range(0)));
   const std::string sdsn = ledger.Sdsn(state.range(1) == 0 ? "chs" : "en");
   auto owner = std::make_shared<davuz::platform::Component>();
-  davuz::RequestFrame frame(*owner);
+  davuz::frame::RequestFrame frame(*owner);
   const davuz::DictionaryPtr prop = LogPeriod(state.range(2) != 0);
 
   // Time of the statements on #TmpCheckInfo, by what they do.
@@ -210,7 +210,7 @@ void BM_VerificationList(benchmark::State& state) {
   const Ledger& ledger = TheLedger(static_cast<int>(state.range(0)));
   const std::string sdsn = ledger.Sdsn("chs");
   auto owner = std::make_shared<davuz::platform::Component>();
-  davuz::RequestFrame frame(*owner);
+  davuz::frame::RequestFrame frame(*owner);
   davuz::DictionaryPtr prop = davuz::Dictionary::Create();
   prop->Set("DateFrom", "2024-03-01");
   prop->Set("DateTo", "2024-03-31");

@@ -43,7 +43,7 @@ class CheckInfos : public platform::Component {
                              bool bIncludeRelative);
 
  private:
-  RequestFrame frame_;
+  frame::RequestFrame frame_;
 };
 
 }  // namespace davuz

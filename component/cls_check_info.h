@@ -27,7 +27,7 @@ class clsCheckInfo : public platform::Component, public records::CheckInfoWriter
   void UpdateCheckContact(const std::string& sdsn, const DictionaryPtr& propBill) override;
 
  private:
-  RequestFrame frame_;
+  frame::RequestFrame frame_;
 };
 
 }  // namespace davuz

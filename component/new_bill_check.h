@@ -45,7 +45,7 @@ class NewBillCheck : public platform::Component, public automatic::NewBillCheckS
                                                    const std::string& strFilter) override;
 
  private:
-  RequestFrame frame_;
+  frame::RequestFrame frame_;
 };
 
 }  // namespace davuz

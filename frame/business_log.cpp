@@ -6,7 +6,7 @@
 #include "outside/log_server.h"
 #include "platform/object_context.h"
 
-namespace davuz {
+namespace davuz::frame {
 
 std::string GetKeyValue(std::string_view text, std::string_view key, std::string_view separator) {
   std::string haystack(text);
@@ -36,4 +36,4 @@ void WriteCheckLog(const platform::ObjectContext& context, std::string_view sdsn
   }
 }
 
-}  // namespace davuz
+}  // namespace davuz::frame

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace davuz {
-
-namespace platform {
+namespace davuz::platform {
 class ObjectContext;
-}
+}  // namespace davuz::platform
+
+namespace davuz::frame {
 
 /// The value of `key` in `text` made of key=value pairs separated by `separator`: the first
 /// occurrence of key= in any letter case counts (braces are not known), and the value ends at
@@ -23,4 +23,4 @@ std::string GetKeyValue(std::string_view text, std::string_view key, std::string
 void WriteCheckLog(const platform::ObjectContext& context, std::string_view sdsn,
                    std::string_view function_code, std::string_view message);
 
-}  // namespace davuz
+}  // namespace davuz::frame

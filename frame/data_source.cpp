@@ -13,7 +13,7 @@
 #include "platform/component_registry.h"
 #include "platform/shared_property.h"
 
-namespace davuz {
+namespace davuz::frame {
 namespace {
 
 using platform::LockMode;
@@ -342,4 +342,4 @@ bool CDataSource::HasADOError(const db::Connection& cn, bool bRaiseError) const 
   return counted;
 }
 
-}  // namespace davuz
+}  // namespace davuz::frame

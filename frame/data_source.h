@@ -20,7 +20,7 @@ class SharedPropertyGroup;
 class Transaction;
 }  // namespace davuz::platform
 
-namespace davuz {
+namespace davuz::frame {
 
 /// Source of the errors the data source raises itself (the component's own name).
 inline constexpr const char* kComponentSource = "davuzEvoro";
@@ -148,4 +148,4 @@ class CDataSource {
 
 using CDataSourcePtr = std::shared_ptr<CDataSource>;
 
-}  // namespace davuz
+}  // namespace davuz::frame

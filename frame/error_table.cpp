@@ -4,7 +4,7 @@
 
 #include "frame/localization.h"
 
-namespace davuz {
+namespace davuz::frame {
 
 const std::vector<ErrorInfo>& ComponentErrors() {
   static const std::vector<ErrorInfo> kTable = {
@@ -56,4 +56,4 @@ ComError AsComError(std::exception_ptr error, std::string_view source) {
   }
 }
 
-}  // namespace davuz
+}  // namespace davuz::frame

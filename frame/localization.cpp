@@ -8,7 +8,7 @@
 #include "outside/message_loader.h"
 #include "platform/component_registry.h"
 
-namespace davuz {
+namespace davuz::frame {
 namespace {
 
 /// The loader of this worker thread's last localization; released by ReleaseThreadLoader.
@@ -79,4 +79,4 @@ void ReleaseThreadLoader() noexcept {
   thread_loader.reset();
 }
 
-}  // namespace davuz
+}  // namespace davuz::frame

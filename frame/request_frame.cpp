@@ -5,7 +5,7 @@
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
 
-namespace davuz {
+namespace davuz::frame {
 
 void RequestFrame::InitDataSource(std::string_view sdsn) {
   auto parse = std::make_shared<CParse>();
@@ -32,4 +32,4 @@ void RequestFrame::Release() noexcept {
   parse_.reset();
 }
 
-}  // namespace davuz
+}  // namespace davuz::frame

@@ -21,7 +21,7 @@
 #include "platform/call_scope.h"
 #include "platform/component.h"
 
-namespace davuz {
+namespace davuz::frame {
 
 /// How a verification method's handler raises again: with the same number and description
 /// and `source`, or with `number` in place of the caught one when set.
@@ -242,4 +242,4 @@ class RequestFrame {
   CDataSourcePtr data_source_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::frame

@@ -147,8 +147,8 @@ std::string CheckListOrder(const std::string& strSort) {
 
 namespace {
 
-CheckListContext ContextOf(RequestFrame& frame, bool arp, const DictionaryPtr& prop) {
-  CDataSource& data_source = *frame.DataSource();
+CheckListContext ContextOf(frame::RequestFrame& frame, bool arp, const DictionaryPtr& prop) {
+  frame::CDataSource& data_source = *frame.DataSource();
   CheckListContext context;
   context.language_id = frame.LanguageID();
   // Partners, departments and employees the user may see, as joins on the ledger row d.
@@ -169,10 +169,10 @@ CheckListContext ContextOf(RequestFrame& frame, bool arp, const DictionaryPtr& p
 
 }  // namespace
 
-RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
+RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
                      const std::string& strFilter, const std::string& strSort) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightViewLog,
                        "CheckInfos.GetList");
     const CheckListContext context = ContextOf(frame, arp, prop);
@@ -183,7 +183,7 @@ RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, bool arp, const
   });
 }
 
-RecordsetPtr GetListSum(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
+RecordsetPtr GetListSum(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
                         const std::string& strFilter) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
     const CheckListContext context = ContextOf(frame, arp, prop);

@@ -8,9 +8,9 @@
 #include "foundation/dictionary.h"
 #include "foundation/recordset.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::queries {
 
@@ -39,12 +39,12 @@ std::string CheckListOrder(const std::string& strSort);
 
 /// CheckInfos.getlist in the query frame: checks the right to view verifications of the side
 /// and returns the records on a read-uncommitted connection. Errors reach the caller unchanged.
-RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
+RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
                      const std::string& strFilter, const std::string& strSort);
 
 /// CheckInfos.getlistSum in the query frame: one row with the sums FCheckAmount and
 /// FCheckAmountFor over the same selection, on a read-committed connection, without right check.
-RecordsetPtr GetListSum(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
+RecordsetPtr GetListSum(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
                         const std::string& strFilter);
 
 }  // namespace davuz::queries

@@ -490,10 +490,10 @@ void LabelCheckLog(db::Connection& connection, std::string_view language_id) {
   connection.Execute(TotalsUpdateSql());
 }
 
-RecordsetPtr GetCheckInfoList(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
+RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
                               const std::string&, const std::string&) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightViewLog,
                        "CheckInfos.GetList");
     const DictionaryPtr options = prop ? prop : Dictionary::Create();

@@ -6,7 +6,7 @@
 
 namespace davuz::queries {
 
-LogAccess LogAccessOf(CDataSource& data_source) {
+LogAccess LogAccessOf(frame::CDataSource& data_source) {
   const RowAccess row_access = RowAccessOf(
       data_source, {"t_department", "t_emp", "t_item"},
       {{"t_Department", "t11", "FItemID", "b", "FDepartment"}, {"t_emp", "t12", "FItemID", "b", "FEmployee"},

@@ -40,15 +40,15 @@ void AppendJoins(std::string& sql) {
 }
 
 /// Vouchers only for audited transfer documents, unless the side's option says otherwise.
-bool AuditedOnly(CDataSource& data_source, bool arp) {
+bool AuditedOnly(frame::CDataSource& data_source, bool arp) {
   return Variant(GetSystemProfile(data_source, arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "ARP", "1"))
       .ToBool();
 }
 
-RecordsetPtr RunTimed(CDataSource& data_source, const char* source, const std::string& sql) {
-  const int32_t handle = LogMsgStart(source);
+RecordsetPtr RunTimed(frame::CDataSource& data_source, const char* source, const std::string& sql) {
+  const int32_t handle = frame::LogMsgStart(source);
   RecordsetPtr rs = data_source.UnCommittedConnection()->Execute(sql);
-  LogMsgEnd(handle, 0);
+  frame::LogMsgEnd(handle, 0);
   return rs;
 }
 
@@ -99,9 +99,9 @@ std::string YsZxForVoucherSql(bool arp, bool audited_only) {
   return sql;
 }
 
-RecordsetPtr GetZXForVoucher(RequestFrame& frame, std::string_view sdsn, bool arp, const std::string& sFilter) {
+RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const std::string& sFilter) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     const bool audited_only = AuditedOnly(data_source, arp);
     const std::string sql = ZXForVoucherSql(arp, audited_only, sFilter);
     RequireStatements(sql, 1, kSourceZX);
@@ -109,9 +109,9 @@ RecordsetPtr GetZXForVoucher(RequestFrame& frame, std::string_view sdsn, bool ar
   });
 }
 
-RecordsetPtr GetYsZxForVoucher(RequestFrame& frame, std::string_view sdsn, bool arp) {
+RecordsetPtr GetYsZxForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     const bool audited_only = AuditedOnly(data_source, arp);
     return RunTimed(data_source, kSourceYsZx, YsZxForVoucherSql(arp, audited_only));
   });

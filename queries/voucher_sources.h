@@ -8,9 +8,9 @@
 
 #include "foundation/recordset.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::queries {
 
@@ -24,8 +24,8 @@ std::string YsZxForVoucherSql(bool arp, bool audited_only);
 
 /// CheckInfos.GetZXForVoucher in the query frame, timed in the timing log, on a
 /// read-uncommitted connection. Errors reach the caller unchanged.
-RecordsetPtr GetZXForVoucher(RequestFrame& frame, std::string_view sdsn, bool arp, const std::string& sFilter);
+RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const std::string& sFilter);
 /// CheckInfos.GetYsZxForVoucher in the query frame, timed, on a read-uncommitted connection.
-RecordsetPtr GetYsZxForVoucher(RequestFrame& frame, std::string_view sdsn, bool arp);
+RecordsetPtr GetYsZxForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp);
 
 }  // namespace davuz::queries

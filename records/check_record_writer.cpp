@@ -115,7 +115,7 @@ Dictionary& Require(const DictionaryPtr& dictionary, const char* name, const cha
 int32_t RequiredId(const Dictionary& row, const char* key) {
   const Variant value = row.Value(key);
   if (value.IsEmpty() || value.IsNull()) {
-    throw ComError(err::kValueMissing, kSourceSaveCheckinfo, std::string(" Missing value: ") + key + " ");
+    throw ComError(err::kValueMissing, frame::kSourceSaveCheckinfo, std::string(" Missing value: ") + key + " ");
   }
   return value.ToLong();
 }
@@ -143,7 +143,7 @@ class DescribedRecordFields : public platform::TransactionResource {
 
 /// The memo of the builder's transaction, or null outside one.
 std::shared_ptr<DescribedRecordFields> FieldsMemo(const CommandBuilder& builder) {
-  const CDataSourcePtr& data_source = builder.DataSource();
+  const frame::CDataSourcePtr& data_source = builder.DataSource();
   if (!data_source || !data_source->Transaction()) return nullptr;
   platform::Transaction& transaction = *data_source->Transaction();
   const std::string key = "davuzEvoro.records.fields:" + data_source->TypeInfoGroupName();
@@ -187,7 +187,7 @@ namespace {
 /// WriteCheckInfo with `init` giving the builder its data source (after the row's checks).
 template <class Init>
 DictionaryPtr InsertCheckInfo(Init&& init, const db::ConnectionPtr& connection, const DictionaryPtr& propBill) {
-  Dictionary& row = Require(propBill, "propBill", kSourceSaveCheckinfo);
+  Dictionary& row = Require(propBill, "propBill", frame::kSourceSaveCheckinfo);
   // A row the save appended itself settles its document completely.
   if (row.GetValue("FIsNew", Variant(int32_t{0})) == Variant(int32_t{1})) {
     row.Set("FRemainAmount", Variant(Currency{}));
@@ -206,7 +206,7 @@ DictionaryPtr InsertCheckInfo(Init&& init, const db::ConnectionPtr& connection, 
       connection->Execute(" select FInterID,FID from t_rp_newcheckinfo where FContactID=" + std::to_string(contact_id) +
                           " and FID=" + std::to_string(check_id));
   if (!rs || !rs->IsOpen() || rs->IsEOF()) {
-    throw ComError(err::kInvalidCall, kSourceSaveCheckinfo, "Invalid procedure call or argument");
+    throw ComError(err::kInvalidCall, frame::kSourceSaveCheckinfo, "Invalid procedure call or argument");
   }
   DictionaryPtr result = Dictionary::Create();
   result->Set("FInterID", rs->Value("FInterID"));
@@ -218,7 +218,7 @@ DictionaryPtr InsertCheckInfo(Init&& init, const db::ConnectionPtr& connection, 
 /// WriteCheckEntry with `init` giving the builder its data source.
 template <class Init>
 void InsertCheckEntry(Init&& init, const db::ConnectionPtr& connection, const DictionaryPtr& propDetail) {
-  Dictionary& row = Require(propDetail, "propDetail", kSourceSaveCheckEntry);
+  Dictionary& row = Require(propDetail, "propDetail", frame::kSourceSaveCheckEntry);
   // What the entry counts against its source entry: the verified amounts unless told otherwise.
   FillSource(row, "FQty_SRC", "FCheckQuantity_SRC", "FCheckQuantity");
   FillSource(row, "FAmount_SRC", "FCheckAmount_SRC", "FCheckAmount");
@@ -238,7 +238,7 @@ DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& con
   return InsertCheckInfo([&](CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propBill);
 }
 
-DictionaryPtr WriteCheckInfo(const CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
+DictionaryPtr WriteCheckInfo(const frame::CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
                              const DictionaryPtr& propBill) {
   return InsertCheckInfo([&](CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
                          propBill);
@@ -248,20 +248,20 @@ void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection,
   InsertCheckEntry([&](CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propDetail);
 }
 
-void WriteCheckEntry(const CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
+void WriteCheckEntry(const frame::CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
                      const DictionaryPtr& propDetail) {
   InsertCheckEntry([&](CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
                    propDetail);
 }
 
-DictionaryPtr SaveCheckinfo(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
-  return frame.RecordWriter(sdsn, kSourceSaveCheckinfo, [&](db::Connection& connection) {
+DictionaryPtr SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
+  return frame.RecordWriter(sdsn, frame::kSourceSaveCheckinfo, [&](db::Connection& connection) {
     return WriteCheckInfo(frame.DataSource(), SharedConnection(connection), propBill);
   });
 }
 
-void SaveCheckEntry(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail) {
-  frame.RecordWriter(sdsn, kSourceSaveCheckEntry, [&](db::Connection& connection) {
+void SaveCheckEntry(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail) {
+  frame.RecordWriter(sdsn, frame::kSourceSaveCheckEntry, [&](db::Connection& connection) {
     WriteCheckEntry(frame.DataSource(), SharedConnection(connection), propDetail);
   });
 }

@@ -9,9 +9,9 @@
 #include "frame/data_source.h"
 #include "services/command_builder.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::records {
 
@@ -24,12 +24,12 @@ void DescribeCheckEntryFields(CommandBuilder& builder);
 /// clsCheckInfo.SaveCheckinfo inside the record-writer frame of `frame`'s object: writes the
 /// header row of `propBill` and returns a new Dictionary with the row's "FInterID" and "FID".
 /// Errors vote abort and come out with source "Davuzevoro.SaveCheckinfo".
-DictionaryPtr SaveCheckinfo(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill);
+DictionaryPtr SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill);
 
 /// clsCheckInfo.SaveCheckEntry inside the record-writer frame: fills the source amounts of
 /// `propDetail` (the caller's dictionary) and writes the entry row. Errors vote abort and come
 /// out with source "DavUzevoro:SaveCheckinfo".
-void SaveCheckEntry(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail);
+void SaveCheckEntry(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail);
 
 /// The work of SaveCheckinfo on an open connection of the call, without frame or vote: zeroes
 /// the remaining amounts of a row marked "FIsNew" 1, inserts the row through a command builder
@@ -38,13 +38,13 @@ void SaveCheckEntry(RequestFrame& frame, std::string_view sdsn, const Dictionary
 DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& connection, const DictionaryPtr& propBill);
 
 /// The same with the call's data source for the builder (no second parse of the property string).
-DictionaryPtr WriteCheckInfo(const CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
+DictionaryPtr WriteCheckInfo(const frame::CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
                              const DictionaryPtr& propBill);
 
 /// The work of SaveCheckEntry on an open connection of the call, without frame or vote.
 void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection, const DictionaryPtr& propDetail);
 /// The same with the call's data source for the builder.
-void WriteCheckEntry(const CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
+void WriteCheckEntry(const frame::CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
                      const DictionaryPtr& propDetail);
 
 }  // namespace davuz::records

@@ -230,7 +230,7 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
   }
 }
 
-void UpdateCheckDetailinfo(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail, bool bFLag,
+void UpdateCheckDetailinfo(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail, bool bFLag,
                            bool bFIsCommit) {
   if (!propDetail) throw ComError(err::kInvalidCall, kSourceDetail, "propDetail is not a Dictionary");
   // The line is read before the call is set up, so that a line without its amounts runs nothing.
@@ -240,7 +240,7 @@ void UpdateCheckDetailinfo(RequestFrame& frame, std::string_view sdsn, const Dic
   });
 }
 
-void UpdateCheckContact(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
+void UpdateCheckContact(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
   if (!propBill) throw ComError(err::kInvalidCall, kSourceContact, "propBill is not a Dictionary");
   const std::string batch = CheckContactBatch(*propBill, kSourceContact);
   frame.PlainUpdate(sdsn, [&](db::Connection& connection) { connection.Execute(batch); });

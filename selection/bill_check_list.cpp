@@ -85,7 +85,7 @@ constexpr const char* kTmpColumns[] = {
 
 // The row-access restriction on the departments, employees, partners and currencies of the
 // ledger row b.
-BillCheckAccess AccessOf(CDataSource& data_source) {
+BillCheckAccess AccessOf(frame::CDataSource& data_source) {
   return RowAccessOf(data_source, {"t_department", "t_emp", "t_item", "t_currency"},
                      {{"t_Department", "t11", "FItemID", "b", "FDepartment"},
                       {"t_emp", "t12", "FItemID", "b", "FEmployee"},
@@ -93,7 +93,7 @@ BillCheckAccess AccessOf(CDataSource& data_source) {
                       {"t_currency", "t14", "FCurrencyID", "b", "FCurrencyID"}});
 }
 
-bool ProfileFlag(CDataSource& data_source, const char* key, const char* default_value) {
+bool ProfileFlag(frame::CDataSource& data_source, const char* key, const char* default_value) {
   return Variant(GetSystemProfile(data_source, key, "ARP", default_value)).ToBool();
 }
 
@@ -202,9 +202,9 @@ BillCheckSummary BillCheckSummarySql(const BillCheckOptions& options) {
   return summary;
 }
 
-DictionaryPtr GetBillCheckList(RequestFrame& frame, std::string_view sdsn, const Variant& prop) {
+DictionaryPtr GetBillCheckList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& prop) {
   return frame.QueryWithHandler(sdsn, kHandlerSource, [&](db::ConnectionPtr& connection) -> DictionaryPtr {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     BillCheckOptions options = ReadBillCheckOptions(prop);
     CheckRightByType(data_source, options.bArp, options.iCheckType, "CheckInfo.GetBillCheckList");
     // A kind the list does not know would leave the opening balances without their condition

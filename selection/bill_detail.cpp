@@ -201,7 +201,7 @@ std::string BuildBillDetailSql(const BillDetailRequest& request) {
   return "Select * from (" + inner + " )c where c.FRemainAmountFor<>0";
 }
 
-RecordsetPtr GetBillDetail(RequestFrame& frame, std::string_view sdsn, const BillDetailRequest& request) {
+RecordsetPtr GetBillDetail(frame::RequestFrame& frame, std::string_view sdsn, const BillDetailRequest& request) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
     const std::string sql = BuildBillDetailSql(request);
     return frame.DataSource()->Connection()->Execute(sql);

@@ -8,9 +8,9 @@
 
 #include "foundation/recordset.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}  // namespace davuz
+}  // namespace davuz::frame
 
 namespace davuz::selection {
 
@@ -30,6 +30,6 @@ std::string BuildBillDetailSql(const BillDetailRequest& request);
 
 /// CheckInfos.GetBillDetail in the query frame: the entries as a client-side recordset.
 /// Errors reach the caller unchanged.
-RecordsetPtr GetBillDetail(RequestFrame& frame, std::string_view sdsn, const BillDetailRequest& request);
+RecordsetPtr GetBillDetail(frame::RequestFrame& frame, std::string_view sdsn, const BillDetailRequest& request);
 
 }  // namespace davuz::selection

@@ -25,7 +25,7 @@ constexpr const char* kSourceGetList = "davuzEvoro.NewBillCheck.getlist";
 
 /// The text of message `key` in the caller's language, ready to stand between single quotes.
 std::string Name(std::string_view key, const OpenDocumentContext& context) {
-  const std::string text = LoadLangString(key, context.language_id);
+  const std::string text = frame::LoadLangString(key, context.language_id);
   const std::string quoted = SqlQuote(text);
   return quoted.substr(1, quoted.size() - 2);
 }
@@ -349,9 +349,9 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
   return wrapped;
 }
 
-RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& props) {
+RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& props) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     const OpenDocumentOptions options = ReadOpenDocumentOptions(props);
     CheckRightByType(data_source, options.bArp, options.iCheckType, "NewBillCheck.GetList");
     RequireListedBillType(options.iBillType);
@@ -368,9 +368,9 @@ RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& 
     const std::string sql = BuildOpenDocumentSql(options, context);
     RequireStatements(sql, 1, kSourceGetList);
 
-    const int32_t log_handle = LogMsgStart(kSourceGetList);
+    const int32_t log_handle = frame::LogMsgStart(kSourceGetList);
     RecordsetPtr rs = data_source.Connection()->Execute(sql);
-    LogMsgEnd(log_handle, 0);
+    frame::LogMsgEnd(log_handle, 0);
     return rs;
   });
 }

@@ -9,10 +9,10 @@
 #include "foundation/recordset.h"
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::frame {
 class CDataSource;
 class RequestFrame;
-}  // namespace davuz
+}  // namespace davuz::frame
 
 namespace davuz::selection {
 
@@ -62,6 +62,6 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
 
 /// NewBillCheck.getlist in the query frame of `frame`'s object: the open documents of `props`,
 /// as a client-side recordset that holds its connection. Errors reach the caller unchanged.
-RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& props);
+RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& props);
 
 }  // namespace davuz::selection

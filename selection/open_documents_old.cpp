@@ -162,9 +162,9 @@ std::string BuildOldListSql(const OldListOptions& o, const std::string& rights_c
   return sql;
 }
 
-RecordsetPtr GetListOld(RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props) {
+RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     ReadOldListProps(props, options);
     // Partners, departments and employees the user may see, as conditions on the ledger row b.
     const std::string rights =

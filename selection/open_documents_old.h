@@ -9,9 +9,9 @@
 #include "foundation/recordset.h"
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}  // namespace davuz
+}  // namespace davuz::frame
 
 namespace davuz::selection {
 
@@ -36,6 +36,6 @@ std::string BuildOldListSql(const OldListOptions& options, const std::string& ri
 
 /// NewBillCheck.getlist_old in the query frame: a client-side recordset. Errors reach the
 /// caller unchanged.
-RecordsetPtr GetListOld(RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props);
+RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props);
 
 }  // namespace davuz::selection

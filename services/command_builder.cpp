@@ -70,14 +70,14 @@ void CommandBuilder::InitClassDataEnv(std::string_view props,
                                       std::shared_ptr<platform::Transaction> transaction) {
   auto parse = std::make_shared<CParse>();
   if (!parse->ParseString(props)) throw ComError(err::kCannotParse, "ParseString:", "");
-  auto data_source = std::make_shared<CDataSource>();
+  auto data_source = std::make_shared<frame::CDataSource>();
   data_source->SetParseObject(parse);
   data_source->SetTransaction(std::move(transaction));
   parse_ = std::move(parse);
   data_source_ = std::move(data_source);
 }
 
-void CommandBuilder::InitClassDataEnv(std::shared_ptr<CDataSource> data_source) {
+void CommandBuilder::InitClassDataEnv(std::shared_ptr<frame::CDataSource> data_source) {
   if (!data_source || !data_source->ParseObject()) {
     throw ComError(err::kInvalidCall, "DAZUD.CommandBuilder.InitClassDataEnv", "No data source");
   }
@@ -276,7 +276,7 @@ Variant CommandBuilder::ExecInsertObject(std::string_view PKField,
   bind_keys();
   if (!Query(select)->IsEOF()) {
     throw ComError(err::kObjectExists, kInsertObjectSource,
-                   LoadLangString(kDuplicateKeyMessage, LanguageID()));
+                   frame::LoadLangString(kDuplicateKeyMessage, LanguageID()));
   }
   RunInsert();
   const int32_t inserted = rows_affected_;
@@ -321,7 +321,7 @@ void CommandBuilder::ExecUpdateObject(std::string_view PKField, const Variant& P
                                std::string(PKField) + "<>" + KeyLiteral(PKValue));
     if (!other->IsEOF()) {
       throw ComError(err::kObjectExists, kUpdateObjectSource,
-                     LoadLangString(kDuplicateKeyMessage, LanguageID()));
+                     frame::LoadLangString(kDuplicateKeyMessage, LanguageID()));
     }
   }
 
@@ -385,6 +385,6 @@ void CommandBuilder::SetCommandTimeout(int32_t seconds) {
   if (command_) command_->SetCommandTimeout(seconds);
 }
 
-std::string CommandBuilder::LanguageID() const { return parse_ ? parse_->LanguageID() : kKeyLanguage; }
+std::string CommandBuilder::LanguageID() const { return parse_ ? parse_->LanguageID() : frame::kKeyLanguage; }
 
 }  // namespace davuz

@@ -17,9 +17,12 @@
 #include "foundation/variant.h"
 #include "services/field_desc.h"
 
+namespace davuz::frame {
+class CDataSource;
+}  // namespace davuz::frame
+
 namespace davuz {
 
-class CDataSource;
 class CParse;
 
 namespace platform {
@@ -50,7 +53,7 @@ class CommandBuilder {
                         std::shared_ptr<platform::Transaction> transaction = nullptr);
   /// Works with the data source of the call instead, made from the same property string: the
   /// builder parses nothing and shares the type rows the call has read. Null raises 5.
-  void InitClassDataEnv(std::shared_ptr<CDataSource> data_source);
+  void InitClassDataEnv(std::shared_ptr<frame::CDataSource> data_source);
 
   /// Names the table; keeps a copy of `Fields` (when given) as the values to write; stores the
   /// active connection: `connection`, or a new Connection of the builder's data source when
@@ -124,7 +127,7 @@ class CommandBuilder {
   const FieldDescList& FieldDescs() const { return field_descs_; }
   const FieldDescList& ParamDescs() const { return param_descs_; }
   /// The builder's data source (after InitClassDataEnv).
-  const std::shared_ptr<CDataSource>& DataSource() const { return data_source_; }
+  const std::shared_ptr<frame::CDataSource>& DataSource() const { return data_source_; }
 
  private:
   FieldDesc MakeDesc(std::string_view name, int32_t data_type, int32_t size, bool required,
@@ -141,7 +144,7 @@ class CommandBuilder {
   std::string LanguageID() const;
 
   std::shared_ptr<CParse> parse_;
-  std::shared_ptr<CDataSource> data_source_;
+  std::shared_ptr<frame::CDataSource> data_source_;
   std::string table_name_;
   DictionaryPtr fields_;
   DictionaryPtr params_;

@@ -83,7 +83,7 @@ std::string GetLinkCommitSQL(std::string_view language_id, int32_t source, int32
 //    From S
 //    inner join  (select K,sum(D1) as D1,... from D where E in (<entries>) Group by K) t2
 //      on t2.K = S.<source entry key>
-RecordsetPtr ExecLinkCommit(CDataSource& data_source, const Dictionary& link) {
+RecordsetPtr ExecLinkCommit(frame::CDataSource& data_source, const Dictionary& link) {
   const std::string language = link.Value("FLanguageID").ToString();
   const int32_t source = link.Value("FSourClassTypeid").ToLong();
   const int32_t destination = link.Value("FDestclassTypeid").ToLong();
@@ -140,8 +140,8 @@ RecordsetPtr ExecLinkCommit(CDataSource& data_source, const Dictionary& link) {
           bill_entry_key + " in (" + entries + ")";
       RecordsetPtr over = connection->Execute(check);
       if (over->IsOpen() && !over->IsEOF()) {
-        throw ComError(err::kInvalidCall, kSourceExecLinkCommit,
-                       FormatLangString("第%1行字段[%2]的数值超过%3最大可钩稽数值！", language,
+        throw ComError(err::kInvalidCall, frame::kSourceExecLinkCommit,
+                       frame::FormatLangString("第%1行字段[%2]的数值超过%3最大可钩稽数值！", language,
                                         {over->Value(0), metadata->Value("fcaption"), metadata->Value("FName")}));
       }
       break;

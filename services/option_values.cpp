@@ -95,7 +95,7 @@ std::string LiteralBody(std::string_view text) {
 }
 
 std::string Label(std::string_view key, std::string_view language_id) {
-  return LiteralBody(LoadLangString(key, language_id));
+  return LiteralBody(frame::LoadLangString(key, language_id));
 }
 
 }  // namespace davuz

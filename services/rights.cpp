@@ -28,16 +28,16 @@ constexpr const char* kAliasMark = "##tAlias##";
 
 /// A context in the call's transaction: the objects made through it read and write with the
 /// call, as the objects a component creates through its own context do.
-platform::ObjectContext CallContext(const CDataSource& data_source) {
+platform::ObjectContext CallContext(const frame::CDataSource& data_source) {
   return platform::ObjectContext(platform::TransactionAttribute::Supported, data_source.Transaction(), false);
 }
 
-std::shared_ptr<outside::SecurityInfoComponent> Security(const CDataSource& data_source) {
+std::shared_ptr<outside::SecurityInfoComponent> Security(const frame::CDataSource& data_source) {
   return CallContext(data_source).CreateInstanceAs<outside::SecurityInfoComponent>(
       outside::kSecurityInfoProgId);
 }
 
-const std::string& Props(const CDataSource& data_source) { return data_source.ParseObject()->PropsString(); }
+const std::string& Props(const frame::CDataSource& data_source) { return data_source.ParseObject()->PropsString(); }
 
 bool IsPartnerClass(int32_t type_id) { return type_id == 1 || type_id == 8 || type_id == -1; }
 
@@ -60,7 +60,7 @@ bool IsClassId(std::string_view text) {
 }
 
 /// The extra partner classes of the calling side from the options component.
-std::vector<std::string> ExtraPartnerClasses(const CDataSource& data_source, bool receivable) {
+std::vector<std::string> ExtraPartnerClasses(const frame::CDataSource& data_source, bool receivable) {
   auto profile = CallContext(data_source).CreateInstanceAs<outside::SystemProfileComponent>(
       outside::kSystemProfileProgId);
   const std::string filter =
@@ -90,15 +90,15 @@ DictionaryPtr EmptyAccess() {
 
 }  // namespace
 
-int16_t CurrentUserID(CDataSource& data_source) {
+int16_t CurrentUserID(frame::CDataSource& data_source) {
   return Security(data_source)->GetCurrentUserID(Props(data_source));
 }
 
-bool UserIsAdministrator(CDataSource& data_source) {
+bool UserIsAdministrator(frame::CDataSource& data_source) {
   return Security(data_source)->IsAdministrator(Props(data_source));
 }
 
-void CheckFunctionRight(CDataSource& data_source, int32_t subsystem_id, int32_t object_type,
+void CheckFunctionRight(frame::CDataSource& data_source, int32_t subsystem_id, int32_t object_type,
                         int32_t mask, std::string_view caller) {
   const bool granted =
       Security(data_source)->AccessCheck(Props(data_source), subsystem_id, object_type, mask, true, caller);
@@ -110,13 +110,13 @@ void CheckFunctionRight(CDataSource& data_source, int32_t subsystem_id, int32_t 
   }
 }
 
-void CheckRightByType(CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation) {
+void CheckRightByType(frame::CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation) {
   const int32_t mask = ledger::RightOfKind(iCheckType);
   if (mask == 0) return;
   CheckFunctionRight(data_source, ledger::RightObjectOfSide(bArp), ledger::RightObjectKind, mask, operation);
 }
 
-bool ItemRightsDisabled(CDataSource& data_source) {
+bool ItemRightsDisabled(frame::CDataSource& data_source) {
   const int16_t user_id = CurrentUserID(data_source);
   db::ConnectionPtr connection = data_source.Connection();
   connection->SetCommandTimeout(0);
@@ -132,7 +132,7 @@ bool ItemRightsDisabled(CDataSource& data_source) {
   return disabled;
 }
 
-int32_t GetItemClassRight(CDataSource& data_source, int32_t user_id, int32_t item_class_id) {
+int32_t GetItemClassRight(frame::CDataSource& data_source, int32_t user_id, int32_t item_class_id) {
   db::ConnectionPtr connection = data_source.Connection();
   RecordsetPtr rs = connection->Execute(
       std::string("Select FUserItemClassRight From t_UserItemClassRight ") + " Where FUserID =" +
@@ -223,7 +223,7 @@ std::string BuildItemRightFilter(int32_t FTypeID, std::string_view alias, bool a
   return ReplaceAll(std::move(text), kAliasMark, alias);
 }
 
-std::string GetItemRightFilter(CDataSource& data_source, int32_t FTypeID, std::string_view alias,
+std::string GetItemRightFilter(frame::CDataSource& data_source, int32_t FTypeID, std::string_view alias,
                                bool alternative, uint8_t partner_column, bool join_form) {
   if (UserIsAdministrator(data_source) || ItemRightsDisabled(data_source) || FTypeID == 0 ||
       TrimBlanks(alias).empty()) {
@@ -239,7 +239,7 @@ std::string GetItemRightFilter(CDataSource& data_source, int32_t FTypeID, std::s
   return BuildItemRightFilter(FTypeID, alias, alternative, partner_column, join_form, facts);
 }
 
-bool GetAccessFilter(CDataSource& data_source, const VectorPtr& tables, const VectorPtr& fields,
+bool GetAccessFilter(frame::CDataSource& data_source, const VectorPtr& tables, const VectorPtr& fields,
                      DictionaryPtr& result, bool join_form) {
   result = EmptyAccess();
   bool restricted = false;
@@ -271,7 +271,7 @@ bool GetAccessFilter(CDataSource& data_source, const VectorPtr& tables, const Ve
   }
 }
 
-RowAccess RowAccessOf(CDataSource& data_source, const std::vector<const char*>& tables,
+RowAccess RowAccessOf(frame::CDataSource& data_source, const std::vector<const char*>& tables,
                       const std::vector<AccessJoin>& joins) {
   VectorPtr table_items = Vector::Create();
   for (const char* table : tables) {

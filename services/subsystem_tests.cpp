@@ -19,9 +19,9 @@ bool IsExtendedArApSub(const CParse& parse) {
   return sub == "EAR" || sub == "EAP";
 }
 
-bool IsReceivableSub(const CDataSource& data_source) { return IsReceivableSub(*data_source.ParseObject()); }
+bool IsReceivableSub(const frame::CDataSource& data_source) { return IsReceivableSub(*data_source.ParseObject()); }
 
-bool IsExtendedArApSub(const CDataSource& data_source) {
+bool IsExtendedArApSub(const frame::CDataSource& data_source) {
   return IsExtendedArApSub(*data_source.ParseObject());
 }
 

@@ -4,9 +4,11 @@
 
 #include "foundation/cparse.h"
 
-namespace davuz {
-
+namespace davuz::frame {
 class CDataSource;
+}  // namespace davuz::frame
+
+namespace davuz {
 
 /// "SubID" upper-cased is "AR", "EAR" or "XS": the caller is a receivable subsystem.
 /// A missing "SubID" raises as CParse::GetProperty does (error 5).
@@ -17,7 +19,7 @@ bool IsReceivableSub(const CParse& parse);
 bool IsExtendedArApSub(const CParse& parse);
 
 /// The same questions about the call's data source (its ParseObject).
-bool IsReceivableSub(const CDataSource& data_source);
-bool IsExtendedArApSub(const CDataSource& data_source);
+bool IsReceivableSub(const frame::CDataSource& data_source);
+bool IsExtendedArApSub(const frame::CDataSource& data_source);
 
 }  // namespace davuz

@@ -21,11 +21,11 @@ int32_t ProfileNumber(const std::string& text) {
   return static_cast<int32_t>(std::strtol(std::string(TrimBlanks(text)).c_str(), nullptr, 10));
 }
 
-int32_t CurrentYear(CDataSource& data_source, bool arp) {
+int32_t CurrentYear(frame::CDataSource& data_source, bool arp) {
   return ProfileNumber(GetSystemProfile(data_source, arp ? "FARCurYear" : "FAPCurYear", "ARP"));
 }
 
-int32_t CurrentPeriod(CDataSource& data_source, bool arp) {
+int32_t CurrentPeriod(frame::CDataSource& data_source, bool arp) {
   return ProfileNumber(GetSystemProfile(data_source, arp ? "FARCurPeriod" : "FAPCurPeriod", "ARP"));
 }
 
@@ -36,7 +36,7 @@ std::shared_ptr<outside::PeriodComponent> CreatePeriodComponent() {
 
 }  // namespace
 
-std::string GetSystemProfile(CDataSource& data_source, std::string_view key,
+std::string GetSystemProfile(frame::CDataSource& data_source, std::string_view key,
                              std::string_view category, std::optional<std::string> default_value) {
   db::ConnectionPtr connection = data_source.Connection();
   auto command = db::Command::Create();
@@ -64,7 +64,7 @@ std::string GetSystemProfile(CDataSource& data_source, std::string_view key,
   return value;
 }
 
-void GetPeriodOfDate(CDataSource& data_source, bool arp, DateTime date, int32_t& year,
+void GetPeriodOfDate(frame::CDataSource& data_source, bool arp, DateTime date, int32_t& year,
                      int32_t& period, int32_t current_year, int32_t current_period) {
   if (current_year == 0) current_year = CurrentYear(data_source, arp);
   if (current_period == 0) current_period = CurrentPeriod(data_source, arp);
@@ -82,7 +82,7 @@ void GetPeriodOfDate(CDataSource& data_source, bool arp, DateTime date, int32_t&
   }
 }
 
-DateTime GetPeriodEnd(CDataSource& data_source, bool arp, int32_t year, int32_t period) {
+DateTime GetPeriodEnd(frame::CDataSource& data_source, bool arp, int32_t year, int32_t period) {
   if (year == 0) year = CurrentYear(data_source, arp);
   if (period == 0) period = CurrentPeriod(data_source, arp);
   DateTime period_start;

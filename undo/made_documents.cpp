@@ -43,8 +43,8 @@ RecordsetPtr FirstRow(db::Connection& connection, const std::string& sql) {
 RecordsetPtr ContactOf(const Removal& removal, const std::string& sql, bool localized, const char* message) {
   RecordsetPtr rs = FirstRow(removal.connection, sql);
   if (!rs) {
-    if (localized) RaiseLocalized(err::kRecordMissing, kSourceUnDoCheck, message, removal.frame.LanguageID());
-    RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, message);
+    if (localized) frame::RaiseLocalized(err::kRecordMissing, kSourceUnDoCheck, message, removal.frame.LanguageID());
+    frame::RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, message);
   }
   return rs;
 }
@@ -126,7 +126,7 @@ bool IsReceiveBillWithTransfer(const Dictionary& row) {
 
 [[noreturn]] void RefuseNotMade(const Removal& removal, const Dictionary& row, int32_t bill_id) {
   throw ComError(err::kCheckRefused, kSourceUnDoCheck,
-                 FormatLangString("单据%1不是核销%2生成的，反核销不能删除它", removal.frame.LanguageID(),
+                 frame::FormatLangString("单据%1不是核销%2生成的，反核销不能删除它", removal.frame.LanguageID(),
                                   {Variant(Num(bill_id)), Variant(Num(IntOf(row, "FID")))}));
 }
 
@@ -158,7 +158,7 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
       if (kind == ledger::KindAdvanceAgainstAdvance || kind == ledger::KindReceiptAgainstPayment) {
         removal.frame.Raise(err::kRecordMissing, kSourceUnDoCheck, "退款单已经被删除 ");
       }
-      RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
+      frame::RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
     }
   }
   for (const DictionaryPtr& row_ptr : rows) {
@@ -177,7 +177,7 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
           RefuseNotMade(removal, row, zx);
         }
         if (FirstRow(removal.connection, " select 1 from t_rp_arpbill where FBillID=" + Num(zx) + " and FStatus>0 ")) {
-          RaiseFixed(err::kTransferChecked, kSourceUnDoCheck, " Transfer ARPBill has been Checked or Audited ");
+          frame::RaiseFixed(err::kTransferChecked, kSourceUnDoCheck, " Transfer ARPBill has been Checked or Audited ");
         }
       }
     }
@@ -247,12 +247,12 @@ void ResetReturnedNote(const Removal& removal, const Dictionary& row) {
                                             " inner join t_RP_Arpbill t3 on t1.FSourceID=t3.FSourceID\r\n"
                                             " where t2.FID=" + contact);
   const std::string language = removal.frame.LanguageID();
-  if (!other) RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据可能已被其它用户取消，不能取消退票！", language);
+  if (!other) frame::RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据可能已被其它用户取消，不能取消退票！", language);
   if (other->Value("FStatus").ToLong() > 0) {
-    RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据已经审核，不能取消退票！", language);
+    frame::RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据已经审核，不能取消退票！", language);
   }
   if (other->Value("FVoucherID").ToLong() > 0) {
-    RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据已经生成凭证，不能取消退票！", language);
+    frame::RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据已经生成凭证，不能取消退票！", language);
   }
   const std::string other_bill = Num(other->Value("FbillID").ToLong());
   connection.Execute("delete from t_rp_Arpbillentry where FBillID=" + other_bill + ";" +
@@ -261,7 +261,7 @@ void ResetReturnedNote(const Removal& removal, const Dictionary& row) {
                                              " inner join t_rp_contact t2 on t1.FBillID=t2.FBillID\r\n"
                                              " inner join t_rp_newcheckinfo t3 on t3.FContactID=t2.FID\r\n"
                                              " where t3.FContactID=" + contact);
-  if (!source) RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
+  if (!source) frame::RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
   connection.Execute(" update t_rp_bill set fstatus=fstatus-10,FUnTreadDate=Null where FIsInit=1 and FBillID=" +
                      Num(source->Value("FSourceID").ToLong()));
 }

@@ -161,7 +161,7 @@ HeaderParts HeaderPartsOf(const Dictionary& row) {
 }
 
 /// The ordinary reversal of undo row `row`; returns its verification number.
-int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection& connection,
+int32_t ReverseRecord(frame::RequestFrame& frame, std::string_view sdsn, db::Connection& connection,
                       const DictionaryPtr& row, bool arp) {
   const Dictionary& record = *row;
   const int32_t number = IntOf(record, "FID");
@@ -222,7 +222,7 @@ std::string NumbersOfRows(const Vector& Vect) {
 void LoadUndoRows(db::Connection& connection, VectorPtr& Vect, std::string_view language_id) {
   std::vector<int32_t> numbers;
   for (const DictionaryPtr& row : *Vect) {
-    if (!row || !row->Lookup("FID")) RaiseFixed(err::kValueMissing, kSourceMissingNumber, " Missing value: FID ");
+    if (!row || !row->Lookup("FID")) frame::RaiseFixed(err::kValueMissing, kSourceMissingNumber, " Missing value: FID ");
     const int32_t number = IntOf(*row, "FID");
     if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
   }
@@ -239,7 +239,7 @@ void LoadUndoRows(db::Connection& connection, VectorPtr& Vect, std::string_view 
   for (; !records->IsEOF(); records->MoveNext()) {
     const Variant voucher = records->Value("FVoucherID");
     if (!voucher.IsNull() && !voucher.IsEmpty() && voucher.ToLong() > 0) {
-      RaiseLocalized(err::kCheckRefused, kSourceUndoCheck, "请删除凭证再进行反核销处理", language_id);
+      frame::RaiseLocalized(err::kCheckRefused, kSourceUndoCheck, "请删除凭证再进行反核销处理", language_id);
     }
     auto row = Dictionary::Create();
     for (const char* column : kUndoRowColumns) row->Set(column, records->Value(column));
@@ -297,9 +297,9 @@ std::string ReversalBatch(const Dictionary& row) {
   return sql;
 }
 
-void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool arp, int32_t /*CheckID*/) {
+void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool arp, int32_t /*CheckID*/) {
   frame.Verification(sdsn, [&] {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     const std::string language = frame.LanguageID();
     CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightUndo,
                        "NewBillCheck.UnDoCheck");
@@ -343,8 +343,8 @@ void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool
 
     const int32_t last_number = last_reversed > 0 ? last_reversed : client_last;
     if (last_number > 0) {
-      WriteCheckLog(frame.Context(), sdsn, ledger::LogFunctionOfSide(arp),
-                    LoadLangString("反核销序号：", language) + Num(last_number));
+      frame::WriteCheckLog(frame.Context(), sdsn, ledger::LogFunctionOfSide(arp),
+                    frame::LoadLangString("反核销序号：", language) + Num(last_number));
     }
     connection->Close();
   });

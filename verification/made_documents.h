@@ -13,9 +13,9 @@
 #include "foundation/dictionary.h"
 #include "foundation/vector.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::verification {
 
@@ -37,7 +37,7 @@ struct MadeBill {
 /// What the document makers share within one save: the call's frame and property string, the
 /// side, the save's connection, its verification date, and the list of what it made.
 struct DocumentMaking {
-  const RequestFrame& frame;
+  const frame::RequestFrame& frame;
   std::string sdsn;
   bool arp;
   db::Connection& connection;

@@ -46,7 +46,7 @@ std::string RateText(double rate) { return Variant(rate).ToString(); }
 /// One run of the save: the call's frame, side, kind and connection.
 class ManualSave {
  public:
-  ManualSave(RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp)
+  ManualSave(frame::RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp)
       : frame_(frame), sdsn_(sdsn), bills_(vctBill), details_(vctDetail), arp_(arp) {}
 
   void Run() {
@@ -66,7 +66,7 @@ class ManualSave {
     kind_ = first.Value("FCheckType").ToLong();
     check_for_ = first.GetValue("FBCheckFor", Variant(true)).ToBool();
 
-    CDataSource& data_source = *frame_.DataSource();
+    frame::CDataSource& data_source = *frame_.DataSource();
     // Kinds outside 0..6 need no right.
     if (ledger::IsKnownKind(kind_)) {
       CheckRightByType(data_source, arp_, static_cast<int16_t>(kind_), kRightOperation);
@@ -87,15 +87,15 @@ class ManualSave {
     if (kind_ == ledger::KindReceivableAgainstPayable) {
       WriteContractCommitForYingShouChongYingFu(*connection_, "+", Num(check_id_), language_);
     }
-    WriteCheckLog(frame_.Context(), sdsn_, ledger::LogFunctionOfSide(arp_),
-                  LoadLangString("核销序号：", language_) + Num(check_id_));
+    frame::WriteCheckLog(frame_.Context(), sdsn_, ledger::LogFunctionOfSide(arp_),
+                  frame::LoadLangString("核销序号：", language_) + Num(check_id_));
     UpdateCredit(frame_.Context(), sdsn_, check_id_, 1);
     connection_->Close();
   }
 
  private:
   [[noreturn]] void Raise(int32_t number, std::string_view key) const {
-    throw ComError(number, kSourceSaveCheckinfo, LoadLangString(key, language_));
+    throw ComError(number, frame::kSourceSaveCheckinfo, frame::LoadLangString(key, language_));
   }
 
   int32_t AllocateNumber() {
@@ -108,7 +108,7 @@ class ManualSave {
   RecordsetPtr ContactRow(const std::string& sql) {
     RecordsetPtr rs = connection_->Execute(sql);
     if (!rs->IsOpen() || rs->IsEOF()) {
-      throw ComError(err::kRecordMissing, kSourceSaveCheckinfo, "Record Missing ");
+      throw ComError(err::kRecordMissing, frame::kSourceSaveCheckinfo, "Record Missing ");
     }
     return rs;
   }
@@ -171,9 +171,9 @@ class ManualSave {
   /// Refuses the row's document with its number and the message `key`.
   [[noreturn]] void RaiseForDocument(const std::string& contact, std::string_view key) {
     RecordsetPtr number = ContactRow("select FNumber from t_rp_contact where FID=" + contact);
-    throw ComError(err::kAmountExceeds, kSourceSaveCheckinfo,
-                   LoadLangString("单据:", language_) + number->Value("FNumber").ToString() + " " +
-                       LoadLangString(key, language_));
+    throw ComError(err::kAmountExceeds, frame::kSourceSaveCheckinfo,
+                   frame::LoadLangString("单据:", language_) + number->Value("FNumber").ToString() + " " +
+                       frame::LoadLangString(key, language_));
   }
 
   /// Kinds 3 to 6: the documents of each client row, in two passes. Each pass ends at the
@@ -354,7 +354,7 @@ class ManualSave {
     }
   }
 
-  RequestFrame& frame_;
+  frame::RequestFrame& frame_;
   const std::string sdsn_;
   VectorPtr& bills_;
   VectorPtr& details_;
@@ -374,7 +374,7 @@ class ManualSave {
 
 }  // namespace
 
-void SaveCheckEntryBefore(const RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& line,
+void SaveCheckEntryBefore(const frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& line,
                           const Dictionary& record) {
   line->Set("FInterID", record.Value("FInterID"));
   line->Set("FID", record.Value("FID"));
@@ -384,9 +384,9 @@ void SaveCheckEntryBefore(const RequestFrame& frame, std::string_view sdsn, cons
   writer->UpdateCheckDetailinfo(props, line, true);
 }
 
-void SaveCheckinfo(RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
+void SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
                    bool arp) {
-  frame.Verification(sdsn, FrameHandler{kSourceSaveCheckinfo, std::nullopt},
+  frame.Verification(sdsn, frame::FrameHandler{frame::kSourceSaveCheckinfo, std::nullopt},
                      [&] { ManualSave(frame, sdsn, vctBill, vctDetail, arp).Run(); });
 }
 

@@ -52,7 +52,7 @@ int32_t NewOffsetRefundBill(DocumentMaking& making, Dictionary& row, Vector& bil
   head->Set("FRemainAmount", Variant(-check_amount));
   head->Set("FSettle", Variant(int32_t{0}));
   const char* title = advances ? (arp ? "预收款冲预付款" : "预付款冲预收款") : (arp ? "收款冲付款" : "付款冲收款");
-  head->Set("FExplanation", Variant(LoadLangString(title, language) + "," + LoadLangString("原单号码为", language) +
+  head->Set("FExplanation", Variant(frame::LoadLangString(title, language) + "," + frame::LoadLangString("原单号码为", language) +
                                     row.Value("FNumber").ToString()));
   SetReceiveAmounts(*head, check_amount, check_amount_for);
 
@@ -73,7 +73,7 @@ int32_t NewOffsetRefundBill(DocumentMaking& making, Dictionary& row, Vector& bil
   for (const char* key : {"FItemClassID", "FCustomer", "FDepartment", "FEmployee"}) added->Set(key, row.Value(key));
   added->Set("FType", Variant(refund_type));
   const char* label = advances ? (arp ? "预收冲预付" : "预付冲预收") : (arp ? "收款冲付款" : "付款冲收款");
-  added->Set("FExplanation", Variant(LoadLangString(label, language)));
+  added->Set("FExplanation", Variant(frame::LoadLangString(label, language)));
   added->Set("FChecker", row.Value("FChecker"));
   added->Set("FCheckAmountFor", head->Value("FAmountFor"));
   added->Set("FCheckAmount", head->Value("FAmount"));

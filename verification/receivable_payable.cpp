@@ -79,7 +79,7 @@ NumberLists BuildNumberLists(const Vector& vctBill) {
 }
 
 std::string TransferExplanation(const NumberLists& lists, std::string_view language_id) {
-  return FirstCharacters(LoadLangString("应收单冲应付单", language_id) + lists.receivables + ":" + lists.payables,
+  return FirstCharacters(frame::LoadLangString("应收单冲应付单", language_id) + lists.receivables + ":" + lists.payables,
                          kTransferExplanationLength);
 }
 
@@ -108,7 +108,7 @@ std::string NewContactInsertText(const Dictionary& row, int32_t year, int32_t pe
   return sql;
 }
 
-int32_t NewContact(CDataSource& data_source, db::Connection& connection, const Dictionary& row, bool arp,
+int32_t NewContact(frame::CDataSource& data_source, db::Connection& connection, const Dictionary& row, bool arp,
                    const NumberLists& lists, std::string_view language_id) {
   const bool side = SideOfRow(row, arp);
   const DateTime date = CheckDateOfRow(row);
@@ -138,7 +138,7 @@ void UpdateFieldContent(int32_t kind, const Dictionary& row, Dictionary& line) {
     line.Set("FAmountFor_SRC", line.Value("FCheckAmountFor"));
     line.Set("FQty_SRC", line.Value("FCheckQuantity"));
   } catch (...) {
-    throw AsComError(std::current_exception()).WithSource(kSourceUpdateFieldContent);
+    throw frame::AsComError(std::current_exception()).WithSource(kSourceUpdateFieldContent);
   }
 }
 
@@ -161,7 +161,7 @@ std::string ContractCommitText(std::string_view op, std::string_view fids, int l
     line("                       then case when (t2.FAmountIncludeTaxFor<t2.FReceiveamountfor" + o +
          "t1.FReceiveamountfor) or (t2.FAmountIncludeTax<t2.FReceiveamount" + o + "t1.FReceiveamount) ");
     line("                                     then convert(nvarchar(255),t3.FContractNo) + '" +
-         LoadLangString("第", language_id) + "' + convert(nvarchar(10),t2.FIndex)");
+         frame::LoadLangString("第", language_id) + "' + convert(nvarchar(10),t2.FIndex)");
     line("                           else @CheckInfo end ");
     line("              else @CheckInfo end ");
   } else {
@@ -218,11 +218,11 @@ bool WriteContractCommitForYingShouChongYingFu(db::Connection& connection, std::
     RecordsetPtr rs = connection.Execute(ContractCommitText(op, fids, limit_ap, limit_ar, language_id));
     if ((limit_ap == 1 || limit_ar == 1) && rs && rs->IsOpen() && !rs->IsEOF()) {
       throw ComError(err::kInvalidCall, kSourceContractCommit,
-                     FormatLangString("合同%1行执行金额不允许超过合同金额", language_id, {rs->Value("FCheckInfo")}));
+                     frame::FormatLangString("合同%1行执行金额不允许超过合同金额", language_id, {rs->Value("FCheckInfo")}));
     }
     return true;
   } catch (...) {
-    throw AsComError(std::current_exception()).WithSource(kSourceContractCommit);
+    throw frame::AsComError(std::current_exception()).WithSource(kSourceContractCommit);
   }
 }
 

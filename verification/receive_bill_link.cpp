@@ -10,7 +10,7 @@
 
 namespace davuz::verification {
 
-void CommitReceiveBillLink(CDataSource& data_source, Dictionary& request) {
+void CommitReceiveBillLink(frame::CDataSource& data_source, Dictionary& request) {
   const int32_t bill_class = request.Value("FDestclassTypeid").ToLong();
   std::string table;
   int32_t source_class = 0;

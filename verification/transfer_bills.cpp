@@ -117,7 +117,7 @@ struct CurrentPeriod {
 };
 
 CurrentPeriod CurrentPeriodOf(const DocumentMaking& making) {
-  CDataSource& data_source = *making.frame.DataSource();
+  frame::CDataSource& data_source = *making.frame.DataSource();
   auto number = [&](const char* key) {
     const std::string text = GetSystemProfile(data_source, key, "ARP");
     try {
@@ -153,7 +153,7 @@ void SetDepartmentAndEmployee(Dictionary& bill, int32_t item_class, const Varian
 }
 
 std::string Localized(const DocumentMaking& making, std::string_view key) {
-  return LoadLangString(key, making.frame.LanguageID());
+  return frame::LoadLangString(key, making.frame.LanguageID());
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {

@@ -25,7 +25,7 @@ bool UpdateCredit(const platform::ObjectContext& context, std::string_view sdsn,
     credit->AdjustCredit(notice);
     return true;
   } catch (...) {
-    throw AsComError(std::current_exception()).WithSource(kSourceUpdateCredit);
+    throw frame::AsComError(std::current_exception()).WithSource(kSourceUpdateCredit);
   }
 }
 

@@ -90,7 +90,7 @@ class QueryOwner : public platform::Component {};
 
 TEST_F(QueryMethodsTest, ConnectionsOfAQueryFrameCannotWriteButKeepTheirTempTables) {
   auto owner = std::make_shared<QueryOwner>();
-  RequestFrame frame(*owner);
+  frame::RequestFrame frame(*owner);
   const test::Snapshot before = TakeSnapshot();
   frame.Query(sdsn_, [&] {
     for (db::ConnectionPtr connection : {frame.DataSource()->Connection(), frame.DataSource()->UnCommittedConnection()}) {

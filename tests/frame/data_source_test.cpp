@@ -27,10 +27,10 @@ using platform::TransactionAttribute;
 class DataSourceTest : public FrameDatabaseTest {
  protected:
   /// A data source for `sdsn` (this test's database unless given).
-  std::unique_ptr<CDataSource> Make(const std::string& sdsn = "") {
+  std::unique_ptr<frame::CDataSource> Make(const std::string& sdsn = "") {
     auto parse = std::make_shared<CParse>();
     parse->ParseString(sdsn.empty() ? Sdsn() : sdsn);
-    auto data_source = std::make_unique<CDataSource>();
+    auto data_source = std::make_unique<frame::CDataSource>();
     data_source->SetParseObject(parse);
     return data_source;
   }
@@ -84,7 +84,7 @@ TEST(DataSourceSettingsTest, OracleIsRecognizedByExactName) {
   for (const auto& [name, expected] : kCases) {
     auto parse = std::make_shared<CParse>();
     parse->ParseString(std::string("ConnectString={x};DBMS Name=") + name);
-    auto data_source = std::make_unique<CDataSource>();
+    auto data_source = std::make_unique<frame::CDataSource>();
     data_source->SetParseObject(parse);
     EXPECT_EQ(data_source->ConnectString(), "x");
     EXPECT_EQ(data_source->IsOracle(), expected) << name;

@@ -26,7 +26,7 @@ using platform::Vote;
 /// A public object whose methods run the frames around work given by the test.
 class Probe final : public platform::Component {
  public:
-  RequestFrame frame{*this};
+  frame::RequestFrame frame{*this};
   std::shared_ptr<Probe> Create(const char* prog_id) {
     return GetObjectContext()->CreateInstanceAs<Probe>(prog_id);
   }
@@ -48,7 +48,7 @@ class RequestFrameTest : public FrameDatabaseTest {
     return ComponentRegistry::Instance().CreateObjectAs<Probe>(prog_id);
   }
   /// Writes one row of t_SupportedProc on a connection of the call.
-  static void Write(const RequestFrame& frame, const std::string& name) {
+  static void Write(const frame::RequestFrame& frame, const std::string& name) {
     frame.DataSource()->Connection()->Execute("insert into t_SupportedProc (FProcName) values ('" + name + "')");
   }
   int Rows(const std::string& name) const {
@@ -89,8 +89,8 @@ TEST_F(RequestFrameTest, DuplicateKeyFailsEveryFrameWithTheParsersError) {
   const std::function<void()> kCalls[] = {
       [&] { query->frame.Query(sdsn, [] {}); },
       [&] { verify->frame.Verification(sdsn, [] {}); },
-      [&] { verify->frame.Verification(sdsn, FrameHandler{kSourceSaveCheckinfo, {}}, [] {}); },
-      [&] { record->frame.RecordWriter(sdsn, kSourceSaveCheckEntry, [](db::Connection&) {}); },
+      [&] { verify->frame.Verification(sdsn, frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, [] {}); },
+      [&] { record->frame.RecordWriter(sdsn, frame::kSourceSaveCheckEntry, [](db::Connection&) {}); },
       [&] { record->frame.PlainUpdate(sdsn, [](db::Connection&) {}); },
   };
   for (const auto& call : kCalls) EXPECT_EQ(Caught(call).number(), kErrDuplicateKey);
@@ -119,14 +119,14 @@ TEST_F(RequestFrameTest, VerificationHandlerReplacesSourceOrNumber) {
   auto probe = Make(kVerifyProbe);
   auto fail = [&] {
     Write(probe->frame, "gone");
-    RaiseFixed(err::kRecordMissing, "inner", kTextRecordMissing);
+    frame::RaiseFixed(err::kRecordMissing, "inner", frame::kTextRecordMissing);
   };
-  ComError e = Caught([&] { probe->frame.Verification(Sdsn(), FrameHandler{kSourceSaveCheckinfo, {}}, fail); });
+  ComError e = Caught([&] { probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, fail); });
   EXPECT_EQ(e.number(), err::kRecordMissing);
   EXPECT_EQ(e.source(), "Davuzevoro.SaveCheckinfo");
   EXPECT_EQ(e.description(), "Record Missing ");
   e = Caught([&] {
-    probe->frame.Verification(Sdsn(), FrameHandler{kSourceNewBillCheckSave, err::kCheckRefused}, fail);
+    probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceNewBillCheckSave, err::kCheckRefused}, fail);
   });
   EXPECT_EQ(e.number(), err::kCheckRefused);
   EXPECT_EQ(e.source(), "davuzEvoro.NewBillCheck.SaveCheckinfo");
@@ -140,7 +140,7 @@ TEST_F(RequestFrameTest, AnsweringHandlerReturnsInsteadOfRaising) {
       Sdsn(),
       [&]() -> std::string {
         Write(probe->frame, "gone");
-        RaiseFixed(err::kAutoLocalOnly, "x", "only local");
+        frame::RaiseFixed(err::kAutoLocalOnly, "x", "only local");
       },
       [](const ComError& e) { return "failed: " + e.description(); });
   EXPECT_EQ(answer, "failed: only local");
@@ -152,7 +152,7 @@ TEST_F(RequestFrameTest, RecordWriterClosesItsConnectionAndRaisesWithItsSource) 
   auto probe = Make(kRecordProbe);
   std::shared_ptr<db::Connection> used;
   const ComError e = Caught([&] {
-    probe->frame.RecordWriter(Sdsn(), kSourceSaveCheckEntry, [&](db::Connection& connection) {
+    probe->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckEntry, [&](db::Connection& connection) {
       used = std::static_pointer_cast<db::Connection>(connection.shared_from_this());
       connection.Execute("insert into t_rp_NoSuchTable (FID) values (1)");
     });
@@ -165,7 +165,7 @@ TEST_F(RequestFrameTest, RecordWriterClosesItsConnectionAndRaisesWithItsSource) 
   ASSERT_TRUE(used);
   EXPECT_FALSE(used->IsOpen());
 
-  const int written = probe->frame.RecordWriter(Sdsn(), kSourceSaveCheckinfo, [&](db::Connection& connection) {
+  const int written = probe->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo, [&](db::Connection& connection) {
     connection.Execute("insert into t_SupportedProc (FProcName) values ('alone')");
     return 1;
   });
@@ -181,9 +181,9 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
     root->frame.Verification(Sdsn(), [&] {
       Write(root->frame, "root_row");
       auto writer = root->Create(kRecordProbe);
-      writer->frame.RecordWriter(Sdsn(), kSourceSaveCheckinfo,
+      writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo,
                                  [](db::Connection& c) { c.Execute("insert into t_SupportedProc (FProcName) values ('entry_row')"); });
-      RaiseFixed(err::kAmountExceeds, "x", "too much");
+      frame::RaiseFixed(err::kAmountExceeds, "x", "too much");
     });
   });
   EXPECT_EQ(Rows("root_row") + Rows("entry_row"), 0);
@@ -195,7 +195,7 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
       Write(root->frame, "root_row");
       auto writer = root->Create(kRecordProbe);
       try {
-        writer->frame.RecordWriter(Sdsn(), kSourceSaveCheckinfo,
+        writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo,
                                    [](db::Connection& c) { c.Execute("insert into t_rp_NoSuchTable (FID) values (1)"); });
       } catch (const ComError&) {
       }
@@ -225,12 +225,12 @@ TEST(ErrorTableTest, RaisingForms) {
     const char* description;
   };
   const Case kCases[] = {
-      {[] { RaiseLocalized(err::kValueMissing, "s", "缺少待核销记录", "chs"); }, err::kValueMissing, "s", "缺少待核销记录"},
-      {[] { RaiseLocalized(err::kValueMissing, "s", "缺少待核销记录", "en"); }, err::kValueMissing, "s",
+      {[] { frame::RaiseLocalized(err::kValueMissing, "s", "缺少待核销记录", "chs"); }, err::kValueMissing, "s", "缺少待核销记录"},
+      {[] { frame::RaiseLocalized(err::kValueMissing, "s", "缺少待核销记录", "en"); }, err::kValueMissing, "s",
        "There are no records to verify"},
-      {[] { RaiseFixed(err::kRecordMissing, "s", kTextRecordMissing); }, err::kRecordMissing, "s", "Record Missing "},
-      {[] { RaisePassThrough(ComError(err::kDbCommandError, "davuz.db", "bad"), "mine"); }, err::kDbCommandError, "mine", "bad"},
-      {[] { RaiseFixed(0, "s", "nothing happened"); }, err::kInvalidCall, "s", "nothing happened"},
+      {[] { frame::RaiseFixed(err::kRecordMissing, "s", frame::kTextRecordMissing); }, err::kRecordMissing, "s", "Record Missing "},
+      {[] { frame::RaisePassThrough(ComError(err::kDbCommandError, "davuz.db", "bad"), "mine"); }, err::kDbCommandError, "mine", "bad"},
+      {[] { frame::RaiseFixed(0, "s", "nothing happened"); }, err::kInvalidCall, "s", "nothing happened"},
   };
   for (const auto& c : kCases) {
     try {
@@ -242,9 +242,9 @@ TEST(ErrorTableTest, RaisingForms) {
       EXPECT_EQ(e.description(), c.description);
     }
   }
-  EXPECT_EQ(ErrorMeaning(err::kCheckRefused), "verification refused");
-  EXPECT_EQ(ErrorMeaning(12345), "");
-  EXPECT_EQ(AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(), err::kDbConnectFailed);
+  EXPECT_EQ(frame::ErrorMeaning(err::kCheckRefused), "verification refused");
+  EXPECT_EQ(frame::ErrorMeaning(12345), "");
+  EXPECT_EQ(frame::AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(), err::kDbConnectFailed);
 }
 
 }  // namespace

@@ -349,11 +349,11 @@ TEST_F(CheckLogTest, LabelsInTheCallersLanguage) {
       RecordsetPtr rs = Log(March(), arp, kAdmin, lang);
       for (size_t row = 0; row + 1 < rs->Rows().size(); ++row) {
         const Doc& doc = *by_fid.at(At(rs, row, "FCheckID").ToLong());
-        const std::string name = LoadLangString(doc.key, lang);
+        const std::string name = frame::LoadLangString(doc.key, lang);
         EXPECT_EQ(Text(rs, row, "FNumber"), doc.numbered ? name + "-N" + Text(rs, row, "FCheckID") : name)
             << lang << " type " << doc.type << " pre " << doc.pre;
       }
-      EXPECT_EQ(Text(rs, rs->Rows().size() - 1, "FCustomerName"), LoadLangString("合计", lang));
+      EXPECT_EQ(Text(rs, rs->Rows().size() - 1, "FCustomerName"), frame::LoadLangString("合计", lang));
     }
   }
   RecordsetPtr en = Log(With(March(), "CheckSerialNo", 1), true, kAdmin, "en");
@@ -381,8 +381,8 @@ TEST_F(CheckLogTest, VerificationTypeAndMannerNames) {
       ASSERT_EQ(rs->RecordCount(), 8);
       for (int type = 0; type <= 6; ++type) {
         EXPECT_EQ(Text(rs, static_cast<size_t>(type), "FCheckType"),
-                  LoadLangString(arp ? kReceivable[type] : kPayable[type], lang));
-        EXPECT_EQ(Text(rs, static_cast<size_t>(type), "FCheckManer"), LoadLangString("单据", lang));
+                  frame::LoadLangString(arp ? kReceivable[type] : kPayable[type], lang));
+        EXPECT_EQ(Text(rs, static_cast<size_t>(type), "FCheckManer"), frame::LoadLangString("单据", lang));
       }
     }
   }
@@ -411,7 +411,7 @@ TEST_F(CheckLogTest, VerificationTypeAndMannerNames) {
     RecordsetPtr rs = connection.Execute("select FCheckManer from #TmpCheckInfo where FSortID=-1000 order by FCheckID");
     ASSERT_EQ(rs->RecordCount(), 5);
     for (size_t row = 0; row < 5; ++row) {
-      EXPECT_EQ(Text(rs, row, "FCheckManer"), cases[row].key ? LoadLangString(cases[row].key, lang) : "<null>")
+      EXPECT_EQ(Text(rs, row, "FCheckManer"), cases[row].key ? frame::LoadLangString(cases[row].key, lang) : "<null>")
           << lang << " " << row;
     }
     connection.Execute("drop table #TmpCheckInfo");

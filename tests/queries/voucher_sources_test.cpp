@@ -260,10 +260,10 @@ TEST_F(VoucherSourcesTest, TimedInTheTimingLog) {
   std::vector<std::string> events;
   platform::ScopedRegistration registration(outside::kTimingLogProgId, platform::TransactionAttribute::NotSupported,
                                             [&events] { return std::make_shared<RecordingLog>(events); });
-  ResetThreadTimingLog();
+  frame::ResetThreadTimingLog();
   ZX();
   YsZx();
-  ResetThreadTimingLog();
+  frame::ResetThreadTimingLog();
   EXPECT_EQ(events, (std::vector<std::string>{"start davuzEvoro.CheckInfos.GetZXForVoucher", "end 1 0",
                                               "start davuzEvoro.CheckInfos.GetYsZxForVoucher", "end 3 0"}));
 }

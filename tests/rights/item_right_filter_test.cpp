@@ -111,7 +111,7 @@ class ItemRightFilterTest : public RightsTest {
   }
   /// The rows of the ledger a listing over alias b keeps with the user's filters of classes
   /// -1, 2 and 3 in one form.
-  std::set<std::string> Listed(CDataSource& source, bool join_form) {
+  std::set<std::string> Listed(frame::CDataSource& source, bool join_form) {
     std::string sql = "select b.FNumber from t_RP_Contact b ";
     std::string conditions;
     for (int type_id : {-1, 2, 3}) {

@@ -139,11 +139,11 @@ class RightsTest : public LedgerTest {
     return SdsnOf(user_id, "u" + std::to_string(user_id), "SubID=" + sub);
   }
   /// A data source of a call made by `user_id` from subsystem `sub`.
-  CDataSource& As(int user_id, const std::string& sub = "AR") { return FromSdsn(Sdsn(user_id, sub)); }
-  CDataSource& FromSdsn(const std::string& sdsn) {
+  frame::CDataSource& As(int user_id, const std::string& sub = "AR") { return FromSdsn(Sdsn(user_id, sub)); }
+  frame::CDataSource& FromSdsn(const std::string& sdsn) {
     auto parse = std::make_shared<CParse>();
     parse->ParseString(sdsn);
-    auto source = std::make_unique<CDataSource>();
+    auto source = std::make_unique<frame::CDataSource>();
     source->SetParseObject(parse);
     sources_.push_back(std::move(source));
     return *sources_.back();
@@ -157,7 +157,7 @@ class RightsTest : public LedgerTest {
     return numbers;
   }
 
-  std::vector<std::unique_ptr<CDataSource>> sources_;
+  std::vector<std::unique_ptr<frame::CDataSource>> sources_;
   std::vector<std::unique_ptr<platform::ScopedRegistration>> registrations_;
 };
 

@@ -122,11 +122,11 @@ TEST_F(SecurityTest, UserWithoutTheRightForAKindIsRefusedWithTheRightNamed) {
 TEST_F(SecurityTest, ReadsInsideTheCallsTransaction) {
   // A user written earlier in the same transaction is known to the security component.
   auto transaction = std::make_shared<platform::Transaction>();
-  CDataSource& writer = As(kAdmin);
+  frame::CDataSource& writer = As(kAdmin);
   writer.SetTransaction(transaction);
   writer.Connection()->Execute(
       "insert into t_User (FUserID,FName,FDataVokeType,FIsGroup,FForbidden) values (40,'new',1,0,0)");
-  CDataSource& reader = As(40);
+  frame::CDataSource& reader = As(40);
   reader.SetTransaction(transaction);
   EXPECT_EQ(CurrentUserID(reader), 40);
   transaction->Rollback();

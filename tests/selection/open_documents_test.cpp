@@ -519,7 +519,7 @@ TEST_F(OpenDocumentsTest, TimingEntryIsEndedOnlyWhenTheListRan) {
   RecordingTimingLog::ended.clear();
   platform::ScopedRegistration logger(outside::kTimingLogProgId, platform::TransactionAttribute::NotSupported,
                                       [] { return std::make_shared<RecordingTimingLog>(); });
-  ResetThreadTimingLog();
+  frame::ResetThreadTimingLog();
   List(P(1, 0, 0));
   EXPECT_EQ(RecordingTimingLog::started, (std::vector<std::string>{"davuzEvoro.NewBillCheck.getlist"}));
   EXPECT_EQ(RecordingTimingLog::ended, (std::vector<int32_t>{1}));
@@ -527,7 +527,7 @@ TEST_F(OpenDocumentsTest, TimingEntryIsEndedOnlyWhenTheListRan) {
   EXPECT_THROW(List(P(1, 0, 0, true, false, true, "", "b.FNoSuchColumn=1")), ComError);
   EXPECT_EQ(RecordingTimingLog::started.size(), 2u);
   EXPECT_EQ(RecordingTimingLog::ended.size(), 1u);
-  ResetThreadTimingLog();
+  frame::ResetThreadTimingLog();
 }
 
 // ---- the statement of each shape ------------------------------------------------------------------
@@ -586,13 +586,13 @@ TEST_F(OpenDocumentsTest, StatementOfARestrictedUserCarriesTheRightsJoinsAndTheL
   StartTrace();
   List(P(1, 0, 1), kRestrictedUser, "en");
   StopTrace();
-  CDataSource& data_source = *frame_->DataSource();
+  frame::CDataSource& data_source = *frame_->DataSource();
   const std::string rights = GetItemRightFilter(data_source, -1, "b", false, 0, true) +
                              GetItemRightFilter(data_source, 2, "b", false, 0, true) +
                              GetItemRightFilter(data_source, 3, "b", false, 0, true);
   ASSERT_FALSE(rights.empty());
-  const std::string invoice = LoadLangString("销售发票", "en");
-  const std::string bill = LoadLangString("其它应收单", "en");
+  const std::string invoice = frame::LoadLangString("销售发票", "en");
+  const std::string bill = frame::LoadLangString("其它应收单", "en");
   EXPECT_NE(invoice, "销售发票");
   std::string columns = kBill1Columns;
   for (const auto& [key, text] : {std::pair<std::string, std::string>{"销售发票", invoice}, {"其它应收单", bill}}) {

@@ -262,7 +262,7 @@ TEST_F(CommandBuilderTest, SetUpErrors) {
 TEST_F(CommandBuilderTest, TheCallsDataSourceServesTheBuilder) {
   auto parse = std::make_shared<CParse>();
   ASSERT_TRUE(parse->ParseString(Sdsn()));
-  auto data_source = std::make_shared<CDataSource>();
+  auto data_source = std::make_shared<frame::CDataSource>();
   data_source->SetParseObject(parse);
   auto values = Dictionary::Create();
   values->Set("FInterID", int32_t{7});
@@ -294,7 +294,7 @@ TEST_F(CommandBuilderTest, TheCallsDataSourceServesTheBuilder) {
   EXPECT_EQ(Count("t_rp_CheckEntry"), 2);
 
   CommandBuilder none;
-  EXPECT_EQ(ErrorOf([&] { none.InitClassDataEnv(std::shared_ptr<CDataSource>()); }).number(), err::kInvalidCall);
+  EXPECT_EQ(ErrorOf([&] { none.InitClassDataEnv(std::shared_ptr<frame::CDataSource>()); }).number(), err::kInvalidCall);
 }
 
 TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {

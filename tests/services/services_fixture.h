@@ -63,7 +63,7 @@ class ServicesTest : public LedgerTest {
   void StopTrace() { trace_.reset(); }
 
   CParsePtr parse_;
-  CDataSource data_source_;
+  frame::CDataSource data_source_;
   std::vector<std::string> issued_;
   std::unique_ptr<db::ScopedTraceSink> trace_;
   std::vector<std::unique_ptr<platform::ScopedRegistration>> registrations_;

@@ -46,7 +46,7 @@ TEST_F(SystemProfileTest, ConnectionFailureReachesTheCaller) {
   auto parse = std::make_shared<CParse>();
   ASSERT_TRUE(parse->ParseString("ConnectString={Provider=SQLite;Data Source=" +
                                  (dir_ / "missing.db").string() + "};UserName=x"));
-  CDataSource missing;
+  frame::CDataSource missing;
   missing.SetParseObject(parse);
   EXPECT_THROW(GetSystemProfile(missing, "FARCurYear", "ARP"), ComError);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.db"));

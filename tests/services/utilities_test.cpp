@@ -99,7 +99,7 @@ TEST(SubsystemTest, ReceivableAndExtendedSubsystems) {
     ASSERT_TRUE(parse.ParseString(std::string("UserName=u;SubID=") + c.sub_id));
     EXPECT_EQ(IsReceivableSub(parse), c.receivable) << c.sub_id;
     EXPECT_EQ(IsExtendedArApSub(parse), c.extended) << c.sub_id;
-    CDataSource data_source;
+    frame::CDataSource data_source;
     data_source.SetParseObject(std::make_shared<CParse>(parse));
     EXPECT_EQ(IsReceivableSub(data_source), c.receivable) << c.sub_id;
     EXPECT_EQ(IsExtendedArApSub(data_source), c.extended) << c.sub_id;

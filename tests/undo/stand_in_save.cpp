@@ -62,10 +62,10 @@ void BuildVectors(const StandInCheck& check, VectorPtr& vctBill, VectorPtr& vctD
   }
 }
 
-int32_t StandInSave(RequestFrame& frame, const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
+int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
                     bool arp, bool commit_links) {
   return frame.Verification(sdsn, [&]() -> int32_t {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     db::ConnectionPtr connection = data_source.Connection();
     const platform::ObjectContext& context = frame.Context();
     connection->Execute("Update t_rp_LockTable SET FInterID=-FInterID ");

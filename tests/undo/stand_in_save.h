@@ -11,9 +11,9 @@
 #include "foundation/currency.h"
 #include "foundation/vector.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::test {
 
@@ -51,7 +51,7 @@ void BuildVectors(const StandInCheck& check, VectorPtr& vctBill, VectorPtr& vctD
 
 /// Saves the verification of the two vectors in the verification frame of `frame`'s object and
 /// answers its number.
-int32_t StandInSave(RequestFrame& frame, const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
+int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
                     bool arp, bool commit_links = false);
 
 }  // namespace davuz::test

@@ -45,7 +45,7 @@ class UndoCaller : public platform::Component {
   }
 
  private:
-  RequestFrame frame_;
+  frame::RequestFrame frame_;
 };
 
 /// A document of the demo ledger: its ledger row and the key of its header.

@@ -23,13 +23,13 @@ class LinkCommitTest : public SaveFixture {
   void SetUp() override {
     SaveFixture::SetUp();
     owner_ = std::make_shared<platform::Component>();
-    frame_ = std::make_unique<RequestFrame>(*owner_);
+    frame_ = std::make_unique<frame::RequestFrame>(*owner_);
   }
   void TearDown() override {
     frame_.reset();
     SaveFixture::TearDown();
   }
-  CDataSource& DataSource(const std::string& language = "chs") {
+  frame::CDataSource& DataSource(const std::string& language = "chs") {
     frame_->InitDataSource(SdsnWith("LANGUAGE=" + language));
     return *frame_->DataSource();
   }
@@ -78,7 +78,7 @@ class LinkCommitTest : public SaveFixture {
   Currency Executed() const { return Money("select FReceiveAmount from t_rpContractEntry where FEntryID=7"); }
 
   std::shared_ptr<platform::Component> owner_;
-  std::unique_ptr<RequestFrame> frame_;
+  std::unique_ptr<frame::RequestFrame> frame_;
 };
 
 TEST_F(LinkCommitTest, LangColumnByLanguage) {

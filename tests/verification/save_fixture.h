@@ -49,7 +49,7 @@ class SaveFixture : public LedgerTest {
   /// Saves with the property string `sdsn`.
   void SaveAs(const std::string& sdsn, VectorPtr& bills, VectorPtr& details, bool arp = true) const {
     auto owner = platform::ComponentRegistry::Instance().CreateObject(kSaveOwnerProgId);
-    RequestFrame frame(*owner);
+    frame::RequestFrame frame(*owner);
     verification::SaveCheckinfo(frame, sdsn, bills, details, arp);
   }
   /// Saves and gives back the error raised (or fails the test when none is).
