@@ -51,7 +51,7 @@ std::string LiteralBody(std::string_view text) {
 /// The option that lets only audited documents be verified.
 bool AuditedOnly(frame::CDataSource& data_source, bool arp) {
   const std::string value =
-      GetSystemProfile(data_source, arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", std::string("1"));
+      services::GetSystemProfile(data_source, arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", std::string("1"));
   return Variant(value).ToBool();
 }
 
@@ -205,7 +205,7 @@ class AutoCheckBase {
   void InsertRecord(const DictionaryPtr& record) {
     const bool first = !builder_;
     if (first) {
-      builder_ = std::make_unique<CommandBuilder>();
+      builder_ = std::make_unique<services::CommandBuilder>();
       builder_->InitClassDataEnv(frame_.DataSource());
     }
     builder_->Create(kCheckInfoTable, record,
@@ -220,7 +220,7 @@ class AutoCheckBase {
   const AutoCheckSelection& selection_;
   db::Connection& connection_;
   const std::string language_;
-  std::unique_ptr<CommandBuilder> builder_;
+  std::unique_ptr<services::CommandBuilder> builder_;
   std::shared_ptr<outside::BillUpdateService> bill_updater_;
 };
 
@@ -327,7 +327,7 @@ AutoCheckOutcome AutoCheck(frame::RequestFrame& frame, std::string_view sdsn, bo
   return frame.Verification(sdsn, [&] {
     frame::CDataSource& data_source = *frame.DataSource();
     const std::string language = frame.LanguageID();
-    CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightSettlement,
+    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightSettlement,
                      kAutoCheckRightOperation);
     const AutoCheckSelection selection = ReadAutoCheckSelection(prop ? *prop : *Dictionary::Create(), language);
     const bool audited_only = AuditedOnly(data_source, arp);
@@ -355,7 +355,7 @@ bool AutoCheckPlan::VerifiesAnything() const {
 
 AutoCheckPlan PlanAutoCheck(frame::CDataSource& data_source, std::string_view language_id, bool arp, const Dictionary& prop,
                             std::string_view strFilter) {
-  CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightSettlement,
+  services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightSettlement,
                      kAutoCheckRightOperation);
   const AutoCheckSelection selection = ReadAutoCheckSelection(prop, language_id);
   const bool audited_only = AuditedOnly(data_source, arp);

@@ -89,7 +89,7 @@ class RowAllocation {
     frame_.Context().SetComplete();
 
     const bool audited_only =
-        GetSystemProfile(data_source, prop_.Value("bArp").ToBool() ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP",
+        services::GetSystemProfile(data_source, prop_.Value("bArp").ToBool() ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP",
                          std::string("1")) == "1";
     RecordsetPtr debit = connection_->Execute(DebitCandidateSql(prop_, audited_only));
     RecordsetPtr settlement = connection_->Execute(SettlementCandidateSql(prop_, audited_only));

@@ -204,7 +204,7 @@ std::string AssociationPart(const std::string& where, const LogAccess& access) {
 // Each update starts "Update a" and a line break, so that the alias never runs into the
 // "set" that follows it.
 
-std::string Quoted(std::string_view key, std::string_view language_id) { return "'" + Label(key, language_id) + "'"; }
+std::string Quoted(std::string_view key, std::string_view language_id) { return "'" + services::Label(key, language_id) + "'"; }
 
 std::string WindowWhere(int32_t lo, int32_t hi) {
   return " from #TmpCheckInfo  a where a.FCheckID>=" + std::to_string(lo) + " and a.FCheckID<=" + std::to_string(hi);
@@ -303,7 +303,7 @@ std::string SideUpdate() {
 }  // namespace
 
 int32_t CheckLogManner(const Dictionary& prop) {
-  const int64_t manner = IdValue(prop, "CheckManer", 0, kSourceGetCheckInfoList);
+  const int64_t manner = services::IdValue(prop, "CheckManer", 0, kSourceGetCheckInfoList);
   if (manner < 0 || manner > 3) {
     throw ComError(err::kInvalidCall, kSourceGetCheckInfoList,
                    "Invalid value of \"CheckManer\": " + std::to_string(manner) +
@@ -328,10 +328,10 @@ void CreateTmpCheckInfo(db::Connection& connection) { connection.Execute(CreateT
 
 std::string GetBillNumberFilter(const Dictionary& prop) {
   std::string conditions;
-  const std::string from = TextValue(prop.Value("billNumberFrom"));
-  const std::string to = TextValue(prop.Value("billNumberTo"));
-  if (!from.empty()) conditions += " and b.FNumber>='" + LiteralBody(from) + "'";
-  if (!to.empty()) conditions += " and b.FNumber<='" + LiteralBody(to) + "'";
+  const std::string from = services::TextValue(prop.Value("billNumberFrom"));
+  const std::string to = services::TextValue(prop.Value("billNumberTo"));
+  if (!from.empty()) conditions += " and b.FNumber>='" + services::LiteralBody(from) + "'";
+  if (!to.empty()) conditions += " and b.FNumber<='" + services::LiteralBody(to) + "'";
   if (conditions.empty()) return "";
   return " and  a.FID in (select distinct a.FID from t_rp_newcheckinfo a join t_rp_contact b on "
          "a.FContactID=b.FID where 1=1" +
@@ -342,32 +342,32 @@ std::string GetCheckLogFilter(bool arp, const Dictionary& prop, const LogAccess&
   const char* source = kSourceGetCheckInfoList;
   std::string sql = std::string(" where a.FRP=") + (arp ? "1" : "0");
   sql += " and a.FIsBad=0 ";
-  sql += " and a.FCheckDate >= '" + DateText(prop.Value("CheckDateFrom"), "CheckDateFrom", source) + "'";
-  sql += " and a.FCheckDate<='" + DateText(prop.Value("CheckDateTo"), "CheckDateTo", source) + "'";
-  sql += " and b.FDate >= '" + DateText(prop.Value("BillDateFrom"), "BillDateFrom", source) + "'";
-  sql += " and b.FDate<='" + DateText(prop.Value("BillDateTo"), "BillDateTo", source) + "'";
+  sql += " and a.FCheckDate >= '" + services::DateText(prop.Value("CheckDateFrom"), "CheckDateFrom", source) + "'";
+  sql += " and a.FCheckDate<='" + services::DateText(prop.Value("CheckDateTo"), "CheckDateTo", source) + "'";
+  sql += " and b.FDate >= '" + services::DateText(prop.Value("BillDateFrom"), "BillDateFrom", source) + "'";
+  sql += " and b.FDate<='" + services::DateText(prop.Value("BillDateTo"), "BillDateTo", source) + "'";
 
-  if (const int64_t id = IdValue(prop, "CheckSerialNo", 0, source); id > 0) sql += " and a.FID=" + std::to_string(id);
-  if (const int64_t id = IdValue(prop, "CheckerID", 0, source); id != 0) sql += " and a.FChecker=" + std::to_string(id);
-  if (const int64_t id = IdValue(prop, "CurrencyID", 0, source); id > 0) {
+  if (const int64_t id = services::IdValue(prop, "CheckSerialNo", 0, source); id > 0) sql += " and a.FID=" + std::to_string(id);
+  if (const int64_t id = services::IdValue(prop, "CheckerID", 0, source); id != 0) sql += " and a.FChecker=" + std::to_string(id);
+  if (const int64_t id = services::IdValue(prop, "CurrencyID", 0, source); id > 0) {
     sql += " and a.FCurrencyID=" + std::to_string(id);
   }
-  if (const int64_t id = IdValue(prop, "ItemClassID", 0, source); id > 0) {
+  if (const int64_t id = services::IdValue(prop, "ItemClassID", 0, source); id > 0) {
     sql += " and a.FItemClassID=" + std::to_string(id);
   }
-  if (const std::string customer = TextValue(prop.GetValue("CustomerNo", "")); !customer.empty()) {
-    sql += " and i.FNumber='" + LiteralBody(customer) + "'";
+  if (const std::string customer = services::TextValue(prop.GetValue("CustomerNo", "")); !customer.empty()) {
+    sql += " and i.FNumber='" + services::LiteralBody(customer) + "'";
   }
-  if (const int64_t id = IdValue(prop, "DepartmentID", 0, source); id > 0) {
+  if (const int64_t id = services::IdValue(prop, "DepartmentID", 0, source); id > 0) {
     sql += " and a.FDepartment=" + std::to_string(id);
   }
-  if (const int64_t id = IdValue(prop, "EmployeeID", 0, source); id > 0)
+  if (const int64_t id = services::IdValue(prop, "EmployeeID", 0, source); id > 0)
     sql += " and a.FEmployee=" + std::to_string(id);
   sql += GetBillNumberFilter(prop);
   if (access.need_access) sql += " and " + access.where;
 
   const std::string automatic = "'" + std::string(ledger::ExplanationAutomatic) + "'";
-  switch (IdValue(prop, "CheckType", 8, source)) {
+  switch (services::IdValue(prop, "CheckType", 8, source)) {
     case 0:
       sql += " and a.FExplanation<>" + automatic + " and a.FTransfer=0  and a.FARToAR=0  and a.FPreToPre<>1 ";
       break;
@@ -408,9 +408,9 @@ std::string CheckLogWhere(bool arp, const Dictionary& prop, const LogAccess& acc
                    "document's opening-balance flag");
   }
   std::string sql = " where a.FID in (select distinct FID from t_rp_newcheckinfo where FBillID=" +
-                    std::to_string(IdValue(prop, "FBillID", 0, source)) +
-                    " and FIsinit=" + std::to_string(IdValue(prop, "FIsinit", 0, source)) +
-                    " and FType=" + std::to_string(IdValue(prop, "FType", 0, source)) + ")";
+                    std::to_string(services::IdValue(prop, "FBillID", 0, source)) +
+                    " and FIsinit=" + std::to_string(services::IdValue(prop, "FIsinit", 0, source)) +
+                    " and FType=" + std::to_string(services::IdValue(prop, "FType", 0, source)) + ")";
   sql += " and a.FIsBad=0";
   if (access.need_access) sql += " and " + access.where;
   return sql;
@@ -494,7 +494,7 @@ RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::string_view sdsn,
                               const std::string&, const std::string&) {
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
-    CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightViewLog,
+    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightViewLog,
                        "CheckInfos.GetList");
     const DictionaryPtr options = prop ? prop : Dictionary::Create();
     // Bad options are refused before anything reaches the database.

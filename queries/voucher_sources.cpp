@@ -41,7 +41,7 @@ void AppendJoins(std::string& sql) {
 
 /// Vouchers only for audited transfer documents, unless the side's option says otherwise.
 bool AuditedOnly(frame::CDataSource& data_source, bool arp) {
-  return Variant(GetSystemProfile(data_source, arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "ARP", "1"))
+  return Variant(services::GetSystemProfile(data_source, arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "ARP", "1"))
       .ToBool();
 }
 
@@ -104,7 +104,7 @@ RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, 
     frame::CDataSource& data_source = *frame.DataSource();
     const bool audited_only = AuditedOnly(data_source, arp);
     const std::string sql = ZXForVoucherSql(arp, audited_only, sFilter);
-    RequireStatements(sql, 1, kSourceZX);
+    services::RequireStatements(sql, 1, kSourceZX);
     return RunTimed(data_source, kSourceZX, sql);
   });
 }

@@ -96,7 +96,7 @@ constexpr ColumnType kCheckEntryColumns[] = {
 };
 
 template <size_t N>
-void Describe(CommandBuilder& builder, const ColumnType (&columns)[N]) {
+void Describe(services::CommandBuilder& builder, const ColumnType (&columns)[N]) {
   for (const ColumnType& column : columns) {
     const int32_t size = column.type == ado::kVarChar ? kTextSize : 0;
     builder.DescribField(column.name, column.type, size, false);
@@ -137,12 +137,12 @@ class DescribedRecordFields : public platform::TransactionResource {
  public:
   void Commit() override {}
   void Rollback() override {}
-  std::optional<FieldDescList> check_info;
-  std::optional<FieldDescList> check_entry;
+  std::optional<services::FieldDescList> check_info;
+  std::optional<services::FieldDescList> check_entry;
 };
 
 /// The memo of the builder's transaction, or null outside one.
-std::shared_ptr<DescribedRecordFields> FieldsMemo(const CommandBuilder& builder) {
+std::shared_ptr<DescribedRecordFields> FieldsMemo(const services::CommandBuilder& builder) {
   const frame::CDataSourcePtr& data_source = builder.DataSource();
   if (!data_source || !data_source->Transaction()) return nullptr;
   platform::Transaction& transaction = *data_source->Transaction();
@@ -155,16 +155,16 @@ std::shared_ptr<DescribedRecordFields> FieldsMemo(const CommandBuilder& builder)
 
 /// Describes `columns` to `builder`, from the memo `slot` of its transaction when there is one.
 template <size_t N>
-void DescribeOnce(CommandBuilder& builder, const ColumnType (&columns)[N],
-                  std::optional<FieldDescList> DescribedRecordFields::*slot) {
+void DescribeOnce(services::CommandBuilder& builder, const ColumnType (&columns)[N],
+                  std::optional<services::FieldDescList> DescribedRecordFields::*slot) {
   std::shared_ptr<DescribedRecordFields> memo = FieldsMemo(builder);
   if (!memo) {
     Describe(builder, columns);
     return;
   }
-  std::optional<FieldDescList>& described = (*memo).*slot;
+  std::optional<services::FieldDescList>& described = (*memo).*slot;
   if (!described) {
-    CommandBuilder describing;
+    services::CommandBuilder describing;
     describing.InitClassDataEnv(builder.DataSource());
     Describe(describing, columns);
     described = describing.FieldDescs();
@@ -174,11 +174,11 @@ void DescribeOnce(CommandBuilder& builder, const ColumnType (&columns)[N],
 
 }  // namespace
 
-void DescribeCheckInfoFields(CommandBuilder& builder) {
+void DescribeCheckInfoFields(services::CommandBuilder& builder) {
   DescribeOnce(builder, kCheckInfoColumns, &DescribedRecordFields::check_info);
 }
 
-void DescribeCheckEntryFields(CommandBuilder& builder) {
+void DescribeCheckEntryFields(services::CommandBuilder& builder) {
   DescribeOnce(builder, kCheckEntryColumns, &DescribedRecordFields::check_entry);
 }
 
@@ -196,7 +196,7 @@ DictionaryPtr InsertCheckInfo(Init&& init, const db::ConnectionPtr& connection, 
   const int32_t contact_id = RequiredId(row, "FContactID");
   const int32_t check_id = RequiredId(row, "FID");
 
-  CommandBuilder builder;
+  services::CommandBuilder builder;
   init(builder);
   builder.Create(kCheckInfoTable, propBill, connection);
   DescribeCheckInfoFields(builder);
@@ -224,7 +224,7 @@ void InsertCheckEntry(Init&& init, const db::ConnectionPtr& connection, const Di
   FillSource(row, "FAmount_SRC", "FCheckAmount_SRC", "FCheckAmount");
   FillSource(row, "FAmountFor_SRC", "FCheckAmountFor_SRC", "FCheckAmountFor");
 
-  CommandBuilder builder;
+  services::CommandBuilder builder;
   init(builder);
   builder.Create(kCheckEntryTable, propDetail, connection);
   DescribeCheckEntryFields(builder);
@@ -235,22 +235,22 @@ void InsertCheckEntry(Init&& init, const db::ConnectionPtr& connection, const Di
 
 DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& connection,
                              const DictionaryPtr& propBill) {
-  return InsertCheckInfo([&](CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propBill);
+  return InsertCheckInfo([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propBill);
 }
 
 DictionaryPtr WriteCheckInfo(const frame::CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
                              const DictionaryPtr& propBill) {
-  return InsertCheckInfo([&](CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
+  return InsertCheckInfo([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
                          propBill);
 }
 
 void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection, const DictionaryPtr& propDetail) {
-  InsertCheckEntry([&](CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propDetail);
+  InsertCheckEntry([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propDetail);
 }
 
 void WriteCheckEntry(const frame::CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
                      const DictionaryPtr& propDetail) {
-  InsertCheckEntry([&](CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
+  InsertCheckEntry([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
                    propDetail);
 }
 

@@ -17,9 +17,9 @@ namespace davuz::records {
 
 /// Describes the header columns of t_RP_NewCheckInfo to `builder` (after its Create), every one
 /// optional and without default; the automatic verification writes its header rows with it too.
-void DescribeCheckInfoFields(CommandBuilder& builder);
+void DescribeCheckInfoFields(services::CommandBuilder& builder);
 /// Describes the entry columns of t_rp_checkentry to `builder` (after its Create).
-void DescribeCheckEntryFields(CommandBuilder& builder);
+void DescribeCheckEntryFields(services::CommandBuilder& builder);
 
 /// clsCheckInfo.SaveCheckinfo inside the record-writer frame of `frame`'s object: writes the
 /// header row of `propBill` and returns a new Dictionary with the row's "FInterID" and "FID".

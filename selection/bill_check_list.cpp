@@ -86,7 +86,7 @@ constexpr const char* kTmpColumns[] = {
 // The row-access restriction on the departments, employees, partners and currencies of the
 // ledger row b.
 BillCheckAccess AccessOf(frame::CDataSource& data_source) {
-  return RowAccessOf(data_source, {"t_department", "t_emp", "t_item", "t_currency"},
+  return services::RowAccessOf(data_source, {"t_department", "t_emp", "t_item", "t_currency"},
                      {{"t_Department", "t11", "FItemID", "b", "FDepartment"},
                       {"t_emp", "t12", "FItemID", "b", "FEmployee"},
                       {"t_item", "t13", "FItemID", "b", "FCustomer"},
@@ -94,7 +94,7 @@ BillCheckAccess AccessOf(frame::CDataSource& data_source) {
 }
 
 bool ProfileFlag(frame::CDataSource& data_source, const char* key, const char* default_value) {
-  return Variant(GetSystemProfile(data_source, key, "ARP", default_value)).ToBool();
+  return Variant(services::GetSystemProfile(data_source, key, "ARP", default_value)).ToBool();
 }
 
 }  // namespace
@@ -206,7 +206,7 @@ DictionaryPtr GetBillCheckList(frame::RequestFrame& frame, std::string_view sdsn
   return frame.QueryWithHandler(sdsn, kHandlerSource, [&](db::ConnectionPtr& connection) -> DictionaryPtr {
     frame::CDataSource& data_source = *frame.DataSource();
     BillCheckOptions options = ReadBillCheckOptions(prop);
-    CheckRightByType(data_source, options.bArp, options.iCheckType, "CheckInfo.GetBillCheckList");
+    services::CheckRightByType(data_source, options.bArp, options.iCheckType, "CheckInfo.GetBillCheckList");
     // A kind the list does not know would leave the opening balances without their condition
     // on the kind: refuse it by name before anything runs.
     if (!IsListedBillType(options.iBillType)) {
@@ -221,7 +221,7 @@ DictionaryPtr GetBillCheckList(frame::RequestFrame& frame, std::string_view sdsn
 
     const Dictionary& values = *prop.As<Dictionary>();
     BillCheckFilter filter = ReadBillCheckFilter(values, kHandlerSource);
-    filter.audited_only = GetSystemProfile(data_source, FilterAuditKey(values), "ARP", "1") == "1";
+    filter.audited_only = services::GetSystemProfile(data_source, FilterAuditKey(values), "ARP", "1") == "1";
     const std::vector<std::string> sources = BillCheckSourceStatements(options, filter, access);
     const BillCheckSummary summary = BillCheckSummarySql(options);
 

@@ -28,7 +28,7 @@ struct BillCheckOptions {
 };
 
 /// The row-access restriction of the calling user on the ledger row b.
-using BillCheckAccess = RowAccess;
+using BillCheckAccess = services::RowAccess;
 
 /// The filter keys of the caller's dictionary, checked and turned into SQL text.
 struct BillCheckFilter {

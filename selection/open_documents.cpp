@@ -353,20 +353,20 @@ RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, const Va
   return frame.Query(sdsn, [&]() -> RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
     const OpenDocumentOptions options = ReadOpenDocumentOptions(props);
-    CheckRightByType(data_source, options.bArp, options.iCheckType, "NewBillCheck.GetList");
+    services::CheckRightByType(data_source, options.bArp, options.iCheckType, "NewBillCheck.GetList");
     RequireListedBillType(options.iBillType);
 
     OpenDocumentContext context;
     context.language_id = frame.LanguageID();
     // Partners, departments and employees the user may see, as joins on the ledger row b.
     context.rights_joins =
-        GetItemRightFilter(data_source, ledger::ItemClassPartnersOfSubsystem, "b", false, 0, true) +
-        GetItemRightFilter(data_source, ledger::ItemClassDepartment, "b", false, 0, true) +
-        GetItemRightFilter(data_source, ledger::ItemClassEmployee, "b", false, 0, true);
+        services::GetItemRightFilter(data_source, ledger::ItemClassPartnersOfSubsystem, "b", false, 0, true) +
+        services::GetItemRightFilter(data_source, ledger::ItemClassDepartment, "b", false, 0, true) +
+        services::GetItemRightFilter(data_source, ledger::ItemClassEmployee, "b", false, 0, true);
     context.audited_only =
-        GetSystemProfile(data_source, options.bArp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
+        services::GetSystemProfile(data_source, options.bArp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
     const std::string sql = BuildOpenDocumentSql(options, context);
-    RequireStatements(sql, 1, kSourceGetList);
+    services::RequireStatements(sql, 1, kSourceGetList);
 
     const int32_t log_handle = frame::LogMsgStart(kSourceGetList);
     RecordsetPtr rs = data_source.Connection()->Execute(sql);

@@ -168,14 +168,14 @@ RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldLi
     ReadOldListProps(props, options);
     // Partners, departments and employees the user may see, as conditions on the ledger row b.
     const std::string rights =
-        GetItemRightFilter(data_source, ledger::ItemClassPartnersOfSubsystem, "b", false, 0, false) +
-        GetItemRightFilter(data_source, ledger::ItemClassDepartment, "b", false, 0, false) +
-        GetItemRightFilter(data_source, ledger::ItemClassEmployee, "b", false, 0, false);
+        services::GetItemRightFilter(data_source, ledger::ItemClassPartnersOfSubsystem, "b", false, 0, false) +
+        services::GetItemRightFilter(data_source, ledger::ItemClassDepartment, "b", false, 0, false) +
+        services::GetItemRightFilter(data_source, ledger::ItemClassEmployee, "b", false, 0, false);
     const bool audited_only =
-        GetSystemProfile(data_source, options.arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
+        services::GetSystemProfile(data_source, options.arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
     const std::string sql = BuildOldListSql(options, rights, audited_only);
     // The caller's filter stays inside the list's one statement.
-    RequireStatements(sql, 1, kSource);
+    services::RequireStatements(sql, 1, kSource);
     return data_source.Connection()->Execute(sql);
   });
 }

@@ -8,7 +8,7 @@
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 std::string VariableText(std::string_view name) {
@@ -71,4 +71,4 @@ void CheckVariant(std::string_view name, Variant& value, VarType value_type, int
   }
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

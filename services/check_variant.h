@@ -7,7 +7,7 @@
 
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::services {
 
 /// Source of the value errors raised by CheckVariant.
 inline constexpr const char* kCheckVariantSource = "DAZUD.Globals.CheckVariant";
@@ -29,4 +29,4 @@ VarType ValueTypeOfDataType(int32_t data_type);
 void CheckVariant(std::string_view name, Variant& value, VarType value_type, int32_t size,
                   bool required);
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -14,7 +14,7 @@
 #include "services/check_variant.h"
 #include "services/command_text_internal.h"
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 constexpr const char* kCheckFieldsSource = "DAZUD.CommandBuilder.CheckFields";
@@ -387,4 +387,4 @@ void CommandBuilder::SetCommandTimeout(int32_t seconds) {
 
 std::string CommandBuilder::LanguageID() const { return parse_ ? parse_->LanguageID() : frame::kKeyLanguage; }
 
-}  // namespace davuz
+}  // namespace davuz::services

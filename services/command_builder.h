@@ -21,13 +21,15 @@ namespace davuz::frame {
 class CDataSource;
 }  // namespace davuz::frame
 
-namespace davuz {
-
-class CParse;
-
-namespace platform {
+namespace davuz::platform {
 class Transaction;
-}
+}  // namespace davuz::platform
+
+namespace davuz {
+class CParse;
+}  // namespace davuz
+
+namespace davuz::services {
 
 /// Statement kinds of the last execution.
 enum class CommandKind { Insert = 0, Update = 1, Delete = 2 };
@@ -159,4 +161,4 @@ class CommandBuilder {
   FieldDescList param_descs_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -7,7 +7,7 @@
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 
-namespace davuz {
+namespace davuz::services {
 
 void FieldDescList::Add(FieldDesc desc) {
   const int new_count = Count() + 1;
@@ -32,4 +32,4 @@ void FieldDescList::Clear() {
   capacity_ = 0;
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

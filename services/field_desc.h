@@ -8,7 +8,7 @@
 
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::services {
 
 /// One described column or filter parameter.
 struct FieldDesc {
@@ -41,4 +41,4 @@ class FieldDescList {
   int capacity_ = 0;
 };
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -12,7 +12,7 @@
 #include "frame/data_source.h"
 #include "frame/localization.h"
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
@@ -151,4 +151,4 @@ RecordsetPtr ExecLinkCommit(frame::CDataSource& data_source, const Dictionary& l
   return metadata;
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

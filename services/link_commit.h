@@ -13,7 +13,7 @@ namespace davuz::frame {
 class CDataSource;
 }  // namespace davuz::frame
 
-namespace davuz {
+namespace davuz::services {
 
 /// `name` with the language suffix of `language_id`: "_CHT" for cht, "_EN" for en, otherwise
 /// "_CHS" when `chs_suffix` (else nothing); with `alias` followed by " as " and `name`.
@@ -30,4 +30,4 @@ std::string GetLinkCommitSQL(std::string_view language_id, int32_t source, int32
 /// row whose source field exceeds its limit. Returns the metadata recordset.
 RecordsetPtr ExecLinkCommit(frame::CDataSource& data_source, const Dictionary& link);
 
-}  // namespace davuz
+}  // namespace davuz::services

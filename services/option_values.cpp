@@ -12,7 +12,7 @@
 #include "frame/localization.h"
 #include "services/option_values.h"
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 std::string Shown(const Variant& value) {
@@ -98,4 +98,4 @@ std::string Label(std::string_view key, std::string_view language_id) {
   return LiteralBody(frame::LoadLangString(key, language_id));
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -10,7 +10,7 @@
 #include "foundation/dictionary.h"
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::services {
 
 /// The value of `key` (or `default_value` when absent) as an integer: a number beyond 32 bits
 /// keeps its value (beyond 64 bits the nearest end), so that an id out of range matches
@@ -40,4 +40,4 @@ std::string LiteralBody(std::string_view text);
 /// The message `key` in `language_id`, ready to stand between single quotes.
 std::string Label(std::string_view key, std::string_view language_id);
 
-}  // namespace davuz
+}  // namespace davuz::services

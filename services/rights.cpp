@@ -21,7 +21,7 @@
 #include "platform/object_context.h"
 #include "services/subsystem_tests.h"
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 constexpr const char* kAliasMark = "##tAlias##";
@@ -299,4 +299,4 @@ RowAccess RowAccessOf(frame::CDataSource& data_source, const std::vector<const c
   return access;
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -14,7 +14,7 @@ namespace davuz::frame {
 class CDataSource;
 }  // namespace davuz::frame
 
-namespace davuz {
+namespace davuz::services {
 
 // Security, through "QZBBase.SecurityInfo" created in the call's transaction each time.
 
@@ -104,4 +104,4 @@ struct RowAccess {
 RowAccess RowAccessOf(frame::CDataSource& data_source, const std::vector<const char*>& tables,
                       const std::vector<AccessJoin>& joins);
 
-}  // namespace davuz
+}  // namespace davuz::services

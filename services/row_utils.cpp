@@ -2,7 +2,7 @@
 // a row of a list on as a Dictionary or asks whether a class or id is among a fixed set.
 #include "services/row_utils.h"
 
-namespace davuz {
+namespace davuz::services {
 
 DictionaryPtr RowToDictionary(const Recordset& rs) {
   auto row = Dictionary::Create();
@@ -20,4 +20,4 @@ bool InArray(const Variant& value, std::span<const Variant> values) {
   return false;
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -8,7 +8,7 @@
 #include "foundation/recordset.h"
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::services {
 
 /// The current row of `rs` as a new Dictionary: one entry per field, key = field name, in field
 /// order. The recordset's position does not change; at EOF/BOF the recordset's error is raised.
@@ -18,4 +18,4 @@ DictionaryPtr RowToDictionary(const Recordset& rs);
 /// searching from the first element. An empty list gives false.
 bool InArray(const Variant& value, std::span<const Variant> values);
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -8,7 +8,7 @@
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 
-namespace davuz {
+namespace davuz::services {
 
 void RequireStatements(std::string_view sql, size_t statements, std::string_view source) {
   const size_t found = db::CountStatements(sql);
@@ -20,4 +20,4 @@ void RequireStatements(std::string_view sql, size_t statements, std::string_view
                      " built); a filter may only add conditions and a sort only name columns");
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -7,7 +7,7 @@
 #include "foundation/text.h"
 #include "frame/data_source.h"
 
-namespace davuz {
+namespace davuz::services {
 
 bool IsReceivableSub(const CParse& parse) {
   const std::string sub = ToUpperAscii(parse.GetProperty("SubID"));
@@ -25,4 +25,4 @@ bool IsExtendedArApSub(const frame::CDataSource& data_source) {
   return IsExtendedArApSub(*data_source.ParseObject());
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -8,7 +8,7 @@ namespace davuz::frame {
 class CDataSource;
 }  // namespace davuz::frame
 
-namespace davuz {
+namespace davuz::services {
 
 /// "SubID" upper-cased is "AR", "EAR" or "XS": the caller is a receivable subsystem.
 /// A missing "SubID" raises as CParse::GetProperty does (error 5).
@@ -22,4 +22,4 @@ bool IsExtendedArApSub(const CParse& parse);
 bool IsReceivableSub(const frame::CDataSource& data_source);
 bool IsExtendedArApSub(const frame::CDataSource& data_source);
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -13,7 +13,7 @@
 #include "outside/period_service.h"
 #include "platform/component_registry.h"
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 /// An option as a number, as the platform's Val reads it: leading digits, else 0.
@@ -92,4 +92,4 @@ DateTime GetPeriodEnd(frame::CDataSource& data_source, bool arp, int32_t year, i
   return period_end;
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -13,7 +13,7 @@ namespace davuz::frame {
 class CDataSource;
 }  // namespace davuz::frame
 
-namespace davuz {
+namespace davuz::services {
 
 /// The option `key` of `category`: FValue of its row, else `default_value`, else "0". Category
 /// "ARP" (exactly) reads t_RP_SystemProfile comparing FCategory in upper case; any other reads
@@ -31,4 +31,4 @@ void GetPeriodOfDate(frame::CDataSource& data_source, bool arp, DateTime date, i
 /// The last date of `period` of `year`; 0 for either means the side's current one.
 DateTime GetPeriodEnd(frame::CDataSource& data_source, bool arp, int32_t year = 0, int32_t period = 0);
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -247,7 +247,7 @@ void LoadUndoRows(db::Connection& connection, VectorPtr& Vect, std::string_view 
     auto entries = Vector::Create();
     RecordsetPtr sums = connection.Execute(EntrySumQuery(IntOf(*row, "FInterID")));
     if (sums->IsOpen()) {
-      for (; !sums->IsEOF(); sums->MoveNext()) entries->Add(RowToDictionary(*sums));
+      for (; !sums->IsEOF(); sums->MoveNext()) entries->Add(services::RowToDictionary(*sums));
     }
     row->Set("vctDetail", Variant(entries));
     Vect->Add(row);
@@ -301,7 +301,7 @@ void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, VectorPtr& Vec
   frame.Verification(sdsn, [&] {
     frame::CDataSource& data_source = *frame.DataSource();
     const std::string language = frame.LanguageID();
-    CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightUndo,
+    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightUndo,
                        "NewBillCheck.UnDoCheck");
     if (!Vect || Vect->UBound() == 0) return;
 

@@ -69,7 +69,7 @@ class ManualSave {
     frame::CDataSource& data_source = *frame_.DataSource();
     // Kinds outside 0..6 need no right.
     if (ledger::IsKnownKind(kind_)) {
-      CheckRightByType(data_source, arp_, static_cast<int16_t>(kind_), kRightOperation);
+      services::CheckRightByType(data_source, arp_, static_cast<int16_t>(kind_), kRightOperation);
     }
     connection_ = data_source.Connection();
     // Every row of the lock table: a second save waits here until this one has ended.
@@ -340,7 +340,7 @@ class ManualSave {
                          " where FInterID=" + Num(record.Value("FInterID").ToLong()));
     const Currency amount_for = row.Value("FCheckAmountFor").ToCurrency();
     const double rate =
-        amount_for.IsZero() ? 0.0 : RoundAmount(Variant(lines_total.ToDouble() / amount_for.ToDouble()), 6);
+        amount_for.IsZero() ? 0.0 : services::RoundAmount(Variant(lines_total.ToDouble() / amount_for.ToDouble()), 6);
     if (kind_ == ledger::KindAdvanceAgainstAdvance || kind_ == ledger::KindReceiptAgainstPayment) {
       // Every row's rate goes to the refund made for the last row.
       connection_->Execute("update  t_rp_newReceiveBill set FExchangeRate=" + RateText(rate) +

@@ -114,7 +114,7 @@ int32_t NewContact(frame::CDataSource& data_source, db::Connection& connection, 
   const DateTime date = CheckDateOfRow(row);
   int32_t year = 0;
   int32_t period = 0;
-  GetPeriodOfDate(data_source, side, date, year, period);
+  services::GetPeriodOfDate(data_source, side, date, year, period);
   connection.Execute(
       NewContactInsertText(row, year, period, date.ToDateString(), TransferExplanation(lists, language_id)));
   // The lock of the save keeps other saves from adding transfer rows of this number meanwhile.

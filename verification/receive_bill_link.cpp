@@ -48,7 +48,7 @@ void CommitReceiveBillLink(frame::CDataSource& data_source, Dictionary& request)
   }
   connection->Close();
   request.Set("FBillEntryID", Variant(entries));
-  if (!entries.empty()) ExecLinkCommit(data_source, request);
+  if (!entries.empty()) services::ExecLinkCommit(data_source, request);
 }
 
 }  // namespace davuz::verification

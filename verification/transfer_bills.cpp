@@ -46,7 +46,7 @@ DateTime DateOf(const Dictionary& row, std::string_view key, DateTime fallback) 
 }
 
 std::string BillNumber(const DocumentMaking& making, int32_t class_type) {
-  return GetBillNo(making.sdsn, std::to_string(class_type), "", false, true, &making.frame.Context());
+  return services::GetBillNo(making.sdsn, std::to_string(class_type), "", false, true, &making.frame.Context());
 }
 
 outside::BillUpdateService& Updater(const DocumentMaking& making, std::shared_ptr<outside::BillUpdateService>& keep) {
@@ -119,7 +119,7 @@ struct CurrentPeriod {
 CurrentPeriod CurrentPeriodOf(const DocumentMaking& making) {
   frame::CDataSource& data_source = *making.frame.DataSource();
   auto number = [&](const char* key) {
-    const std::string text = GetSystemProfile(data_source, key, "ARP");
+    const std::string text = services::GetSystemProfile(data_source, key, "ARP");
     try {
       return static_cast<int32_t>(std::stol(text));
     } catch (const std::exception&) {
@@ -143,7 +143,7 @@ bool BeforeCurrentPeriod(const CurrentPeriod& current, DateTime date) {
 /// before the current period, else `date` itself.
 DateTime FinancialDate(const DocumentMaking& making, const CurrentPeriod& current, DateTime date) {
   if (!BeforeCurrentPeriod(current, date)) return date;
-  return GetPeriodEnd(*making.frame.DataSource(), making.arp, current.year, current.period);
+  return services::GetPeriodEnd(*making.frame.DataSource(), making.arp, current.year, current.period);
 }
 
 /// Department and employee of a new bill whose partner is an item of `item_class`.
@@ -194,7 +194,7 @@ void NewTransferArpBill(DocumentMaking& making, Dictionary& row) {
   bill->Set("FRemainAmount", Variant(amount));
   bill->Set("FRemainAmountFor", Variant(amount_for));
   SetDepartmentAndEmployee(*bill, item_class, partner);
-  bill->Set("FAccountID", Variant(GetDefaultAcctID(making.frame.Context(), making.sdsn, item_class,
+  bill->Set("FAccountID", Variant(services::GetDefaultAcctID(making.frame.Context(), making.sdsn, item_class,
                                                    partner.IsEmpty() ? 0 : partner.ToLong(), class_type)));
   bill->Set("FDC", Variant(static_cast<int16_t>(IntOf(row, "FDC", 0))));
   std::string explanation = row.Lookup("CustomerName")
@@ -297,7 +297,7 @@ void NewTransferAdvanceBill(DocumentMaking& making, Dictionary& row) {
   line->Set("FSettleExchangeRate", Variant(RateOf(row)));
   line->Set("FDiscount", Variant(Currency{}));
   line->Set("FDiscountFor", Variant(Currency{}));
-  line->Set("FAccountID", Variant(GetDefaultAcctID(making.frame.Context(), making.sdsn, item_class,
+  line->Set("FAccountID", Variant(services::GetDefaultAcctID(making.frame.Context(), making.sdsn, item_class,
                                                    partner.IsEmpty() ? 0 : partner.ToLong(), class_type)));
   line->Set("FDC", Variant(static_cast<int16_t>(IntOf(row, "FDC", 1))));
   line->Set("FTypeName", row.Value("FTypeName"));

@@ -68,7 +68,7 @@ class AccessFilterTest : public RightsTest {
 TEST_F(AccessFilterTest, UserWithoutRulesIsNotRestricted) {
   Rule(kClerk3, "t_Department", kDept2);  // rules of another user do not count
   DictionaryPtr access;
-  EXPECT_TRUE(GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
+  EXPECT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
   ASSERT_TRUE(access);
   EXPECT_FALSE(access->Value("NeedAccess").ToBool());
   EXPECT_EQ(access->Value("From").ToString(), "");
@@ -79,7 +79,7 @@ TEST_F(AccessFilterTest, UserWithoutRulesIsNotRestricted) {
 TEST_F(AccessFilterTest, RestrictedUserSeesOnlyGrantedRowsInBothForms) {
   ClerkRules();
   DictionaryPtr access;
-  ASSERT_TRUE(GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
+  ASSERT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
   EXPECT_TRUE(access->Value("NeedAccess").ToBool());
   EXPECT_EQ(access->Value("From").ToString(),
             " left join t_Department t11 on t11.FItemID=b.FDepartment "
@@ -91,17 +91,17 @@ TEST_F(AccessFilterTest, RestrictedUserSeesOnlyGrantedRowsInBothForms) {
             "(t13.FItemID in (102,103) or isnull(b.FCustomer,0)<=0)");
   // Rows without a department or employee stay in the join form, not in the strict form.
   EXPECT_EQ(Listed(access), (std::set<std::string>{"R1", "R2", "R6", "R7"}));
-  ASSERT_TRUE(GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, false));
+  ASSERT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, false));
   EXPECT_EQ(Listed(access), (std::set<std::string>{"R1", "R2"}));
 }
 
 TEST_F(AccessFilterTest, OnlyTablesAskedForAndRuledAreRestricted) {
   ClerkRules();
   DictionaryPtr access;
-  ASSERT_TRUE(GetAccessFilter(As(kClerk), Tables({"t_department", "t_item"}), LogFields(), access, true));
+  ASSERT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_item"}), LogFields(), access, true));
   EXPECT_EQ(Listed(access), (std::set<std::string>{"R1", "R2", "R5", "R6", "R7"}));
   // Rules, but no field to apply them to: nothing to add.
-  ASSERT_TRUE(GetAccessFilter(As(kClerk), Tables({"t_department"}), Vector::Create(), access, true));
+  ASSERT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department"}), Vector::Create(), access, true));
   EXPECT_FALSE(access->Value("NeedAccess").ToBool());
 }
 
@@ -110,7 +110,7 @@ TEST_F(AccessFilterTest, TextThatIsNoPlainNameNeverReachesTheStatement) {
   auto fields = LogFields();
   fields->Add(Field("t_Item", "t15", "FItemID", "b", "FCustomer;delete from t_User"));
   DictionaryPtr access;
-  EXPECT_FALSE(GetAccessFilter(As(kClerk), Tables({"t_item"}), fields, access, true));
+  EXPECT_FALSE(services::GetAccessFilter(As(kClerk), Tables({"t_item"}), fields, access, true));
   // A restricted user whose rules cannot be written sees nothing.
   ASSERT_TRUE(access);
   EXPECT_TRUE(access->Value("NeedAccess").ToBool());
@@ -121,7 +121,7 @@ TEST_F(AccessFilterTest, TextThatIsNoPlainNameNeverReachesTheStatement) {
   Rule(kClerk3, "t_Item t where 1=1 --", kCust01001);
   auto odd = Vector::Create();
   odd->Add(Field("t_Item t where 1=1 --", "t13", "FItemID", "b", "FCustomer"));
-  EXPECT_FALSE(GetAccessFilter(As(kClerk3), Tables({"t_Item t where 1=1 --"}), odd, access, true));
+  EXPECT_FALSE(services::GetAccessFilter(As(kClerk3), Tables({"t_Item t where 1=1 --"}), odd, access, true));
   EXPECT_TRUE(Listed(access).empty());
   EXPECT_GT(Query("select count(*) from t_User")->Value(0).ToLong(), 0);
 }
@@ -129,7 +129,7 @@ TEST_F(AccessFilterTest, TextThatIsNoPlainNameNeverReachesTheStatement) {
 TEST_F(AccessFilterTest, MissingComponentReportsFailureWithoutRestriction) {
   platform::ComponentRegistry::Instance().Unregister(outside::kDataAccessProgId);
   DictionaryPtr access;
-  EXPECT_FALSE(GetAccessFilter(As(kClerk), Tables({"t_item"}), LogFields(), access, true));
+  EXPECT_FALSE(services::GetAccessFilter(As(kClerk), Tables({"t_item"}), LogFields(), access, true));
   ASSERT_TRUE(access);
   EXPECT_FALSE(access->Value("NeedAccess").ToBool());
 }

@@ -36,7 +36,7 @@ class SecurityTest : public RightsTest {
   /// The error CheckFunctionRight raises, or nullopt when the right is there.
   std::optional<ComError> Refusal(int user_id, int subsystem, int mask, const char* caller) {
     try {
-      CheckFunctionRight(As(user_id), subsystem, ledger::RightObjectKind, mask, caller);
+      services::CheckFunctionRight(As(user_id), subsystem, ledger::RightObjectKind, mask, caller);
       return std::nullopt;
     } catch (const ComError& error) {
       return error;
@@ -45,10 +45,10 @@ class SecurityTest : public RightsTest {
 };
 
 TEST_F(SecurityTest, TheUserIsTheOneOfThePropertyString) {
-  EXPECT_EQ(CurrentUserID(As(kClerk)), kClerk);
-  EXPECT_EQ(CurrentUserID(As(kAdmin)), kAdmin);
-  EXPECT_TRUE(UserIsAdministrator(As(kAdmin)));
-  EXPECT_FALSE(UserIsAdministrator(As(kClerk)));
+  EXPECT_EQ(services::CurrentUserID(As(kClerk)), kClerk);
+  EXPECT_EQ(services::CurrentUserID(As(kAdmin)), kAdmin);
+  EXPECT_TRUE(services::UserIsAdministrator(As(kAdmin)));
+  EXPECT_FALSE(services::UserIsAdministrator(As(kClerk)));
 }
 
 TEST_F(SecurityTest, PropertyStringWithoutAKnownUserIsRefused) {
@@ -66,7 +66,7 @@ TEST_F(SecurityTest, PropertyStringWithoutAKnownUserIsRefused) {
   };
   for (const Case& c : cases) {
     try {
-      CurrentUserID(FromSdsn(c.sdsn));
+      services::CurrentUserID(FromSdsn(c.sdsn));
       ADD_FAILURE() << "accepted: " << c.sdsn;
     } catch (const ComError& error) {
       EXPECT_EQ(error.number(), outside::kErrAccessDenied);
@@ -128,9 +128,9 @@ TEST_F(SecurityTest, ReadsInsideTheCallsTransaction) {
       "insert into t_User (FUserID,FName,FDataVokeType,FIsGroup,FForbidden) values (40,'new',1,0,0)");
   frame::CDataSource& reader = As(40);
   reader.SetTransaction(transaction);
-  EXPECT_EQ(CurrentUserID(reader), 40);
+  EXPECT_EQ(services::CurrentUserID(reader), 40);
   transaction->Rollback();
-  EXPECT_THROW(CurrentUserID(As(40)), ComError);
+  EXPECT_THROW(services::CurrentUserID(As(40)), ComError);
 }
 
 /// A security component that answers "no" instead of raising.

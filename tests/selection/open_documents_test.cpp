@@ -587,9 +587,9 @@ TEST_F(OpenDocumentsTest, StatementOfARestrictedUserCarriesTheRightsJoinsAndTheL
   List(P(1, 0, 1), kRestrictedUser, "en");
   StopTrace();
   frame::CDataSource& data_source = *frame_->DataSource();
-  const std::string rights = GetItemRightFilter(data_source, -1, "b", false, 0, true) +
-                             GetItemRightFilter(data_source, 2, "b", false, 0, true) +
-                             GetItemRightFilter(data_source, 3, "b", false, 0, true);
+  const std::string rights = services::GetItemRightFilter(data_source, -1, "b", false, 0, true) +
+                             services::GetItemRightFilter(data_source, 2, "b", false, 0, true) +
+                             services::GetItemRightFilter(data_source, 3, "b", false, 0, true);
   ASSERT_FALSE(rights.empty());
   const std::string invoice = frame::LoadLangString("销售发票", "en");
   const std::string bill = frame::LoadLangString("其它应收单", "en");

@@ -19,7 +19,7 @@ namespace {
 ComError CheckError(std::string_view name, Variant value, int32_t data_type, int32_t size,
                     bool required) {
   try {
-    CheckVariant(name, value, ValueTypeOfDataType(data_type), size, required);
+    services::CheckVariant(name, value, services::ValueTypeOfDataType(data_type), size, required);
   } catch (const ComError& error) {
     return error;
   }
@@ -41,45 +41,45 @@ TEST(CheckVariantTest, ValueTypesOfTheAdoTypes) {
       {128, VarType::Empty}, {72, VarType::Empty},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ValueTypeOfDataType(c.data_type), c.value_type) << c.data_type;
+    EXPECT_EQ(services::ValueTypeOfDataType(c.data_type), c.value_type) << c.data_type;
   }
 }
 
 TEST(CheckVariantTest, ConvertsToTheColumnKind) {
   Variant date("2024-01-05");
-  CheckVariant("FCheckDate", date, VarType::Date, 0, false);
+  services::CheckVariant("FCheckDate", date, VarType::Date, 0, false);
   ASSERT_EQ(date.type(), VarType::Date);
   EXPECT_EQ(date.ToDate(), DateTime::FromParts(2024, 1, 5));
 
   Variant amount("12.34565");
-  CheckVariant("FCheckAmount", amount, VarType::Currency, 0, true);
+  services::CheckVariant("FCheckAmount", amount, VarType::Currency, 0, true);
   ASSERT_EQ(amount.type(), VarType::Currency);
   EXPECT_EQ(amount.get<Currency>(), Currency::Parse("12.3456"));
 
   Variant id(12.0);
-  CheckVariant("FContactID", id, VarType::Long, 0, true);
+  services::CheckVariant("FContactID", id, VarType::Long, 0, true);
   ASSERT_EQ(id.type(), VarType::Long);
   EXPECT_EQ(id.ToLong(), 12);
 
   Variant text(int32_t{42});
-  CheckVariant("FContractNo", text, VarType::String, 255, false);
+  services::CheckVariant("FContractNo", text, VarType::String, 255, false);
   ASSERT_EQ(text.type(), VarType::String);
   EXPECT_EQ(text.get<std::string>(), "42");
 
   Variant exact(std::string(255, 'x'));
-  CheckVariant("FExplanation", exact, VarType::String, 255, true);
+  services::CheckVariant("FExplanation", exact, VarType::String, 255, true);
   EXPECT_EQ(TextLength(exact), 255);
 
   Variant empty;
-  CheckVariant("FExplanation", empty, VarType::String, 255, false);
+  services::CheckVariant("FExplanation", empty, VarType::String, 255, false);
   EXPECT_TRUE(empty.IsNull());
 
   Variant blank("");
-  CheckVariant("FExplanation", blank, VarType::String, 255, false);
+  services::CheckVariant("FExplanation", blank, VarType::String, 255, false);
   EXPECT_EQ(blank.get<std::string>(), "");
 
   Variant unsized(std::string(300, 'y'));
-  CheckVariant("FNote", unsized, VarType::String, 0, false);
+  services::CheckVariant("FNote", unsized, VarType::String, 0, false);
   EXPECT_EQ(TextLength(unsized), 300);
 }
 
@@ -117,12 +117,12 @@ TEST(CheckVariantTest, ValueErrors) {
 TEST(CheckVariantTest, LengthCountsCharactersNotBytes) {
   // Three Chinese characters are nine bytes of UTF-8 but fit a column of three characters.
   Variant name("核销单");
-  CheckVariant("FName", name, VarType::String, 3, false);
+  services::CheckVariant("FName", name, VarType::String, 3, false);
   EXPECT_EQ(CheckError("FName", Variant("核销单据"), 200, 3, false).number(), err::kValueTooLong);
 }
 
 TEST(CommandTextTest, StatementShapes) {
-  using namespace command_text;
+  using namespace services::command_text;
   EXPECT_EQ(Insert("t", {"a", "b"}), "INSERT INTO t (a,b) VALUES (?,?)");
   EXPECT_EQ(Insert("t_rp_CheckEntry", {"FInterID"}), "INSERT INTO t_rp_CheckEntry (FInterID) VALUES (?)");
   EXPECT_EQ(Update("t", {"a", "b"}, ""), "UPDATE t SET a=?,b=? ");
@@ -137,11 +137,11 @@ TEST(CommandTextTest, StatementShapes) {
 }
 
 TEST(FieldDescListTest, GrowsByAnEighthWithinBounds) {
-  FieldDescList list;
+  services::FieldDescList list;
   EXPECT_EQ(list.Capacity(), 0);
   std::vector<int> capacities;
   for (int idx = 1; idx <= 45; ++idx) {
-    FieldDesc desc;
+    services::FieldDesc desc;
     desc.Name = "F" + std::to_string(idx);
     list.Add(desc);
     capacities.push_back(list.Capacity());

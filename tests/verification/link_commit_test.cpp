@@ -94,12 +94,12 @@ TEST_F(LinkCommitTest, LangColumnByLanguage) {
       {"xx", false, false, "fcaption"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LangColumn("fcaption", c.language, c.chs_suffix, c.alias), c.expected) << c.language;
+    EXPECT_EQ(services::LangColumn("fcaption", c.language, c.chs_suffix, c.alias), c.expected) << c.language;
   }
 }
 
 TEST_F(LinkCommitTest, MetadataQueryReadsTheCaptionsOfTheLanguage) {
-  const std::string sql = GetLinkCommitSQL("cht", 1000019, 1000005);
+  const std::string sql = services::GetLinkCommitSQL("cht", 1000019, 1000005);
   EXPECT_EQ(sql.substr(0, sql.find("t5.FPrimaryKey")),
             "select FSourClassTypeid=1000019,FDestclassTypeid=1000005,\r\n"
             "t3.ftablename as FDestTableName,t3.ffieldname FDestFieldName,t8.FScale as FSourScale,t4.ftablename "
@@ -114,7 +114,7 @@ TEST_F(LinkCommitTest, PairWithoutMetadataChangesNothing) {
   Exec("insert into t_rpContractEntry (FEntryID,FContractID,FIndex,FAmountIncludeTax,FReceiveAmount) values "
        "(7,1,2,1000,100)");
   Line(1, "50", 7);
-  RecordsetPtr metadata = ExecLinkCommit(DataSource(), *Link("+", "1"));
+  RecordsetPtr metadata = services::ExecLinkCommit(DataSource(), *Link("+", "1"));
   EXPECT_TRUE(metadata->IsEOF());
   EXPECT_EQ(Executed(), M("100"));
 }
@@ -125,7 +125,7 @@ TEST_F(LinkCommitTest, EntriesOfOneSourceAreSummedAddedAndTakenBack) {
   Line(2, "200", 7);
   Line(3, "999", 0);
   StartTrace();
-  RecordsetPtr metadata = ExecLinkCommit(DataSource(), *Link("+", "1,2"));
+  RecordsetPtr metadata = services::ExecLinkCommit(DataSource(), *Link("+", "1,2"));
   StopTrace();
   ASSERT_FALSE(metadata->IsEOF());
   EXPECT_EQ(metadata->Value("FSRCEntryIDKey").ToString(), "FContractEntryID");
@@ -135,7 +135,7 @@ TEST_F(LinkCommitTest, EntriesOfOneSourceAreSummedAddedAndTakenBack) {
                      "FSettleAmount from t_rp_ARBillOfSH where FEntryID in (1,2) Group by FContractEntryID) t2 on "
                      "t2.FContractEntryID = t_rpContractEntry.FEntryID\r\n"))
       << ::testing::PrintToString(issued_);
-  ExecLinkCommit(DataSource(), *Link("-", "1,2"));
+  services::ExecLinkCommit(DataSource(), *Link("-", "1,2"));
   EXPECT_EQ(Executed(), M("100"));
 }
 
@@ -144,7 +144,7 @@ TEST_F(LinkCommitTest, LimitRaisesUnlessTheOptionsLiftIt) {
   Line(1, "950", 7);
   StartTrace();
   try {
-    ExecLinkCommit(DataSource(), *Link("+", "1"));
+    services::ExecLinkCommit(DataSource(), *Link("+", "1"));
     ADD_FAILURE() << "no error";
   } catch (const ComError& error) {
     StopTrace();
@@ -161,7 +161,7 @@ TEST_F(LinkCommitTest, LimitRaisesUnlessTheOptionsLiftIt) {
   // Outside a transaction the update stays: take it back, lift the limit and add again.
   Exec("update t_rpContractEntry set FReceiveAmount=100 where FEntryID=7");
   Exec("update t_RP_SystemProfile set FValue='1' where FKey='FARContractAmountExcess'");
-  ExecLinkCommit(DataSource(), *Link("+", "1"));
+  services::ExecLinkCommit(DataSource(), *Link("+", "1"));
   EXPECT_EQ(Executed(), M("1050"));
 }
 
