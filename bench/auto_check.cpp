@@ -78,7 +78,7 @@ struct AutoLedger {
     add_partner(kBigPartner, kBigDocuments);
     for (int partner = 1; partner <= kRunPartners; ++partner) add_partner(kRunPartnerBase + partner, kRunDocuments);
     Exec(db.get(), "COMMIT");
-    RegisterComponents();
+    component::RegisterComponents();
   }
 
   /// A fresh copy of the prepared ledger under a name of its own.
@@ -181,7 +181,7 @@ void BM_AutoCheckOnePartnerOf10000Documents(benchmark::State& state) {
       state, Ledger().copies, "autocheck",
       [](const std::string& path) {
         platform::ComponentRegistry::Instance()
-            .CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck")
+            .CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck")
             ->AutoCheck(AutoLedger::Sdsn(path), true, Selection(kBigPartner));
         return std::string();
       },

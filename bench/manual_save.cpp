@@ -153,7 +153,7 @@ struct BenchLedger {
       }
     }
     raw.Exec("COMMIT");
-    RegisterComponents();
+    component::RegisterComponents();
     outside::RegisterBillComponents();
     platform::ComponentRegistry::Instance().Register(kOwnerProgId, platform::TransactionAttribute::Required,
                                                      [] { return std::make_shared<platform::Component>(); });

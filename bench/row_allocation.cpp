@@ -73,7 +73,7 @@ struct RowLedger {
       contact.Int(invoice ? doc : 0).Int(invoice ? 0 : doc).Run();
     }
     Exec(db.get(), "COMMIT");
-    RegisterComponents();
+    component::RegisterComponents();
   }
   std::string Copy() { return copies.Copy(); }
 };
@@ -168,7 +168,7 @@ void BM_DoAutocheckOf2000LinesPerSide(benchmark::State& state) {
                                  "};UserName=administrator;UserID=" + std::to_string(schema::AdministratorUserId) +
                                  ";DBMS Name=SQLite;DBMS Version=bench;LANGUAGE=chs;SubID=AR";
         const DictionaryPtr answer = platform::ComponentRegistry::Instance()
-                                         .CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck")
+                                         .CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck")
                                          ->DoAutocheck(sdsn, Prop());
         if (answer->Value("FFlag").ToLong() == 0) return std::string();
         return "DoAutocheck answered " + answer->Value("FMsg").ToString();

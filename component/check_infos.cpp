@@ -11,7 +11,7 @@
 #include "selection/bill_check_list.h"
 #include "selection/bill_detail.h"
 
-namespace davuz {
+namespace davuz::component {
 
 RecordsetPtr CheckInfos::GetItemBalList(const std::string& sdsn, int16_t iType, int32_t lngInvoiceID) {
   return frame_.Query(sdsn, [&] { return davuz::GetItemBalList(*frame_.DataSource(), iType, lngInvoiceID); });
@@ -62,4 +62,4 @@ RecordsetPtr CheckInfos::GetBillDetail(const std::string& sdsn, int32_t FBillID,
                                   {FBillID, FType, FIsinit, strContractNo, strOrderNo, bIncludeRelative});
 }
 
-}  // namespace davuz
+}  // namespace davuz::component

@@ -11,7 +11,7 @@
 #include "frame/request_frame.h"
 #include "platform/component.h"
 
-namespace davuz {
+namespace davuz::component {
 
 /// Queries of the verification component ("davuzEvoro.CheckInfos").
 class CheckInfos : public platform::Component {
@@ -46,4 +46,4 @@ class CheckInfos : public platform::Component {
   frame::RequestFrame frame_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::component

@@ -5,7 +5,7 @@
 #include "records/check_record_writer.h"
 #include "records/source_updates.h"
 
-namespace davuz {
+namespace davuz::component {
 
 DictionaryPtr clsCheckInfo::SaveCheckinfo(const std::string& sdsn, const DictionaryPtr& propBill) {
   return records::SaveCheckinfo(frame_, sdsn, propBill);
@@ -24,4 +24,4 @@ void clsCheckInfo::UpdateCheckContact(const std::string& sdsn, const DictionaryP
   records::UpdateCheckContact(frame_, sdsn, propBill);
 }
 
-}  // namespace davuz
+}  // namespace davuz::component

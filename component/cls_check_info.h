@@ -9,7 +9,7 @@
 #include "platform/component.h"
 #include "records/check_info_writer.h"
 
-namespace davuz {
+namespace davuz::component {
 
 /// The verification record interface ("davuzEvoro.clsCheckInfo").
 class clsCheckInfo : public platform::Component, public records::CheckInfoWriter {
@@ -30,4 +30,4 @@ class clsCheckInfo : public platform::Component, public records::CheckInfoWriter
   frame::RequestFrame frame_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::component

@@ -11,7 +11,7 @@
 #include "undo/undo_check.h"
 #include "verification/manual_save.h"
 
-namespace davuz {
+namespace davuz::component {
 
 namespace {
 constexpr const char* kClass = "NewBillCheck";
@@ -68,4 +68,4 @@ void NewBillCheck::NewBillDetail(const db::ConnectionPtr&) {
   frame_.Unframed([] {});
 }
 
-}  // namespace davuz
+}  // namespace davuz::component

@@ -13,7 +13,7 @@
 #include "frame/request_frame.h"
 #include "platform/component.h"
 
-namespace davuz {
+namespace davuz::component {
 
 /// Bill selection and verification ("davuzEvoro.NewBillCheck").
 class NewBillCheck : public platform::Component, public automatic::NewBillCheckService {
@@ -48,4 +48,4 @@ class NewBillCheck : public platform::Component, public automatic::NewBillCheckS
   frame::RequestFrame frame_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::component

@@ -29,14 +29,14 @@ std::shared_ptr<T> Create(const char* prog_id, const platform::ObjectContext* co
   return platform::ComponentRegistry::Instance().CreateObjectAs<T>(prog_id);
 }
 
-std::shared_ptr<CheckInfos> NewCheckInfos(const platform::ObjectContext* context) {
-  return Create<CheckInfos>("davuzEvoro.CheckInfos", context);
+std::shared_ptr<component::CheckInfos> NewCheckInfos(const platform::ObjectContext* context) {
+  return Create<component::CheckInfos>("davuzEvoro.CheckInfos", context);
 }
-std::shared_ptr<clsCheckInfo> NewClsCheckInfo(const platform::ObjectContext* context) {
-  return Create<clsCheckInfo>("davuzEvoro.clsCheckInfo", context);
+std::shared_ptr<component::clsCheckInfo> NewClsCheckInfo(const platform::ObjectContext* context) {
+  return Create<component::clsCheckInfo>("davuzEvoro.clsCheckInfo", context);
 }
-std::shared_ptr<NewBillCheck> NewNewBillCheck(const platform::ObjectContext* context) {
-  return Create<NewBillCheck>("davuzEvoro.NewBillCheck", context);
+std::shared_ptr<component::NewBillCheck> NewNewBillCheck(const platform::ObjectContext* context) {
+  return Create<component::NewBillCheck>("davuzEvoro.NewBillCheck", context);
 }
 
 // The arguments as the declared types; the host has converted them already.

@@ -139,7 +139,7 @@ TEST(AllocationTest, LinesCarryWhatAVerificationEntryNeeds) {
 }
 
 TEST(AllocationTest, ComponentRefusesModesItDoesNotOffer) {
-  RegisterComponents();
+  component::RegisterComponents();
   auto settle = platform::ComponentRegistry::Instance().CreateObjectAs<outside::AmountSettlementService>(
       outside::kAmountSettlementProgId);
   RecordsetPtr debit = Lines({{1, "100", ""}});

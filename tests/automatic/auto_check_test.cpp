@@ -290,7 +290,7 @@ TEST_F(AutoCheckTest, LogShowsAutomaticVerificationsAsAutomaticInEveryLanguage) 
       prop->Set("BillDateFrom", "2026-01-01");
       prop->Set("BillDateTo", "2026-12-31");
       prop->Set("CheckType", Variant(int32_t{check_type}));
-      auto infos = platform::ComponentRegistry::Instance().CreateObjectAs<CheckInfos>("davuzEvoro.CheckInfos");
+      auto infos = platform::ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
       RecordsetPtr rs = infos->GetCheckInfoList(SdsnWith(std::string("LANGUAGE=") + language), true, prop, "", "");
       int rows = 0;
       for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) rows += rs->Value("FContactID").ToLong() > 0 ? 1 : 0;

@@ -98,8 +98,8 @@ class AutoFixture : public LedgerTest {
     return prop;
   }
 
-  static std::shared_ptr<NewBillCheck> NewChecker() {
-    return platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+  static std::shared_ptr<component::NewBillCheck> NewChecker() {
+    return platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
   }
   void AutoCheck(const DictionaryPtr& prop, bool arp = true, const std::string& filter = "") const {
     AutoCheckAs(sdsn_, prop, arp, filter);

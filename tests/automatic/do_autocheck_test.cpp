@@ -124,7 +124,7 @@ class DoAutocheckTest : public AutoFixture {
     return Money("select FRemainAmount from " + table + " where " + where);
   }
 
-  std::shared_ptr<NewBillCheck> checker_;
+  std::shared_ptr<component::NewBillCheck> checker_;
 };
 
 TEST_F(DoAutocheckTest, AllocatesTheOpenLinesAndSavesOneVerification) {

@@ -60,14 +60,14 @@ DictionaryPtr ContactUpdate() {
   return bill;
 }
 
-std::shared_ptr<CheckInfos> NewCheckInfos() {
-  return ComponentRegistry::Instance().CreateObjectAs<CheckInfos>("davuzEvoro.CheckInfos");
+std::shared_ptr<component::CheckInfos> NewCheckInfos() {
+  return ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
 }
-std::shared_ptr<clsCheckInfo> NewClsCheckInfo() {
-  return ComponentRegistry::Instance().CreateObjectAs<clsCheckInfo>("davuzEvoro.clsCheckInfo");
+std::shared_ptr<component::clsCheckInfo> NewClsCheckInfo() {
+  return ComponentRegistry::Instance().CreateObjectAs<component::clsCheckInfo>("davuzEvoro.clsCheckInfo");
 }
-std::shared_ptr<NewBillCheck> NewNewBillCheck() {
-  return ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+std::shared_ptr<component::NewBillCheck> NewNewBillCheck() {
+  return ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
 }
 
 /// Every public method of the three classes.
@@ -154,9 +154,9 @@ TEST_F(PublicClassesTest, ProgIdsIgnoreLetterCaseAndCarryTheirTransactionAttribu
     ASSERT_NE(object, nullptr) << c.prog_id;
     EXPECT_EQ(object->GetObjectContext()->IsInTransaction(), c.in_transaction) << c.prog_id;
   }
-  EXPECT_NE(std::dynamic_pointer_cast<CheckInfos>(ComponentRegistry::Instance().CreateObject("DAVUZEVORO.CHECKINFOS")),
+  EXPECT_NE(std::dynamic_pointer_cast<component::CheckInfos>(ComponentRegistry::Instance().CreateObject("DAVUZEVORO.CHECKINFOS")),
             nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<NewBillCheck>(ComponentRegistry::Instance().CreateObject("davuzevoro.newbillcheck")),
+  EXPECT_NE(std::dynamic_pointer_cast<component::NewBillCheck>(ComponentRegistry::Instance().CreateObject("davuzevoro.newbillcheck")),
             nullptr);
   EXPECT_EQ(Caught([] { ComponentRegistry::Instance().CreateObject("davuzEvoro.NoSuchClass"); }).number(),
             err::kInvalidClassString);

@@ -23,11 +23,11 @@ class QueryMethodsTest : public test::LedgerTest {
  public:
   QueryMethodsTest() : LedgerTest(test::LedgerContent::kDemo) {}
 
-  static std::shared_ptr<CheckInfos> Infos() {
-    return ComponentRegistry::Instance().CreateObjectAs<CheckInfos>("davuzEvoro.CheckInfos");
+  static std::shared_ptr<component::CheckInfos> Infos() {
+    return ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
   }
-  static std::shared_ptr<NewBillCheck> Bills() {
-    return ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+  static std::shared_ptr<component::NewBillCheck> Bills() {
+    return ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
   }
   /// The open receivable documents with the caller's filter `filter`.
   static void OpenDocuments(const std::string& sdsn, const std::string& filter) {

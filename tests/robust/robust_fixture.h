@@ -44,8 +44,8 @@ class RobustTest : public LedgerTest {
     return snapshot;
   }
 
-  static std::shared_ptr<NewBillCheck> NewObject() {
-    return platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+  static std::shared_ptr<component::NewBillCheck> NewObject() {
+    return platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
   }
   /// Saves `shape` for `amount` and answers the verification number.
   int32_t Save(const robust::CheckShape& shape, const Currency& amount) const {

@@ -46,8 +46,8 @@ void Say(const std::string& line) {
   std::cout.flush();
 }
 
-std::shared_ptr<NewBillCheck> NewObject() {
-  return platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+std::shared_ptr<component::NewBillCheck> NewObject() {
+  return platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
 }
 
 int Run(const std::string& path, uint32_t seed, int count) {

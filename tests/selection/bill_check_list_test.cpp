@@ -272,7 +272,7 @@ TEST_F(BillCheckListTest, UserWithoutTheRightOfTheTypeIsRefused) {
 }
 
 TEST_F(BillCheckListTest, CreateBillCheckListMakesTheListOnTheCallersConnectionOnly) {
-  const auto infos = platform::ComponentRegistry::Instance().CreateObjectAs<CheckInfos>("davuzEvoro.CheckInfos");
+  const auto infos = platform::ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
   const db::ConnectionPtr mine = Open();
   infos->CreateBillCheckList(mine);
   mine->Execute("insert into #TmpBillCheckList (FID,FRemainAmount) values (7,1.2345)");

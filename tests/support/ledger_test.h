@@ -107,7 +107,7 @@ class LedgerTest : public ::testing::Test {
   explicit LedgerTest(LedgerContent content = LedgerContent::kInstallation) : content_(content) {}
 
   void SetUp() override {
-    RegisterComponents();
+    component::RegisterComponents();
     static std::atomic<int> tests{0};
     const int number = tests++;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

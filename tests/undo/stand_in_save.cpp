@@ -109,7 +109,7 @@ int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, VectorP
       }
       row->Set("FID", Variant(number));
       row->Set("FRP", Variant(int32_t{arp ? 1 : 0}));
-      auto writer = context.CreateInstanceAs<clsCheckInfo>("davuzEvoro.clsCheckinfo");
+      auto writer = context.CreateInstanceAs<component::clsCheckInfo>("davuzEvoro.clsCheckinfo");
       DictionaryPtr record = writer->SaveCheckinfo(sdsn, row);
 
       for (const DictionaryPtr& line : *vctDetail) {
@@ -125,7 +125,7 @@ int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, VectorP
         }
         line->Set("FInterID", record->Value("FInterID"));
         line->Set("FID", record->Value("FID"));
-        auto entry_writer = context.CreateInstanceAs<clsCheckInfo>("davuzEvoro.clsCheckinfo");
+        auto entry_writer = context.CreateInstanceAs<component::clsCheckInfo>("davuzEvoro.clsCheckinfo");
         entry_writer->SaveCheckEntry(sdsn, line);
         entry_writer->UpdateCheckDetailinfo(sdsn, line, true, commit_links);
       }

@@ -19,8 +19,8 @@ Currency M(const char* text) { return Currency::Parse(text); }
 
 class OutsideUndoTest : public SaveFixture {
  protected:
-  static std::shared_ptr<NewBillCheck> NewBillCheckObject() {
-    return platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+  static std::shared_ptr<component::NewBillCheck> NewBillCheckObject() {
+    return platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
   }
   void SaveThroughNewBillCheck(VectorPtr& bills, VectorPtr& details, bool arp = true) const {
     NewBillCheckObject()->SaveCheckinfo(sdsn_, bills, details, arp);
