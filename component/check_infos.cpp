@@ -14,11 +14,11 @@
 namespace davuz::component {
 
 RecordsetPtr CheckInfos::GetItemBalList(const std::string& sdsn, int16_t iType, int32_t lngInvoiceID) {
-  return frame_.Query(sdsn, [&] { return davuz::GetItemBalList(*frame_.DataSource(), iType, lngInvoiceID); });
+  return frame_.Query(sdsn, [&] { return queries::GetItemBalList(*frame_.DataSource(), iType, lngInvoiceID); });
 }
 
 RecordsetPtr CheckInfos::GetCheckID(const std::string& sdsn, bool arp) {
-  return frame_.Query(sdsn, [&] { return davuz::GetCheckID(*frame_.DataSource(), arp); });
+  return frame_.Query(sdsn, [&] { return queries::GetCheckID(*frame_.DataSource(), arp); });
 }
 
 RecordsetPtr CheckInfos::getlist(const std::string& sdsn, bool arp, const DictionaryPtr& prop,

@@ -11,7 +11,7 @@
 #define DAVUZ_RESOURCE_DIR "resources"
 #endif
 
-namespace davuz {
+namespace davuz::outside {
 namespace {
 
 constexpr std::size_t kMaxLanguageIdLength = 16;
@@ -222,4 +222,4 @@ std::optional<std::string> MessageResource::Unescape(std::string_view field) {
   return out;
 }
 
-}  // namespace davuz
+}  // namespace davuz::outside

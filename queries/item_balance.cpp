@@ -5,7 +5,7 @@
 #include "db/connection.h"
 #include "frame/data_source.h"
 
-namespace davuz {
+namespace davuz::queries {
 
 //   select FEntryID, sum(...) ... from t_rp_CheckEntry where FType=<type> and FInvoiceID=<id>
 //   group by FEntryID
@@ -37,4 +37,4 @@ RecordsetPtr GetCheckID(frame::CDataSource& data_source, bool arp) {
   return data_source.Connection()->Execute(CheckIdSql(arp));
 }
 
-}  // namespace davuz
+}  // namespace davuz::queries

@@ -11,7 +11,7 @@ namespace davuz::frame {
 class CDataSource;
 }  // namespace davuz::frame
 
-namespace davuz {
+namespace davuz::queries {
 
 /// The statement of GetItemBalList: verified amounts and quantity per FEntryID of the
 /// verification entries of document `lngInvoiceID` of kind `iType`.
@@ -25,4 +25,4 @@ RecordsetPtr GetItemBalList(frame::CDataSource& data_source, int16_t iType, int3
 /// Runs CheckIdSql on a new Connection of `data_source`; the recordset holds the connection.
 RecordsetPtr GetCheckID(frame::CDataSource& data_source, bool arp);
 
-}  // namespace davuz
+}  // namespace davuz::queries
