@@ -7,10 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
-#include "foundation/dictionary.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::frame {
 class CDataSource;
@@ -109,7 +106,7 @@ struct AutoCheckOutcome {
 /// the candidates of `prop` (and `strFilter`) on side `arp` under one new verification number.
 /// The number is taken under the verification lock, which is taken before the candidates are
 /// read, so that runs and saves at once neither share a number nor verify a document twice.
-AutoCheckOutcome AutoCheck(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
+AutoCheckOutcome AutoCheck(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
                   std::string_view strFilter);
 
 /// One document as a dry run of AutoCheck sees it.

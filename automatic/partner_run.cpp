@@ -1,14 +1,13 @@
 // The run over partners: the partners with open documents, then per partner a root object of
 // its own whose transaction holds the partner's AutoCheck, committed unless the run is stopped.
-#include "automatic/partner_run.h"
 #include "automatic/automatic_internal.h"
+#include "automatic/partner_run.h"
 
 #include <memory>
 
 #include "automatic/new_bill_check_service.h"
 #include "db/connection.h"
-#include "foundation/com_error.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "ledger/codes.h"
@@ -27,8 +26,8 @@ constexpr const char* kRunProgId = "davuzEvoro.AutoCheckRun";
 using detail::Num;
 
 /// The selection of one partner's AutoCheck.
-DictionaryPtr PartnerSelection(const PartnerRunOptions& options, int32_t partner) {
-  DictionaryPtr prop = Dictionary::Create();
+foundation::DictionaryPtr PartnerSelection(const PartnerRunOptions& options, int32_t partner) {
+  foundation::DictionaryPtr prop = Dictionary::Create();
   prop->Set("CustomerID", Variant(partner));
   prop->Set("FCheckDate", Variant(options.check_date));
   prop->Set("CurrencyID", Variant(int32_t{1}));
@@ -117,7 +116,7 @@ std::vector<RunPartner> PartnersWithOpenDocuments(const std::string& sdsn, bool 
     if (to > 0) sql += " and b.FCustomer<=" + Num(to);
     sql += " order by b.FCustomer";
     db::ConnectionPtr connection = data_source.Connection();
-    RecordsetPtr rs = connection->Execute(sql);
+    foundation::RecordsetPtr rs = connection->Execute(sql);
     std::vector<RunPartner> partners;
     if (rs->IsOpen()) {
       for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {

@@ -94,7 +94,7 @@ std::string SelectList(CandidatePart part) {
 }
 
 std::string LiteralBody(std::string_view text) {
-  const std::string quoted = SqlQuote(text);
+  const std::string quoted = foundation::SqlQuote(text);
   return quoted.substr(1, quoted.size() - 2);
 }
 
@@ -243,39 +243,39 @@ std::string SettlementCandidateSql(const Dictionary& prop, bool audited_only) {
   return sql + kOldestFirst;
 }
 
-RecordsetPtr BuildAllocationRecordset() {
+foundation::RecordsetPtr BuildAllocationRecordset() {
   struct Field {
     const char* name;
     int type;
     int size;
   };
   static constexpr Field kFields[] = {
-      {"FID", ado::kInteger, 0},          {"FBillID", ado::kInteger, 0},       {"FInvoiceID", ado::kInteger, 0},
-      {"FType", ado::kInteger, 0},        {"FIsinit", ado::kInteger, 0},       {"FItemClassID", ado::kInteger, 0},
-      {"FCustomer", ado::kInteger, 0},    {"FEmployee", ado::kInteger, 0},     {"FDepartment", ado::kInteger, 0},
-      {"FNumber", ado::kVarChar, 255},    {"FDate", ado::kDate, 0},            {"FEntryID", ado::kInteger, 0},
-      {"FDetailID", ado::kInteger, 0},    {"FItemID", ado::kInteger, 0},       {"FUnitID", ado::kInteger, 0},
-      {"FAuxPropID", ado::kInteger, 0},   {"FAmountFor", ado::kCurrency, 0},   {"FAmount", ado::kCurrency, 0},
-      {"FSRCAmountFor", ado::kCurrency, 0}, {"FSRCAmount", ado::kCurrency, 0}, {"FRemainAmountFor", ado::kCurrency, 0},
-      {"FRemainAmount", ado::kCurrency, 0}, {"FRemainQty", ado::kDouble, 0},   {"FCheckAmountFor", ado::kCurrency, 0},
-      {"FCheckAmount", ado::kCurrency, 0}, {"FCheckQty", ado::kDouble, 0},     {"FPrice", ado::kDouble, 0},
-      {"FTaxPrice", ado::kDouble, 0},     {"FExchangeRate", ado::kDouble, 0},  {"FCurrencyID", ado::kInteger, 0},
-      {"FAccountID", ado::kInteger, 0},   {"FDC", ado::kInteger, 0},           {"FRP", ado::kInteger, 0},
-      {"FModel", ado::kVarChar, 255},     {"FItemName", ado::kVarChar, 255},   {"FOrderNo", ado::kVarChar, 255},
-      {"FContractEntryID", ado::kInteger, 0}, {"FOrderEntryID", ado::kInteger, 0}, {"FContractNo", ado::kVarChar, 255},
-      {"FAmtDecimal", ado::kInteger, 0},  {"FQtyScale", ado::kInteger, 0},     {"FQtyDecimal", ado::kInteger, 0},
-      {"FNowCheckQty", ado::kDouble, 0},  {"FNowRemainQty", ado::kDouble, 0},  {"FNowCheckAmt", ado::kCurrency, 0},
-      {"FNowRemainAmt", ado::kCurrency, 0}, {"FNowCheckAmtFor", ado::kCurrency, 0},
-      {"FNowRemainAmtFor", ado::kCurrency, 0}, {"FRemark", ado::kInteger, 0},
+      {"FID", foundation::ado::kInteger, 0},          {"FBillID", foundation::ado::kInteger, 0},       {"FInvoiceID", foundation::ado::kInteger, 0},
+      {"FType", foundation::ado::kInteger, 0},        {"FIsinit", foundation::ado::kInteger, 0},       {"FItemClassID", foundation::ado::kInteger, 0},
+      {"FCustomer", foundation::ado::kInteger, 0},    {"FEmployee", foundation::ado::kInteger, 0},     {"FDepartment", foundation::ado::kInteger, 0},
+      {"FNumber", foundation::ado::kVarChar, 255},    {"FDate", foundation::ado::kDate, 0},            {"FEntryID", foundation::ado::kInteger, 0},
+      {"FDetailID", foundation::ado::kInteger, 0},    {"FItemID", foundation::ado::kInteger, 0},       {"FUnitID", foundation::ado::kInteger, 0},
+      {"FAuxPropID", foundation::ado::kInteger, 0},   {"FAmountFor", foundation::ado::kCurrency, 0},   {"FAmount", foundation::ado::kCurrency, 0},
+      {"FSRCAmountFor", foundation::ado::kCurrency, 0}, {"FSRCAmount", foundation::ado::kCurrency, 0}, {"FRemainAmountFor", foundation::ado::kCurrency, 0},
+      {"FRemainAmount", foundation::ado::kCurrency, 0}, {"FRemainQty", foundation::ado::kDouble, 0},   {"FCheckAmountFor", foundation::ado::kCurrency, 0},
+      {"FCheckAmount", foundation::ado::kCurrency, 0}, {"FCheckQty", foundation::ado::kDouble, 0},     {"FPrice", foundation::ado::kDouble, 0},
+      {"FTaxPrice", foundation::ado::kDouble, 0},     {"FExchangeRate", foundation::ado::kDouble, 0},  {"FCurrencyID", foundation::ado::kInteger, 0},
+      {"FAccountID", foundation::ado::kInteger, 0},   {"FDC", foundation::ado::kInteger, 0},           {"FRP", foundation::ado::kInteger, 0},
+      {"FModel", foundation::ado::kVarChar, 255},     {"FItemName", foundation::ado::kVarChar, 255},   {"FOrderNo", foundation::ado::kVarChar, 255},
+      {"FContractEntryID", foundation::ado::kInteger, 0}, {"FOrderEntryID", foundation::ado::kInteger, 0}, {"FContractNo", foundation::ado::kVarChar, 255},
+      {"FAmtDecimal", foundation::ado::kInteger, 0},  {"FQtyScale", foundation::ado::kInteger, 0},     {"FQtyDecimal", foundation::ado::kInteger, 0},
+      {"FNowCheckQty", foundation::ado::kDouble, 0},  {"FNowRemainQty", foundation::ado::kDouble, 0},  {"FNowCheckAmt", foundation::ado::kCurrency, 0},
+      {"FNowRemainAmt", foundation::ado::kCurrency, 0}, {"FNowCheckAmtFor", foundation::ado::kCurrency, 0},
+      {"FNowRemainAmtFor", foundation::ado::kCurrency, 0}, {"FRemark", foundation::ado::kInteger, 0},
   };
   static_assert(std::size(kFields) == 49, "the allocation recordset has 49 fields");
-  RecordsetPtr rs = Recordset::Create();
+  foundation::RecordsetPtr rs = Recordset::Create();
   for (const Field& field : kFields) rs->AppendField(field.name, field.type, field.size);
   rs->Open();
   return rs;
 }
 
-bool SetAutoCheckRs(const RecordsetPtr& rs, RecordsetPtr& rs0) {
+bool SetAutoCheckRs(const foundation::RecordsetPtr& rs, foundation::RecordsetPtr& rs0) {
   static constexpr const char* kCopied[] = {
       "FID", "FBillID", "FInvoiceID", "FType", "FIsinit", "FEntryID", "FDetailID", "FItemID", "FUnitID",
       "FAuxPropID", "FAmountFor", "FAmount", "FRemainAmountFor", "FRemainAmount", "FRemainQty", "FCheckAmountFor",

@@ -1,15 +1,14 @@
 // The save by association: date, lock, number, the bill's record and lines, then each linked
 // source document's record and lines, the updates of both sides, the log and the credit notice.
-#include "automatic/save_by_number.h"
 #include "automatic/automatic_internal.h"
+#include "automatic/save_by_number.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/business_log.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
@@ -32,7 +31,7 @@ using detail::Num;
 
 /// A failure of the call: the handler raises it again as 0x800440BE with this description.
 [[noreturn]] void Fail(const std::string& description) {
-  throw ComError(err::kCheckRefused, kSourceSaveCheckByNumber, description);
+  throw ComError(foundation::err::kCheckRefused, kSourceSaveCheckByNumber, description);
 }
 
 /// The value of a source line of the class table: the first matching class decides which of
@@ -104,7 +103,7 @@ std::string SourceColumns(const char* is_init, const char* bill, const char* cus
 /// One pass of the save by association.
 class SaveByNumber {
  public:
-  SaveByNumber(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill)
+  SaveByNumber(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propBill)
       : frame_(frame), sdsn_(sdsn), prop_(propBill), language_(frame.LanguageID()) {}
 
   void Run() {
@@ -113,7 +112,7 @@ class SaveByNumber {
     connection_ = frame_.DataSource()->Connection();
 
     const Variant requested = prop.GetValue("FCheckDate", Variant(DateTime::Today().ToDateString()));
-    if (!IsDate(requested)) Fail(Localized("核销日期非法，请输入正确的日期!"));
+    if (!foundation::IsDate(requested)) Fail(Localized("核销日期非法，请输入正确的日期!"));
     const bool update = prop.GetValue("FUpdate", Variant(false)).ToBool();
     for (const char* key : {"FBillID", "FRP"}) {
       const Variant value = prop.Value(key);
@@ -130,18 +129,18 @@ class SaveByNumber {
     const double rate = BillRate();
 
     // The bill's own record and its lines.
-    VectorPtr bill_records =
+    foundation::VectorPtr bill_records =
         BuildAssocBillRecords(*connection_, rate, AssocBillSql(bill_id_), prop, true, language_);
     if (bill_records->UBound() == 0) {
       Fail(Localized(arp_ ? "未关联应收单，不能进行核销处理！" : "未关联应付单，不能进行核销处理！"));
     }
-    DictionaryPtr bill_record = bill_records->Item(1);
+    foundation::DictionaryPtr bill_record = bill_records->Item(1);
     RequireAccepted(*bill_record);
     bill_record->Set("FID", Variant(check_id));
     auto writer = NewWriter();
-    DictionaryPtr saved = writer->SaveCheckinfo(sdsn_, bill_record);
-    VectorPtr bill_lines = BuildAssocEntryRecords(*connection_, AssocBillLinesSql(bill_id_), *bill_record, language_);
-    for (const DictionaryPtr& line : *bill_lines) {
+    foundation::DictionaryPtr saved = writer->SaveCheckinfo(sdsn_, bill_record);
+    foundation::VectorPtr bill_lines = BuildAssocEntryRecords(*connection_, AssocBillLinesSql(bill_id_), *bill_record, language_);
+    for (const foundation::DictionaryPtr& line : *bill_lines) {
       RequireAccepted(*line);
       line->Set("FID", saved->Value("FID"));
       line->Set("FInterID", saved->Value("FInterID"));
@@ -151,17 +150,17 @@ class SaveByNumber {
     if (!update) writer->UpdateCheckContact(sdsn_, bill_record);
 
     // Each linked source document: its record, its lines, its updates.
-    VectorPtr sources =
+    foundation::VectorPtr sources =
         BuildAssocBillRecords(*connection_, rate, AssocSourcesSql(arp_, bill_id_), *bill_record, false, language_);
-    for (const DictionaryPtr& source : *sources) {
+    for (const foundation::DictionaryPtr& source : *sources) {
       RequireAccepted(*source);
       source->Set("FID", Variant(check_id));
       auto source_writer = NewWriter();
-      DictionaryPtr source_saved = source_writer->SaveCheckinfo(sdsn_, source);
+      foundation::DictionaryPtr source_saved = source_writer->SaveCheckinfo(sdsn_, source);
       const std::string lines_sql = AssocSourceLinesSql(arp_, bill_id_, source->Value("FBillID").ToLong(),
                                                         source->Value("FClassTypeID").ToLong());
-      VectorPtr lines = BuildAssocEntryRecords(*connection_, lines_sql, *source, language_);
-      for (const DictionaryPtr& line : *lines) {
+      foundation::VectorPtr lines = BuildAssocEntryRecords(*connection_, lines_sql, *source, language_);
+      for (const foundation::DictionaryPtr& line : *lines) {
         RequireAccepted(*line);
         line->Set("FID", source_saved->Value("FID"));
         line->Set("FInterID", source_saved->Value("FInterID"));
@@ -171,7 +170,7 @@ class SaveByNumber {
       if (update) continue;
       const int32_t type = source->Value("FType").ToLong();
       if (type != 5 && type != 6) {
-        DictionaryPtr passed = source;
+        foundation::DictionaryPtr passed = source;
         frame_.Context()
             .CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId)
             ->UpdateRPDetail(sdsn_, passed);
@@ -200,20 +199,20 @@ class SaveByNumber {
   }
 
   int32_t NextNumber() {
-    RecordsetPtr rs = connection_->Execute(" select isnull(max(FID),0)+1 FID from t_rp_newcheckinfo ");
+    foundation::RecordsetPtr rs = connection_->Execute(" select isnull(max(FID),0)+1 FID from t_rp_newcheckinfo ");
     if (!rs->IsOpen() || rs->IsEOF()) Fail(Localized("t_identity没有t_rp_newcheckinfo这条记录"));
     return rs->Value("FID").ToLong();
   }
 
   double BillRate() {
-    RecordsetPtr rs = connection_->Execute("select FExchangeRate from t_rp_newreceivebill where FBillID=" + Num(bill_id_));
+    foundation::RecordsetPtr rs = connection_->Execute("select FExchangeRate from t_rp_newreceivebill where FBillID=" + Num(bill_id_));
     if (!rs->IsOpen() || rs->IsEOF()) return 0.0;
     return NumberOf(rs->Value("FExchangeRate"));
   }
 
   frame::RequestFrame& frame_;
   const std::string sdsn_;
-  DictionaryPtr prop_;
+  foundation::DictionaryPtr prop_;
   const std::string language_;
   db::ConnectionPtr connection_;
   int32_t bill_id_ = 0;
@@ -229,13 +228,13 @@ DateTime DayOrToday(const Variant& value) {
 }  // namespace
 
 DateTime GetAssocCheckDate(db::Connection& connection, DateTime requested, int32_t bill_id) {
-  RecordsetPtr bill =
+  foundation::RecordsetPtr bill =
       connection.Execute("select FFincDate from t_rp_newReceivebill where FBillID =" + Num(bill_id));
   if (!bill->IsOpen() || bill->IsEOF()) {
-    throw ComError(err::kRecordMissing, kSourceSaveCheckByNumber, "ReceiveBill not exist ");
+    throw ComError(foundation::err::kRecordMissing, kSourceSaveCheckByNumber, "ReceiveBill not exist ");
   }
   const DateTime bill_date = DayOrToday(bill->Value("FFincDate"));
-  RecordsetPtr linked = connection.Execute(
+  foundation::RecordsetPtr linked = connection.Execute(
       " select Max(case when a.FClassID_SRC>=1000500 and a.FClassID_SRC<1007140 and a.FClassID_SRC not "
       "in(1000550,1000551) then bd.FFincDate when a.FClassID_SRC in(1000021,1000022) then ab.FFincDate when "
       "a.FClassID_SRC in(1000000,1000002) then si.FFincDate when a.FClassID_SRC in(1000003,1000004,1007140) then "
@@ -355,14 +354,14 @@ std::string AssocSourceLinesSql(bool arp, int32_t bill_id, int32_t source_bill_i
          Num(source_bill_id) + " and  c.FClassID_SRC=" + Num(class_type) + " and  c.FBillID=" + Num(bill_id);
 }
 
-VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const std::string& sql,
+foundation::VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const std::string& sql,
                                 const Dictionary& base, bool use_row_rate, std::string_view language_id) {
-  VectorPtr records = Vector::Create();
-  RecordsetPtr rs = connection.Execute(sql);
+  foundation::VectorPtr records = Vector::Create();
+  foundation::RecordsetPtr rs = connection.Execute(sql);
   if (!rs->IsOpen()) return records;
   const int32_t check_type = base.GetValue("FCheckType", Variant(int32_t{0})).ToLong();
   for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
-    DictionaryPtr record = Dictionary::Create();
+    foundation::DictionaryPtr record = Dictionary::Create();
     record->Set("FContactID", rs->Value("FContactID"));
     record->Set("FCheckType", Variant(check_type));
     record->Set("FCheckManer", base.GetValue("FCheckManer", Variant(int32_t{3})));
@@ -411,13 +410,13 @@ VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const s
   return records;
 }
 
-VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& sql, const Dictionary& parent,
+foundation::VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& sql, const Dictionary& parent,
                                  std::string_view language_id) {
-  VectorPtr records = Vector::Create();
-  RecordsetPtr rs = connection.Execute(sql);
+  foundation::VectorPtr records = Vector::Create();
+  foundation::RecordsetPtr rs = connection.Execute(sql);
   if (!rs->IsOpen()) return records;
   for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
-    DictionaryPtr record = Dictionary::Create();
+    foundation::DictionaryPtr record = Dictionary::Create();
     for (const char* key : {"FContactID", "FType", "FBillID", "FRP"}) record->Set(key, parent.Value(key));
     record->Set("FIsInit", parent.Value("FIsinit"));
     record->Set("FInvoiceID", parent.Value("FBillID"));
@@ -472,7 +471,7 @@ VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& 
 
 std::string CheckAssocOverflow(db::Connection& connection, int32_t contact_id, Currency amount_for,
                                std::string_view language_id) {
-  RecordsetPtr rs = connection.Execute(
+  foundation::RecordsetPtr rs = connection.Execute(
       std::string(" select a.FNumber,a.FAmountFor,isnull(b.FCheckAmountFor,0)FCheckAmountFor") +
       " from t_rp_contact a " +
       " left join(select FContactID,sum(FCheckAmountFor) FCheckAmountFor from t_rp_newcheckinfo group by "
@@ -486,8 +485,8 @@ std::string CheckAssocOverflow(db::Connection& connection, int32_t contact_id, C
   return "0";
 }
 
-void SaveCheckByNumber(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
-  frame.Verification(sdsn, frame::FrameHandler{kSourceSaveCheckByNumber, err::kCheckRefused},
+void SaveCheckByNumber(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propBill) {
+  frame.Verification(sdsn, frame::FrameHandler{kSourceSaveCheckByNumber, foundation::err::kCheckRefused},
                      [&] { SaveByNumber(frame, sdsn, propBill).Run(); });
 }
 

@@ -19,8 +19,7 @@
 #include "bench/bench_ledger.h"
 #include "component/new_bill_check.h"
 #include "component/register_components.h"
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "platform/component_registry.h"
 #include "schema/installation_rows.h"
 #include "schema/ledger_file.h"
@@ -94,8 +93,8 @@ AutoLedger& Ledger() {
   return ledger;
 }
 
-DictionaryPtr Selection(int partner) {
-  DictionaryPtr prop = Dictionary::Create();
+foundation::DictionaryPtr Selection(int partner) {
+  foundation::DictionaryPtr prop = Dictionary::Create();
   prop->Set("CustomerID", Variant(int32_t{partner}));
   prop->Set("FCheckDate", Variant("2026-03-31"));
   prop->Set("CurrencyID", Variant(int32_t{1}));

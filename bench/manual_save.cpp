@@ -17,9 +17,7 @@
 
 #include "component/register_components.h"
 #include "db/sqlite/tsql_engine.h"
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "frame/request_frame.h"
 #include "outside/register_bills.h"
 #include "platform/component.h"
@@ -168,8 +166,8 @@ BenchLedger& Ledger() {
 
 /// The verification of pairs `first`..`last`: every invoice against its receipt in full.
 void SavePairs(int first, int last) {
-  VectorPtr bills = Vector::Create();
-  VectorPtr details = Vector::Create();
+  foundation::VectorPtr bills = Vector::Create();
+  foundation::VectorPtr details = Vector::Create();
   for (int pair = first; pair <= last; ++pair) {
     const int lines = LinesOfPair(pair);
     const Currency line_amount = Currency::FromUnits(100).DivDouble(lines);

@@ -17,11 +17,11 @@ namespace {
 constexpr const char* kClass = "NewBillCheck";
 }  // namespace
 
-RecordsetPtr NewBillCheck::getlist(const std::string& sdsn, const Variant& props) {
+foundation::RecordsetPtr NewBillCheck::getlist(const std::string& sdsn, const Variant& props) {
   return selection::GetList(frame_, sdsn, props);
 }
 
-RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR,
+foundation::RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR,
                                        int16_t iCheckType, bool arp, int16_t iCheckManner, const Variant& props) {
   selection::OldListOptions options;
   options.strFilter = strFilter;
@@ -32,34 +32,34 @@ RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::strin
   return selection::GetListOld(frame_, sdsn, options, props);
 }
 
-void NewBillCheck::SaveCheckinfo(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp) {
+void NewBillCheck::SaveCheckinfo(const std::string& sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail, bool arp) {
   verification::SaveCheckinfo(frame_, sdsn, vctBill, vctDetail, arp);
 }
 
-void NewBillCheck::UnDoCheck(const std::string& sdsn, VectorPtr& Vect, bool arp, int32_t CheckID) {
+void NewBillCheck::UnDoCheck(const std::string& sdsn, foundation::VectorPtr& Vect, bool arp, int32_t CheckID) {
   undo::UnDoCheck(frame_, sdsn, Vect, arp, CheckID);
 }
 
-void NewBillCheck::AutoCheck(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
+void NewBillCheck::AutoCheck(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
                              const std::string& strFilter) {
   automatic::AutoCheck(frame_, sdsn, arp, prop, strFilter);
 }
 
 automatic::AutoCheckOutcome NewBillCheck::AutoCheckWithOutcome(const std::string& sdsn, bool arp,
-                                                               const DictionaryPtr& prop,
+                                                               const foundation::DictionaryPtr& prop,
                                                                const std::string& strFilter) {
   return automatic::AutoCheck(frame_, sdsn, arp, prop, strFilter);
 }
 
-DictionaryPtr NewBillCheck::DoAutocheck(const std::string& sdsn, const DictionaryPtr& prop) {
+foundation::DictionaryPtr NewBillCheck::DoAutocheck(const std::string& sdsn, const foundation::DictionaryPtr& prop) {
   return automatic::DoAutocheck(frame_, sdsn, prop);
 }
 
-bool NewBillCheck::SetAutoCheckRs(const RecordsetPtr& rs, RecordsetPtr& rs0) {
+bool NewBillCheck::SetAutoCheckRs(const foundation::RecordsetPtr& rs, foundation::RecordsetPtr& rs0) {
   return frame_.Unframed([&] { return automatic::SetAutoCheckRs(rs, rs0); });
 }
 
-void NewBillCheck::SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr& propBill) {
+void NewBillCheck::SaveCheckByNumber(const std::string& sdsn, const foundation::DictionaryPtr& propBill) {
   automatic::SaveCheckByNumber(frame_, sdsn, propBill);
 }
 

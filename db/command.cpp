@@ -5,23 +5,22 @@
 #include "db/driver/db_error.h"
 #include "db/driver/error_list.h"
 #include "foundation/ado_types.h"
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db {
 namespace {
 
-constexpr int32_t kItemNotFound = Hr(0x800A0CC1);
-constexpr int32_t kDataOverflow = Hr(0x80040E57);   // value too long for its parameter
-constexpr int32_t kBadArgument = Hr(0x800A0BB9);
+constexpr int32_t kItemNotFound = foundation::Hr(0x800A0CC1);
+constexpr int32_t kDataOverflow = foundation::Hr(0x80040E57);   // value too long for its parameter
+constexpr int32_t kBadArgument = foundation::Hr(0x800A0BB9);
 
 // A non-null value converted to its parameter's type: exact numbers travel as text, the other
 // types take their variant kind, kVariant and the rest go as given.
 Variant Convert(const Variant& value, int type) {
-  if (type == ado::kDecimal || type == ado::kNumeric || type == ado::kBigInt) return Variant(value.ToString());
-  const std::optional<VarType> kind = ado::ValueKindOf(type);
+  if (type == foundation::ado::kDecimal || type == foundation::ado::kNumeric || type == foundation::ado::kBigInt) return Variant(value.ToString());
+  const std::optional<foundation::VarType> kind = foundation::ado::ValueKindOf(type);
   return kind ? value.ChangeType(*kind) : value;
 }
 
@@ -36,8 +35,8 @@ Variant Parameter::BoundValue() const {
     throw ComError(error.number(), kErrorSource,
                    "Parameter '" + name + "': " + error.description());
   }
-  if (ado::IsTextType(type) && size > 0) {
-    const int length = TextLength(converted);
+  if (foundation::ado::IsTextType(type) && size > 0) {
+    const int length = foundation::TextLength(converted);
     if (length > size) {
       throw ComError(kDataOverflow, kErrorSource,
                      "Parameter '" + name + "': a text of " + std::to_string(length) +
@@ -68,7 +67,7 @@ const ParameterPtr& Parameters::Item(size_t index) const {
 
 const ParameterPtr& Parameters::Item(std::string_view name) const {
   for (const auto& item : items_) {
-    if (EqualsNoCase(item->name, name)) return item;
+    if (foundation::EqualsNoCase(item->name, name)) return item;
   }
   throw ComError(kItemNotFound, kErrorSource, "No parameter called " + std::string(name));
 }
@@ -82,7 +81,7 @@ void Command::SetActiveConnection(std::string_view connection_string,
 
 void Command::SetCommandType(int type) {
   if (type != kCmdText) {
-    throw ComError(err::kNotImplemented, kErrorSource,
+    throw ComError(foundation::err::kNotImplemented, kErrorSource,
                    "Only command text (type 1) is supported, not type " + std::to_string(type));
   }
 }
@@ -106,13 +105,13 @@ ParameterPtr Command::CreateParameter(std::string name, int type, int direction,
   return parameter;
 }
 
-RecordsetPtr Command::Execute() { return Run(nullptr); }
+foundation::RecordsetPtr Command::Execute() { return Run(nullptr); }
 
-RecordsetPtr Command::Execute(int64_t& rows_affected) { return Run(&rows_affected); }
+foundation::RecordsetPtr Command::Execute(int64_t& rows_affected) { return Run(&rows_affected); }
 
-RecordsetPtr Command::Run(int64_t* rows_affected) {
+foundation::RecordsetPtr Command::Run(int64_t* rows_affected) {
   if (!connection_ || !connection_->IsOpen()) {
-    throw ComError(Hr(0x800A0E7D), kErrorSource,
+    throw ComError(foundation::Hr(0x800A0E7D), kErrorSource,
                    "The connection cannot be used to perform this operation. It is either closed "
                    "or invalid in this context.");
   }
@@ -120,7 +119,7 @@ RecordsetPtr Command::Run(int64_t* rows_affected) {
   values.reserve(parameters_.Count());
   for (const auto& parameter : parameters_.Items()) {
     if (parameter->direction != kParamInput) {
-      throw ComError(err::kNotImplemented, kErrorSource,
+      throw ComError(foundation::err::kNotImplemented, kErrorSource,
                      "Parameter '" + parameter->name + "': only input parameters are supported");
     }
     values.push_back(parameter->BoundValue());

@@ -7,7 +7,7 @@
 #include "foundation/text.h"
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::foundation {
 namespace {
 
 constexpr const char* kSource = "davuzEvoro";
@@ -97,4 +97,4 @@ std::string CParse::LanguageID() const {
 
 bool CParse::IsIndustry() const { return ToUpperAscii(GetProperty("AcctType")) == "GY"; }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

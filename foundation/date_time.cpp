@@ -9,7 +9,7 @@
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 namespace {
 
@@ -215,4 +215,4 @@ std::string DateTime::ToDateTimeString() const {
 
 std::string DateTime::ToString() const { return HasTime() ? ToDateTimeString() : ToDateString(); }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

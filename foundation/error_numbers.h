@@ -6,7 +6,7 @@
 
 #include "foundation/com_error.h"
 
-namespace davuz::err {
+namespace davuz::foundation::err {
 
 // The component's own numbers.
 inline constexpr int32_t kObjectExists = Hr(0x80044040);         ///< object already exists
@@ -47,4 +47,4 @@ inline constexpr int32_t kTransactionAborted = Hr(0x8004E002);   ///< CONTEXT_E_
 inline constexpr int32_t kDbCommandError = Hr(0x80040E14);       ///< an error in the command text
 inline constexpr int32_t kDbConnectFailed = Hr(0x80004005);      ///< unspecified / cannot connect
 
-}  // namespace davuz::err
+}  // namespace davuz::foundation::err

@@ -9,7 +9,7 @@
 #include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 namespace {
 
@@ -139,4 +139,4 @@ const Variant& Recordset::Value(int field_index) const {
   return CurrentRow()[static_cast<size_t>(field_index)];
 }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

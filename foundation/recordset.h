@@ -10,7 +10,7 @@
 #include "foundation/object.h"
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 /// One field of a recordset.
 struct FieldInfo {
@@ -93,4 +93,4 @@ class Recordset : public Object {
   ObjectPtr active_connection_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::foundation

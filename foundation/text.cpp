@@ -2,7 +2,7 @@
 // null defaults, ASCII case folding, trimming and SQL string literals.
 #include "foundation/text.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 std::string FormatPlaceholders(std::string_view pattern, const std::vector<std::string>& args) {
   std::string out;
@@ -106,4 +106,4 @@ std::string SqlQuote(std::string_view text) {
   return out;
 }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

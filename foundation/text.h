@@ -8,7 +8,7 @@
 
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 /// Fills %1, %2, ... in `pattern` with the texts of `args` (the foundation's format function).
 /// A placeholder without an argument stays as written; "%%" is not special.
@@ -32,4 +32,4 @@ std::string_view TrimBlanks(std::string_view text);
 /// A text as an SQL string literal: single quotes doubled, enclosed in single quotes.
 std::string SqlQuote(std::string_view text);
 
-}  // namespace davuz
+}  // namespace davuz::foundation

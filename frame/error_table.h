@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::frame {
 

@@ -67,7 +67,7 @@ std::string FormatLangString(std::string_view text, std::string_view language_id
       texts.emplace_back();  // an object or another value without text fills nothing
     }
   }
-  return FormatPlaceholders(LoadLangString(text, language_id), texts);
+  return foundation::FormatPlaceholders(LoadLangString(text, language_id), texts);
 }
 
 void ReleaseThreadLoader() noexcept {

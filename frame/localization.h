@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::frame {
 

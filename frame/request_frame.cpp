@@ -8,8 +8,8 @@
 namespace davuz::frame {
 
 void RequestFrame::InitDataSource(std::string_view sdsn) {
-  auto parse = std::make_shared<CParse>();
-  if (!parse->ParseString(sdsn)) throw ComError(err::kCannotParse, kSourceParseString, "");
+  auto parse = std::make_shared<foundation::CParse>();
+  if (!parse->ParseString(sdsn)) throw ComError(foundation::err::kCannotParse, kSourceParseString, "");
   auto data_source = std::make_shared<CDataSource>();
   data_source->SetParseObject(parse);
   data_source->SetTransaction(Context().transaction());
@@ -22,7 +22,7 @@ void RequestFrame::VoteComplete() {
   platform::ObjectContext& context = Context();
   context.SetComplete();
   if (context.IsTransactionRoot() && context.transaction() && context.transaction()->IsDoomed()) {
-    throw ComError(err::kTransactionAborted, kSourceComponent,
+    throw ComError(foundation::err::kTransactionAborted, kSourceComponent,
                    "The transaction has been aborted: a component of the call voted to abort.");
   }
 }

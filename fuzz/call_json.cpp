@@ -9,7 +9,7 @@
 #include <string>
 
 #include "apps/davuz/commands.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "fuzz/fuzz_ledger.h"
 #include "host/call_by_name.h"
 #include "host/method_table.h"

@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/text.h"
-#include "foundation/recordset.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "host/usage_error.h"
 
 namespace davuz::host {
@@ -111,7 +108,7 @@ Variant ConvertArgument(const MethodEntry& method, const ParamEntry& param, cons
 const Json* FindArgument(const Json& args, std::string_view name) {
   if (!args.is_object()) return nullptr;
   for (const auto& [key, value] : args.items()) {
-    if (EqualsNoCase(key, name)) return &value;
+    if (foundation::EqualsNoCase(key, name)) return &value;
   }
   return nullptr;
 }
@@ -121,7 +118,7 @@ const Json* FindArgument(const Json& args, std::string_view name) {
 const MethodEntry& ResolveMethod(std::string_view target) {
   std::string_view rest = target;
   constexpr std::string_view kLibrary = "davuzEvoro.";
-  if (rest.size() > kLibrary.size() && EqualsNoCase(rest.substr(0, kLibrary.size()), kLibrary)) {
+  if (rest.size() > kLibrary.size() && foundation::EqualsNoCase(rest.substr(0, kLibrary.size()), kLibrary)) {
     rest.remove_prefix(kLibrary.size());
   }
   const auto dot = rest.find('.');
@@ -153,7 +150,7 @@ std::vector<Variant> ConvertArguments(const MethodEntry& method, const Json& arg
     for (const auto& [key, value] : args.items()) {
       const ParamEntry* match = nullptr;
       for (const auto& param : method.params) {
-        if (EqualsNoCase(param.name, key)) match = &param;
+        if (foundation::EqualsNoCase(param.name, key)) match = &param;
       }
       if (match != nullptr && std::find(given.begin(), given.end(), match) != given.end()) {
         throw UsageError("argument " + match->name + " is given twice (names ignore letter case)");
@@ -226,7 +223,7 @@ std::vector<std::string> SqlFragmentsGiven(const Json& args) {
   std::vector<std::string> names;
   if (!args.is_object()) return names;
   const auto not_blank = [](const Json& value) {
-    return !value.is_null() && !(value.is_string() && TrimBlanks(value.get_ref<const std::string&>()).empty());
+    return !value.is_null() && !(value.is_string() && foundation::TrimBlanks(value.get_ref<const std::string&>()).empty());
   };
   for (const auto& [key, value] : args.items()) {
     if (IsSqlFragmentName(key)) {
@@ -246,7 +243,7 @@ std::string SideSubId(const MethodEntry& method, const Json& args) {
   for (const auto& param : method.params) {
     const Json* json = FindArgument(args, param.name);
     if (json == nullptr) continue;
-    if (EqualsNoCase(param.name, "arp") && param.type == ParamType::Boolean) {
+    if (foundation::EqualsNoCase(param.name, "arp") && param.type == ParamType::Boolean) {
       try {
         return ConvertScalar(method, param, *json).ToBool() ? "AR" : "AP";
       } catch (const UsageError&) {
@@ -258,9 +255,9 @@ std::string SideSubId(const MethodEntry& method, const Json& args) {
     const Json* json = FindArgument(args, param.name);
     if (json == nullptr || !json->is_object()) continue;
     for (const auto& [key, value] : json->items()) {
-      if (EqualsNoCase(key, "bArp") && value.is_boolean()) return value.get<bool>() ? "AR" : "AP";
-      if (EqualsNoCase(key, "FRP") && value.is_number()) return value.get<double>() != 0 ? "AR" : "AP";
-      if (EqualsNoCase(key, "FRP") && value.is_boolean()) return value.get<bool>() ? "AR" : "AP";
+      if (foundation::EqualsNoCase(key, "bArp") && value.is_boolean()) return value.get<bool>() ? "AR" : "AP";
+      if (foundation::EqualsNoCase(key, "FRP") && value.is_number()) return value.get<double>() != 0 ? "AR" : "AP";
+      if (foundation::EqualsNoCase(key, "FRP") && value.is_boolean()) return value.get<bool>() ? "AR" : "AP";
     }
     break;  // only the first Dictionary argument tells the side
   }
@@ -288,7 +285,7 @@ CallOutcome RunCallAs(const MethodEntry& method, const Json& args, const CallEnv
     // Whatever else escapes a method is reported in the same form, as the platform reports an
     // unexpected failure: unspecified error, the host as its source.
     outcome.exit_code = kExitComError;
-    outcome.output = ErrorToJson(ComError(Hr(0x80004005), "davuz", error.what()));
+    outcome.output = ErrorToJson(ComError(foundation::Hr(0x80004005), "davuz", error.what()));
   }
   return outcome;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/object.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "host/json_mapping.h"
 #include "host/method_table.h"
 
@@ -21,7 +21,7 @@ struct CallEnvironment {
   std::string sdsn;
   /// Opens a connection on the ledger for a parameter of type Connection (CreateBillCheckList,
   /// NewBillDetail); may be empty when no such method is called.
-  std::function<ObjectPtr()> open_connection;
+  std::function<foundation::ObjectPtr()> open_connection;
   /// Null: the public object is created directly and a NewBillCheck ends its own transaction.
   /// Set: it is created inside this context and joins its transaction, whose outcome the host
   /// decides (the HTTP service writes an idempotency key in the same transaction).

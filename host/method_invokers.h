@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "platform/object_context.h"
 
 namespace davuz::host {

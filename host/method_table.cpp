@@ -2,7 +2,7 @@
 // them by name. Adding a method here is all a host needs; its body lives in method_invokers.cpp.
 #include "host/method_table.h"
 
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "host/method_invokers.h"
 
 namespace davuz::host {
@@ -180,7 +180,7 @@ const std::vector<MethodEntry>& MethodTable() {
 
 const MethodEntry* FindMethod(std::string_view class_name, std::string_view method_name) {
   for (const auto& method : MethodTable()) {
-    if (EqualsNoCase(method.class_name, class_name) && EqualsNoCase(method.method_name, method_name)) {
+    if (foundation::EqualsNoCase(method.class_name, class_name) && foundation::EqualsNoCase(method.method_name, method_name)) {
       return &method;
     }
   }
@@ -189,14 +189,14 @@ const MethodEntry* FindMethod(std::string_view class_name, std::string_view meth
 
 bool IsPublicClass(std::string_view class_name) {
   for (const auto& method : MethodTable()) {
-    if (EqualsNoCase(method.class_name, class_name)) return true;
+    if (foundation::EqualsNoCase(method.class_name, class_name)) return true;
   }
   return false;
 }
 
 bool IsSqlFragmentName(std::string_view name) {
   for (const std::string_view fragment : {"strFilter", "sFilter", "strSort"}) {
-    if (EqualsNoCase(name, fragment)) return true;
+    if (foundation::EqualsNoCase(name, fragment)) return true;
   }
   return false;
 }

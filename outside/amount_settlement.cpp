@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "outside/default_account.h"
 #include "platform/call_scope.h"
 
@@ -64,8 +63,8 @@ void Pair(std::vector<OpenLine*>& to_settle, std::vector<OpenLine*>& settling, S
 }
 
 /// The entry line of a line that takes part.
-DictionaryPtr AllocatedLine(const OpenLine& line) {
-  DictionaryPtr out = Dictionary::Create();
+foundation::DictionaryPtr AllocatedLine(const OpenLine& line) {
+  foundation::DictionaryPtr out = Dictionary::Create();
   out->Set("FContactID", line.Get("FID"));
   for (const char* key : {"FType", "FIsinit", "FBillID", "FInvoiceID", "FEntryID", "FDetailID", "FItemID", "FUnitID",
                           "FAuxPropID", "FTaxPrice", "FRP", "FContractNo", "FContractEntryID", "FOrderNo",
@@ -105,7 +104,7 @@ class ArpPublicComponent final : public platform::Component,
                                 class_type_id);
   }
 
-  bool AmtSettlement(std::string_view, RecordsetPtr& debit, RecordsetPtr& settlement, VectorPtr& lines, int16_t mode,
+  bool AmtSettlement(std::string_view, foundation::RecordsetPtr& debit, foundation::RecordsetPtr& settlement, foundation::VectorPtr& lines, int16_t mode,
                      int16_t order) override {
     platform::CallScope scope(*this);
     if (mode != 0 || order != 1) return false;
@@ -117,7 +116,7 @@ class ArpPublicComponent final : public platform::Component,
 
 }  // namespace
 
-VectorPtr AllocateLines(const Recordset* debit, const Recordset* settlement) {
+foundation::VectorPtr AllocateLines(const Recordset* debit, const Recordset* settlement) {
   std::vector<OpenLine> all;
   const auto read = [&](const Recordset* rs) {
     if (rs == nullptr || !rs->IsOpen()) return;
@@ -157,7 +156,7 @@ VectorPtr AllocateLines(const Recordset* debit, const Recordset* settlement) {
   Pair(to_settle, settling, [](const OpenLine& a, const OpenLine& b) { return !a.order.empty() && a.order == b.order; });
   Pair(to_settle, settling, [](const OpenLine&, const OpenLine&) { return true; });
 
-  VectorPtr lines = Vector::Create();
+  foundation::VectorPtr lines = Vector::Create();
   for (const OpenLine& line : all) {
     if (!line.taken.IsZero()) lines->Add(AllocatedLine(line));
   }

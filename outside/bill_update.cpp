@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
 #include "foundation/cparse.h"
-#include "foundation/currency.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "ledger/codes.h"
 #include "platform/call_scope.h"
 
@@ -57,11 +54,11 @@ const std::vector<std::string> kContactColumns = {
 /// 'yyyy-mm-dd hh:nn:ss', Booleans 1 or 0, numbers as decimal text, nothing as NULL.
 std::string Literal(const Variant& value) {
   switch (value.type()) {
-    case VarType::Empty:
-    case VarType::Null: return "NULL";
-    case VarType::Boolean: return value.ToBool() ? "1" : "0";
-    case VarType::Date: return "'" + value.ToDate().ToDateTimeString() + "'";
-    case VarType::String: {
+    case foundation::VarType::Empty:
+    case foundation::VarType::Null: return "NULL";
+    case foundation::VarType::Boolean: return value.ToBool() ? "1" : "0";
+    case foundation::VarType::Date: return "'" + value.ToDate().ToDateTimeString() + "'";
+    case foundation::VarType::String: {
       std::string quoted = "'";
       for (char ch : value.get<std::string>()) {
         quoted += ch;
@@ -69,7 +66,7 @@ std::string Literal(const Variant& value) {
       }
       return quoted + "'";
     }
-    case VarType::Object: throw ComError(err::kTypeMismatch, kSource, "Type mismatch");
+    case foundation::VarType::Object: throw ComError(foundation::err::kTypeMismatch, kSource, "Type mismatch");
     default: return value.ToString();
   }
 }
@@ -90,7 +87,7 @@ std::string InsertText(const std::string& table, const std::vector<std::string>&
   };
   for (const std::string& column : allowed) {
     bool overridden = false;
-    for (const auto& pair : fixed) overridden = overridden || EqualsNoCase(pair.first, column);
+    for (const auto& pair : fixed) overridden = overridden || foundation::EqualsNoCase(pair.first, column);
     if (!overridden && values.Lookup(column)) add(column, Literal(values.Value(column)));
   }
   for (const auto& pair : fixed) add(pair.first, pair.second);
@@ -104,14 +101,14 @@ std::string LiteralOr(const Dictionary& values, const char* key, const char* fal
 
 class TableBillUpdater final : public BillUpdateService {
  public:
-  void UpdateRPDetail(std::string_view props, DictionaryPtr& row) override {
+  void UpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override {
     MovePlans(props, row, true);
   }
-  void UnUpdateRPDetail(std::string_view props, DictionaryPtr& row) override {
+  void UnUpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override {
     MovePlans(props, row, false);
   }
 
-  int32_t SaveRPBill(std::string_view props, DictionaryPtr& head, VectorPtr& lines) override {
+  int32_t SaveRPBill(std::string_view props, foundation::DictionaryPtr& head, foundation::VectorPtr& lines) override {
     platform::CallScope scope(*this);
     const Dictionary& bill = Require(head);
     db::ConnectionPtr connection = Open(props);
@@ -121,7 +118,7 @@ class TableBillUpdater final : public BillUpdateService {
     const int32_t bill_id = LastIdentity(*connection);
     if (lines) {
       int32_t entry = 0;
-      for (const DictionaryPtr& line : *lines) {
+      for (const foundation::DictionaryPtr& line : *lines) {
         ++entry;
         if (!line) continue;
         connection->Execute(InsertText(
@@ -149,7 +146,7 @@ class TableBillUpdater final : public BillUpdateService {
     return bill_id;
   }
 
-  int32_t SaveReceiveBillCheck(std::string_view props, DictionaryPtr& head, ObjectPtr&) override {
+  int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head, foundation::ObjectPtr&) override {
     platform::CallScope scope(*this);
     const Dictionary& bill = Require(head);
     db::ConnectionPtr connection = Open(props);
@@ -165,12 +162,12 @@ class TableBillUpdater final : public BillUpdateService {
     return bill_id;
   }
 
-  void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, VectorPtr& lines) override {
+  void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, foundation::VectorPtr& lines) override {
     platform::CallScope scope(*this);
     db::ConnectionPtr connection = Open(props);
     if (lines) {
       int32_t index = 0;
-      for (const DictionaryPtr& line : *lines) {
+      for (const foundation::DictionaryPtr& line : *lines) {
         ++index;
         if (!line) continue;
         connection->Execute(InsertText(
@@ -184,13 +181,13 @@ class TableBillUpdater final : public BillUpdateService {
   }
 
  private:
-  static const Dictionary& Require(const DictionaryPtr& dictionary) {
-    if (!dictionary) throw ComError(err::kInvalidCall, kSource, "Invalid procedure call or argument");
+  static const Dictionary& Require(const foundation::DictionaryPtr& dictionary) {
+    if (!dictionary) throw ComError(foundation::err::kInvalidCall, kSource, "Invalid procedure call or argument");
     return *dictionary;
   }
 
   db::ConnectionPtr Open(std::string_view props) const {
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(props);
     db::ConnectionPtr connection = db::Connection::Create();
     connection->Open(parse.ConStr(), GetObjectContext()->transaction().get());
@@ -198,9 +195,9 @@ class TableBillUpdater final : public BillUpdateService {
   }
 
   static int32_t LastIdentity(db::Connection& connection) {
-    RecordsetPtr rs = connection.Execute("select @@IDENTITY as FID");
+    foundation::RecordsetPtr rs = connection.Execute("select @@IDENTITY as FID");
     if (!rs->IsOpen() || rs->IsEOF() || rs->Value(0).IsNull()) {
-      throw ComError(err::kRecordMissing, kSource, "Record Missing ");
+      throw ComError(foundation::err::kRecordMissing, kSource, "Record Missing ");
     }
     return rs->Value(0).ToLong();
   }
@@ -219,7 +216,7 @@ class TableBillUpdater final : public BillUpdateService {
   /// receivables is not the document's, and an undo row carries none; it only stands in when
   /// the ledger row is gone. Empty when neither says.
   static std::optional<bool> PlanSide(db::Connection& connection, const Dictionary& values, int32_t contact) {
-    RecordsetPtr ledger = connection.Execute("select FRP from t_RP_Contact where FID=" + std::to_string(contact));
+    foundation::RecordsetPtr ledger = connection.Execute("select FRP from t_RP_Contact where FID=" + std::to_string(contact));
     if (ledger->IsOpen() && !ledger->IsEOF() && !ledger->Value(0).IsNull()) return ledger->Value(0).ToLong() == 1;
     if (values.Lookup("FRP") && !values.Value("FRP").IsNull()) return values.Value("FRP").ToLong() == ledger::RpReceivable;
     return std::nullopt;
@@ -229,7 +226,7 @@ class TableBillUpdater final : public BillUpdateService {
   /// earliest plans first when taking, the latest first when giving back, each plan at most to
   /// its whole amount; what no plan can take stays with the last one visited. Receivable ledger
   /// rows keep collection plans (t_rp_Plan_Ar), payable ones payment plans (t_rp_Plan_Ap).
-  void MovePlans(std::string_view props, const DictionaryPtr& row, bool apply) {
+  void MovePlans(std::string_view props, const foundation::DictionaryPtr& row, bool apply) {
     platform::CallScope scope(*this);
     const Dictionary& values = Require(row);
     const int32_t contact = values.Value("FContactID").ToLong();
@@ -243,7 +240,7 @@ class TableBillUpdater final : public BillUpdateService {
       return;
     }
     const std::string table = *receivable ? "t_rp_Plan_Ar" : "t_rp_Plan_Ap";
-    RecordsetPtr plans = connection->Execute(
+    foundation::RecordsetPtr plans = connection->Execute(
         "select FID,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from " + table +
         " where FOrgID=" + std::to_string(contact) +
         (apply ? " order by FDate,FID" : " order by FDate desc,FID desc"));

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
 #include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::outside {
 namespace {
@@ -25,7 +24,7 @@ class TablePeriodComponent final : public PeriodComponent {
   int32_t GetPeriod(std::string_view props, DateTime date, int32_t& period) override {
     const std::string day = date.DatePart().ToDateString();
     auto connection = OpenLedger(props);
-    RecordsetPtr rs = connection->Execute(
+    foundation::RecordsetPtr rs = connection->Execute(
         "select FYear,FPeriod from t_VaviduDudu where FPeriodStart<='" + day +
         "' and FPeriodEnd>='" + day + "' order by FPeriodStart");
     if (!rs->IsEOF()) {
@@ -41,7 +40,7 @@ class TablePeriodComponent final : public PeriodComponent {
   void GetPeriodStartEnd(std::string_view props, int32_t period, int32_t year,
                          DateTime& period_start, DateTime& period_end) override {
     auto connection = OpenLedger(props);
-    RecordsetPtr rs = connection->Execute(
+    foundation::RecordsetPtr rs = connection->Execute(
         "select FPeriodStart,FPeriodEnd from t_VaviduDudu where FYear=" + std::to_string(year) +
         " and FPeriod=" + std::to_string(period));
     if (!rs->IsEOF()) {
@@ -50,7 +49,7 @@ class TablePeriodComponent final : public PeriodComponent {
       return;
     }
     if (period < 1 || period > 12 || year < 100 || year > 9999) {
-      throw ComError(err::kInvalidArg, std::string(kPeriodProgId) + ".GetPeriodStartEnd",
+      throw ComError(foundation::err::kInvalidArg, std::string(kPeriodProgId) + ".GetPeriodStartEnd",
                      "No accounting period " + std::to_string(period) + " of year " +
                          std::to_string(year));
     }
@@ -62,7 +61,7 @@ class TablePeriodComponent final : public PeriodComponent {
   /// A connection to the ledger the property string names, inside the object's transaction
   /// when it has one.
   db::ConnectionPtr OpenLedger(std::string_view props) const {
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(props);
     auto connection = db::Connection::Create();
     connection->Open(parse.ConStr(), GetObjectContext()->transaction().get());

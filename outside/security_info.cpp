@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
 #include "foundation/cparse.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "ledger/codes.h"
 
 namespace davuz::outside {
@@ -47,7 +47,7 @@ class TableSecurityInfo final : public SecurityInfoComponent {
     if (IsMemberOfAdministrators(user.id)) return true;
     // The rows of the user and of every group the user belongs to add up; group 0 is none.
     const std::string uid = std::to_string(user.id);
-    RecordsetPtr rs = Open()->Execute(
+    foundation::RecordsetPtr rs = Open()->Execute(
         "select FAccessMask from t_ObjectAccess where FObjectType=" + std::to_string(object_type) +
         " and FObjectID=" + std::to_string(subsystem_id) + " and (FUserID=" + uid +
         " or FUserID in (select FGroupID from t_Group where FGroupID<>0 and FUserID=" + uid + "))");
@@ -82,7 +82,7 @@ class TableSecurityInfo final : public SecurityInfoComponent {
   /// The user the property string names, when t_User has it as an active user; refused
   /// otherwise.
   UserRow KnownUser(std::string_view props, std::string_view method) {
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(props);
     connect_string_ = parse.ConStr();
     int16_t user_id = 0;
@@ -92,7 +92,7 @@ class TableSecurityInfo final : public SecurityInfoComponent {
       throw ComError(kErrAccessDenied, Source(method),
                      "Access denied: the connection property string names no user");
     }
-    RecordsetPtr rs = Open()->Execute(
+    foundation::RecordsetPtr rs = Open()->Execute(
         "select FName,FIsGroup,FForbidden from t_User where FUserID=" + std::to_string(user_id));
     if (!rs->IsOpen() || rs->IsEOF()) {
       throw ComError(kErrAccessDenied, Source(method),
@@ -111,7 +111,7 @@ class TableSecurityInfo final : public SecurityInfoComponent {
   }
 
   bool IsMemberOfAdministrators(int16_t user_id) const {
-    RecordsetPtr rs = Open()->Execute("select count(*) from t_Group where FGroupID=" +
+    foundation::RecordsetPtr rs = Open()->Execute("select count(*) from t_Group where FGroupID=" +
                                       std::to_string(kAdministratorsGroup) +
                                       " and FUserID=" + std::to_string(user_id));
     return rs->IsOpen() && !rs->IsEOF() && rs->Value(0).ToLong() > 0;

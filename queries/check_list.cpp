@@ -32,8 +32,8 @@ std::string DocumentConditions(const Dictionary& prop) {
     if (const int64_t value = services::IdValue(prop, id.key, 0, source); value > 0)
       conditions += id.fragment + std::to_string(value);
   }
-  const std::string number_from(TrimBlanks(services::TextValue(prop.GetValue("BillNumberFrom", ""))));
-  const std::string number_to(TrimBlanks(services::TextValue(prop.GetValue("BillNumberTo", ""))));
+  const std::string number_from(foundation::TrimBlanks(services::TextValue(prop.GetValue("BillNumberFrom", ""))));
+  const std::string number_to(foundation::TrimBlanks(services::TextValue(prop.GetValue("BillNumberTo", ""))));
   if (!number_from.empty()) conditions += " and cc.FNumber>='" + services::LiteralBody(number_from) + "'";
   if (!number_to.empty()) conditions += " and cc.FNumber<='" + services::LiteralBody(number_to) + "'";
   for (const auto& [key, fragment] :
@@ -75,7 +75,7 @@ std::string CheckListSumSelect() {
   return " select sum(k.FCheckAmount) FCheckAmount,sum(k.FCheckAmountFor) FCheckAmountFor ";
 }
 
-std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::string& strFilter,
+std::string GetCheckListFilter(bool arp, const foundation::DictionaryPtr& prop, const std::string& strFilter,
                                const CheckListContext& context) {
   const char* source = kSourceGetList;
   std::string sql =
@@ -136,18 +136,18 @@ std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::s
     sql += DocumentConditions(options);
     if (services::IdValue(options, "FMakePreVoucher", 0, source) == 1 && !context.pre_need_voucher) sql += " and 1=-1 ";
   }
-  if (!TrimBlanks(strFilter).empty()) sql += " and " + strFilter;
+  if (!foundation::TrimBlanks(strFilter).empty()) sql += " and " + strFilter;
   return sql;
 }
 
 std::string CheckListOrder(const std::string& strSort) {
-  if (!TrimBlanks(strSort).empty()) return " order by " + strSort;
+  if (!foundation::TrimBlanks(strSort).empty()) return " order by " + strSort;
   return " order by k.FID,FSortType,d.FDate,d.FNumber ";
 }
 
 namespace {
 
-CheckListContext ContextOf(frame::RequestFrame& frame, bool arp, const DictionaryPtr& prop) {
+CheckListContext ContextOf(frame::RequestFrame& frame, bool arp, const foundation::DictionaryPtr& prop) {
   frame::CDataSource& data_source = *frame.DataSource();
   CheckListContext context;
   context.language_id = frame.LanguageID();
@@ -169,9 +169,9 @@ CheckListContext ContextOf(frame::RequestFrame& frame, bool arp, const Dictionar
 
 }  // namespace
 
-RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
+foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
                      const std::string& strFilter, const std::string& strSort) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
     services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightViewLog,
                        "CheckInfos.GetList");
@@ -183,9 +183,9 @@ RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, bool arp
   });
 }
 
-RecordsetPtr GetListSum(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
+foundation::RecordsetPtr GetListSum(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
                         const std::string& strFilter) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     const CheckListContext context = ContextOf(frame, arp, prop);
     const std::string sql = CheckListSumSelect() + GetCheckListFilter(arp, prop, strFilter, context);
     services::RequireStatements(sql, 1, kSourceGetList);

@@ -6,9 +6,8 @@
 #include <iterator>
 #include <utility>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "ledger/codes.h"
@@ -305,7 +304,7 @@ std::string SideUpdate() {
 int32_t CheckLogManner(const Dictionary& prop) {
   const int64_t manner = services::IdValue(prop, "CheckManer", 0, kSourceGetCheckInfoList);
   if (manner < 0 || manner > 3) {
-    throw ComError(err::kInvalidCall, kSourceGetCheckInfoList,
+    throw ComError(foundation::err::kInvalidCall, kSourceGetCheckInfoList,
                    "Invalid value of \"CheckManer\": " + std::to_string(manner) +
                        " (0 all manners, 1 by document, 2 by item quantity, 3 by association)");
   }
@@ -403,7 +402,7 @@ std::string CheckLogWhere(bool arp, const Dictionary& prop, const LogAccess& acc
   const char* source = kSourceGetCheckInfoList;
   const Variant is_init = prop.Value("FIsinit");
   if (!prop.Lookup("FIsinit") || is_init.IsBlank()) {
-    throw ComError(err::kValueMissing, source,
+    throw ComError(foundation::err::kValueMissing, source,
                    "Missing value of \"FIsinit\": the log of one document (\"bShowList\") needs the "
                    "document's opening-balance flag");
   }
@@ -443,7 +442,7 @@ std::string CheckLogInsertSql(int32_t check_maner, const std::string& where, con
       break;
     default:
       // CheckLogManner refuses other manners before any statement is built.
-      throw ComError(err::kInvalidCall, kSourceGetCheckInfoList,
+      throw ComError(foundation::err::kInvalidCall, kSourceGetCheckInfoList,
                      "Invalid value of \"CheckManer\": " + std::to_string(check_maner));
   }
   return sql;
@@ -480,7 +479,7 @@ std::string TotalsUpdateSql() {
 }
 
 void LabelCheckLog(db::Connection& connection, std::string_view language_id) {
-  RecordsetPtr max_rs = connection.Execute("select Max(FCheckID) as FID from #TmpCheckInfo");
+  foundation::RecordsetPtr max_rs = connection.Execute("select Max(FCheckID) as FID from #TmpCheckInfo");
   int32_t limit = 0;
   if (max_rs->IsOpen() && !max_rs->IsEOF() && !max_rs->Value(0).IsNull()) limit = max_rs->Value(0).ToLong();
   for (const auto& [lo, hi] : LabelWindows(limit)) {
@@ -490,13 +489,13 @@ void LabelCheckLog(db::Connection& connection, std::string_view language_id) {
   connection.Execute(TotalsUpdateSql());
 }
 
-RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
+foundation::RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
                               const std::string&, const std::string&) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
     services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightViewLog,
                        "CheckInfos.GetList");
-    const DictionaryPtr options = prop ? prop : Dictionary::Create();
+    const foundation::DictionaryPtr options = prop ? prop : Dictionary::Create();
     // Bad options are refused before anything reaches the database.
     const int32_t check_maner = CheckLogManner(*options);
     const LogAccess access = LogAccessOf(data_source);
@@ -506,9 +505,9 @@ RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::string_view sdsn,
     db::ConnectionPtr connection = data_source.Connection();
     CreateTmpCheckInfo(*connection);
     connection->Execute(insert);
-    RecordsetPtr first = connection->Execute("select top 1 * from #TmpCheckInfo");
+    foundation::RecordsetPtr first = connection->Execute("select top 1 * from #TmpCheckInfo");
     if (first->IsOpen() && !first->IsEOF()) LabelCheckLog(*connection, language_id);
-    RecordsetPtr rs = connection->Execute("select * from #TmpCheckInfo order by FSortID,FCheckID,FDate,FNumber");
+    foundation::RecordsetPtr rs = connection->Execute("select * from #TmpCheckInfo order by FSortID,FCheckID,FDate,FNumber");
     connection->Execute("drop  table #TmpCheckInfo");
     return rs;
   });

@@ -29,11 +29,11 @@ std::string CheckIdSql(bool arp) {
                "FItemClassID=8 )a";
 }
 
-RecordsetPtr GetItemBalList(frame::CDataSource& data_source, int16_t iType, int32_t lngInvoiceID) {
+foundation::RecordsetPtr GetItemBalList(frame::CDataSource& data_source, int16_t iType, int32_t lngInvoiceID) {
   return data_source.Connection()->Execute(ItemBalListSql(iType, lngInvoiceID));
 }
 
-RecordsetPtr GetCheckID(frame::CDataSource& data_source, bool arp) {
+foundation::RecordsetPtr GetCheckID(frame::CDataSource& data_source, bool arp) {
   return data_source.Connection()->Execute(CheckIdSql(arp));
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::frame {
 class CDataSource;
@@ -21,8 +21,8 @@ std::string ItemBalListSql(int16_t iType, int32_t lngInvoiceID);
 std::string CheckIdSql(bool arp);
 
 /// Runs ItemBalListSql on a new Connection of `data_source`; the recordset holds the connection.
-RecordsetPtr GetItemBalList(frame::CDataSource& data_source, int16_t iType, int32_t lngInvoiceID);
+foundation::RecordsetPtr GetItemBalList(frame::CDataSource& data_source, int16_t iType, int32_t lngInvoiceID);
 /// Runs CheckIdSql on a new Connection of `data_source`; the recordset holds the connection.
-RecordsetPtr GetCheckID(frame::CDataSource& data_source, bool arp);
+foundation::RecordsetPtr GetCheckID(frame::CDataSource& data_source, bool arp);
 
 }  // namespace davuz::queries

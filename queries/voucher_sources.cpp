@@ -3,7 +3,7 @@
 #include "queries/voucher_sources.h"
 
 #include "foundation/text.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "frame/timing.h"
@@ -45,9 +45,9 @@ bool AuditedOnly(frame::CDataSource& data_source, bool arp) {
       .ToBool();
 }
 
-RecordsetPtr RunTimed(frame::CDataSource& data_source, const char* source, const std::string& sql) {
+foundation::RecordsetPtr RunTimed(frame::CDataSource& data_source, const char* source, const std::string& sql) {
   const int32_t handle = frame::LogMsgStart(source);
-  RecordsetPtr rs = data_source.UnCommittedConnection()->Execute(sql);
+  foundation::RecordsetPtr rs = data_source.UnCommittedConnection()->Execute(sql);
   frame::LogMsgEnd(handle, 0);
   return rs;
 }
@@ -73,7 +73,7 @@ std::string ZXForVoucherSql(bool arp, bool audited_only, const std::string& sFil
   sql += " and c.FVoucherID<=0 ";
   sql += std::string(" and c.FRP=") + (arp ? "1" : "0");
   if (audited_only) sql += " and (b.FStatus & 1)=1 ";
-  if (!TrimBlanks(sFilter).empty()) sql += " and (" + sFilter + " ) ";
+  if (!foundation::TrimBlanks(sFilter).empty()) sql += " and (" + sFilter + " ) ";
   return sql;
 }
 
@@ -99,8 +99,8 @@ std::string YsZxForVoucherSql(bool arp, bool audited_only) {
   return sql;
 }
 
-RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const std::string& sFilter) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
+foundation::RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const std::string& sFilter) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
     const bool audited_only = AuditedOnly(data_source, arp);
     const std::string sql = ZXForVoucherSql(arp, audited_only, sFilter);
@@ -109,8 +109,8 @@ RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, 
   });
 }
 
-RecordsetPtr GetYsZxForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
+foundation::RecordsetPtr GetYsZxForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
     const bool audited_only = AuditedOnly(data_source, arp);
     return RunTimed(data_source, kSourceYsZx, YsZxForVoucherSql(arp, audited_only));

@@ -5,9 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "frame/request_frame.h"
 
 namespace davuz::records {
@@ -36,7 +35,7 @@ auto Converted(const Dictionary& row, const char* key, const std::string& source
 template <class Convert>
 auto Required(const Dictionary& row, const char* key, const std::string& source, Convert convert) {
   if (!row.Lookup(key) || row.Value(key).IsNull()) {
-    throw ComError(err::kValueMissing, source, std::string(" Missing value: ") + key + " ");
+    throw ComError(foundation::err::kValueMissing, source, std::string(" Missing value: ") + key + " ");
   }
   return Converted(row, key, source, convert);
 }
@@ -53,7 +52,7 @@ int32_t IdOf(const Dictionary& row, const char* key, const std::string& source) 
     if (value.IsNumber() || value.IsString()) {
       const double number = value.ToDouble();
       if (std::isfinite(number) && number != std::trunc(number)) {
-        throw ComError(err::kTypeMismatch, "Variant", "Type mismatch");
+        throw ComError(foundation::err::kTypeMismatch, "Variant", "Type mismatch");
       }
     }
     return value.ToLong();
@@ -177,7 +176,7 @@ void ApplyCheckDetail(db::Connection& connection, const CheckDetailLine& line, b
   // A line of a receive bill whose FPre is -1 belongs to a refund.
   bool refund = false;
   if (line.target.receive_bill) {
-    RecordsetPtr rs = connection.Execute("select FPre from t_rp_newreceiveBill  where FBillID=" + Num(line.bill_id));
+    foundation::RecordsetPtr rs = connection.Execute("select FPre from t_rp_newreceiveBill  where FBillID=" + Num(line.bill_id));
     refund = rs && rs->IsOpen() && !rs->IsEOF() && rs->Value("FPre") == Variant(int32_t{-1});
   }
   for (const std::string& statement :
@@ -230,9 +229,9 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
   }
 }
 
-void UpdateCheckDetailinfo(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail, bool bFLag,
+void UpdateCheckDetailinfo(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propDetail, bool bFLag,
                            bool bFIsCommit) {
-  if (!propDetail) throw ComError(err::kInvalidCall, kSourceDetail, "propDetail is not a Dictionary");
+  if (!propDetail) throw ComError(foundation::err::kInvalidCall, kSourceDetail, "propDetail is not a Dictionary");
   // The line is read before the call is set up, so that a line without its amounts runs nothing.
   const std::optional<CheckDetailLine> line = ReadCheckDetailLine(*propDetail, kSourceDetail);
   frame.PlainUpdate(sdsn, [&](db::Connection& connection) {
@@ -240,8 +239,8 @@ void UpdateCheckDetailinfo(frame::RequestFrame& frame, std::string_view sdsn, co
   });
 }
 
-void UpdateCheckContact(frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
-  if (!propBill) throw ComError(err::kInvalidCall, kSourceContact, "propBill is not a Dictionary");
+void UpdateCheckContact(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propBill) {
+  if (!propBill) throw ComError(foundation::err::kInvalidCall, kSourceContact, "propBill is not a Dictionary");
   const std::string batch = CheckContactBatch(*propBill, kSourceContact);
   frame.PlainUpdate(sdsn, [&](db::Connection& connection) { connection.Execute(batch); });
 }

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "selection/open_documents.h"
@@ -101,7 +100,7 @@ bool ProfileFlag(frame::CDataSource& data_source, const char* key, const char* d
 
 BillCheckOptions ReadBillCheckOptions(const Variant& prop) {
   const auto dictionary = prop.As<Dictionary>();
-  if (!dictionary) throw ComError(err::kInvalidCall, kHandlerSource, "prop is not a Dictionary");
+  if (!dictionary) throw ComError(foundation::err::kInvalidCall, kHandlerSource, "prop is not a Dictionary");
   BillCheckOptions options;
   options.bArp = dictionary->GetValue("bArp", Variant(true)).ToBool();
   options.iCheckType = dictionary->GetValue("iCheckType", Variant(int16_t{-1})).ToInteger();
@@ -202,15 +201,15 @@ BillCheckSummary BillCheckSummarySql(const BillCheckOptions& options) {
   return summary;
 }
 
-DictionaryPtr GetBillCheckList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& prop) {
-  return frame.QueryWithHandler(sdsn, kHandlerSource, [&](db::ConnectionPtr& connection) -> DictionaryPtr {
+foundation::DictionaryPtr GetBillCheckList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& prop) {
+  return frame.QueryWithHandler(sdsn, kHandlerSource, [&](db::ConnectionPtr& connection) -> foundation::DictionaryPtr {
     frame::CDataSource& data_source = *frame.DataSource();
     BillCheckOptions options = ReadBillCheckOptions(prop);
     services::CheckRightByType(data_source, options.bArp, options.iCheckType, "CheckInfo.GetBillCheckList");
     // A kind the list does not know would leave the opening balances without their condition
     // on the kind: refuse it by name before anything runs.
     if (!IsListedBillType(options.iBillType)) {
-      throw ComError(err::kInvalidCall, kHandlerSource,
+      throw ComError(foundation::err::kInvalidCall, kHandlerSource,
                      "iBillType " + std::to_string(options.iBillType) +
                          " is not a document kind of the bill check list (1, 2, 5, -5, 6 or -6)");
     }
@@ -234,7 +233,7 @@ DictionaryPtr GetBillCheckList(frame::RequestFrame& frame, std::string_view sdsn
     connection->Execute(summary.document_totals);
     if (!summary.receipt_totals.empty()) connection->Execute(summary.receipt_totals);
 
-    DictionaryPtr result = Dictionary::Create();
+    foundation::DictionaryPtr result = Dictionary::Create();
     result->Set("FBill", connection->Execute(summary.bills));
     result->Set("FSum", connection->Execute(summary.totals));
     connection->Execute("drop table #TmpBillCheckList");

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "services/option_values.h"
 
 namespace davuz::selection {
@@ -440,7 +440,7 @@ BillCheckFilter ReadBillCheckFilter(const Dictionary& prop, const std::string& s
   // Without the item class the partners' condition would end in "=" and nothing: refuse it
   // by name rather than send the database a statement it rejects.
   if (!prop.Lookup("ItemClassID") || prop.Value("ItemClassID").IsBlank()) {
-    throw ComError(err::kValueMissing, source,
+    throw ComError(foundation::err::kValueMissing, source,
                    "Missing value: ItemClassID (the item class of the partners of the bill check list)");
   }
   filter.item_class_id = services::IdValue(prop, "ItemClassID", 0, source);

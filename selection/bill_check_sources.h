@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "services/rights.h"
 
 namespace davuz::selection {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 
@@ -17,7 +17,7 @@ constexpr const char* kSource = "davuzEvoro.CheckInfos.GetBillDetail";
 
 // The body of a string literal: `text` with its single quotes doubled.
 std::string Body(const std::string& text) {
-  const std::string quoted = SqlQuote(text);
+  const std::string quoted = foundation::SqlQuote(text);
   return quoted.substr(1, quoted.size() - 2);
 }
 
@@ -194,15 +194,15 @@ std::string BuildBillDetailSql(const BillDetailRequest& request) {
   } else {
     // Without a kind there is no entry table to read: say so instead of sending the database an
     // empty derived table.
-    throw ComError(err::kInvalidCall, kSource,
+    throw ComError(foundation::err::kInvalidCall, kSource,
                    "FType " + std::to_string(request.FType) +
                        " is not a document kind of the entry detail (1 to 6, or FIsinit 1 for an opening balance)");
   }
   return "Select * from (" + inner + " )c where c.FRemainAmountFor<>0";
 }
 
-RecordsetPtr GetBillDetail(frame::RequestFrame& frame, std::string_view sdsn, const BillDetailRequest& request) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
+foundation::RecordsetPtr GetBillDetail(frame::RequestFrame& frame, std::string_view sdsn, const BillDetailRequest& request) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     const std::string sql = BuildBillDetailSql(request);
     return frame.DataSource()->Connection()->Execute(sql);
   });

@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/localization.h"
 #include "frame/request_frame.h"
@@ -26,7 +25,7 @@ constexpr const char* kSourceGetList = "davuzEvoro.NewBillCheck.getlist";
 /// The text of message `key` in the caller's language, ready to stand between single quotes.
 std::string Name(std::string_view key, const OpenDocumentContext& context) {
   const std::string text = frame::LoadLangString(key, context.language_id);
-  const std::string quoted = SqlQuote(text);
+  const std::string quoted = foundation::SqlQuote(text);
   return quoted.substr(1, quoted.size() - 2);
 }
 
@@ -290,7 +289,7 @@ std::string ByDocumentStates(std::string_view and_text, bool include_ic_item, bo
 
 OpenDocumentOptions ReadOpenDocumentOptions(const Variant& props) {
   const auto dictionary = props.As<Dictionary>();
-  if (!dictionary) throw ComError(err::kInvalidCall, kSourceGetList, "props is not a Dictionary");
+  if (!dictionary) throw ComError(foundation::err::kInvalidCall, kSourceGetList, "props is not a Dictionary");
   OpenDocumentOptions options;
   options.bArp = dictionary->GetValue("bArp", Variant(true)).ToBool();
   options.iCheckType = dictionary->GetValue("iCheckType", Variant(int16_t{-1})).ToInteger();
@@ -309,7 +308,7 @@ bool IsListedBillType(int16_t iBillType) { return iBillType == 1 || iBillType ==
 void RequireListedBillType(int16_t iBillType) {
   if (!IsListedBillType(iBillType)) {
     throw ComError(
-        err::kInvalidCall, kSourceGetList,
+        foundation::err::kInvalidCall, kSourceGetList,
         "iBillType " + std::to_string(iBillType) + " is not a document kind of the list (1, 2, 5, -5, 6 or -6)");
   }
 }
@@ -328,11 +327,11 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
       "(b.FID not in(select FContactID from t_RP_NewCheckInfo)))) ";
   if (context.audited_only) sql += " and  (b.FStatus & 1)=1 ";
   sql += " and  (b.FStatus & 16)=0 ";
-  if (!TrimBlanks(options.sFilter).empty()) sql += " and " + options.sFilter;
+  if (!foundation::TrimBlanks(options.sFilter).empty()) sql += " and " + options.sFilter;
 
   std::string wrapped = "Select * from (" + sql;
   if (!options.sOrderNo.empty()) {
-    wrapped += ")x where x.FOrderNumber=" + SqlQuote(options.sOrderNo) +
+    wrapped += ")x where x.FOrderNumber=" + foundation::SqlQuote(options.sOrderNo) +
                " order by FCustomerName,FDate,FNumber,FContractNo,FOrderNumber,FFincDate,FBillTypeName,";
   } else {
     wrapped += ")x order by FCustomerName,FDate,FNumber,FContractNo,FOrderNumber,FFincDate,FBillTypeName,";
@@ -349,8 +348,8 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
   return wrapped;
 }
 
-RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& props) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
+foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& props) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
     const OpenDocumentOptions options = ReadOpenDocumentOptions(props);
     services::CheckRightByType(data_source, options.bArp, options.iCheckType, "NewBillCheck.GetList");
@@ -369,7 +368,7 @@ RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, const Va
     services::RequireStatements(sql, 1, kSourceGetList);
 
     const int32_t log_handle = frame::LogMsgStart(kSourceGetList);
-    RecordsetPtr rs = data_source.Connection()->Execute(sql);
+    foundation::RecordsetPtr rs = data_source.Connection()->Execute(sql);
     frame::LogMsgEnd(log_handle, 0);
     return rs;
   });

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::frame {
 class CDataSource;
@@ -62,6 +61,6 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
 
 /// NewBillCheck.getlist in the query frame of `frame`'s object: the open documents of `props`,
 /// as a client-side recordset that holds its connection. Errors reach the caller unchanged.
-RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& props);
+foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& props);
 
 }  // namespace davuz::selection

@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "ledger/codes.h"
@@ -100,7 +99,7 @@ void ReadOldListProps(const Variant& props, OldListOptions& options) {
   options.bIncludeIcItem = false;
   if (props.IsEmpty() || props.IsNull()) return;
   const auto dictionary = props.As<Dictionary>();
-  if (!dictionary) throw ComError(err::kInvalidCall, kSource, "props is not a Dictionary");
+  if (!dictionary) throw ComError(foundation::err::kInvalidCall, kSource, "props is not a Dictionary");
   options.bIncludeArBill = dictionary->GetValue("bIncludeArBill", Variant(false)).ToBool();
   options.bIncludeIcItem = dictionary->GetValue("bIncludeIcItem", Variant(false)).ToBool();
 }
@@ -157,13 +156,13 @@ std::string BuildOldListSql(const OldListOptions& o, const std::string& rights_c
   sql += " and  b.FRemainAmountFor<>0 ";
   if (audited_only) sql += " and  (b.FStatus & 1)=1 ";
   sql += " and  (b.FStatus & 16)=0 ";
-  if (!TrimBlanks(o.strFilter).empty()) sql += " and " + o.strFilter;
+  if (!foundation::TrimBlanks(o.strFilter).empty()) sql += " and " + o.strFilter;
   sql += " order by i.FNumber,b.FDate ";
   return sql;
 }
 
-RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
+foundation::RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
     ReadOldListProps(props, options);
     // Partners, departments and employees the user may see, as conditions on the ledger row b.

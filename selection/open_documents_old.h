@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::frame {
 class RequestFrame;
@@ -36,6 +35,6 @@ std::string BuildOldListSql(const OldListOptions& options, const std::string& ri
 
 /// NewBillCheck.getlist_old in the query frame: a client-side recordset. Errors reach the
 /// caller unchanged.
-RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props);
+foundation::RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props);
 
 }  // namespace davuz::selection

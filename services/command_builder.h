@@ -13,8 +13,7 @@
 
 #include "db/command.h"
 #include "db/connection.h"
-#include "foundation/dictionary.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "services/field_desc.h"
 
 namespace davuz::frame {
@@ -25,9 +24,9 @@ namespace davuz::platform {
 class Transaction;
 }  // namespace davuz::platform
 
-namespace davuz {
+namespace davuz::foundation {
 class CParse;
-}  // namespace davuz
+}  // namespace davuz::foundation
 
 namespace davuz::services {
 
@@ -60,7 +59,7 @@ class CommandBuilder {
   /// Names the table; keeps a copy of `Fields` (when given) as the values to write; stores the
   /// active connection: `connection`, or a new Connection of the builder's data source when
   /// none is passed.
-  void Create(std::string_view TableName, const DictionaryPtr& Fields = nullptr,
+  void Create(std::string_view TableName, const foundation::DictionaryPtr& Fields = nullptr,
               ActiveConnection connection = std::monostate{});
 
   /// Appends a column description; the type table gives ActualType, ActualSize and BindType
@@ -114,9 +113,9 @@ class CommandBuilder {
   void SetCommandTimeout(int32_t seconds);
 
   /// The values to write (the builder's own copy).
-  const DictionaryPtr& Fields() const { return fields_; }
+  const foundation::DictionaryPtr& Fields() const { return fields_; }
   /// The values of the filter parameters.
-  const DictionaryPtr& Params() const { return params_; }
+  const foundation::DictionaryPtr& Params() const { return params_; }
   /// The WHERE condition of update and delete, without the word WHERE.
   const std::string& Filter() const { return filter_; }
   void SetFilter(std::string filter) { filter_ = std::move(filter); }
@@ -141,15 +140,15 @@ class CommandBuilder {
   /// A parameter for a key column: typed by its description when it has one.
   void AppendKeyParameter(std::string_view name, const Variant& value);
   int64_t Run(std::string text, CommandKind kind);
-  RecordsetPtr Query(std::string text);
+  foundation::RecordsetPtr Query(std::string text);
   void RunInsert();
   std::string LanguageID() const;
 
-  std::shared_ptr<CParse> parse_;
+  std::shared_ptr<foundation::CParse> parse_;
   std::shared_ptr<frame::CDataSource> data_source_;
   std::string table_name_;
-  DictionaryPtr fields_;
-  DictionaryPtr params_;
+  foundation::DictionaryPtr fields_;
+  foundation::DictionaryPtr params_;
   std::string filter_;
   int32_t rows_affected_ = 0;
   ActiveConnection active_connection_;

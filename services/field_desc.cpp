@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::services {
 
@@ -22,7 +22,7 @@ void FieldDescList::Add(FieldDesc desc) {
 
 const FieldDesc& FieldDescList::Item(int index) const {
   if (index < 1 || index > Count()) {
-    throw ComError(err::kSubscriptOutOfRange, "davuzEvoro", "Subscript out of range");
+    throw ComError(foundation::err::kSubscriptOutOfRange, "davuzEvoro", "Subscript out of range");
   }
   return items_[static_cast<size_t>(index - 1)];
 }

@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/error_table.h"
 
 namespace davuz::frame {
@@ -28,6 +27,6 @@ std::string GetLinkCommitSQL(std::string_view language_id, int32_t source, int32
 /// "FSourClassTypeid" into "FDestclassTypeid" (messages in "FLanguageID"); then, unless the
 /// options lift the limit of a contract source, raises error 5 naming the first destination
 /// row whose source field exceeds its limit. Returns the metadata recordset.
-RecordsetPtr ExecLinkCommit(frame::CDataSource& data_source, const Dictionary& link);
+foundation::RecordsetPtr ExecLinkCommit(frame::CDataSource& data_source, const Dictionary& link);
 
 }  // namespace davuz::services

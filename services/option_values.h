@@ -6,9 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::services {
 

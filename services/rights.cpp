@@ -9,9 +9,8 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
-#include "foundation/recordset.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "ledger/codes.h"
 #include "outside/data_access.h"
@@ -65,7 +64,7 @@ std::vector<std::string> ExtraPartnerClasses(const frame::CDataSource& data_sour
       outside::kSystemProfileProgId);
   const std::string filter =
       std::string(" FKey like ") + (receivable ? "'FItemClassAR%' " : "'FItemClassAP%' ");
-  RecordsetPtr rs = profile->getlist(Props(data_source), filter);
+  foundation::RecordsetPtr rs = profile->getlist(Props(data_source), filter);
   std::vector<std::string> classes;
   constexpr size_t kPrefixLength = 12;  // "FItemClassAR"
   for (rs->MoveFirst(); rs->IsOpen() && !rs->IsEOF(); rs->MoveNext()) {
@@ -73,14 +72,14 @@ std::vector<std::string> ExtraPartnerClasses(const frame::CDataSource& data_sour
     if (key.IsNull()) continue;
     const std::string text = key.ToString();
     if (text.size() <= kPrefixLength) continue;
-    const std::string id(TrimBlanks(std::string_view(text).substr(kPrefixLength)));
+    const std::string id(foundation::TrimBlanks(std::string_view(text).substr(kPrefixLength)));
     if (IsClassId(id)) classes.push_back(id);
   }
   rs->Close();
   return classes;
 }
 
-DictionaryPtr EmptyAccess() {
+foundation::DictionaryPtr EmptyAccess() {
   auto result = Dictionary::Create();
   result->Set("NeedAccess", false);
   result->Set("From", "");
@@ -120,7 +119,7 @@ bool ItemRightsDisabled(frame::CDataSource& data_source) {
   const int16_t user_id = CurrentUserID(data_source);
   db::ConnectionPtr connection = data_source.Connection();
   connection->SetCommandTimeout(0);
-  RecordsetPtr rs =
+  foundation::RecordsetPtr rs =
       connection->Execute("Select FDataVokeType From t_user Where FUserID =" + std::to_string(user_id));
   bool disabled = true;
   if (rs->IsOpen() && !rs->IsEOF() && !rs->Value(0).IsNull()) {
@@ -134,7 +133,7 @@ bool ItemRightsDisabled(frame::CDataSource& data_source) {
 
 int32_t GetItemClassRight(frame::CDataSource& data_source, int32_t user_id, int32_t item_class_id) {
   db::ConnectionPtr connection = data_source.Connection();
-  RecordsetPtr rs = connection->Execute(
+  foundation::RecordsetPtr rs = connection->Execute(
       std::string("Select FUserItemClassRight From t_UserItemClassRight ") + " Where FUserID =" +
       std::to_string(user_id) + " and FItemClassID=" + std::to_string(item_class_id));
   int32_t right = 0;
@@ -226,7 +225,7 @@ std::string BuildItemRightFilter(int32_t FTypeID, std::string_view alias, bool a
 std::string GetItemRightFilter(frame::CDataSource& data_source, int32_t FTypeID, std::string_view alias,
                                bool alternative, uint8_t partner_column, bool join_form) {
   if (UserIsAdministrator(data_source) || ItemRightsDisabled(data_source) || FTypeID == 0 ||
-      TrimBlanks(alias).empty()) {
+      foundation::TrimBlanks(alias).empty()) {
     return std::string();
   }
   ItemRightFacts facts;
@@ -239,8 +238,8 @@ std::string GetItemRightFilter(frame::CDataSource& data_source, int32_t FTypeID,
   return BuildItemRightFilter(FTypeID, alias, alternative, partner_column, join_form, facts);
 }
 
-bool GetAccessFilter(frame::CDataSource& data_source, const VectorPtr& tables, const VectorPtr& fields,
-                     DictionaryPtr& result, bool join_form) {
+bool GetAccessFilter(frame::CDataSource& data_source, const foundation::VectorPtr& tables, const foundation::VectorPtr& fields,
+                     foundation::DictionaryPtr& result, bool join_form) {
   result = EmptyAccess();
   bool restricted = false;
   try {
@@ -249,10 +248,10 @@ bool GetAccessFilter(frame::CDataSource& data_source, const VectorPtr& tables, c
         outside::kDataAccessProgId);
     if (!access->IsUsed(Props(data_source), user_id)) return true;
     restricted = true;
-    DictionaryPtr info;
+    foundation::DictionaryPtr info;
     if (tables && tables->Count() > 0) info = access->GetRowAccessInfo2(Props(data_source), user_id, *tables);
     if (fields && fields->Count() > 0) {
-      DictionaryPtr made = join_form ? access->GetAccessDataSQL(*fields, info)
+      foundation::DictionaryPtr made = join_form ? access->GetAccessDataSQL(*fields, info)
                                      : access->GetAccessDataSQL2(*fields, info);
       if (made) {
         made->Set("NeedAccess", !made->Value("From").IsBlank() && !made->Value("Where").IsBlank());
@@ -273,15 +272,15 @@ bool GetAccessFilter(frame::CDataSource& data_source, const VectorPtr& tables, c
 
 RowAccess RowAccessOf(frame::CDataSource& data_source, const std::vector<const char*>& tables,
                       const std::vector<AccessJoin>& joins) {
-  VectorPtr table_items = Vector::Create();
+  foundation::VectorPtr table_items = Vector::Create();
   for (const char* table : tables) {
-    DictionaryPtr item = Dictionary::Create();
+    foundation::DictionaryPtr item = Dictionary::Create();
     item->Set("Table", table);
     table_items->Add(item);
   }
-  VectorPtr field_items = Vector::Create();
+  foundation::VectorPtr field_items = Vector::Create();
   for (const AccessJoin& join : joins) {
-    DictionaryPtr item = Dictionary::Create();
+    foundation::DictionaryPtr item = Dictionary::Create();
     item->Set("DataTable", join.data_table);
     item->Set("DataTableAs", join.data_alias);
     item->Set("DataCol", join.data_column);
@@ -289,7 +288,7 @@ RowAccess RowAccessOf(frame::CDataSource& data_source, const std::vector<const c
     item->Set("BillCol", join.bill_column);
     field_items->Add(item);
   }
-  DictionaryPtr result;
+  foundation::DictionaryPtr result;
   GetAccessFilter(data_source, table_items, field_items, result, true);
   RowAccess access;
   if (!result) return access;

@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::frame {
 class CDataSource;
@@ -81,8 +80,8 @@ std::string BuildItemRightFilter(int32_t FTypeID, std::string_view alias, bool a
 /// rule form (true: documents without an item stay visible). Never raises: a failure gives
 /// false. A failure after the component said that rules restrict the user leaves a result that
 /// shows nothing ("NeedAccess" true, "Where" "1=0") rather than one that shows everything.
-bool GetAccessFilter(frame::CDataSource& data_source, const VectorPtr& tables, const VectorPtr& fields,
-                     DictionaryPtr& result, bool join_form);
+bool GetAccessFilter(frame::CDataSource& data_source, const foundation::VectorPtr& tables, const foundation::VectorPtr& fields,
+                     foundation::DictionaryPtr& result, bool join_form);
 
 /// One column of the caller's document table joined to a table that row-access rules restrict.
 struct AccessJoin {

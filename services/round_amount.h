@@ -2,7 +2,7 @@
 // exact half at the last kept decimal moves away from zero, as the ledger's clients expect.
 #pragma once
 
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::services {
 

@@ -4,7 +4,7 @@
 
 namespace davuz::services {
 
-DictionaryPtr RowToDictionary(const Recordset& rs) {
+foundation::DictionaryPtr RowToDictionary(const Recordset& rs) {
   auto row = Dictionary::Create();
   const auto& fields = rs.Fields();
   for (int field_idx = 0; field_idx < static_cast<int>(fields.size()); ++field_idx) {

@@ -9,13 +9,13 @@
 
 namespace davuz::services {
 
-bool IsReceivableSub(const CParse& parse) {
-  const std::string sub = ToUpperAscii(parse.GetProperty("SubID"));
+bool IsReceivableSub(const foundation::CParse& parse) {
+  const std::string sub = foundation::ToUpperAscii(parse.GetProperty("SubID"));
   return sub == "AR" || sub == "EAR" || sub == "XS";
 }
 
-bool IsExtendedArApSub(const CParse& parse) {
-  const std::string sub = ToUpperAscii(parse.GetProperty("SubID"));
+bool IsExtendedArApSub(const foundation::CParse& parse) {
+  const std::string sub = foundation::ToUpperAscii(parse.GetProperty("SubID"));
   return sub == "EAR" || sub == "EAP";
 }
 

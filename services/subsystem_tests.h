@@ -12,11 +12,11 @@ namespace davuz::services {
 
 /// "SubID" upper-cased is "AR", "EAR" or "XS": the caller is a receivable subsystem.
 /// A missing "SubID" raises as CParse::GetProperty does (error 5).
-bool IsReceivableSub(const CParse& parse);
+bool IsReceivableSub(const foundation::CParse& parse);
 
 /// "SubID" upper-cased is "EAR" or "EAP": the caller is the extended receivable/payable
 /// subsystem. A missing "SubID" raises error 5.
-bool IsExtendedArApSub(const CParse& parse);
+bool IsExtendedArApSub(const foundation::CParse& parse);
 
 /// The same questions about the call's data source (its ParseObject).
 bool IsReceivableSub(const frame::CDataSource& data_source);

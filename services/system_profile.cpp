@@ -18,7 +18,7 @@ namespace {
 
 /// An option as a number, as the platform's Val reads it: leading digits, else 0.
 int32_t ProfileNumber(const std::string& text) {
-  return static_cast<int32_t>(std::strtol(std::string(TrimBlanks(text)).c_str(), nullptr, 10));
+  return static_cast<int32_t>(std::strtol(std::string(foundation::TrimBlanks(text)).c_str(), nullptr, 10));
 }
 
 int32_t CurrentYear(frame::CDataSource& data_source, bool arp) {
@@ -47,15 +47,15 @@ std::string GetSystemProfile(frame::CDataSource& data_source, std::string_view k
           ? "Select FValue From t_RP_SystemProfile Where UPPER(FCategory) = ? And FKey = ?"
           : "Select FValue From t_SystemProfile Where FCategory = ? And FKey = ?");
   auto& parameters = command->GetParameters();
-  parameters.Append(db::Command::CreateParameter("FCategory", ado::kVarChar, db::kParamInput, 30,
+  parameters.Append(db::Command::CreateParameter("FCategory", foundation::ado::kVarChar, db::kParamInput, 30,
                                                  std::string(category)));
   parameters.Append(
-      db::Command::CreateParameter("FKey", ado::kVarChar, db::kParamInput, 30, std::string(key)));
-  RecordsetPtr rs = command->Execute();
+      db::Command::CreateParameter("FKey", foundation::ado::kVarChar, db::kParamInput, 30, std::string(key)));
+  foundation::RecordsetPtr rs = command->Execute();
 
   std::string value;
   if (rs->IsOpen() && !rs->IsEOF()) {
-    value = NullDefault(rs->Value("FValue"), "").ToString();
+    value = foundation::NullDefault(rs->Value("FValue"), "").ToString();
   } else {
     value = default_value ? *default_value : "0";
   }

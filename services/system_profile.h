@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/date_time.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::frame {
 class CDataSource;

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
 #include "frame/localization.h"
-#include "ledger/codes.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "outside/rp_audit.h"
 #include "undo/undo_check.h"
 #include "verification/made_documents.h"
@@ -34,17 +32,17 @@ int32_t IntOf(const Dictionary& row, std::string_view key) {
 std::string Num(int32_t value) { return std::to_string(value); }
 
 /// The first row of `sql`, or nullptr when there is none.
-RecordsetPtr FirstRow(db::Connection& connection, const std::string& sql) {
-  RecordsetPtr rs = connection.Execute(sql);
+foundation::RecordsetPtr FirstRow(db::Connection& connection, const std::string& sql) {
+  foundation::RecordsetPtr rs = connection.Execute(sql);
   return rs->IsOpen() && !rs->IsEOF() ? rs : nullptr;
 }
 
 /// FBillID of the ledger row `contact`, or `message` (0x8004408b) when the row is gone.
-RecordsetPtr ContactOf(const Removal& removal, const std::string& sql, bool localized, const char* message) {
-  RecordsetPtr rs = FirstRow(removal.connection, sql);
+foundation::RecordsetPtr ContactOf(const Removal& removal, const std::string& sql, bool localized, const char* message) {
+  foundation::RecordsetPtr rs = FirstRow(removal.connection, sql);
   if (!rs) {
-    if (localized) frame::RaiseLocalized(err::kRecordMissing, kSourceUnDoCheck, message, removal.frame.LanguageID());
-    frame::RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, message);
+    if (localized) frame::RaiseLocalized(foundation::err::kRecordMissing, kSourceUnDoCheck, message, removal.frame.LanguageID());
+    frame::RaiseFixed(foundation::err::kRecordMissing, kSourceUnDoCheck, message);
   }
   return rs;
 }
@@ -72,7 +70,7 @@ void CancelAudit(const Removal& removal, int32_t bill_id, bool side, bool is_che
 
 /// The contract links of bill `bill_id` taken back: the opposite of what its save sent.
 void ReverseLinks(const Removal& removal, int32_t bill_id) {
-  RecordsetPtr rs =
+  foundation::RecordsetPtr rs =
       FirstRow(removal.connection, "select FClassTypeid from t_rp_newreceivebill where fbillid=" + Num(bill_id));
   const int32_t class_type = rs ? rs->Value(0).ToLong() : 0;
   Dictionary request;
@@ -125,7 +123,7 @@ bool IsReceiveBillWithTransfer(const Dictionary& row) {
 }
 
 [[noreturn]] void RefuseNotMade(const Removal& removal, const Dictionary& row, int32_t bill_id) {
-  throw ComError(err::kCheckRefused, kSourceUnDoCheck,
+  throw ComError(foundation::err::kCheckRefused, kSourceUnDoCheck,
                  frame::FormatLangString("单据%1不是核销%2生成的，反核销不能删除它", removal.frame.LanguageID(),
                                   {Variant(Num(bill_id)), Variant(Num(IntOf(row, "FID")))}));
 }
@@ -144,7 +142,7 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
   // A receive or refund bill the verification made whose ledger row is gone: its record can no
   // longer be read with the others, so the verification cannot be undone whole.
   std::vector<int32_t> numbers;
-  for (const DictionaryPtr& row_ptr : rows) {
+  for (const foundation::DictionaryPtr& row_ptr : rows) {
     // Only transfers and offsets make documents: other kinds never read the record of them.
     const int32_t number = IntOf(*row_ptr, "FID");
     const int32_t kind = IntOf(*row_ptr, "FCheckType");
@@ -156,12 +154,12 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
                                          " and m.FContactID>0 and not exists(select 1 from t_rp_contact c "
                                          "where c.FID=m.FContactID)")) {
       if (kind == ledger::KindAdvanceAgainstAdvance || kind == ledger::KindReceiptAgainstPayment) {
-        removal.frame.Raise(err::kRecordMissing, kSourceUnDoCheck, "退款单已经被删除 ");
+        removal.frame.Raise(foundation::err::kRecordMissing, kSourceUnDoCheck, "退款单已经被删除 ");
       }
-      frame::RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
+      frame::RaiseFixed(foundation::err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
     }
   }
-  for (const DictionaryPtr& row_ptr : rows) {
+  for (const foundation::DictionaryPtr& row_ptr : rows) {
     const Dictionary& row = *row_ptr;
     if (IntOf(row, "FUnTread") != 0) continue;  // the notes module's documents: its own checks
     const int32_t number = IntOf(row, "FID");
@@ -177,7 +175,7 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
           RefuseNotMade(removal, row, zx);
         }
         if (FirstRow(removal.connection, " select 1 from t_rp_arpbill where FBillID=" + Num(zx) + " and FStatus>0 ")) {
-          frame::RaiseFixed(err::kTransferChecked, kSourceUnDoCheck, " Transfer ARPBill has been Checked or Audited ");
+          frame::RaiseFixed(foundation::err::kTransferChecked, kSourceUnDoCheck, " Transfer ARPBill has been Checked or Audited ");
         }
       }
     }
@@ -191,7 +189,7 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
         RequireMadeReceiveBill(removal, row, zx);
         if (FirstRow(removal.connection,
                      " select 1 from t_rp_NewReceiveBill where FBillID=" + Num(zx) + " and FStatus>0 ")) {
-          removal.frame.Raise(err::kCheckRefused, kSourceUnDoCheck,
+          removal.frame.Raise(foundation::err::kCheckRefused, kSourceUnDoCheck,
                               "转销生成的预收(付)单已经审核或核销,不允许取消核销！");
         }
       }
@@ -199,7 +197,7 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
     if (done) continue;
     if (IsOffsetRefund(row)) {
       const int32_t bill = IntOf(row, "FBillID");
-      RecordsetPtr rs = ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true,
+      foundation::RecordsetPtr rs = ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true,
                                   "退款单已经被删除 ");
       if (rs->Value("FBillID").ToLong() != bill) RefuseNotMade(removal, row, bill);
       RequireMadeReceiveBill(removal, row, bill);
@@ -212,7 +210,7 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
 bool RemoveReturnedNoteBill(const Removal& removal, const Dictionary& row) {
   if (!(IntOf(row, "FUnTreadID") > 0 && IntOf(row, "FUnTread") != 0)) return false;
   const int32_t contact = IntOf(row, "FContactID");
-  RecordsetPtr rs = ContactOf(removal, " select FBillID,Frp from t_rp_contact where FID=" + Num(contact), false,
+  foundation::RecordsetPtr rs = ContactOf(removal, " select FBillID,Frp from t_rp_contact where FID=" + Num(contact), false,
                               kBillDeleted);
   const int32_t bill = rs->Value("FBillID").ToLong();
   const bool side = rs->Value("Frp").ToLong() == 1;
@@ -235,33 +233,33 @@ void ResetReturnedNote(const Removal& removal, const Dictionary& row) {
                      "update t_rp_arbillofsh set fcheckAmount=0,FCheckAmountfor=0,FCheckQty=0,"
                      "FRemainamount=FAmount_Entry,FRemainamountfor=FAmountfor_Entry,FRemainQty=FQuantity where fbillid=" +
                      bill + "\r\n");
-  RecordsetPtr init = FirstRow(connection, "select t4.FIsInit from t_RP_bill t4 \r\n"
+  foundation::RecordsetPtr init = FirstRow(connection, "select t4.FIsInit from t_RP_bill t4 \r\n"
                                            "  inner join  t_rp_NewreceiveBill t1 on t1.FSourceID=t4.FBillID\r\n"
                                            "  inner join t_rp_contact t2 on t1.FBillID=t2.FBillID \r\n"
                                            "  inner join t_rp_newcheckinfo t3 on t3.FContactID=t2.FID  \r\n"
                                            "  where t3.FContactID=" + contact);
   if (!init || init->Value(0).IsNull() || init->Value(0).ToLong() != 1) return;
   // An opening-balance note: the other bill made from it goes, unless audited or vouchered.
-  RecordsetPtr other = FirstRow(connection, "select t3.FbillID,t3.FRP,t3.FVoucherID,t3.FStatus from  t_rp_NewreceiveBill t1  \r\n"
+  foundation::RecordsetPtr other = FirstRow(connection, "select t3.FbillID,t3.FRP,t3.FVoucherID,t3.FStatus from  t_rp_NewreceiveBill t1  \r\n"
                                             " inner join t_rp_contact t2 on t1.FBillID=t2.FBillID\r\n"
                                             " inner join t_RP_Arpbill t3 on t1.FSourceID=t3.FSourceID\r\n"
                                             " where t2.FID=" + contact);
   const std::string language = removal.frame.LanguageID();
-  if (!other) frame::RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据可能已被其它用户取消，不能取消退票！", language);
+  if (!other) frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill, "对应的单据可能已被其它用户取消，不能取消退票！", language);
   if (other->Value("FStatus").ToLong() > 0) {
-    frame::RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据已经审核，不能取消退票！", language);
+    frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill, "对应的单据已经审核，不能取消退票！", language);
   }
   if (other->Value("FVoucherID").ToLong() > 0) {
-    frame::RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据已经生成凭证，不能取消退票！", language);
+    frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill, "对应的单据已经生成凭证，不能取消退票！", language);
   }
   const std::string other_bill = Num(other->Value("FbillID").ToLong());
   connection.Execute("delete from t_rp_Arpbillentry where FBillID=" + other_bill + ";" +
                      "delete from t_rp_ArpBill where FBillID=" + other_bill);
-  RecordsetPtr source = FirstRow(connection, " select FSourceID from t_rp_NewreceiveBill t1 \r\n"
+  foundation::RecordsetPtr source = FirstRow(connection, " select FSourceID from t_rp_NewreceiveBill t1 \r\n"
                                              " inner join t_rp_contact t2 on t1.FBillID=t2.FBillID\r\n"
                                              " inner join t_rp_newcheckinfo t3 on t3.FContactID=t2.FID\r\n"
                                              " where t3.FContactID=" + contact);
-  if (!source) frame::RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
+  if (!source) frame::RaiseFixed(foundation::err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
   connection.Execute(" update t_rp_bill set fstatus=fstatus-10,FUnTreadDate=Null where FIsInit=1 and FBillID=" +
                      Num(source->Value("FSourceID").ToLong()));
 }
@@ -304,7 +302,7 @@ bool RemoveTransferBills(const Removal& removal, const Dictionary& row) {
 bool RemoveOffsetRefund(const Removal& removal, const Dictionary& row) {
   if (!IsOffsetRefund(row)) return false;
   const int32_t contact = IntOf(row, "FContactID");
-  RecordsetPtr rs = ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true,
+  foundation::RecordsetPtr rs = ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true,
                               "退款单已经被删除 ");
   RemoveMadeReceiveBill(removal, IntOf(row, "FBillID"), contact, IntOf(row, "FInterID"),
                         rs->Value("FRP").ToLong() == ledger::RpReceivable, false);

@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "db/connection.h"
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::frame {
 class RequestFrame;

@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "frame/business_log.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
@@ -162,7 +159,7 @@ HeaderParts HeaderPartsOf(const Dictionary& row) {
 
 /// The ordinary reversal of undo row `row`; returns its verification number.
 int32_t ReverseRecord(frame::RequestFrame& frame, std::string_view sdsn, db::Connection& connection,
-                      const DictionaryPtr& row, bool arp) {
+                      const foundation::DictionaryPtr& row, bool arp) {
   const Dictionary& record = *row;
   const int32_t number = IntOf(record, "FID");
   const platform::ObjectContext& context = frame.Context();
@@ -173,7 +170,7 @@ int32_t ReverseRecord(frame::RequestFrame& frame, std::string_view sdsn, db::Con
                               IntOf(record, "FCheckManer") == ledger::MannerByAssociation;
   auto writer = context.CreateInstanceAs<records::CheckInfoWriter>(kClsCheckInfoProgId);
   if (const auto entries = record.Value("vctDetail").As<Vector>()) {
-    for (const DictionaryPtr& entry : *entries) {
+    for (const foundation::DictionaryPtr& entry : *entries) {
       writer->UpdateCheckDetailinfo(std::string(sdsn), entry, false, by_association);
     }
   }
@@ -200,7 +197,7 @@ int32_t ReverseRecord(frame::RequestFrame& frame, std::string_view sdsn, db::Con
   const int32_t type = IntOf(record, "FType");
   if (!ledger::IsSettlementType(type)) {
     auto updater = context.CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId);
-    DictionaryPtr argument = row;
+    foundation::DictionaryPtr argument = row;
     updater->UnUpdateRPDetail(sdsn, argument);
   }
   return number;
@@ -210,7 +207,7 @@ int32_t ReverseRecord(frame::RequestFrame& frame, std::string_view sdsn, db::Con
 
 std::string NumbersOfRows(const Vector& Vect) {
   std::string numbers;
-  for (const DictionaryPtr& row : Vect) {
+  for (const foundation::DictionaryPtr& row : Vect) {
     const int32_t number = row ? IntOf(*row, "FID") : 0;
     if (number <= 0) continue;
     if (!numbers.empty()) numbers += ",";
@@ -219,10 +216,10 @@ std::string NumbersOfRows(const Vector& Vect) {
   return numbers;
 }
 
-void LoadUndoRows(db::Connection& connection, VectorPtr& Vect, std::string_view language_id) {
+void LoadUndoRows(db::Connection& connection, foundation::VectorPtr& Vect, std::string_view language_id) {
   std::vector<int32_t> numbers;
-  for (const DictionaryPtr& row : *Vect) {
-    if (!row || !row->Lookup("FID")) frame::RaiseFixed(err::kValueMissing, kSourceMissingNumber, " Missing value: FID ");
+  for (const foundation::DictionaryPtr& row : *Vect) {
+    if (!row || !row->Lookup("FID")) frame::RaiseFixed(foundation::err::kValueMissing, kSourceMissingNumber, " Missing value: FID ");
     const int32_t number = IntOf(*row, "FID");
     if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
   }
@@ -233,19 +230,19 @@ void LoadUndoRows(db::Connection& connection, VectorPtr& Vect, std::string_view 
   }
   list += ")";
 
-  RecordsetPtr records = connection.Execute(RecordQuery(list));
+  foundation::RecordsetPtr records = connection.Execute(RecordQuery(list));
   Vect->Clear();
   if (!records->IsOpen()) return;
   for (; !records->IsEOF(); records->MoveNext()) {
     const Variant voucher = records->Value("FVoucherID");
     if (!voucher.IsNull() && !voucher.IsEmpty() && voucher.ToLong() > 0) {
-      frame::RaiseLocalized(err::kCheckRefused, kSourceUndoCheck, "请删除凭证再进行反核销处理", language_id);
+      frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceUndoCheck, "请删除凭证再进行反核销处理", language_id);
     }
     auto row = Dictionary::Create();
     for (const char* column : kUndoRowColumns) row->Set(column, records->Value(column));
 
     auto entries = Vector::Create();
-    RecordsetPtr sums = connection.Execute(EntrySumQuery(IntOf(*row, "FInterID")));
+    foundation::RecordsetPtr sums = connection.Execute(EntrySumQuery(IntOf(*row, "FInterID")));
     if (sums->IsOpen()) {
       for (; !sums->IsEOF(); sums->MoveNext()) entries->Add(services::RowToDictionary(*sums));
     }
@@ -297,7 +294,7 @@ std::string ReversalBatch(const Dictionary& row) {
   return sql;
 }
 
-void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool arp, int32_t /*CheckID*/) {
+void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& Vect, bool arp, int32_t /*CheckID*/) {
   frame.Verification(sdsn, [&] {
     frame::CDataSource& data_source = *frame.DataSource();
     const std::string language = frame.LanguageID();
@@ -310,7 +307,7 @@ void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, VectorPtr& Vec
     // Credit control hears of every number once, before anything changes.
     std::set<int32_t> notified;
     int32_t client_last = 0;
-    for (const DictionaryPtr& row : *Vect) {
+    for (const foundation::DictionaryPtr& row : *Vect) {
       const int32_t number = row ? IntOf(*row, "FID") : 0;
       client_last = number;
       if (number > 0 && notified.insert(number).second) verification::UpdateCredit(frame.Context(), sdsn, number, 0);
@@ -323,7 +320,7 @@ void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, VectorPtr& Vec
 
     LoadUndoRows(*connection, Vect, language);
     if (Vect->UBound() == 0) {
-      frame.Raise(err::kCheckRefused, kSourceUndoCheck, "该记录可能已经被其它用户反核销，请刷新核销日志");
+      frame.Raise(foundation::err::kCheckRefused, kSourceUndoCheck, "该记录可能已经被其它用户反核销，请刷新核销日志");
     }
     // Every refusal of a document removal comes before anything of a record is removed.
     const Removal removal{frame, sdsn, arp, *connection};
@@ -331,7 +328,7 @@ void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, VectorPtr& Vec
 
     int32_t last_reversed = 0;
     std::vector<int32_t> undone;
-    for (const DictionaryPtr& row : *Vect) {
+    for (const foundation::DictionaryPtr& row : *Vect) {
       // Transfers and offsets (kinds 3 to 6) have records of the documents they made.
       const int32_t number = IntOf(*row, "FID");
       const int32_t kind = IntOf(*row, "FCheckType");

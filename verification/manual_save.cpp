@@ -12,11 +12,8 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/business_log.h"
 #include "frame/data_source.h"
 #include "frame/localization.h"
@@ -46,20 +43,20 @@ std::string RateText(double rate) { return Variant(rate).ToString(); }
 /// One run of the save: the call's frame, side, kind and connection.
 class ManualSave {
  public:
-  ManualSave(frame::RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp)
+  ManualSave(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail, bool arp)
       : frame_(frame), sdsn_(sdsn), bills_(vctBill), details_(vctDetail), arp_(arp) {}
 
   void Run() {
     language_ = frame_.LanguageID();
-    if (!bills_ || bills_->UBound() == 0) Raise(err::kValueMissing, "缺少待核销记录");
+    if (!bills_ || bills_->UBound() == 0) Raise(foundation::err::kValueMissing, "缺少待核销记录");
     const Dictionary& first = *bills_->Item(1);
 
     // The verification date: row 1's, today when absent; it must be a calendar date.
     const Variant date = first.GetValue("FCheckDate", Variant(DateTime::Today().ToDateString()));
-    if (!IsDate(date)) Raise(err::kCheckRefused, "核销日期非法，请输入正确的日期!");
+    if (!foundation::IsDate(date)) Raise(foundation::err::kCheckRefused, "核销日期非法，请输入正确的日期!");
     check_date_ = date.ToDate().DatePart();
     // The date is the whole save's: rows sent without one are recorded under it too.
-    for (const DictionaryPtr& row : *bills_) {
+    for (const foundation::DictionaryPtr& row : *bills_) {
       if (!row->Lookup("FCheckDate")) row->Set("FCheckDate", Variant(check_date_.ToDateString()));
     }
 
@@ -99,16 +96,16 @@ class ManualSave {
   }
 
   int32_t AllocateNumber() {
-    RecordsetPtr rs = connection_->Execute(" select isnull(max(FID),0)+1 FID from t_rp_newcheckinfo ");
-    if (!rs->IsOpen() || rs->IsEOF()) Raise(err::kRecordMissing, "t_identity没有t_rp_newcheckinfo这条记录");
+    foundation::RecordsetPtr rs = connection_->Execute(" select isnull(max(FID),0)+1 FID from t_rp_newcheckinfo ");
+    if (!rs->IsOpen() || rs->IsEOF()) Raise(foundation::err::kRecordMissing, "t_identity没有t_rp_newcheckinfo这条记录");
     return rs->Value("FID").ToLong();
   }
 
   /// The first row of a query on the document's ledger row, or "Record Missing ".
-  RecordsetPtr ContactRow(const std::string& sql) {
-    RecordsetPtr rs = connection_->Execute(sql);
+  foundation::RecordsetPtr ContactRow(const std::string& sql) {
+    foundation::RecordsetPtr rs = connection_->Execute(sql);
     if (!rs->IsOpen() || rs->IsEOF()) {
-      throw ComError(err::kRecordMissing, frame::kSourceSaveCheckinfo, "Record Missing ");
+      throw ComError(foundation::err::kRecordMissing, frame::kSourceSaveCheckinfo, "Record Missing ");
     }
     return rs;
   }
@@ -118,10 +115,10 @@ class ManualSave {
     const std::string contact = Num(row.Value("FContactID").ToLong());
     const Currency check_amount = row.Value("FCheckAmount").ToCurrency();
     if (check_for_) {
-      RecordsetPtr document = ContactRow("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
+      foundation::RecordsetPtr document = ContactRow("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
       const Currency amount_for = document->Value("FAmountFor").ToCurrency();
       const Currency amount = document->Value("FAmount").ToCurrency();
-      RecordsetPtr sums = connection_->Execute(
+      foundation::RecordsetPtr sums = connection_->Execute(
           "select sum(FCheckAmountFor)FCheckAmountFor,sum(FCheckAmount)FCheckAmount from t_rp_newcheckinfo "
           "where FContactID=" + contact);
       Currency checked_for;
@@ -148,10 +145,10 @@ class ManualSave {
         RaiseForDocument(contact, kOppositeSign);
       }
     } else {
-      RecordsetPtr document = ContactRow("select FRemainAmount from t_rp_contact where FID=" + contact);
+      foundation::RecordsetPtr document = ContactRow("select FRemainAmount from t_rp_contact where FID=" + contact);
       const Currency remain = document->Value("FRemainAmount").ToCurrency();
       if (check_amount.Abs() > remain.Abs()) {
-        Raise(err::kAmountExceeds, "非法核销数据：该单据余额小于待核销金额，请刷新数据!");
+        Raise(foundation::err::kAmountExceeds, "非法核销数据：该单据余额小于待核销金额，请刷新数据!");
       }
       // Nothing left takes nothing, by the check above; what is left has a sign.
       if (IsOppositeSign(check_amount, remain, remain)) {
@@ -170,8 +167,8 @@ class ManualSave {
 
   /// Refuses the row's document with its number and the message `key`.
   [[noreturn]] void RaiseForDocument(const std::string& contact, std::string_view key) {
-    RecordsetPtr number = ContactRow("select FNumber from t_rp_contact where FID=" + contact);
-    throw ComError(err::kAmountExceeds, frame::kSourceSaveCheckinfo,
+    foundation::RecordsetPtr number = ContactRow("select FNumber from t_rp_contact where FID=" + contact);
+    throw ComError(foundation::err::kAmountExceeds, frame::kSourceSaveCheckinfo,
                    frame::LoadLangString("单据:", language_) + number->Value("FNumber").ToString() + " " +
                        frame::LoadLangString(key, language_));
   }
@@ -184,7 +181,7 @@ class ManualSave {
     auto each_client_row = [&](const auto& work) {
       const int last = bills_->UBound();
       for (int row_idx = 1; row_idx <= last; ++row_idx) {
-        const DictionaryPtr row = bills_->Item(row_idx);
+        const foundation::DictionaryPtr row = bills_->Item(row_idx);
         if (row->GetValue("FIsNew", Variant(int16_t{0})).ToLong() == 1) break;
         work(*row);
       }
@@ -212,7 +209,7 @@ class ManualSave {
   /// make, and neither the writers nor the updaters change a line's FContactID, so the groups
   /// stay those a scan of the vector would find. A line whose FContactID is no whole number of
   /// an integer kind, and a row whose contact is none, go by the full comparison.
-  std::vector<DictionaryPtr> LinesOf(const Variant& contact) {
+  std::vector<foundation::DictionaryPtr> LinesOf(const Variant& contact) {
     if (!lines_grouped_) GroupLines();
     std::vector<size_t> positions;
     const std::optional<int64_t> key = WholeContact(contact, false);
@@ -227,7 +224,7 @@ class ManualSave {
         if (details_->Item(static_cast<int>(position) + 1)->Value("FContactID") == contact) positions.push_back(position);
       }
     }
-    std::vector<DictionaryPtr> lines;
+    std::vector<foundation::DictionaryPtr> lines;
     lines.reserve(positions.size());
     for (size_t position : positions) lines.push_back(details_->Item(static_cast<int>(position) + 1));
     return lines;
@@ -237,12 +234,12 @@ class ManualSave {
   /// of the integer kinds only for a line (those equal a number exactly when their values do).
   static std::optional<int64_t> WholeContact(const Variant& value, bool line) {
     switch (value.type()) {
-      case VarType::Integer:
-      case VarType::Long:
-      case VarType::Byte: return value.ToLong();
-      case VarType::Single:
-      case VarType::Double:
-      case VarType::Currency: {
+      case foundation::VarType::Integer:
+      case foundation::VarType::Long:
+      case foundation::VarType::Byte: return value.ToLong();
+      case foundation::VarType::Single:
+      case foundation::VarType::Double:
+      case foundation::VarType::Currency: {
         if (line) return std::nullopt;
         const double number = value.ToDouble();
         if (number != std::trunc(number) || std::fabs(number) > 2147483647.0) return std::nullopt;
@@ -270,7 +267,7 @@ class ManualSave {
     return frame_.Context().CreateInstanceAs<records::CheckInfoWriter>(kRecordWriterProgId);
   }
 
-  void SaveRow(const DictionaryPtr& row_ptr) {
+  void SaveRow(const foundation::DictionaryPtr& row_ptr) {
     Dictionary& row = *row_ptr;
     CheckAmounts(row);
     if (kind_ == ledger::KindReceivableAgainstPayable) {
@@ -288,12 +285,12 @@ class ManualSave {
     }
 
     std::shared_ptr<records::CheckInfoWriter> writer = NewRecordWriter();
-    DictionaryPtr record = writer->SaveCheckinfo(sdsn_, row_ptr);
+    foundation::DictionaryPtr record = writer->SaveCheckinfo(sdsn_, row_ptr);
     const Currency lines_total = SaveLines(row, *record);
     if (IsDifRate(row)) ApplyRateDifference(row, *record, lines_total);
     // Receipts and payments (5, 6 and their second codes 15, 16) are not the updater's.
     if (!ledger::IsSettlementType(row.Value("FType").ToLong())) {
-      DictionaryPtr passed = row_ptr;
+      foundation::DictionaryPtr passed = row_ptr;
       frame_.Context()
           .CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId)
           ->UpdateRPDetail(sdsn_, passed);
@@ -308,9 +305,9 @@ class ManualSave {
     const Variant contact = row.Value("FContactID");
     Currency total;
     Currency before_last;
-    DictionaryPtr last;
+    foundation::DictionaryPtr last;
     if (details_) {
-      for (const DictionaryPtr& line : LinesOf(contact)) {
+      for (const foundation::DictionaryPtr& line : LinesOf(contact)) {
         if (last) {
           const Currency line_amount = last->Value("FCheckAmount").ToCurrency();
           total += line_amount;
@@ -356,8 +353,8 @@ class ManualSave {
 
   frame::RequestFrame& frame_;
   const std::string sdsn_;
-  VectorPtr& bills_;
-  VectorPtr& details_;
+  foundation::VectorPtr& bills_;
+  foundation::VectorPtr& details_;
   const bool arp_;
   std::string language_;
   DateTime check_date_;
@@ -374,7 +371,7 @@ class ManualSave {
 
 }  // namespace
 
-void SaveCheckEntryBefore(const frame::RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& line,
+void SaveCheckEntryBefore(const frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& line,
                           const Dictionary& record) {
   line->Set("FInterID", record.Value("FInterID"));
   line->Set("FID", record.Value("FID"));
@@ -384,7 +381,7 @@ void SaveCheckEntryBefore(const frame::RequestFrame& frame, std::string_view sds
   writer->UpdateCheckDetailinfo(props, line, true);
 }
 
-void SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
+void SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail,
                    bool arp) {
   frame.Verification(sdsn, frame::FrameHandler{frame::kSourceSaveCheckinfo, std::nullopt},
                      [&] { ManualSave(frame, sdsn, vctBill, vctDetail, arp).Run(); });

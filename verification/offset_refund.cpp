@@ -2,10 +2,10 @@
 // amount on the document's own side, its lines merged by entry, appended to the save.
 #include <string>
 
-#include "foundation/currency.h"
+#include "foundation/vocabulary.h"
 #include "frame/localization.h"
-#include "ledger/codes.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "outside/bill_update.h"
 #include "verification/made_documents.h"
 #include "verification/made_documents_internal.h"
@@ -91,15 +91,15 @@ int32_t NewOffsetRefundBill(DocumentMaking& making, Dictionary& row, Vector& bil
 
   const bool negative_row = check_amount_for < Currency{};
   auto by_row = [&](Currency value) { return negative_row ? -value : value; };
-  VectorPtr lines = Vector::Create();
-  for (const DictionaryPtr& source : BalancedLinesOf(details, row.Value("FContactID"), check_amount)) {
+  foundation::VectorPtr lines = Vector::Create();
+  for (const foundation::DictionaryPtr& source : BalancedLinesOf(details, row.Value("FContactID"), check_amount)) {
     Dictionary& line = *source;
     const Currency line_amount = MoneyOf(line, "FCheckAmount");
     const Currency line_amount_for = MoneyOf(line, "FCheckAmountFor");
     const Variant quantity = line.Value("FCheckQuantity");
     // Lines of one entry add up on one refund line (the first whose FIndex is the entry).
-    DictionaryPtr target;
-    for (const DictionaryPtr& made : *lines) {
+    foundation::DictionaryPtr target;
+    for (const foundation::DictionaryPtr& made : *lines) {
       if (made->Value("FIndex").ToLong() == IntOf(line, "FEntryID")) {
         target = made;
         break;

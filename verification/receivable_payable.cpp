@@ -5,10 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "foundation/com_error.h"
-#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
 #include "frame/localization.h"
@@ -60,7 +58,7 @@ DateTime CheckDateOfRow(const Dictionary& row) {
 
 NumberLists BuildNumberLists(const Vector& vctBill) {
   NumberLists lists;
-  for (const DictionaryPtr& row : vctBill) {
+  for (const foundation::DictionaryPtr& row : vctBill) {
     switch (row->Value("FType").ToLong()) {
       case 1:
       case 3:
@@ -118,11 +116,11 @@ int32_t NewContact(frame::CDataSource& data_source, db::Connection& connection, 
   connection.Execute(
       NewContactInsertText(row, year, period, date.ToDateString(), TransferExplanation(lists, language_id)));
   // The lock of the save keeps other saves from adding transfer rows of this number meanwhile.
-  RecordsetPtr rs = connection.Execute(
+  foundation::RecordsetPtr rs = connection.Execute(
       std::string(" select max(FID) FID from t_rp_contact where FType=9 and FNumber=(select FNumber ") +
       " from t_rp_contact where fid=" + std::to_string(row.Value("FContactID").ToLong()) + ")");
   if (!rs->IsOpen() || rs->IsEOF() || rs->Value("FID").IsNull()) {
-    throw ComError(err::kRecordMissing, kSourceNewContact, " The record in table t_rp_contact not exist ");
+    throw ComError(foundation::err::kRecordMissing, kSourceNewContact, " The record in table t_rp_contact not exist ");
   }
   return rs->Value("FID").ToLong();
 }
@@ -204,7 +202,7 @@ bool WriteContractCommitForYingShouChongYingFu(db::Connection& connection, std::
                                                std::string_view fids, std::string_view language_id) {
   try {
     // FAPContractAmountExcess sorts before FARContractAmountExcess: payable first.
-    RecordsetPtr profile = connection.Execute(
+    foundation::RecordsetPtr profile = connection.Execute(
         "select fvalue from t_rp_systemprofile where fkey in ('FAPContractAmountExcess','FARContractAmountExcess') "
         "order by FKey");
     int limits[2] = {0, 0};
@@ -215,9 +213,9 @@ bool WriteContractCommitForYingShouChongYingFu(db::Connection& connection, std::
     }
     const int limit_ap = limits[0];
     const int limit_ar = limits[1];
-    RecordsetPtr rs = connection.Execute(ContractCommitText(op, fids, limit_ap, limit_ar, language_id));
+    foundation::RecordsetPtr rs = connection.Execute(ContractCommitText(op, fids, limit_ap, limit_ar, language_id));
     if ((limit_ap == 1 || limit_ar == 1) && rs && rs->IsOpen() && !rs->IsEOF()) {
-      throw ComError(err::kInvalidCall, kSourceContractCommit,
+      throw ComError(foundation::err::kInvalidCall, kSourceContractCommit,
                      frame::FormatLangString("合同%1行执行金额不允许超过合同金额", language_id, {rs->Value("FCheckInfo")}));
     }
     return true;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "services/link_commit.h"
 
@@ -35,7 +35,7 @@ void CommitReceiveBillLink(frame::CDataSource& data_source, Dictionary& request)
   }
   request.Set("FSourClassTypeid", Variant(source_class));
   db::ConnectionPtr connection = data_source.Connection();
-  RecordsetPtr rs = connection->Execute(
+  foundation::RecordsetPtr rs = connection->Execute(
       "select Fentryid from " + table +
       " where FContractEntryID>0 and FClassid_SRC not in (1000019,1000020,1000550,1000551) and fbillid=" +
       request.Value("FInterID").ToString() + request.Value("FSQLWhere").ToString());

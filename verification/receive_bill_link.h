@@ -3,7 +3,7 @@
 // amounts follow the bill.
 #pragma once
 
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::frame {
 class CDataSource;

@@ -2,12 +2,10 @@
 // or refund bill that settles the old document, and the record of what a save made.
 #include <string>
 
-#include "foundation/com_error.h"
 #include "foundation/cparse.h"
-#include "foundation/currency.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/localization.h"
 #include "frame/request_frame.h"
@@ -41,7 +39,7 @@ double RateOf(const Dictionary& row) {
 
 DateTime DateOf(const Dictionary& row, std::string_view key, DateTime fallback) {
   const Variant value = row.Value(key);
-  if (value.IsNull() || value.IsEmpty() || !IsDate(value)) return fallback;
+  if (value.IsNull() || value.IsEmpty() || !foundation::IsDate(value)) return fallback;
   return value.ToDate().DatePart();
 }
 
@@ -55,9 +53,9 @@ outside::BillUpdateService& Updater(const DocumentMaking& making, std::shared_pt
 }
 
 int32_t ReceiveBillContact(db::Connection& connection, const std::string& sql) {
-  RecordsetPtr rs = connection.Execute(sql);
+  foundation::RecordsetPtr rs = connection.Execute(sql);
   if (!rs->IsOpen() || rs->IsEOF()) {
-    throw ComError(err::kRecordMissing, kSourceNewReceiveBill, "ReceiveBill not exist ");
+    throw ComError(foundation::err::kRecordMissing, kSourceNewReceiveBill, "ReceiveBill not exist ");
   }
   return rs->Value("FID").ToLong();
 }
@@ -82,10 +80,10 @@ void SetReceiveAmounts(Dictionary& head, Currency amount, Currency amount_for) {
   head.Set("FSettleAmountFor", Variant(amount_for.Abs()));
 }
 
-int32_t SaveMadeReceiveBill(const DocumentMaking& making, DictionaryPtr& head, Dictionary& row,
+int32_t SaveMadeReceiveBill(const DocumentMaking& making, foundation::DictionaryPtr& head, Dictionary& row,
                             std::shared_ptr<outside::BillUpdateService>& keep, const std::string& contact_query,
                             int32_t& contact_id) {
-  ObjectPtr none;
+  foundation::ObjectPtr none;
   const int32_t bill_id = Updater(making, keep).SaveReceiveBillCheck(making.sdsn, head, none);
   row.Set("FTransferID", Variant(bill_id));
   contact_id = ReceiveBillContact(making.connection, contact_query + std::to_string(bill_id));
@@ -157,7 +155,7 @@ std::string Localized(const DocumentMaking& making, std::string_view key) {
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && foundation::EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -215,7 +213,7 @@ void NewTransferArpBill(DocumentMaking& making, Dictionary& row) {
   line->Set("FAmountFor", Variant(amount_for));
   line->Set("FRemainAmount", Variant(amount));
   line->Set("FRemainAmountFor", Variant(amount_for));
-  VectorPtr lines = Vector::Create();
+  foundation::VectorPtr lines = Vector::Create();
   lines->Add(line);
 
   std::shared_ptr<outside::BillUpdateService> keep;
@@ -278,7 +276,7 @@ void NewTransferAdvanceBill(DocumentMaking& making, Dictionary& row) {
   head->Set("FSettleAmountFor", Variant(amount_for));
 
   std::shared_ptr<outside::BillUpdateService> keep;
-  ObjectPtr none;
+  foundation::ObjectPtr none;
   const int32_t bill_id = Updater(making, keep).SaveReceiveBillCheck(making.sdsn, head, none);
   row.Set("FZXID", Variant(bill_id));
   row.Set("FPreToPre", Variant(int32_t{1}));
@@ -315,7 +313,7 @@ void NewTransferAdvanceBill(DocumentMaking& making, Dictionary& row) {
   line->Set("FRemainAmount", Variant(amount));
   line->Set("FRemainAmountFor", Variant(amount_for));
   line->Set("FRemainQty", Variant(int32_t{0}));
-  VectorPtr lines = Vector::Create();
+  foundation::VectorPtr lines = Vector::Create();
   lines->Add(line);
   Updater(making, keep).SaveReceiveBillCheckEntry(making.sdsn, bill_id, lines);
   making.made.push_back(MadeBill{kMadeReceiveBill, bill_id, 0, IntOf(row, "FContactID")});
@@ -411,8 +409,8 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   // amounts and head amounts agree in sign.
   const bool negative_row = check_amount_for < Currency{};
   auto signed_by_row = [&](Currency value) { return negative_row ? -value : value; };
-  VectorPtr lines = Vector::Create();
-  for (const DictionaryPtr& source : BalancedLinesOf(details, row.Value("FContactID"), check_amount)) {
+  foundation::VectorPtr lines = Vector::Create();
+  for (const foundation::DictionaryPtr& source : BalancedLinesOf(details, row.Value("FContactID"), check_amount)) {
     Dictionary& line = *source;
     const Currency line_amount = MoneyOf(line, "FCheckAmount");
     const Currency line_amount_for = MoneyOf(line, "FCheckAmountFor");
@@ -509,9 +507,9 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   making.made.push_back(MadeBill{kMadeReceiveBill, bill_id, contact_id, IntOf(row, "FContactID")});
 }
 
-std::vector<DictionaryPtr> BalancedLinesOf(Vector& details, const Variant& contact, Currency amount) {
-  std::vector<DictionaryPtr> lines;
-  for (const DictionaryPtr& line : details) {
+std::vector<foundation::DictionaryPtr> BalancedLinesOf(Vector& details, const Variant& contact, Currency amount) {
+  std::vector<foundation::DictionaryPtr> lines;
+  for (const foundation::DictionaryPtr& line : details) {
     if (IntOf(*line, "FIsNew") == 1) break;
     if (line->Value("FContactID") == contact) lines.push_back(line);
   }
@@ -533,7 +531,7 @@ void RecordMadeBills(db::Connection& connection, int32_t check_id, const std::ve
 }
 
 bool WasMadeBy(db::Connection& connection, int32_t check_id, int16_t table, int32_t bill_id) {
-  RecordsetPtr rs = connection.Execute("select count(*) from t_rp_CheckMadeBill where FID=" +
+  foundation::RecordsetPtr rs = connection.Execute("select count(*) from t_rp_CheckMadeBill where FID=" +
                                        std::to_string(check_id) + " and FBillTable=" + std::to_string(table) +
                                        " and FBillID=" + std::to_string(bill_id));
   return rs->IsOpen() && !rs->IsEOF() && rs->Value(0).ToLong() > 0;

@@ -67,7 +67,7 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
     if (text_literal) {
       auto canonical = CanonicalDateTime(e.literal_value);
       if (!canonical) Fail(241, kDateConversionMessage, pos);
-      r.sql = SqlQuote(*canonical);
+      r.sql = foundation::SqlQuote(*canonical);
       r.literal = true;
       r.literal_kind = LiteralKind::String;
       r.literal_value = *canonical;

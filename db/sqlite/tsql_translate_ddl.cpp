@@ -77,7 +77,7 @@ void Translator::CreateTableStatement(const Stmt& s, std::vector<Step>& out) {
 // of what does not exist fails only if it is reached (IF EXISTS (...) DROP VIEW v).
 void Translator::DeferredError(const Stmt& s, int number, const std::string& message, std::vector<Step>& out) {
   Step step = MakeStep(s, Step::Kind::Sql);
-  step.sql = "SELECT tsql_raise(" + std::to_string(number) + ", " + SqlQuote(message) + ")";
+  step.sql = "SELECT tsql_raise(" + std::to_string(number) + ", " + foundation::SqlQuote(message) + ")";
   out.push_back(std::move(step));
 }
 

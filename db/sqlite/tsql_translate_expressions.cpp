@@ -103,7 +103,7 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
           break;
         }
         case LiteralKind::String:
-          r.sql = SqlQuote(e.text);
+          r.sql = foundation::SqlQuote(e.text);
           r.type = TsqlType::VarCharOf(static_cast<int>(CharCount(e.text)));
           break;
         case LiteralKind::Null:
@@ -290,7 +290,7 @@ Emitted Translator::BinaryOp(const std::string& op, Emitted l, Emitted r, size_t
     // as the expression was.
     if (l.literal && r.literal && l.literal_kind == LiteralKind::String && r.literal_kind == LiteralKind::String &&
         l.sql.find('\x1e') == std::string::npos && r.sql.find('\x1e') == std::string::npos)
-      return Make(SqlQuote(l.literal_value + r.literal_value), t, agg);
+      return Make(foundation::SqlQuote(l.literal_value + r.literal_value), t, agg);
     return WithPrec(Make(Infix(l, "||", r, kPrecConcat), t, agg), kPrecConcat);
   }
   // Numeric operators: a text operand converts to the other side's number.

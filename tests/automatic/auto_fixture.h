@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "component/new_bill_check.h"
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "outside/register_bills.h"
 #include "platform/component_registry.h"
 #include "tests/support/ledger_test.h"
@@ -90,8 +88,8 @@ class AutoFixture : public LedgerTest {
   }
 
   /// The selection of AutoCheck for `partner` on 2026-03-31 in local currency.
-  static DictionaryPtr Selection(int partner = 501) {
-    DictionaryPtr prop = Dictionary::Create();
+  static foundation::DictionaryPtr Selection(int partner = 501) {
+    foundation::DictionaryPtr prop = Dictionary::Create();
     prop->Set("CustomerID", Variant(int32_t{partner}));
     prop->Set("FCheckDate", Variant("2026-03-31"));
     prop->Set("CurrencyID", Variant(int32_t{1}));
@@ -101,10 +99,10 @@ class AutoFixture : public LedgerTest {
   static std::shared_ptr<component::NewBillCheck> NewChecker() {
     return platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
   }
-  void AutoCheck(const DictionaryPtr& prop, bool arp = true, const std::string& filter = "") const {
+  void AutoCheck(const foundation::DictionaryPtr& prop, bool arp = true, const std::string& filter = "") const {
     AutoCheckAs(sdsn_, prop, arp, filter);
   }
-  static void AutoCheckAs(const std::string& sdsn, const DictionaryPtr& prop, bool arp = true,
+  static void AutoCheckAs(const std::string& sdsn, const foundation::DictionaryPtr& prop, bool arp = true,
                           const std::string& filter = "") {
     NewChecker()->AutoCheck(sdsn, arp, prop, filter);
   }

@@ -113,15 +113,15 @@ class SaveByNumberTest : public AutoFixture {
          std::to_string(fid) + "," + std::to_string(contact) + "," + amount + "," + amount + ")");
   }
 
-  static DictionaryPtr Bill(int bill_id, bool arp = true, const char* date = "2026-03-15") {
-    DictionaryPtr prop = Dictionary::Create();
+  static foundation::DictionaryPtr Bill(int bill_id, bool arp = true, const char* date = "2026-03-15") {
+    foundation::DictionaryPtr prop = Dictionary::Create();
     prop->Set("FBillID", Variant(int32_t{bill_id}));
     prop->Set("FRP", Variant(arp));
     prop->Set("FCheckDate", Variant(date));
     prop->Set("FChecker", Variant(int32_t{16394}));
     return prop;
   }
-  void SaveByNumber(const DictionaryPtr& prop) const { NewChecker()->SaveCheckByNumber(sdsn_, prop); }
+  void SaveByNumber(const foundation::DictionaryPtr& prop) const { NewChecker()->SaveCheckByNumber(sdsn_, prop); }
   Currency EntryMoney(const std::string& column, const std::string& where) const {
     return Money("select " + column + " from t_rp_CheckEntry where " + where);
   }
@@ -134,7 +134,7 @@ class SaveByNumberTest : public AutoFixture {
 
 TEST_F(SaveByNumberTest, ReceiptVerifiedAgainstTheInvoiceLinesItIsLinkedTo) {
   InvoiceAndReceipt();
-  DictionaryPtr prop = Bill(21);
+  foundation::DictionaryPtr prop = Bill(21);
   StartTrace();
   SaveByNumber(prop);
   StopTrace();
@@ -196,7 +196,7 @@ TEST_F(SaveByNumberTest, RefundOpensTheInvoiceAgain) {
 TEST_F(SaveByNumberTest, PaymentAgainstAnOtherPayableBillTakesItsLaterDueDate) {
   AddPayableBill(41, "500", {{201, 1, "500"}}, "2026-05-20");
   AddReceipt(51, {{1, "500", 41, 201, 1000022}}, 0, 0, "2026-03-20");
-  DictionaryPtr prop = Bill(51, false, "2026-03-10");
+  foundation::DictionaryPtr prop = Bill(51, false, "2026-03-10");
   SaveByNumber(prop);
   EXPECT_EQ(prop->Value("FCheckDate").ToDate().ToDateString(), "2026-05-20");
   EXPECT_EQ(Scalar("select count(*) from t_RP_NewCheckInfo where FCheckDate='2026-05-20' and FRP=0").ToLong(), 2);
@@ -230,7 +230,7 @@ TEST_F(SaveByNumberTest, EffectiveDateIsTheLatestOfRequestBillAndSources) {
 
 TEST_F(SaveByNumberTest, UpdateWritesTheRecordsAgainUnderTheNumberGiven) {
   InvoiceAndReceipt();
-  DictionaryPtr prop = Bill(21);
+  foundation::DictionaryPtr prop = Bill(21);
   prop->Set("FUpdate", Variant(true));
   prop->Set("FCheckID", Variant(int32_t{7}));
   SaveByNumber(prop);
@@ -246,7 +246,7 @@ TEST_F(SaveByNumberTest, RefusalsLeaveNothingOfTheCall) {
   struct Case {
     const char* name;
     std::function<void(SaveByNumberTest&)> arrange;
-    std::function<DictionaryPtr()> prop;
+    std::function<foundation::DictionaryPtr()> prop;
     std::string description;
   };
   const std::vector<Case> cases = {
@@ -273,7 +273,7 @@ TEST_F(SaveByNumberTest, RefusalsLeaveNothingOfTheCall) {
       {"no side",
        [](SaveByNumberTest& t) { t.InvoiceAndReceipt(); },
        [] {
-         DictionaryPtr prop = Bill(21);
+         foundation::DictionaryPtr prop = Bill(21);
          prop->Remove("FRP");
          return prop;
        },
@@ -288,7 +288,7 @@ TEST_F(SaveByNumberTest, RefusalsLeaveNothingOfTheCall) {
     c.arrange(*this);
     const Snapshot before = TakeSnapshot();
     const ComError error = Caught([&] { SaveByNumber(c.prop()); });
-    EXPECT_EQ(error.number(), err::kCheckRefused);
+    EXPECT_EQ(error.number(), foundation::err::kCheckRefused);
     EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.SaveCheckinfo");
     EXPECT_EQ(error.description(), c.description);
     ExpectSameRows(before, TakeSnapshot());

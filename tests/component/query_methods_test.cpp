@@ -71,7 +71,7 @@ TEST_F(QueryMethodsTest, FragmentThatBeginsAnotherStatementIsRefusedAndNothingRu
       c.call(sdsn_);
       ADD_FAILURE() << "no error";
     } catch (const ComError& error) {
-      EXPECT_EQ(error.number(), err::kDbCommandError);
+      EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
       EXPECT_NE(error.description().find("2 statements where 1 is built"), std::string::npos)
           << error.description() << "\n" << ::testing::PrintToString(issued_);
     }

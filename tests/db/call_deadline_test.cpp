@@ -48,7 +48,7 @@ TEST_F(CallDeadlineTest, AWriterWaitingForTheLockStopsAtTheDeadline) {
   holder.join();
   waiting->Execute("insert into t (FID) values (3)");  // after the scope, no deadline is left
   int64_t rows = -1;
-  const RecordsetPtr count = waiting->Execute("select count(*) n from t", rows);
+  const foundation::RecordsetPtr count = waiting->Execute("select count(*) n from t", rows);
   EXPECT_EQ(count->Rows().front()[0].ToLong(), 1);
 }
 

@@ -78,7 +78,7 @@ TEST(ConnectionStringTest, MalformedTextRaises) {
                            "Data Source={open", "=x", "Data Source=\"a\"b"}) {
     SCOPED_TRACE(text);
     const auto error = CatchComError([&] { ConnectionString::Parse(text); });
-    EXPECT_EQ(error.number(), err::kDbConnectFailed);
+    EXPECT_EQ(error.number(), foundation::err::kDbConnectFailed);
     EXPECT_NE(error.description().find("position"), std::string::npos);
   }
 }
@@ -96,9 +96,9 @@ TEST(DriverTest, ProviderChoosesTheDriver) {
 #endif
   }
   EXPECT_EQ(CatchComError([] { DriverFor(ConnectionString::Parse("Provider=Jet")); }).number(),
-            Hr(0x800A0E7A));
+            foundation::Hr(0x800A0E7A));
   EXPECT_EQ(CatchComError([] { DriverFor(ConnectionString::Parse("Data Source=x")); }).number(),
-            err::kDbConnectFailed);
+            foundation::err::kDbConnectFailed);
 }
 
 }  // namespace

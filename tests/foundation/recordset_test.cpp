@@ -1,6 +1,6 @@
 // The client-side recordset: a disconnected one built field by field and filled row by row,
 // conversion of assigned values to the field types, navigation and its errors.
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +24,16 @@ int32_t ErrorOf(const std::function<void()>& action) {
 class DisconnectedRecordset : public ::testing::Test {
  protected:
   void SetUp() override {
-    rs_->AppendField("FBillID", ado::kInteger);
-    rs_->AppendField("FAmount", ado::kCurrency);
-    rs_->AppendField("FRate", ado::kDouble);
-    rs_->AppendField("FNumber", ado::kVarWChar, 50);
-    rs_->AppendField("FDate", ado::kDBTimeStamp);
-    rs_->AppendField("FChecked", ado::kBoolean);
-    rs_->AppendField("FQty", ado::kSmallInt);
+    rs_->AppendField("FBillID", foundation::ado::kInteger);
+    rs_->AppendField("FAmount", foundation::ado::kCurrency);
+    rs_->AppendField("FRate", foundation::ado::kDouble);
+    rs_->AppendField("FNumber", foundation::ado::kVarWChar, 50);
+    rs_->AppendField("FDate", foundation::ado::kDBTimeStamp);
+    rs_->AppendField("FChecked", foundation::ado::kBoolean);
+    rs_->AppendField("FQty", foundation::ado::kSmallInt);
     rs_->Open();
   }
-  RecordsetPtr rs_ = Recordset::Create();
+  foundation::RecordsetPtr rs_ = Recordset::Create();
 };
 
 TEST_F(DisconnectedRecordset, AssignedValuesTakeTheFieldTypes) {
@@ -56,17 +56,17 @@ TEST_F(DisconnectedRecordset, AssignedValuesTakeTheFieldTypes) {
   rs_->MoveFirst();
   struct Expect {
     const char* field;
-    VarType type;
+    foundation::VarType type;
     Variant value;
   };
   const Expect row1[] = {
-      {"FBillID", VarType::Long, int32_t{12}},
-      {"FAmount", VarType::Currency, Currency::Parse("1.0002")},
-      {"FRate", VarType::Double, 6.5},
-      {"FNumber", VarType::String, "42"},
-      {"FDate", VarType::Date, DateTime::FromParts(2024, 2, 29)},
-      {"FChecked", VarType::Boolean, true},
-      {"FQty", VarType::Integer, int16_t{2}},
+      {"FBillID", foundation::VarType::Long, int32_t{12}},
+      {"FAmount", foundation::VarType::Currency, Currency::Parse("1.0002")},
+      {"FRate", foundation::VarType::Double, 6.5},
+      {"FNumber", foundation::VarType::String, "42"},
+      {"FDate", foundation::VarType::Date, DateTime::FromParts(2024, 2, 29)},
+      {"FChecked", foundation::VarType::Boolean, true},
+      {"FQty", foundation::VarType::Integer, int16_t{2}},
   };
   for (const auto& e : row1) {
     SCOPED_TRACE(e.field);
@@ -79,15 +79,15 @@ TEST_F(DisconnectedRecordset, AssignedValuesTakeTheFieldTypes) {
   EXPECT_EQ(rs_->AbsolutePosition(), 2);
   rs_->MoveNext();
   EXPECT_TRUE(rs_->IsEOF());
-  EXPECT_EQ(ErrorOf([&] { rs_->MoveNext(); }), err::kNoCurrentRecord);
-  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value("FBillID"); }), err::kNoCurrentRecord);
-  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FBillID", int32_t{1}); }), err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs_->MoveNext(); }), foundation::err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value("FBillID"); }), foundation::err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FBillID", int32_t{1}); }), foundation::err::kNoCurrentRecord);
   rs_->MovePrevious();
   rs_->MovePrevious();
   rs_->MovePrevious();
   EXPECT_TRUE(rs_->IsBOF());
   EXPECT_FALSE(rs_->IsEOF());
-  EXPECT_EQ(ErrorOf([&] { rs_->MovePrevious(); }), err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs_->MovePrevious(); }), foundation::err::kNoCurrentRecord);
   rs_->MoveNext();
   EXPECT_EQ(rs_->AbsolutePosition(), 1);
   rs_->MoveLast();
@@ -103,21 +103,21 @@ TEST_F(DisconnectedRecordset, Errors) {
     EXPECT_EQ(e.HexNumber(), "0x800A0CC1");
     EXPECT_EQ(e.description(), "Item cannot be found in the collection corresponding to the requested name or ordinal.");
   }
-  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FMissing", int32_t{1}); }), err::kItemNotFound);
-  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value(99); }), err::kItemNotFound);
-  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FQty", int32_t{40000}); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FAmount", "abc"); }), err::kTypeMismatch);
-  EXPECT_EQ(ErrorOf([&] { rs_->AppendField("FLate", ado::kInteger); }), err::kObjectOpen);
-  EXPECT_EQ(ErrorOf([&] { rs_->AddRow({int32_t{1}}); }), err::kInvalidArg);
+  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FMissing", int32_t{1}); }), foundation::err::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value(99); }), foundation::err::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FQty", int32_t{40000}); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FAmount", "abc"); }), foundation::err::kTypeMismatch);
+  EXPECT_EQ(ErrorOf([&] { rs_->AppendField("FLate", foundation::ado::kInteger); }), foundation::err::kObjectOpen);
+  EXPECT_EQ(ErrorOf([&] { rs_->AddRow({int32_t{1}}); }), foundation::err::kInvalidArg);
   rs_->Close();
   EXPECT_FALSE(rs_->IsOpen());
-  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value("FBillID"); }), err::kObjectClosed);
+  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value("FBillID"); }), foundation::err::kObjectClosed);
 }
 
 TEST(RecordsetTest, DriverRowsAndDuplicateNames) {
   auto rs = Recordset::Create();
-  rs->AppendField("FID", ado::kInteger);
-  rs->AppendField("fid", ado::kVarChar, 10);
+  rs->AppendField("FID", foundation::ado::kInteger);
+  rs->AppendField("fid", foundation::ado::kVarChar, 10);
   rs->AddRow({int32_t{1}, "a"});
   rs->AddRow({int32_t{2}, "b"});
   EXPECT_EQ(rs->FieldIndex("FID"), 0);  // the first of two equal names wins

@@ -25,7 +25,7 @@ class FakeLoader final : public outside::MessageLoader {
   static inline std::string last_key;
   std::string LoadString(std::string_view key) override {
     last_key = std::string(key);
-    if (key == "boom") throw ComError(Hr(0x80070002), "fake", "no resource");
+    if (key == "boom") throw ComError(foundation::Hr(0x80070002), "fake", "no resource");
     return "[" + LanguageID() + ":" + ResFileBaseName() + "]" + std::string(key);
   }
   void Unload() override { ++unloads; }

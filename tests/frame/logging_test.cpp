@@ -122,7 +122,7 @@ class LogCaller final : public platform::Component {
     platform::CallScope scope(*this);
     GetObjectContext()->SetAbort();
     frame::WriteCheckLog(*GetObjectContext(), sdsn, ledger::LogFunctionReceivable, "核销序号：12");
-    if (fail) throw ComError(err::kCheckRefused, "test", "refused");
+    if (fail) throw ComError(foundation::err::kCheckRefused, "test", "refused");
     GetObjectContext()->SetComplete();
   }
 };

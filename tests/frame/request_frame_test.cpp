@@ -72,7 +72,7 @@ TEST_F(RequestFrameTest, QueryPassesDatabaseErrorsUnchanged) {
   const ComError e = Caught([&] {
     probe->frame.Query(Sdsn(), [&] { return probe->frame.DataSource()->Connection()->Execute("select x from t_nothing"); });
   });
-  EXPECT_EQ(e.number(), err::kDbCommandError);
+  EXPECT_EQ(e.number(), foundation::err::kDbCommandError);
   EXPECT_EQ(e.source(), db::kErrorSource);
   EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Complete);
   // The call's state is the new parse and data source.
@@ -93,7 +93,7 @@ TEST_F(RequestFrameTest, DuplicateKeyFailsEveryFrameWithTheParsersError) {
       [&] { record->frame.RecordWriter(sdsn, frame::kSourceSaveCheckEntry, [](db::Connection&) {}); },
       [&] { record->frame.PlainUpdate(sdsn, [](db::Connection&) {}); },
   };
-  for (const auto& call : kCalls) EXPECT_EQ(Caught(call).number(), kErrDuplicateKey);
+  for (const auto& call : kCalls) EXPECT_EQ(Caught(call).number(), foundation::kErrDuplicateKey);
 }
 
 TEST_F(RequestFrameTest, VerificationWithoutHandlerLeavesNothingBehind) {
@@ -101,10 +101,10 @@ TEST_F(RequestFrameTest, VerificationWithoutHandlerLeavesNothingBehind) {
   const ComError e = Caught([&] {
     probe->frame.Verification(SdsnWith("LANGUAGE=en"), [&] {
       Write(probe->frame, "written_then_failed");
-      probe->frame.Raise(err::kCheckRefused, "davuzEvoro.NewBillCheck.UnDoCheck", "核销日期非法，请输入正确的日期!");
+      probe->frame.Raise(foundation::err::kCheckRefused, "davuzEvoro.NewBillCheck.UnDoCheck", "核销日期非法，请输入正确的日期!");
     });
   });
-  EXPECT_EQ(e.number(), err::kCheckRefused);
+  EXPECT_EQ(e.number(), foundation::err::kCheckRefused);
   EXPECT_EQ(e.source(), "davuzEvoro.NewBillCheck.UnDoCheck");
   EXPECT_EQ(e.description(), "Invalid verification date; please enter a valid date!");
   EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Abort);
@@ -119,16 +119,16 @@ TEST_F(RequestFrameTest, VerificationHandlerReplacesSourceOrNumber) {
   auto probe = Make(kVerifyProbe);
   auto fail = [&] {
     Write(probe->frame, "gone");
-    frame::RaiseFixed(err::kRecordMissing, "inner", frame::kTextRecordMissing);
+    frame::RaiseFixed(foundation::err::kRecordMissing, "inner", frame::kTextRecordMissing);
   };
   ComError e = Caught([&] { probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, fail); });
-  EXPECT_EQ(e.number(), err::kRecordMissing);
+  EXPECT_EQ(e.number(), foundation::err::kRecordMissing);
   EXPECT_EQ(e.source(), "Davuzevoro.SaveCheckinfo");
   EXPECT_EQ(e.description(), "Record Missing ");
   e = Caught([&] {
-    probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceNewBillCheckSave, err::kCheckRefused}, fail);
+    probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceNewBillCheckSave, foundation::err::kCheckRefused}, fail);
   });
-  EXPECT_EQ(e.number(), err::kCheckRefused);
+  EXPECT_EQ(e.number(), foundation::err::kCheckRefused);
   EXPECT_EQ(e.source(), "davuzEvoro.NewBillCheck.SaveCheckinfo");
   EXPECT_EQ(e.description(), "Record Missing ");
   EXPECT_EQ(Rows("gone"), 0);
@@ -140,7 +140,7 @@ TEST_F(RequestFrameTest, AnsweringHandlerReturnsInsteadOfRaising) {
       Sdsn(),
       [&]() -> std::string {
         Write(probe->frame, "gone");
-        frame::RaiseFixed(err::kAutoLocalOnly, "x", "only local");
+        frame::RaiseFixed(foundation::err::kAutoLocalOnly, "x", "only local");
       },
       [](const ComError& e) { return "failed: " + e.description(); });
   EXPECT_EQ(answer, "failed: only local");
@@ -157,7 +157,7 @@ TEST_F(RequestFrameTest, RecordWriterClosesItsConnectionAndRaisesWithItsSource) 
       connection.Execute("insert into t_rp_NoSuchTable (FID) values (1)");
     });
   });
-  EXPECT_EQ(e.number(), err::kDbCommandError);
+  EXPECT_EQ(e.number(), foundation::err::kDbCommandError);
   EXPECT_EQ(e.source(), "DavUzevoro:SaveCheckinfo");
   EXPECT_NE(e.description().find("t_rp_NoSuchTable"), std::string::npos) << e.description();
   EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Abort);
@@ -183,7 +183,7 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
       auto writer = root->Create(kRecordProbe);
       writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo,
                                  [](db::Connection& c) { c.Execute("insert into t_SupportedProc (FProcName) values ('entry_row')"); });
-      frame::RaiseFixed(err::kAmountExceeds, "x", "too much");
+      frame::RaiseFixed(foundation::err::kAmountExceeds, "x", "too much");
     });
   });
   EXPECT_EQ(Rows("root_row") + Rows("entry_row"), 0);
@@ -201,7 +201,7 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
       }
     });
   });
-  EXPECT_EQ(aborted.number(), err::kTransactionAborted);
+  EXPECT_EQ(aborted.number(), foundation::err::kTransactionAborted);
   EXPECT_EQ(Rows("root_row"), 0);
 }
 
@@ -225,12 +225,12 @@ TEST(ErrorTableTest, RaisingForms) {
     const char* description;
   };
   const Case kCases[] = {
-      {[] { frame::RaiseLocalized(err::kValueMissing, "s", "缺少待核销记录", "chs"); }, err::kValueMissing, "s", "缺少待核销记录"},
-      {[] { frame::RaiseLocalized(err::kValueMissing, "s", "缺少待核销记录", "en"); }, err::kValueMissing, "s",
+      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "chs"); }, foundation::err::kValueMissing, "s", "缺少待核销记录"},
+      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "en"); }, foundation::err::kValueMissing, "s",
        "There are no records to verify"},
-      {[] { frame::RaiseFixed(err::kRecordMissing, "s", frame::kTextRecordMissing); }, err::kRecordMissing, "s", "Record Missing "},
-      {[] { frame::RaisePassThrough(ComError(err::kDbCommandError, "davuz.db", "bad"), "mine"); }, err::kDbCommandError, "mine", "bad"},
-      {[] { frame::RaiseFixed(0, "s", "nothing happened"); }, err::kInvalidCall, "s", "nothing happened"},
+      {[] { frame::RaiseFixed(foundation::err::kRecordMissing, "s", frame::kTextRecordMissing); }, foundation::err::kRecordMissing, "s", "Record Missing "},
+      {[] { frame::RaisePassThrough(ComError(foundation::err::kDbCommandError, "davuz.db", "bad"), "mine"); }, foundation::err::kDbCommandError, "mine", "bad"},
+      {[] { frame::RaiseFixed(0, "s", "nothing happened"); }, foundation::err::kInvalidCall, "s", "nothing happened"},
   };
   for (const auto& c : kCases) {
     try {
@@ -242,9 +242,9 @@ TEST(ErrorTableTest, RaisingForms) {
       EXPECT_EQ(e.description(), c.description);
     }
   }
-  EXPECT_EQ(frame::ErrorMeaning(err::kCheckRefused), "verification refused");
+  EXPECT_EQ(frame::ErrorMeaning(foundation::err::kCheckRefused), "verification refused");
   EXPECT_EQ(frame::ErrorMeaning(12345), "");
-  EXPECT_EQ(frame::AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(), err::kDbConnectFailed);
+  EXPECT_EQ(frame::AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(), foundation::err::kDbConnectFailed);
 }
 
 }  // namespace

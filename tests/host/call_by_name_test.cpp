@@ -37,7 +37,7 @@ struct FakeSave {
       received = args;
       auto bills = args[1].As<Vector>();
       if (bills->UBound() >= 1 && bills->Item(1)->Value("raise").ToBool()) {
-        throw ComError(err::kAmountExceeds, "Davuzevoro.SaveCheckinfo", "核销总金额超过单据金额");
+        throw ComError(foundation::err::kAmountExceeds, "Davuzevoro.SaveCheckinfo", "核销总金额超过单据金额");
       }
       auto appended = Dictionary::Create();
       appended->Set("FIsNew", Variant(static_cast<int16_t>(1)));
@@ -93,11 +93,11 @@ TEST(CallByName, ConvertsToDeclaredTypesAndReportsByRefRowsAsTheMethodLeftThem) 
   const Json output = CallByName(save.entry, args, Env());
   ASSERT_EQ(save.received.size(), 8U);
   EXPECT_EQ(save.received[0].ToString(), Env().sdsn);
-  EXPECT_EQ(save.received[3].type(), VarType::Boolean);
+  EXPECT_EQ(save.received[3].type(), foundation::VarType::Boolean);
   EXPECT_TRUE(save.received[3].ToBool());
-  EXPECT_EQ(save.received[4].type(), VarType::Integer);
+  EXPECT_EQ(save.received[4].type(), foundation::VarType::Integer);
   EXPECT_EQ(save.received[4].ToInteger(), 2);
-  EXPECT_EQ(save.received[5].type(), VarType::Long);
+  EXPECT_EQ(save.received[5].type(), foundation::VarType::Long);
   EXPECT_EQ(save.received[5].ToLong(), 2);     // rounded half to even, as the platform converts
   EXPECT_EQ(save.received[6].ToString(), "");  // optional text: its default
   EXPECT_TRUE(save.received[7].IsEmpty());     // optional untyped value without default: missing
@@ -157,10 +157,10 @@ TEST(CallByName, ConnectionParametersComeFromTheHost) {
   const MethodEntry& create = ResolveMethod("CheckInfos.CreateBillCheckList");
   CallEnvironment env = Env();
   int opened = 0;
-  struct Marker : Object {
+  struct Marker : foundation::Object {
     std::string TypeName() const override { return "Connection"; }
   };
-  env.open_connection = [&opened]() -> ObjectPtr {
+  env.open_connection = [&opened]() -> foundation::ObjectPtr {
     ++opened;
     return std::make_shared<Marker>();
   };

@@ -5,15 +5,14 @@
 #include <set>
 #include <string>
 
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "rights_fixture.h"
 #include "services/rights.h"
 
 namespace davuz::test {
 namespace {
 
-VectorPtr Tables(std::initializer_list<const char*> names) {
+foundation::VectorPtr Tables(std::initializer_list<const char*> names) {
   auto tables = Vector::Create();
   for (const char* name : names) {
     auto item = Dictionary::Create();
@@ -23,7 +22,7 @@ VectorPtr Tables(std::initializer_list<const char*> names) {
   return tables;
 }
 
-DictionaryPtr Field(const char* table, const char* alias, const char* column, const char* bill_alias,
+foundation::DictionaryPtr Field(const char* table, const char* alias, const char* column, const char* bill_alias,
                     const char* bill_column) {
   auto item = Dictionary::Create();
   item->Set("DataTable", table);
@@ -35,7 +34,7 @@ DictionaryPtr Field(const char* table, const char* alias, const char* column, co
 }
 
 /// The join list of the verification log: departments, employees and customers of alias b.
-VectorPtr LogFields() {
+foundation::VectorPtr LogFields() {
   auto fields = Vector::Create();
   fields->Add(Field("t_Department", "t11", "FItemID", "b", "FDepartment"));
   fields->Add(Field("t_emp", "t12", "FItemID", "b", "FEmployee"));
@@ -56,7 +55,7 @@ class AccessFilterTest : public RightsTest {
     Rule(kClerk, "t_Item", kCust01002);
   }
   /// The rows of a listing over alias b that appends the access texts as the callers do.
-  std::set<std::string> Listed(const DictionaryPtr& access) {
+  std::set<std::string> Listed(const foundation::DictionaryPtr& access) {
     std::string sql = "select b.FNumber from t_RP_Contact b ";
     if (access->Value("NeedAccess").ToBool()) sql += access->Value("From").ToString();
     sql += " where 1=1 ";
@@ -67,7 +66,7 @@ class AccessFilterTest : public RightsTest {
 
 TEST_F(AccessFilterTest, UserWithoutRulesIsNotRestricted) {
   Rule(kClerk3, "t_Department", kDept2);  // rules of another user do not count
-  DictionaryPtr access;
+  foundation::DictionaryPtr access;
   EXPECT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
   ASSERT_TRUE(access);
   EXPECT_FALSE(access->Value("NeedAccess").ToBool());
@@ -78,7 +77,7 @@ TEST_F(AccessFilterTest, UserWithoutRulesIsNotRestricted) {
 
 TEST_F(AccessFilterTest, RestrictedUserSeesOnlyGrantedRowsInBothForms) {
   ClerkRules();
-  DictionaryPtr access;
+  foundation::DictionaryPtr access;
   ASSERT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
   EXPECT_TRUE(access->Value("NeedAccess").ToBool());
   EXPECT_EQ(access->Value("From").ToString(),
@@ -97,7 +96,7 @@ TEST_F(AccessFilterTest, RestrictedUserSeesOnlyGrantedRowsInBothForms) {
 
 TEST_F(AccessFilterTest, OnlyTablesAskedForAndRuledAreRestricted) {
   ClerkRules();
-  DictionaryPtr access;
+  foundation::DictionaryPtr access;
   ASSERT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_item"}), LogFields(), access, true));
   EXPECT_EQ(Listed(access), (std::set<std::string>{"R1", "R2", "R5", "R6", "R7"}));
   // Rules, but no field to apply them to: nothing to add.
@@ -109,7 +108,7 @@ TEST_F(AccessFilterTest, TextThatIsNoPlainNameNeverReachesTheStatement) {
   ClerkRules();
   auto fields = LogFields();
   fields->Add(Field("t_Item", "t15", "FItemID", "b", "FCustomer;delete from t_User"));
-  DictionaryPtr access;
+  foundation::DictionaryPtr access;
   EXPECT_FALSE(services::GetAccessFilter(As(kClerk), Tables({"t_item"}), fields, access, true));
   // A restricted user whose rules cannot be written sees nothing.
   ASSERT_TRUE(access);
@@ -128,7 +127,7 @@ TEST_F(AccessFilterTest, TextThatIsNoPlainNameNeverReachesTheStatement) {
 
 TEST_F(AccessFilterTest, MissingComponentReportsFailureWithoutRestriction) {
   platform::ComponentRegistry::Instance().Unregister(outside::kDataAccessProgId);
-  DictionaryPtr access;
+  foundation::DictionaryPtr access;
   EXPECT_FALSE(services::GetAccessFilter(As(kClerk), Tables({"t_item"}), LogFields(), access, true));
   ASSERT_TRUE(access);
   EXPECT_FALSE(access->Value("NeedAccess").ToBool());

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "outside/security_info.h"
 #include "rights_fixture.h"
 #include "services/rights.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/cparse.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "outside/data_access.h"
 #include "outside/security_info.h"
@@ -141,7 +141,7 @@ class RightsTest : public LedgerTest {
   /// A data source of a call made by `user_id` from subsystem `sub`.
   frame::CDataSource& As(int user_id, const std::string& sub = "AR") { return FromSdsn(Sdsn(user_id, sub)); }
   frame::CDataSource& FromSdsn(const std::string& sdsn) {
-    auto parse = std::make_shared<CParse>();
+    auto parse = std::make_shared<foundation::CParse>();
     parse->ParseString(sdsn);
     auto source = std::make_unique<frame::CDataSource>();
     source->SetParseObject(parse);
@@ -152,7 +152,7 @@ class RightsTest : public LedgerTest {
   /// The FNumber values of the rows `sql` returns.
   std::set<std::string> Numbers(const std::string& sql) const {
     std::set<std::string> numbers;
-    RecordsetPtr rs = Query(sql);
+    foundation::RecordsetPtr rs = Query(sql);
     for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) numbers.insert(rs->Value("FNumber").ToString());
     return numbers;
   }

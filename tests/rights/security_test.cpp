@@ -8,7 +8,7 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "ledger/codes.h"
 #include "outside/security_info.h"
 #include "platform/transaction.h"

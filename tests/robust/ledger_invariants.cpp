@@ -10,7 +10,7 @@
 
 #include "db/connection.h"
 #include "db/sqlite/tsql_engine.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "host/property_string.h"
 
 namespace davuz::robust {
@@ -51,7 +51,7 @@ EntryBaseline ReadEntryBaseline(const std::string& path) {
   db::ConnectionPtr connection = OpenLedger(path);
   EntryBaseline baseline;
   for (const EntrySource& source : kEntrySources) {
-    RecordsetPtr rs = connection->Execute(std::string("select ") + source.bill_key + " b," + source.entry_key +
+    foundation::RecordsetPtr rs = connection->Execute(std::string("select ") + source.bill_key + " b," + source.entry_key +
                                           " e,FRemainAmount from " + source.table);
     for (; !rs->IsEOF(); rs->MoveNext()) {
       baseline.entries[EntryKey(source, rs->Value("b"), rs->Value("e"))] = MoneyOf(rs->Value("FRemainAmount"));
@@ -103,7 +103,7 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
 
   // Documents against their records. Transfer rows (type 9) are made by a verification, not
   // verified by one: they are checked with the numbers below.
-  for (RecordsetPtr rs = query(
+  for (foundation::RecordsetPtr rs = query(
            "select c.FID,c.FNumber,c.FAmount-c.FRemainAmount FDone,c.FAmountFor-c.FRemainAmountFor FDoneFor,"
            " isnull(r.FSum,0) FSum,isnull(r.FSumFor,0) FSumFor from t_RP_Contact c left join"
            " (select FContactID,sum(FCheckAmount) FSum,sum(FCheckAmountFor) FSumFor from t_rp_NewCheckInfo"
@@ -120,7 +120,7 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
 
   // Records against their entry records.
   const std::string last = std::to_string(baseline.last_contact);
-  for (RecordsetPtr rs = query(
+  for (foundation::RecordsetPtr rs = query(
            "select r.FInterID,r.FID,r.FContactID,r.FCheckAmount,e.FSum,isnull(e.FLines,0) FLines from"
            " t_rp_NewCheckInfo r left join"
            " (select FInterID,sum(FCheckAmount) FSum,count(*) FLines from t_rp_CheckEntry group by FInterID) e"
@@ -147,14 +147,14 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
   // Source entry lines against the entry records made on them.
   for (const EntrySource& source : kEntrySources) {
     std::map<std::string, Currency> made;
-    for (RecordsetPtr rs = query(std::string("select FBillID,FEntryID,sum(FCheckAmount) FSum from t_rp_CheckEntry "
+    for (foundation::RecordsetPtr rs = query(std::string("select FBillID,FEntryID,sum(FCheckAmount) FSum from t_rp_CheckEntry "
                                              "where FIsInit=") +
                                  std::to_string(source.is_init) + " and FType in (" + source.types +
                                  ") group by FBillID,FEntryID");
          !rs->IsEOF(); rs->MoveNext()) {
       made[EntryKey(source, rs->Value("FBillID"), rs->Value("FEntryID"))] = MoneyOf(rs->Value("FSum"));
     }
-    for (RecordsetPtr rs = query(std::string("select ") + source.bill_key + " b," + source.entry_key +
+    for (foundation::RecordsetPtr rs = query(std::string("select ") + source.bill_key + " b," + source.entry_key +
                                  " e,FRemainAmount from " + source.table);
          !rs->IsEOF(); rs->MoveNext()) {
       const std::string key = EntryKey(source, rs->Value("b"), rs->Value("e"));
@@ -178,7 +178,7 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
     whole.insert(contacts);
   }
   std::map<int32_t, std::vector<int32_t>> numbers;
-  for (RecordsetPtr rs = query("select FID,FContactID from t_rp_NewCheckInfo where FContactID<=" + last);
+  for (foundation::RecordsetPtr rs = query("select FID,FContactID from t_rp_NewCheckInfo where FContactID<=" + last);
        !rs->IsEOF(); rs->MoveNext()) {
     numbers[rs->Value("FID").ToLong()].push_back(rs->Value("FContactID").ToLong());
   }
@@ -192,7 +192,7 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
     }
   }
   // Documents made by verifications belong to one, and what a record names exists.
-  for (RecordsetPtr rs = query(
+  for (foundation::RecordsetPtr rs = query(
            "select c.FID,c.FType from t_RP_Contact c where c.FID>" + last +
            " and not exists(select 1 from t_rp_NewCheckInfo r where r.FContactID=c.FID or r.FTransferID=c.FID)"
            " and not exists(select 1 from t_rp_CheckMadeBill m join t_rp_NewCheckInfo r on r.FID=m.FID"
@@ -202,7 +202,7 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
     broken.push_back("ledger row " + rs->Value("FID").ToString() + " of type " + rs->Value("FType").ToString() +
                      " was made by a verification that is gone");
   }
-  for (RecordsetPtr rs = query(
+  for (foundation::RecordsetPtr rs = query(
            "select r.FInterID,r.FTransferID from t_rp_NewCheckInfo r where r.FTransfer=1 and not exists"
            " (select 1 from t_RP_Contact c where c.FID=r.FTransferID and c.FType=9)");
        !rs->IsEOF(); rs->MoveNext()) {

@@ -49,7 +49,7 @@ class RobustTest : public LedgerTest {
   }
   /// Saves `shape` for `amount` and answers the verification number.
   int32_t Save(const robust::CheckShape& shape, const Currency& amount) const {
-    VectorPtr bills, details;
+    foundation::VectorPtr bills, details;
     robust::BuildCheck(shape, amount, "2026-12-15", bills, details);
     NewObject()->SaveCheckinfo(robust::AdministratorSdsn(path_, shape.arp), bills, details, shape.arp);
     return bills->Item(1)->Value("FID").ToLong();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "frame/localization.h"
 #include "frame/timing.h"
 #include "ledger/codes.h"
@@ -305,7 +305,7 @@ class OpenDocumentsTest : public LedgerFixture {
   }
 
   /// The list as user `user` (by the name of its t_User row) asks for it in `language`.
-  RecordsetPtr List(const ListProps& props, int user = schema::AdministratorUserId,
+  foundation::RecordsetPtr List(const ListProps& props, int user = schema::AdministratorUserId,
                     const std::string& language = "chs") {
     return selection::GetList(*frame_, SdsnOf(user, UserName(user), "LANGUAGE=" + language), MakeProps(props));
   }
@@ -321,7 +321,7 @@ class OpenDocumentsTest : public LedgerFixture {
     }
   }
   /// FNumber of every row, in the order returned.
-  static std::vector<std::string> Numbers(const RecordsetPtr& rs) {
+  static std::vector<std::string> Numbers(const foundation::RecordsetPtr& rs) {
     std::vector<std::string> numbers;
     for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) numbers.push_back(rs->Value("FNumber").ToString());
     return numbers;
@@ -371,7 +371,7 @@ TEST_F(OpenDocumentsTest, EachKindAndMannerOffersItsOpenDocuments) {
 }
 
 TEST_F(OpenDocumentsTest, RowsCarryNamesContractsOrdersAndReceiptDetails) {
-  RecordsetPtr bills = List(P(1, 0, 0, true, true));
+  foundation::RecordsetPtr bills = List(P(1, 0, 0, true, true));
   ASSERT_EQ(Numbers(bills), (NumberList{"AR-2", "BEG-14", "INV-1", "INV-5", "INV-8"}));
   bills->MoveFirst();
   EXPECT_EQ(bills->Value("FBillTypeName").ToString(), "其它应收单");
@@ -384,7 +384,7 @@ TEST_F(OpenDocumentsTest, RowsCarryNamesContractsOrdersAndReceiptDetails) {
   EXPECT_EQ(bills->Value("FContractNo").ToString(), "CT-1");
   EXPECT_EQ(bills->Value("FOrderNumber").ToString(), "SO'1");
 
-  RecordsetPtr receipts = List(P(5, 0, 0));
+  foundation::RecordsetPtr receipts = List(P(5, 0, 0));
   ASSERT_EQ(Numbers(receipts), (NumberList{"RC-9", "RF-11"}));
   receipts->MoveFirst();
   EXPECT_EQ(receipts->Value("FBillTypeName").ToString(), "收款单");
@@ -399,7 +399,7 @@ TEST_F(OpenDocumentsTest, RowsCarryNamesContractsOrdersAndReceiptDetails) {
   EXPECT_EQ(receipts->Value("FOrgNumber").ToString(), "ORG-1");
   EXPECT_EQ(receipts->Value("FARNumber").ToString(), "AR-1");
 
-  RecordsetPtr payables = List(P(2, 0, 0, false));
+  foundation::RecordsetPtr payables = List(P(2, 0, 0, false));
   ASSERT_EQ(Numbers(payables), (NumberList{"PI-15"}));
   payables->MoveFirst();
   EXPECT_EQ(payables->Value("FBillTypeName").ToString(), "采购发票");
@@ -408,7 +408,7 @@ TEST_F(OpenDocumentsTest, RowsCarryNamesContractsOrdersAndReceiptDetails) {
 
 TEST_F(OpenDocumentsTest, AssociationListsTheRowsOfReceiptsNotYetVerified) {
   // One row per association line; receipt bill 24 is in a verification, so its line is not.
-  RecordsetPtr rows = List(P(1, 0, 2, true, false, true));
+  foundation::RecordsetPtr rows = List(P(1, 0, 2, true, false, true));
   struct Row {
     std::string number;
     int32_t receipt;
@@ -431,7 +431,7 @@ TEST_F(OpenDocumentsTest, AssociationListsTheRowsOfReceiptsNotYetVerified) {
   EXPECT_TRUE(rows->HasField("FBillID"));
 
   // Receipts with the totals of their lines.
-  RecordsetPtr receipts = List(P(5, 0, 2, true, false, false));
+  foundation::RecordsetPtr receipts = List(P(5, 0, 2, true, false, false));
   ASSERT_EQ(Numbers(receipts), (NumberList{"RC-13"}));
   receipts->MoveFirst();
   EXPECT_EQ(receipts->Value("FBenCHX").ToCurrency(), Currency::FromUnits(36));
@@ -490,7 +490,7 @@ TEST_F(OpenDocumentsTest, UnknownKindFailsBeforeAnyListStatement) {
       List(P(bill_type, 0, 0));
       ADD_FAILURE() << "no error";
     } catch (const ComError& error) {
-      EXPECT_EQ(error.number(), err::kInvalidCall);
+      EXPECT_EQ(error.number(), foundation::err::kInvalidCall);
       EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.getlist");
       EXPECT_NE(error.description().find("iBillType " + std::to_string(bill_type)), std::string::npos);
     }
@@ -575,7 +575,7 @@ TEST_F(OpenDocumentsTest, StatementOfEachShapeIsTheLedgersText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     StartTrace();
-    RecordsetPtr rs = List(c.props);
+    foundation::RecordsetPtr rs = List(c.props);
     StopTrace();
     EXPECT_TRUE(rs->IsOpen());
     EXPECT_EQ(ListStatement(), c.want);

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 
-#include "foundation/com_error.h"
 #include "foundation/cparse.h"
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "services/command_builder.h"
 #include "services_fixture.h"
@@ -20,7 +18,7 @@ class CommandBuilderTest : public test::ServicesTest {
  protected:
   /// A builder for t_rp_CheckEntry on `connection`, with some of the entry columns described
   /// as the record writer describes them (none required, no defaults).
-  void DescribeEntry(services::CommandBuilder& builder, const DictionaryPtr& values,
+  void DescribeEntry(services::CommandBuilder& builder, const foundation::DictionaryPtr& values,
                      const db::ConnectionPtr& connection) {
     builder.InitClassDataEnv(Sdsn());
     builder.Create("t_rp_CheckEntry", values, connection);
@@ -48,7 +46,7 @@ class CommandBuilderTest : public test::ServicesTest {
       return error;
     }
     ADD_FAILURE() << "no error";
-    return ComError(err::kInvalidCall, "", "");
+    return ComError(foundation::err::kInvalidCall, "", "");
   }
 };
 
@@ -74,7 +72,7 @@ TEST_F(CommandBuilderTest, InsertsTheDescribedColumnsThatHaveValues) {
   EXPECT_EQ(builder.RowsAffected(), 1);
   EXPECT_EQ(builder.StatementKind(), services::CommandKind::Insert);
 
-  RecordsetPtr rs = Query("select FInterID,FType,FEntryID,FCheckAmount,FContractNo,FID from t_rp_CheckEntry");
+  foundation::RecordsetPtr rs = Query("select FInterID,FType,FEntryID,FCheckAmount,FContractNo,FID from t_rp_CheckEntry");
   ASSERT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Value("FInterID").ToLong(), 7);
   EXPECT_EQ(rs->Value("FType").ToLong(), 3);
@@ -84,8 +82,8 @@ TEST_F(CommandBuilderTest, InsertsTheDescribedColumnsThatHaveValues) {
   EXPECT_EQ(rs->Value("FID").ToLong(), 0);  // left out: the column default
 
   // The caller's dictionary is not the builder's: its values stay as given.
-  EXPECT_EQ(values->Value("FEntryID").type(), VarType::String);
-  EXPECT_EQ(builder.Fields()->Value("FEntryID").type(), VarType::Long);
+  EXPECT_EQ(values->Value("FEntryID").type(), foundation::VarType::String);
+  EXPECT_EQ(builder.Fields()->Value("FEntryID").type(), foundation::VarType::Long);
 }
 
 TEST_F(CommandBuilderTest, NoDescribedValueRunsNoStatement) {
@@ -110,9 +108,9 @@ TEST_F(CommandBuilderTest, ValueErrorsWriteNothing) {
     std::string description;
   };
   const Case cases[] = {
-      {"FEntryID", Variant("three"), err::kCannotParse, "Variable ='FEntryID'"},
-      {"FType", int32_t{70000}, err::kValueOverflow, "Variable ='FType'"},
-      {"FContractNo", Variant(std::string(256, 'c')), err::kValueTooLong,
+      {"FEntryID", Variant("three"), foundation::err::kCannotParse, "Variable ='FEntryID'"},
+      {"FType", int32_t{70000}, foundation::err::kValueOverflow, "Variable ='FType'"},
+      {"FContractNo", Variant(std::string(256, 'c')), foundation::err::kValueTooLong,
        "Variable ='FContractNo' Value = " + std::string(256, 'c')},
   };
   for (const auto& c : cases) {
@@ -144,7 +142,7 @@ TEST_F(CommandBuilderTest, RequiredColumnsTakeTheirDefaultOrFail) {
   ASSERT_TRUE(builder.ExecInsert());
   EXPECT_EQ(builder.StatementText(),
             "INSERT INTO t_RP_NewCheckInfo (FExplanation,FID,FCheckDate) VALUES (?,?,?)");
-  RecordsetPtr rs = Query("select FID,FCheckDate,FExplanation,FTransfer,FVoucherID from t_RP_NewCheckInfo");
+  foundation::RecordsetPtr rs = Query("select FID,FCheckDate,FExplanation,FTransfer,FVoucherID from t_RP_NewCheckInfo");
   ASSERT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Value("FID").ToLong(), 501);
   EXPECT_EQ(rs->Value("FCheckDate").ToDate(), DateTime::FromParts(2024, 1, 5));
@@ -158,7 +156,7 @@ TEST_F(CommandBuilderTest, RequiredColumnsTakeTheirDefaultOrFail) {
   missing.DescribField("FExplanation", 200, 255, false);
   missing.DescribField("FContactID", 3, 0, true);
   ComError error = ErrorOf([&] { missing.ExecInsert(); });
-  EXPECT_EQ(error.number(), err::kValueMissing);
+  EXPECT_EQ(error.number(), foundation::err::kValueMissing);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.CheckFields");
   EXPECT_EQ(error.description(), "");
 
@@ -169,7 +167,7 @@ TEST_F(CommandBuilderTest, RequiredColumnsTakeTheirDefaultOrFail) {
   blank.Create("t_RP_NewCheckInfo", blank_values, Open());
   blank.DescribField("FExplanation", 200, 255, true);
   error = ErrorOf([&] { blank.ExecInsert(); });
-  EXPECT_EQ(error.number(), err::kValueMissing);
+  EXPECT_EQ(error.number(), foundation::err::kValueMissing);
   EXPECT_EQ(error.source(), "DAZUD.Globals.CheckVariant");
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
 }
@@ -248,7 +246,7 @@ TEST_F(CommandBuilderTest, OwnConnectionJoinsTheGivenTransaction) {
 TEST_F(CommandBuilderTest, SetUpErrors) {
   services::CommandBuilder builder;
   ComError error = ErrorOf([&] { builder.InitClassDataEnv("UserName=a;UserName=b"); });
-  EXPECT_EQ(error.number(), kErrDuplicateKey);
+  EXPECT_EQ(error.number(), foundation::kErrDuplicateKey);
 
   builder.InitClassDataEnv(Sdsn());
   builder.Create("t_rp_CheckEntry", nullptr, Open());
@@ -260,7 +258,7 @@ TEST_F(CommandBuilderTest, SetUpErrors) {
 // A builder on the call's data source describes and writes exactly as one made from the
 // property string, and its descriptions share the type rows the call has read.
 TEST_F(CommandBuilderTest, TheCallsDataSourceServesTheBuilder) {
-  auto parse = std::make_shared<CParse>();
+  auto parse = std::make_shared<foundation::CParse>();
   ASSERT_TRUE(parse->ParseString(Sdsn()));
   auto data_source = std::make_shared<frame::CDataSource>();
   data_source->SetParseObject(parse);
@@ -294,11 +292,11 @@ TEST_F(CommandBuilderTest, TheCallsDataSourceServesTheBuilder) {
   EXPECT_EQ(Count("t_rp_CheckEntry"), 2);
 
   services::CommandBuilder none;
-  EXPECT_EQ(ErrorOf([&] { none.InitClassDataEnv(std::shared_ptr<frame::CDataSource>()); }).number(), err::kInvalidCall);
+  EXPECT_EQ(ErrorOf([&] { none.InitClassDataEnv(std::shared_ptr<frame::CDataSource>()); }).number(), foundation::err::kInvalidCall);
 }
 
 TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
-  auto describe = [&](services::CommandBuilder& builder, const DictionaryPtr& values) {
+  auto describe = [&](services::CommandBuilder& builder, const foundation::DictionaryPtr& values) {
     builder.InitClassDataEnv(Sdsn());
     builder.Create("t_RP_NewCheckInfo", values, Open());
     builder.DescribField("FID", 3, 0, true);
@@ -320,7 +318,7 @@ TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
   services::CommandBuilder again;
   describe(again, values);
   ComError error = ErrorOf([&] { again.ExecInsertObject("FInterID", {"FID", "FContactID"}); });
-  EXPECT_EQ(error.number(), err::kObjectExists);
+  EXPECT_EQ(error.number(), foundation::err::kObjectExists);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecInsertObject");
   EXPECT_EQ(error.description(), "号码重复");
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
@@ -343,7 +341,7 @@ TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
   services::CommandBuilder clash;
   describe(clash, change);
   error = ErrorOf([&] { clash.ExecUpdateObject("FInterID", second_key, {"FID", "FContactID"}); });
-  EXPECT_EQ(error.number(), err::kObjectExists);
+  EXPECT_EQ(error.number(), foundation::err::kObjectExists);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecUpdateObject");
 
   change->Set("FContactID", int32_t{9});
@@ -358,7 +356,7 @@ TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
   services::CommandBuilder absent;
   describe(absent, change);
   error = ErrorOf([&] { absent.ExecUpdateObject("FInterID", int32_t{999}, {"FID", "FContactID"}); });
-  EXPECT_EQ(error.number(), err::kObjectNotFound);
+  EXPECT_EQ(error.number(), foundation::err::kObjectNotFound);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecUpdateObject");
 
   services::CommandBuilder remove;
@@ -366,7 +364,7 @@ TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
   remove.ExecDeleteObject("FInterID", first_key, true);
   EXPECT_EQ(remove.StatementText(), "DELETE FROM t_RP_NewCheckInfo WHERE FInterID=" + std::to_string(first_key));
   error = ErrorOf([&] { remove.ExecDeleteObject("FInterID", first_key, true); });
-  EXPECT_EQ(error.number(), err::kObjectNotFound);
+  EXPECT_EQ(error.number(), foundation::err::kObjectNotFound);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecDeleteObject");
   remove.ExecDeleteObject("FInterID", first_key, false);
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
@@ -407,7 +405,7 @@ TEST_F(CommandBuilderTest, OneBatchInsertRefusesAnExistingKey) {
   services::CommandBuilder second;
   describe(second);
   ComError error = ErrorOf([&] { second.ss_ExecInsertObject({"FID"}); });
-  EXPECT_EQ(error.number(), err::kObjectExists);
+  EXPECT_EQ(error.number(), foundation::err::kObjectExists);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ss_ExecInsertObject");
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
 }

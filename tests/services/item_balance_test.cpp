@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "foundation/currency.h"
+#include "foundation/vocabulary.h"
 #include "queries/item_balance.h"
 #include "services_fixture.h"
 
@@ -42,7 +42,7 @@ TEST_F(ItemBalanceTest, SumsEveryVerificationOfAnEntry) {
   Entry(4, 13, 1005, 1, "999", "999", 9);  // another kind
   Entry(5, 3, 1006, 1, "888", "888", 8);   // another document
 
-  RecordsetPtr rs = queries::GetItemBalList(data_source_, 3, 1005);
+  foundation::RecordsetPtr rs = queries::GetItemBalList(data_source_, 3, 1005);
   ASSERT_EQ(rs->FieldCount(), 4);
   EXPECT_EQ(rs->Fields()[1].name, "FCheckAmount");
   ASSERT_EQ(rs->RecordCount(), 2);
@@ -58,7 +58,7 @@ TEST_F(ItemBalanceTest, SumsEveryVerificationOfAnEntry) {
   }
   EXPECT_NE(rs->ActiveConnection(), nullptr);
 
-  RecordsetPtr none = queries::GetItemBalList(data_source_, 4, 1005);
+  foundation::RecordsetPtr none = queries::GetItemBalList(data_source_, 4, 1005);
   EXPECT_EQ(none->FieldCount(), 4);
   EXPECT_EQ(none->RecordCount(), 0);
   EXPECT_EQ(queries::GetItemBalList(data_source_, 3, -1005)->RecordCount(), 0);
@@ -74,7 +74,7 @@ TEST_F(ItemBalanceTest, AtMostNineVerificationNumbersOfASide) {
   }
   Exec("insert into t_RP_NewCheckInfo (FID,FContactID,FItemClassID) values (50,1,8)");
 
-  RecordsetPtr receivable = queries::GetCheckID(data_source_, true);
+  foundation::RecordsetPtr receivable = queries::GetCheckID(data_source_, true);
   ASSERT_EQ(receivable->FieldCount(), 1);
   EXPECT_EQ(receivable->RecordCount(), 9);
   std::set<int> numbers;
@@ -84,7 +84,7 @@ TEST_F(ItemBalanceTest, AtMostNineVerificationNumbersOfASide) {
   EXPECT_EQ(numbers.size(), 9u);
   EXPECT_EQ(numbers.count(50), 0u);
 
-  RecordsetPtr payable = queries::GetCheckID(data_source_, false);
+  foundation::RecordsetPtr payable = queries::GetCheckID(data_source_, false);
   ASSERT_EQ(payable->RecordCount(), 1);
   EXPECT_EQ(payable->Value(0).ToLong(), 50);
 }

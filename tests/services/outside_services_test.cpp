@@ -2,7 +2,7 @@
 // numbers and accounts they give, the counter left behind, and the fallbacks on failure.
 #include <gtest/gtest.h>
 
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "outside/system_profile.h"
 #include "platform/call_scope.h"
 #include "platform/component_registry.h"
@@ -18,7 +18,7 @@ class OutsideServicesTest : public test::ServicesTest {};
 class FailingClassInfo final : public outside::ClassInfoComponent {
  public:
   std::string GetBillNo(std::string_view, std::string_view, std::string_view, bool, bool) override {
-    throw ComError(Hr(0x80004005), "D5UZevid.ClassInfo", "numbering is down");
+    throw ComError(foundation::Hr(0x80004005), "D5UZevid.ClassInfo", "numbering is down");
   }
 };
 
@@ -93,7 +93,7 @@ TEST_F(OutsideServicesTest, OptionsComponentListsRowsByKeyFilter) {
   Exec("insert into t_RP_SystemProfile (FCategory,FKey,FValue) values ('ARP','FItemClassAP3001','1')");
   platform::ObjectContext context;
   auto options = context.CreateInstanceAs<outside::SystemProfileComponent>(outside::kSystemProfileProgId);
-  RecordsetPtr rs = options->getlist(Sdsn(), " FKey like 'FItemClassAR%' ");
+  foundation::RecordsetPtr rs = options->getlist(Sdsn(), " FKey like 'FItemClassAR%' ");
   ASSERT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Value("FKey").ToString().substr(12), "2001");
 }

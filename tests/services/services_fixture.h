@@ -43,7 +43,7 @@ class ServicesTest : public LedgerTest {
         outside::kSystemProfileProgId, TransactionAttribute::Supported,
         [] { return outside::CreateTableSystemProfile(); }));
 
-    parse_ = std::make_shared<CParse>();
+    parse_ = std::make_shared<foundation::CParse>();
     ASSERT_TRUE(parse_->ParseString(Sdsn()));
     data_source_.SetParseObject(parse_);
   }
@@ -62,7 +62,7 @@ class ServicesTest : public LedgerTest {
   }
   void StopTrace() { trace_.reset(); }
 
-  CParsePtr parse_;
+  foundation::CParsePtr parse_;
   frame::CDataSource data_source_;
   std::vector<std::string> issued_;
   std::unique_ptr<db::ScopedTraceSink> trace_;

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-#include "foundation/com_error.h"
-#include "foundation/date_time.h"
+#include "foundation/vocabulary.h"
 #include "services/system_profile.h"
 #include "services_fixture.h"
 
@@ -43,7 +42,7 @@ TEST_F(SystemProfileTest, OtherCategoriesReadTheGeneralTableExactly) {
 }
 
 TEST_F(SystemProfileTest, ConnectionFailureReachesTheCaller) {
-  auto parse = std::make_shared<CParse>();
+  auto parse = std::make_shared<foundation::CParse>();
   ASSERT_TRUE(parse->ParseString("ConnectString={Provider=SQLite;Data Source=" +
                                  (dir_ / "missing.db").string() + "};UserName=x"));
   frame::CDataSource missing;

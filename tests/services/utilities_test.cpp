@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/cparse.h"
-#include "foundation/currency.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "services/round_amount.h"
 #include "services/row_utils.h"
@@ -95,19 +93,19 @@ TEST(SubsystemTest, ReceivableAndExtendedSubsystems) {
       {"AP", false, false}, {"EAP", false, true}, {"IT", false, false},
   };
   for (const auto& c : cases) {
-    CParse parse;
+    foundation::CParse parse;
     ASSERT_TRUE(parse.ParseString(std::string("UserName=u;SubID=") + c.sub_id));
     EXPECT_EQ(services::IsReceivableSub(parse), c.receivable) << c.sub_id;
     EXPECT_EQ(services::IsExtendedArApSub(parse), c.extended) << c.sub_id;
     frame::CDataSource data_source;
-    data_source.SetParseObject(std::make_shared<CParse>(parse));
+    data_source.SetParseObject(std::make_shared<foundation::CParse>(parse));
     EXPECT_EQ(services::IsReceivableSub(data_source), c.receivable) << c.sub_id;
     EXPECT_EQ(services::IsExtendedArApSub(data_source), c.extended) << c.sub_id;
   }
 }
 
 TEST(SubsystemTest, MissingSubIdRaisesTheCollectionError) {
-  CParse parse;
+  foundation::CParse parse;
   ASSERT_TRUE(parse.ParseString("UserName=u"));
   try {
     services::IsReceivableSub(parse);

@@ -41,7 +41,7 @@
 namespace {
 
 using davuz::Variant;
-using davuz::VarType;
+using davuz::foundation::VarType;
 using davuz::db::sqlite::TsqlEngineImpl;
 
 struct Handle {

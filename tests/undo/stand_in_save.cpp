@@ -4,16 +4,13 @@
 
 #include <string>
 
+#include "component/cls_check_info.h"
 #include "db/connection.h"
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "outside/balance_update.h"
 #include "outside/bill_update.h"
-#include "component/cls_check_info.h"
 #include "verification/receivable_payable.h"
 #include "verification/update_credit.h"
 
@@ -24,7 +21,7 @@ Currency MoneyOr0(const Variant& value) { return value.IsNull() || value.IsEmpty
 
 }  // namespace
 
-void BuildVectors(const StandInCheck& check, VectorPtr& vctBill, VectorPtr& vctDetail) {
+void BuildVectors(const StandInCheck& check, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail) {
   vctBill = Vector::Create();
   vctDetail = Vector::Create();
   for (const StandInRow& doc : check.rows) {
@@ -62,7 +59,7 @@ void BuildVectors(const StandInCheck& check, VectorPtr& vctBill, VectorPtr& vctD
   }
 }
 
-int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
+int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail,
                     bool arp, bool commit_links) {
   return frame.Verification(sdsn, [&]() -> int32_t {
     frame::CDataSource& data_source = *frame.DataSource();
@@ -73,10 +70,10 @@ int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, VectorP
     const int32_t number =
         connection->Execute(" select isnull(max(FID),0)+1 FID from t_rp_newcheckinfo ")->Value(0).ToLong();
 
-    for (const DictionaryPtr& row : *vctBill) {
+    for (const foundation::DictionaryPtr& row : *vctBill) {
       const std::string contact = std::to_string(row->Value("FContactID").ToLong());
-      RecordsetPtr doc = connection->Execute("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
-      RecordsetPtr sums = connection->Execute(
+      foundation::RecordsetPtr doc = connection->Execute("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
+      foundation::RecordsetPtr sums = connection->Execute(
           "select sum(FCheckAmountFor)FCheckAmountFor,sum(FCheckAmount)FCheckAmount from t_rp_newcheckinfo where "
           "FContactID=" + contact);
       const Currency remain_for = doc->Value("FAmountFor").ToCurrency() - MoneyOr0(sums->Value("FCheckAmountFor")) -
@@ -110,9 +107,9 @@ int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, VectorP
       row->Set("FID", Variant(number));
       row->Set("FRP", Variant(int32_t{arp ? 1 : 0}));
       auto writer = context.CreateInstanceAs<component::clsCheckInfo>("davuzEvoro.clsCheckinfo");
-      DictionaryPtr record = writer->SaveCheckinfo(sdsn, row);
+      foundation::DictionaryPtr record = writer->SaveCheckinfo(sdsn, row);
 
-      for (const DictionaryPtr& line : *vctDetail) {
+      for (const foundation::DictionaryPtr& line : *vctDetail) {
         if (line->Value("FContactID").ToLong() != row->Value("FContactID").ToLong()) continue;
         if (kind == 2) {
           line->Set("FBillID_SRC", row->Value("FTransferID"));
@@ -131,7 +128,7 @@ int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, VectorP
       }
       const int32_t type = row->Value("FType").ToLong();
       if (type != 5 && type != 6) {
-        DictionaryPtr argument = row;
+        foundation::DictionaryPtr argument = row;
         context.CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId)
             ->UpdateRPDetail(sdsn, argument);
       }

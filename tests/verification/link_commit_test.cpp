@@ -65,7 +65,7 @@ class LinkCommitTest : public SaveFixture {
          std::to_string(index) + "," + amount + "," + std::to_string(contract_entry) + "," +
          std::to_string(source_class) + ")");
   }
-  DictionaryPtr Link(const char* op, const std::string& entries, int source = 1000019, int destination = 1000005) {
+  foundation::DictionaryPtr Link(const char* op, const std::string& entries, int source = 1000019, int destination = 1000005) {
     auto link = Dictionary::Create();
     link->Set("FLanguageID", Variant("chs"));
     link->Set("FSourClassTypeid", Variant(int32_t{source}));
@@ -114,7 +114,7 @@ TEST_F(LinkCommitTest, PairWithoutMetadataChangesNothing) {
   Exec("insert into t_rpContractEntry (FEntryID,FContractID,FIndex,FAmountIncludeTax,FReceiveAmount) values "
        "(7,1,2,1000,100)");
   Line(1, "50", 7);
-  RecordsetPtr metadata = services::ExecLinkCommit(DataSource(), *Link("+", "1"));
+  foundation::RecordsetPtr metadata = services::ExecLinkCommit(DataSource(), *Link("+", "1"));
   EXPECT_TRUE(metadata->IsEOF());
   EXPECT_EQ(Executed(), M("100"));
 }
@@ -125,7 +125,7 @@ TEST_F(LinkCommitTest, EntriesOfOneSourceAreSummedAddedAndTakenBack) {
   Line(2, "200", 7);
   Line(3, "999", 0);
   StartTrace();
-  RecordsetPtr metadata = services::ExecLinkCommit(DataSource(), *Link("+", "1,2"));
+  foundation::RecordsetPtr metadata = services::ExecLinkCommit(DataSource(), *Link("+", "1,2"));
   StopTrace();
   ASSERT_FALSE(metadata->IsEOF());
   EXPECT_EQ(metadata->Value("FSRCEntryIDKey").ToString(), "FContractEntryID");

@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "frame/request_frame.h"
 #include "outside/register_bills.h"
 #include "platform/component.h"
@@ -45,15 +42,15 @@ class SaveFixture : public LedgerTest {
   }
 
   /// Saves under a new root object, as NewBillCheck.SaveCheckinfo does.
-  void Save(VectorPtr& bills, VectorPtr& details, bool arp = true) const { SaveAs(sdsn_, bills, details, arp); }
+  void Save(foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const { SaveAs(sdsn_, bills, details, arp); }
   /// Saves with the property string `sdsn`.
-  void SaveAs(const std::string& sdsn, VectorPtr& bills, VectorPtr& details, bool arp = true) const {
+  void SaveAs(const std::string& sdsn, foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const {
     auto owner = platform::ComponentRegistry::Instance().CreateObject(kSaveOwnerProgId);
     frame::RequestFrame frame(*owner);
     verification::SaveCheckinfo(frame, sdsn, bills, details, arp);
   }
   /// Saves and gives back the error raised (or fails the test when none is).
-  ComError SaveFails(VectorPtr& bills, VectorPtr& details, bool arp = true) const {
+  ComError SaveFails(foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const {
     try {
       Save(bills, details, arp);
     } catch (const ComError& error) {
@@ -107,18 +104,18 @@ class SaveFixture : public LedgerTest {
 
   /// A verification row of document `contact` of `type` (its bill `bill`) for the amounts given
   /// (`amount_for` "" = `amount`).
-  static DictionaryPtr BillRow(int contact, int type, int bill, const std::string& amount,
+  static foundation::DictionaryPtr BillRow(int contact, int type, int bill, const std::string& amount,
                                const std::string& amount_for = "", int kind = 0) {
     return CheckBillRow(contact, type, bill, Currency::Parse(amount),
                         Currency::Parse(amount_for.empty() ? amount : amount_for), kind);
   }
   /// An entry line of document `contact` (entry `entry` of bill `bill`).
-  static DictionaryPtr DetailLine(int contact, int type, int bill, int entry, const std::string& amount,
+  static foundation::DictionaryPtr DetailLine(int contact, int type, int bill, int entry, const std::string& amount,
                                   const std::string& amount_for = "") {
     return CheckDetailLine(contact, type, bill, entry, Currency::Parse(amount),
                            Currency::Parse(amount_for.empty() ? amount : amount_for));
   }
-  static VectorPtr Rows(std::initializer_list<DictionaryPtr> items) { return CheckRows(items); }
+  static foundation::VectorPtr Rows(std::initializer_list<foundation::DictionaryPtr> items) { return CheckRows(items); }
 
  private:
   void AddInvoice(const char* head, const char* entries, const char* partner, int type, int rp, int id,
