@@ -56,8 +56,10 @@ bool AuditedOnly(frame::CDataSource& data_source, bool arp) {
 
 /// The refusal of a candidate bound to another manner of verification.
 void RefuseOtherManner(int32_t check_type) {
-  if (check_type == 2) frame::RaiseFixed(foundation::err::kCheckByItem, kSourceNewBillCheck, "You should Check this bill  by ICItem ");
-  if (check_type == 3) frame::RaiseFixed(foundation::err::kCheckByBillNo, kSourceNewBillCheck, "You should Check this bill by  BillNo ");
+  if (check_type == 2)
+    frame::RaiseFixed(foundation::err::kCheckByItem, kSourceNewBillCheck, "You should Check this bill  by ICItem ");
+  if (check_type == 3)
+    frame::RaiseFixed(foundation::err::kCheckByBillNo, kSourceNewBillCheck, "You should Check this bill by  BillNo ");
 }
 
 /// The net remaining total of the candidates; the recordset is left on its first row.
@@ -108,7 +110,11 @@ class AutoCheckBase {
  public:
   AutoCheckBase(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const AutoCheckSelection& selection,
                 db::Connection& connection)
-      : frame_(frame), sdsn_(sdsn), arp_(arp), selection_(selection), connection_(connection),
+      : frame_(frame),
+        sdsn_(sdsn),
+        arp_(arp),
+        selection_(selection),
+        connection_(connection),
         language_(frame.LanguageID()) {}
 
   AutoCheckOutcome Run(Recordset& candidates, Currency net_total) {
@@ -166,8 +172,10 @@ class AutoCheckBase {
 
   /// The document must still exist and still have something open.
   void ReReadRemaining(int32_t contact_id) {
-    foundation::RecordsetPtr rs = connection_.Execute(" select FRemainAmount from t_rp_contact where FID=" + Num(contact_id));
-    if (!rs->IsOpen() || rs->IsEOF()) frame::RaiseFixed(foundation::err::kRecordMissing, kSourceDoAutoCheckBase, "Record Missing ");
+    foundation::RecordsetPtr rs =
+        connection_.Execute(" select FRemainAmount from t_rp_contact where FID=" + Num(contact_id));
+    if (!rs->IsOpen() || rs->IsEOF())
+      frame::RaiseFixed(foundation::err::kRecordMissing, kSourceDoAutoCheckBase, "Record Missing ");
     if (rs->Value("FRemainAmount").ToCurrency().IsZero()) {
       frame::RaiseLocalized(foundation::err::kAmountExceeds, kSourceDoAutoCheckBase, kAmountExceedsKey, language_);
     }
@@ -275,14 +283,18 @@ AutoCheckSelection ReadAutoCheckSelection(const Dictionary& prop, std::string_vi
   AutoCheckSelection selection;
   selection.customer = prop.GetValue("CustomerID", Variant(int32_t{0})).ToLong();
   if (selection.customer <= 0) {
-    frame::RaiseLocalized(foundation::err::kNoAutoPartner, frame::kSourceAutoCheck, "缺少待自动核销的往来单位", language_id);
+    frame::RaiseLocalized(foundation::err::kNoAutoPartner, frame::kSourceAutoCheck, "缺少待自动核销的往来单位",
+                          language_id);
   }
   const Variant date = prop.Value("FCheckDate");
-  if (!foundation::IsDate(date)) frame::RaiseLocalized(foundation::err::kCheckRefused, frame::kSourceAutoCheck, "核销日期非法，请输入正确的日期!", language_id);
+  if (!foundation::IsDate(date))
+    frame::RaiseLocalized(foundation::err::kCheckRefused, frame::kSourceAutoCheck, "核销日期非法，请输入正确的日期!",
+                          language_id);
   selection.check_date = date.ToDate().DatePart();
   selection.currency = prop.Value("CurrencyID").ToLong();
   if (selection.currency != 1) {
-    frame::RaiseLocalized(foundation::err::kAutoLocalOnly, frame::kSourceAutoCheck, "只能对本币单据进行自动核销", language_id);
+    frame::RaiseLocalized(foundation::err::kAutoLocalOnly, frame::kSourceAutoCheck, "只能对本币单据进行自动核销",
+                          language_id);
   }
   selection.item_class = prop.Value("FItemClassID").ToLong();
   selection.department = prop.Value("DepartmentID").ToLong();
@@ -321,20 +333,21 @@ std::string AutoCheckCandidateSql(bool arp, bool audited_only, const AutoCheckSe
   return sql;
 }
 
-AutoCheckOutcome AutoCheck(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                           std::string_view strFilter) {
+AutoCheckOutcome AutoCheck(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                           const foundation::DictionaryPtr& prop, std::string_view strFilter) {
   return frame.Verification(sdsn, [&] {
     frame::CDataSource& data_source = *frame.DataSource();
     const std::string language = frame.LanguageID();
-    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightSettlement,
-                     kAutoCheckRightOperation);
+    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind,
+                                 ledger::RightSettlement, kAutoCheckRightOperation);
     const AutoCheckSelection selection = ReadAutoCheckSelection(prop ? *prop : *Dictionary::Create(), language);
     const bool audited_only = AuditedOnly(data_source, arp);
     db::ConnectionPtr connection = data_source.Connection();
     // The verification lock first: a second run or a manual save waits here until this call
     // has ended, then reads the documents and the next number as this call left them.
     connection->Execute(kLockStatement);
-    foundation::RecordsetPtr candidates = connection->Execute(AutoCheckCandidateSql(arp, audited_only, selection, strFilter));
+    foundation::RecordsetPtr candidates =
+        connection->Execute(AutoCheckCandidateSql(arp, audited_only, selection, strFilter));
     AutoCheckOutcome outcome;
     if (candidates->IsOpen()) {
       const Currency net_total = NetTotal(*candidates);
@@ -352,21 +365,23 @@ bool AutoCheckPlan::VerifiesAnything() const {
   return false;
 }
 
-AutoCheckPlan PlanAutoCheck(frame::CDataSource& data_source, std::string_view language_id, bool arp, const Dictionary& prop,
-                            std::string_view strFilter) {
-  services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightSettlement,
-                     kAutoCheckRightOperation);
+AutoCheckPlan PlanAutoCheck(frame::CDataSource& data_source, std::string_view language_id, bool arp,
+                            const Dictionary& prop, std::string_view strFilter) {
+  services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind,
+                               ledger::RightSettlement, kAutoCheckRightOperation);
   const AutoCheckSelection selection = ReadAutoCheckSelection(prop, language_id);
   const bool audited_only = AuditedOnly(data_source, arp);
   db::ConnectionPtr connection = data_source.Connection();
-  foundation::RecordsetPtr candidates = connection->Execute(AutoCheckCandidateSql(arp, audited_only, selection, strFilter));
+  foundation::RecordsetPtr candidates =
+      connection->Execute(AutoCheckCandidateSql(arp, audited_only, selection, strFilter));
   AutoCheckPlan plan;
   if (!candidates->IsOpen() || candidates->IsEOF()) return plan;
 
   // Numbers and dates of the partner's documents, for the report.
   std::map<int32_t, std::pair<std::string, std::string>> shown;
-  foundation::RecordsetPtr numbers = connection->Execute("select FID,FNumber,FDate from t_rp_contact where FCustomer=" +
-                                             Num(selection.customer) + " and FRP=" + Num(ledger::RpOfSide(arp)));
+  foundation::RecordsetPtr numbers =
+      connection->Execute("select FID,FNumber,FDate from t_rp_contact where FCustomer=" + Num(selection.customer) +
+                          " and FRP=" + Num(ledger::RpOfSide(arp)));
   if (numbers->IsOpen()) {
     for (numbers->MoveFirst(); !numbers->IsEOF(); numbers->MoveNext()) {
       const Variant date = numbers->Value("FDate");

@@ -106,8 +106,8 @@ struct AutoCheckOutcome {
 /// the candidates of `prop` (and `strFilter`) on side `arp` under one new verification number.
 /// The number is taken under the verification lock, which is taken before the candidates are
 /// read, so that runs and saves at once neither share a number nor verify a document twice.
-AutoCheckOutcome AutoCheck(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                  std::string_view strFilter);
+AutoCheckOutcome AutoCheck(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                           const foundation::DictionaryPtr& prop, std::string_view strFilter);
 
 /// One document as a dry run of AutoCheck sees it.
 struct PlannedDocument {
@@ -131,7 +131,7 @@ struct AutoCheckPlan {
 /// The dry run of AutoCheck on the call's data source: the same access check, checks of
 /// `prop`, candidate query and decisions, and the same refusal of a candidate bound to another
 /// manner of verification; reads only.
-AutoCheckPlan PlanAutoCheck(frame::CDataSource& data_source, std::string_view language_id, bool arp, const Dictionary& prop,
-                            std::string_view strFilter);
+AutoCheckPlan PlanAutoCheck(frame::CDataSource& data_source, std::string_view language_id, bool arp,
+                            const Dictionary& prop, std::string_view strFilter);
 
 }  // namespace davuz::automatic

@@ -76,7 +76,8 @@ class RowAllocation {
     frame::CDataSource& data_source = *frame_.DataSource();
     connection_ = data_source.UnCommittedConnection();
 
-    foundation::RecordsetPtr item = connection_->Execute("select FNumber,FName from t_item where FItemID=" + Num(partner));
+    foundation::RecordsetPtr item =
+        connection_->Execute("select FNumber,FName from t_item where FItemID=" + Num(partner));
     if (!item->IsOpen() || item->IsEOF()) {
       missing_partner_ = Answer(AutocheckFlag::NoPartner, Num(partner) + ":" + Localized("核算项目内码不存在"));
       throw ComError(foundation::err::kRecordMissing, kSourceDoAutocheck, "the partner does not exist");
@@ -87,9 +88,9 @@ class RowAllocation {
     if (check_type == 0) SaveLinkedReceipts(partner);
     frame_.Context().SetComplete();
 
-    const bool audited_only =
-        services::GetSystemProfile(data_source, prop_.Value("bArp").ToBool() ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP",
-                         std::string("1")) == "1";
+    const bool audited_only = services::GetSystemProfile(
+                                  data_source, prop_.Value("bArp").ToBool() ? "FARCheckNeedAudit" : "FAPCheckNeedAudit",
+                                  "ARP", std::string("1")) == "1";
     foundation::RecordsetPtr debit = connection_->Execute(DebitCandidateSql(prop_, audited_only));
     foundation::RecordsetPtr settlement = connection_->Execute(SettlementCandidateSql(prop_, audited_only));
     const bool debit_rows = HasRows(debit);
@@ -219,7 +220,8 @@ bool SidesAgreeInSign(const foundation::RecordsetPtr& debit, const foundation::R
   return OfferedTotal(*debit).Sign() * OfferedTotal(*settlement).Sign() != -1;
 }
 
-foundation::DictionaryPtr DoAutocheck(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& prop) {
+foundation::DictionaryPtr DoAutocheck(frame::RequestFrame& frame, std::string_view sdsn,
+                                      const foundation::DictionaryPtr& prop) {
   foundation::DictionaryPtr selection = prop ? prop : Dictionary::Create();
   std::unique_ptr<RowAllocation> run;
   return frame.VerificationAnswering(

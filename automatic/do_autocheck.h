@@ -27,7 +27,8 @@ enum class AutocheckFlag : int32_t {
 /// saves each linked receipt by association in a transaction of its own, before this call's own
 /// transaction first writes; stage 3 saves the allocated lines inside this call's transaction.
 /// An error before the partner is read is raised instead.
-foundation::DictionaryPtr DoAutocheck(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& prop);
+foundation::DictionaryPtr DoAutocheck(frame::RequestFrame& frame, std::string_view sdsn,
+                                      const foundation::DictionaryPtr& prop);
 
 /// SidesAgreeInSign: false exactly when the debit lines' offered total and the settlement
 /// lines' offered total have opposite signs (a zero total agrees with either).

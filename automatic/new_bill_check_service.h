@@ -18,12 +18,14 @@ class NewBillCheckService {
  public:
   virtual ~NewBillCheckService() = default;
   /// NewBillCheck.AutoCheck, answering the number used, the records written and the amount.
-  virtual AutoCheckOutcome AutoCheckWithOutcome(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
+  virtual AutoCheckOutcome AutoCheckWithOutcome(const std::string& sdsn, bool arp,
+                                                const foundation::DictionaryPtr& prop,
                                                 const std::string& strFilter) = 0;
   /// NewBillCheck.SaveCheckByNumber.
   virtual void SaveCheckByNumber(const std::string& sdsn, const foundation::DictionaryPtr& propBill) = 0;
   /// NewBillCheck.SaveCheckinfo.
-  virtual void SaveCheckinfo(const std::string& sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail, bool arp) = 0;
+  virtual void SaveCheckinfo(const std::string& sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail,
+                             bool arp) = 0;
 };
 
 }  // namespace davuz::automatic

@@ -104,7 +104,7 @@ std::vector<RunPartner> PartnersWithOpenDocuments(const std::string& sdsn, bool 
     frame::CDataSource& data_source = *frame.DataSource();
     const bool audited_only =
         Variant(services::GetSystemProfile(data_source, arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP",
-                                 std::string("1")))
+                                           std::string("1")))
             .ToBool();
     // The documents AutoCheck would take up, by partner.
     std::string sql =

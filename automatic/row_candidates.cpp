@@ -157,7 +157,8 @@ std::string Part(const Dictionary& prop, CandidatePart part, bool audited_only) 
              " left join t_item ii on a.FDepartment=ii.FItemID" + kLine +
              " left join t_item iii on a.FEmployee=iii.FItemID" + kLine + " where b.FType not in(8,9)  and b.FRP=" + r +
              kLine +
-             (prop.Value("FCheckType").ToLong() == ledger::KindSettlement ? " and b.FPre in(0,-1)" : " and b.FPre in(-1,1)");
+             (prop.Value("FCheckType").ToLong() == ledger::KindSettlement ? " and b.FPre in(0,-1)"
+                                                                          : " and b.FPre in(-1,1)");
       break;
     case CandidatePart::OpeningBalanceReceipt:
       sql += OpeningFrom() + " where b.FType  in(5,15,6,16) and b.FRP=" + r;
@@ -250,23 +251,55 @@ foundation::RecordsetPtr BuildAllocationRecordset() {
     int size;
   };
   static constexpr Field kFields[] = {
-      {"FID", foundation::ado::kInteger, 0},          {"FBillID", foundation::ado::kInteger, 0},       {"FInvoiceID", foundation::ado::kInteger, 0},
-      {"FType", foundation::ado::kInteger, 0},        {"FIsinit", foundation::ado::kInteger, 0},       {"FItemClassID", foundation::ado::kInteger, 0},
-      {"FCustomer", foundation::ado::kInteger, 0},    {"FEmployee", foundation::ado::kInteger, 0},     {"FDepartment", foundation::ado::kInteger, 0},
-      {"FNumber", foundation::ado::kVarChar, 255},    {"FDate", foundation::ado::kDate, 0},            {"FEntryID", foundation::ado::kInteger, 0},
-      {"FDetailID", foundation::ado::kInteger, 0},    {"FItemID", foundation::ado::kInteger, 0},       {"FUnitID", foundation::ado::kInteger, 0},
-      {"FAuxPropID", foundation::ado::kInteger, 0},   {"FAmountFor", foundation::ado::kCurrency, 0},   {"FAmount", foundation::ado::kCurrency, 0},
-      {"FSRCAmountFor", foundation::ado::kCurrency, 0}, {"FSRCAmount", foundation::ado::kCurrency, 0}, {"FRemainAmountFor", foundation::ado::kCurrency, 0},
-      {"FRemainAmount", foundation::ado::kCurrency, 0}, {"FRemainQty", foundation::ado::kDouble, 0},   {"FCheckAmountFor", foundation::ado::kCurrency, 0},
-      {"FCheckAmount", foundation::ado::kCurrency, 0}, {"FCheckQty", foundation::ado::kDouble, 0},     {"FPrice", foundation::ado::kDouble, 0},
-      {"FTaxPrice", foundation::ado::kDouble, 0},     {"FExchangeRate", foundation::ado::kDouble, 0},  {"FCurrencyID", foundation::ado::kInteger, 0},
-      {"FAccountID", foundation::ado::kInteger, 0},   {"FDC", foundation::ado::kInteger, 0},           {"FRP", foundation::ado::kInteger, 0},
-      {"FModel", foundation::ado::kVarChar, 255},     {"FItemName", foundation::ado::kVarChar, 255},   {"FOrderNo", foundation::ado::kVarChar, 255},
-      {"FContractEntryID", foundation::ado::kInteger, 0}, {"FOrderEntryID", foundation::ado::kInteger, 0}, {"FContractNo", foundation::ado::kVarChar, 255},
-      {"FAmtDecimal", foundation::ado::kInteger, 0},  {"FQtyScale", foundation::ado::kInteger, 0},     {"FQtyDecimal", foundation::ado::kInteger, 0},
-      {"FNowCheckQty", foundation::ado::kDouble, 0},  {"FNowRemainQty", foundation::ado::kDouble, 0},  {"FNowCheckAmt", foundation::ado::kCurrency, 0},
-      {"FNowRemainAmt", foundation::ado::kCurrency, 0}, {"FNowCheckAmtFor", foundation::ado::kCurrency, 0},
-      {"FNowRemainAmtFor", foundation::ado::kCurrency, 0}, {"FRemark", foundation::ado::kInteger, 0},
+      {"FID", foundation::ado::kInteger, 0},
+      {"FBillID", foundation::ado::kInteger, 0},
+      {"FInvoiceID", foundation::ado::kInteger, 0},
+      {"FType", foundation::ado::kInteger, 0},
+      {"FIsinit", foundation::ado::kInteger, 0},
+      {"FItemClassID", foundation::ado::kInteger, 0},
+      {"FCustomer", foundation::ado::kInteger, 0},
+      {"FEmployee", foundation::ado::kInteger, 0},
+      {"FDepartment", foundation::ado::kInteger, 0},
+      {"FNumber", foundation::ado::kVarChar, 255},
+      {"FDate", foundation::ado::kDate, 0},
+      {"FEntryID", foundation::ado::kInteger, 0},
+      {"FDetailID", foundation::ado::kInteger, 0},
+      {"FItemID", foundation::ado::kInteger, 0},
+      {"FUnitID", foundation::ado::kInteger, 0},
+      {"FAuxPropID", foundation::ado::kInteger, 0},
+      {"FAmountFor", foundation::ado::kCurrency, 0},
+      {"FAmount", foundation::ado::kCurrency, 0},
+      {"FSRCAmountFor", foundation::ado::kCurrency, 0},
+      {"FSRCAmount", foundation::ado::kCurrency, 0},
+      {"FRemainAmountFor", foundation::ado::kCurrency, 0},
+      {"FRemainAmount", foundation::ado::kCurrency, 0},
+      {"FRemainQty", foundation::ado::kDouble, 0},
+      {"FCheckAmountFor", foundation::ado::kCurrency, 0},
+      {"FCheckAmount", foundation::ado::kCurrency, 0},
+      {"FCheckQty", foundation::ado::kDouble, 0},
+      {"FPrice", foundation::ado::kDouble, 0},
+      {"FTaxPrice", foundation::ado::kDouble, 0},
+      {"FExchangeRate", foundation::ado::kDouble, 0},
+      {"FCurrencyID", foundation::ado::kInteger, 0},
+      {"FAccountID", foundation::ado::kInteger, 0},
+      {"FDC", foundation::ado::kInteger, 0},
+      {"FRP", foundation::ado::kInteger, 0},
+      {"FModel", foundation::ado::kVarChar, 255},
+      {"FItemName", foundation::ado::kVarChar, 255},
+      {"FOrderNo", foundation::ado::kVarChar, 255},
+      {"FContractEntryID", foundation::ado::kInteger, 0},
+      {"FOrderEntryID", foundation::ado::kInteger, 0},
+      {"FContractNo", foundation::ado::kVarChar, 255},
+      {"FAmtDecimal", foundation::ado::kInteger, 0},
+      {"FQtyScale", foundation::ado::kInteger, 0},
+      {"FQtyDecimal", foundation::ado::kInteger, 0},
+      {"FNowCheckQty", foundation::ado::kDouble, 0},
+      {"FNowRemainQty", foundation::ado::kDouble, 0},
+      {"FNowCheckAmt", foundation::ado::kCurrency, 0},
+      {"FNowRemainAmt", foundation::ado::kCurrency, 0},
+      {"FNowCheckAmtFor", foundation::ado::kCurrency, 0},
+      {"FNowRemainAmtFor", foundation::ado::kCurrency, 0},
+      {"FRemark", foundation::ado::kInteger, 0},
   };
   static_assert(std::size(kFields) == 49, "the allocation recordset has 49 fields");
   foundation::RecordsetPtr rs = Recordset::Create();

@@ -139,7 +139,8 @@ class SaveByNumber {
     bill_record->Set("FID", Variant(check_id));
     auto writer = NewWriter();
     foundation::DictionaryPtr saved = writer->SaveCheckinfo(sdsn_, bill_record);
-    foundation::VectorPtr bill_lines = BuildAssocEntryRecords(*connection_, AssocBillLinesSql(bill_id_), *bill_record, language_);
+    foundation::VectorPtr bill_lines =
+        BuildAssocEntryRecords(*connection_, AssocBillLinesSql(bill_id_), *bill_record, language_);
     for (const foundation::DictionaryPtr& line : *bill_lines) {
       RequireAccepted(*line);
       line->Set("FID", saved->Value("FID"));
@@ -180,7 +181,7 @@ class SaveByNumber {
 
     if (!update) {
       frame::WriteCheckLog(frame_.Context(), sdsn_, ledger::LogFunctionOfSide(arp_),
-                    Localized("核销序号：") + Num(check_id));
+                           Localized("核销序号：") + Num(check_id));
       verification::UpdateCredit(frame_.Context(), sdsn_, check_id, 1);
     }
     connection_->Close();
@@ -205,7 +206,8 @@ class SaveByNumber {
   }
 
   double BillRate() {
-    foundation::RecordsetPtr rs = connection_->Execute("select FExchangeRate from t_rp_newreceivebill where FBillID=" + Num(bill_id_));
+    foundation::RecordsetPtr rs =
+        connection_->Execute("select FExchangeRate from t_rp_newreceivebill where FBillID=" + Num(bill_id_));
     if (!rs->IsOpen() || rs->IsEOF()) return 0.0;
     return NumberOf(rs->Value("FExchangeRate"));
   }
@@ -245,7 +247,8 @@ DateTime GetAssocCheckDate(db::Connection& connection, DateTime requested, int32
       " left join icsale si on a.FID_SRC=si.FInterID"
       " left join icpurchase pi on a.FID_SRC=pi.FInterID"
       " left join t_rp_newReceivebill rb on a.FID_SRC=rb.FBillID"
-      " where a.FBillID=" + Num(bill_id));
+      " where a.FBillID=" +
+      Num(bill_id));
   const DateTime linked_date =
       linked->IsOpen() && !linked->IsEOF() ? DayOrToday(linked->Value("FFincDate")) : DateTime::Today();
   DateTime latest = requested;
@@ -355,7 +358,7 @@ std::string AssocSourceLinesSql(bool arp, int32_t bill_id, int32_t source_bill_i
 }
 
 foundation::VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const std::string& sql,
-                                const Dictionary& base, bool use_row_rate, std::string_view language_id) {
+                                            const Dictionary& base, bool use_row_rate, std::string_view language_id) {
   foundation::VectorPtr records = Vector::Create();
   foundation::RecordsetPtr rs = connection.Execute(sql);
   if (!rs->IsOpen()) return records;
@@ -410,8 +413,8 @@ foundation::VectorPtr BuildAssocBillRecords(db::Connection& connection, double r
   return records;
 }
 
-foundation::VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& sql, const Dictionary& parent,
-                                 std::string_view language_id) {
+foundation::VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& sql,
+                                             const Dictionary& parent, std::string_view language_id) {
   foundation::VectorPtr records = Vector::Create();
   foundation::RecordsetPtr rs = connection.Execute(sql);
   if (!rs->IsOpen()) return records;
@@ -459,8 +462,8 @@ foundation::VectorPtr BuildAssocEntryRecords(db::Connection& connection, const s
     record->Set("FCheckAmountFor_SRC", Variant(check_for));
     std::string result = "0";
     if (check_for.Abs() > MoneyOf(rs->Value("FRemainAmountFor")).Abs()) {
-      const std::string line = frame::FormatLangString("单据:%1第%2行", language_id,
-                                                {rs->Value("FNumber"), record->Value("FEntryID_SRC")});
+      const std::string line =
+          frame::FormatLangString("单据:%1第%2行", language_id, {rs->Value("FNumber"), record->Value("FEntryID_SRC")});
       result = frame::FormatLangString("%1多关联了，请减少该行的结算金额", language_id, {Variant(line)});
     }
     record->Set("FResult", Variant(result));

@@ -43,10 +43,10 @@ std::string AssocSourceLinesSql(bool arp, int32_t bill_id, int32_t source_bill_i
 /// BuildAssocBillRecords: one verification record per row of `sql`, from `base` (the caller's
 /// bill or the bill's record), with the verified and remaining amounts and "FResult".
 foundation::VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const std::string& sql,
-                                const Dictionary& base, bool use_row_rate, std::string_view language_id);
+                                            const Dictionary& base, bool use_row_rate, std::string_view language_id);
 /// BuildAssocEntryRecords: one entry record per row of `sql` under record `parent`.
-foundation::VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& sql, const Dictionary& parent,
-                                 std::string_view language_id);
+foundation::VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& sql,
+                                             const Dictionary& parent, std::string_view language_id);
 /// CheckAssocOverflow: "0", or the refusal when document `contact_id`'s verified total with
 /// `amount_for` would exceed its amount.
 std::string CheckAssocOverflow(db::Connection& connection, int32_t contact_id, Currency amount_for,

@@ -168,8 +168,8 @@ void BM_DoAutocheckOf2000LinesPerSide(benchmark::State& state) {
                                  "};UserName=administrator;UserID=" + std::to_string(schema::AdministratorUserId) +
                                  ";DBMS Name=SQLite;DBMS Version=bench;LANGUAGE=chs;SubID=AR";
         const foundation::DictionaryPtr answer = platform::ComponentRegistry::Instance()
-                                         .CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck")
-                                         ->DoAutocheck(sdsn, Prop());
+                                                     .CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck")
+                                                     ->DoAutocheck(sdsn, Prop());
         if (answer->Value("FFlag").ToLong() == 0) return std::string();
         return "DoAutocheck answered " + answer->Value("FMsg").ToString();
       },

@@ -92,10 +92,10 @@ struct Ledger {
       std::string sql =
           "INSERT INTO t_RP_Contact (FID, FRP, FType, FPre, FIsInit, FDate, FNumber, FItemClassID, "
           "FCustomer, FCurrencyID, FExchangeRate, FAmount, FAmountFor, FRemainAmount, FRemainAmountFor, "
-          "FStatus, FCheckType, FRPBillID) VALUES (" + std::to_string(id) + ", 1, " +
-          (id % 2 ? "1" : "3") + ", 0, 0, '2024-01-05 00:00:00', 'QT" + std::to_string(id) + "', 1, " +
-          std::to_string(100 + id % 50) + ", 1, 1, 100, 100, " + (id % 3 ? "40.25" : "0") + ", " +
-          (id % 3 ? "40.25" : "0") + ", 1, 0, " + std::to_string(id) + ")";
+          "FStatus, FCheckType, FRPBillID) VALUES (" +
+          std::to_string(id) + ", 1, " + (id % 2 ? "1" : "3") + ", 0, 0, '2024-01-05 00:00:00', 'QT" +
+          std::to_string(id) + "', 1, " + std::to_string(100 + id % 50) + ", 1, 1, 100, 100, " +
+          (id % 3 ? "40.25" : "0") + ", " + (id % 3 ? "40.25" : "0") + ", 1, 0, " + std::to_string(id) + ")";
       sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

@@ -22,17 +22,18 @@ foundation::RecordsetPtr CheckInfos::GetCheckID(const std::string& sdsn, bool ar
 }
 
 foundation::RecordsetPtr CheckInfos::getlist(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                                 const std::string& strFilter, const std::string& strSort) {
+                                             const std::string& strFilter, const std::string& strSort) {
   return queries::GetList(frame_, sdsn, arp, prop, strFilter, strSort);
 }
 
-foundation::RecordsetPtr CheckInfos::getlistSum(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                                    const std::string& strFilter) {
+foundation::RecordsetPtr CheckInfos::getlistSum(const std::string& sdsn, bool arp,
+                                                const foundation::DictionaryPtr& prop, const std::string& strFilter) {
   return queries::GetListSum(frame_, sdsn, arp, prop, strFilter);
 }
 
-foundation::RecordsetPtr CheckInfos::GetCheckInfoList(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                                          const std::string& strFilter, const std::string& strSort) {
+foundation::RecordsetPtr CheckInfos::GetCheckInfoList(const std::string& sdsn, bool arp,
+                                                      const foundation::DictionaryPtr& prop,
+                                                      const std::string& strFilter, const std::string& strSort) {
   return queries::GetCheckInfoList(frame_, sdsn, arp, prop, strFilter, strSort);
 }
 
@@ -50,14 +51,15 @@ foundation::DictionaryPtr CheckInfos::GetBillCheckList(const std::string& sdsn, 
 
 void CheckInfos::CreateBillCheckList(const db::ConnectionPtr& cnn) {
   frame_.Unframed([&] {
-    if (!cnn) throw ComError(foundation::err::kInvalidCall, "davuzEvoro.CheckInfos.CreateBillCheckList", "cnn is Nothing");
+    if (!cnn)
+      throw ComError(foundation::err::kInvalidCall, "davuzEvoro.CheckInfos.CreateBillCheckList", "cnn is Nothing");
     selection::CreateBillCheckList(*cnn);
   });
 }
 
-foundation::RecordsetPtr CheckInfos::GetBillDetail(const std::string& sdsn, int32_t FBillID, int32_t FType, int32_t FIsinit,
-                                       const std::string& strContractNo, const std::string& strOrderNo,
-                                       bool bIncludeRelative) {
+foundation::RecordsetPtr CheckInfos::GetBillDetail(const std::string& sdsn, int32_t FBillID, int32_t FType,
+                                                   int32_t FIsinit, const std::string& strContractNo,
+                                                   const std::string& strOrderNo, bool bIncludeRelative) {
   return selection::GetBillDetail(frame_, sdsn,
                                   {FBillID, FType, FIsinit, strContractNo, strOrderNo, bIncludeRelative});
 }

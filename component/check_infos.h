@@ -23,12 +23,12 @@ class CheckInfos : public platform::Component {
   foundation::RecordsetPtr GetCheckID(const std::string& sdsn, bool arp);
   /// The verification list and its totals.
   foundation::RecordsetPtr getlist(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                       const std::string& strFilter = "", const std::string& strSort = "");
+                                   const std::string& strFilter = "", const std::string& strSort = "");
   foundation::RecordsetPtr getlistSum(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                          const std::string& strFilter = "");
+                                      const std::string& strFilter = "");
   /// The verification log with its totals row.
   foundation::RecordsetPtr GetCheckInfoList(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                                const std::string& strFilter = "", const std::string& strSort = "");
+                                            const std::string& strFilter = "", const std::string& strSort = "");
   /// Transfer verifications awaiting a voucher.
   foundation::RecordsetPtr GetZXForVoucher(const std::string& sdsn, bool arp, const std::string& sFilter = "");
   foundation::RecordsetPtr GetYsZxForVoucher(const std::string& sdsn, bool arp);
@@ -38,8 +38,8 @@ class CheckInfos : public platform::Component {
   void CreateBillCheckList(const db::ConnectionPtr& cnn);
   /// The entry lines of one document with their free amounts.
   foundation::RecordsetPtr GetBillDetail(const std::string& sdsn, int32_t FBillID, int32_t FType, int32_t FIsinit,
-                             const std::string& strContractNo, const std::string& strOrderNo,
-                             bool bIncludeRelative);
+                                         const std::string& strContractNo, const std::string& strOrderNo,
+                                         bool bIncludeRelative);
 
  private:
   frame::RequestFrame frame_;

@@ -7,7 +7,8 @@
 
 namespace davuz::component {
 
-foundation::DictionaryPtr clsCheckInfo::SaveCheckinfo(const std::string& sdsn, const foundation::DictionaryPtr& propBill) {
+foundation::DictionaryPtr clsCheckInfo::SaveCheckinfo(const std::string& sdsn,
+                                                      const foundation::DictionaryPtr& propBill) {
   return records::SaveCheckinfo(frame_, sdsn, propBill);
 }
 
@@ -15,8 +16,8 @@ void clsCheckInfo::SaveCheckEntry(const std::string& sdsn, const foundation::Dic
   records::SaveCheckEntry(frame_, sdsn, propDetail);
 }
 
-void clsCheckInfo::UpdateCheckDetailinfo(const std::string& sdsn, const foundation::DictionaryPtr& propDetail, bool bFLag,
-                                         bool bFIsCommit) {
+void clsCheckInfo::UpdateCheckDetailinfo(const std::string& sdsn, const foundation::DictionaryPtr& propDetail,
+                                         bool bFLag, bool bFIsCommit) {
   records::UpdateCheckDetailinfo(frame_, sdsn, propDetail, bFLag, bFIsCommit);
 }
 

@@ -22,7 +22,8 @@ foundation::RecordsetPtr NewBillCheck::getlist(const std::string& sdsn, const Va
 }
 
 foundation::RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR,
-                                       int16_t iCheckType, bool arp, int16_t iCheckManner, const Variant& props) {
+                                                   int16_t iCheckType, bool arp, int16_t iCheckManner,
+                                                   const Variant& props) {
   selection::OldListOptions options;
   options.strFilter = strFilter;
   options.bSR = bSR;
@@ -32,7 +33,8 @@ foundation::RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, cons
   return selection::GetListOld(frame_, sdsn, options, props);
 }
 
-void NewBillCheck::SaveCheckinfo(const std::string& sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail, bool arp) {
+void NewBillCheck::SaveCheckinfo(const std::string& sdsn, foundation::VectorPtr& vctBill,
+                                 foundation::VectorPtr& vctDetail, bool arp) {
   verification::SaveCheckinfo(frame_, sdsn, vctBill, vctDetail, arp);
 }
 

@@ -21,14 +21,16 @@ class NewBillCheck : public platform::Component, public automatic::NewBillCheckS
   /// The documents open for verification by side, kind, verification kind and manner.
   foundation::RecordsetPtr getlist(const std::string& sdsn, const Variant& props);
   /// The open-document list for older clients.
-  foundation::RecordsetPtr getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR, int16_t iCheckType,
-                           bool arp, int16_t iCheckManner, const Variant& props);
+  foundation::RecordsetPtr getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR,
+                                       int16_t iCheckType, bool arp, int16_t iCheckManner, const Variant& props);
   /// Saves a verification composed by the user under one new verification number.
-  void SaveCheckinfo(const std::string& sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail, bool arp) override;
+  void SaveCheckinfo(const std::string& sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail,
+                     bool arp) override;
   /// Undoes verifications.
   void UnDoCheck(const std::string& sdsn, foundation::VectorPtr& Vect, bool arp, int32_t CheckID);
   /// Settles one partner's open documents against each other.
-  void AutoCheck(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop, const std::string& strFilter = "");
+  void AutoCheck(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
+                 const std::string& strFilter = "");
   /// Verifies a partner's entry lines through the allocation component; answers a result.
   foundation::DictionaryPtr DoAutocheck(const std::string& sdsn, const foundation::DictionaryPtr& prop);
   /// Turns a candidate recordset into an allocation recordset.
@@ -39,7 +41,8 @@ class NewBillCheck : public platform::Component, public automatic::NewBillCheckS
   void NewBillDetail(const db::ConnectionPtr& cnn);
 
   /// AutoCheck for a run over partners: the same call, answering what it verified.
-  automatic::AutoCheckOutcome AutoCheckWithOutcome(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
+  automatic::AutoCheckOutcome AutoCheckWithOutcome(const std::string& sdsn, bool arp,
+                                                   const foundation::DictionaryPtr& prop,
                                                    const std::string& strFilter) override;
 
  private:

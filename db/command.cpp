@@ -13,13 +13,14 @@ namespace davuz::db {
 namespace {
 
 constexpr int32_t kItemNotFound = foundation::Hr(0x800A0CC1);
-constexpr int32_t kDataOverflow = foundation::Hr(0x80040E57);   // value too long for its parameter
+constexpr int32_t kDataOverflow = foundation::Hr(0x80040E57);  // value too long for its parameter
 constexpr int32_t kBadArgument = foundation::Hr(0x800A0BB9);
 
 // A non-null value converted to its parameter's type: exact numbers travel as text, the other
 // types take their variant kind, kVariant and the rest go as given.
 Variant Convert(const Variant& value, int type) {
-  if (type == foundation::ado::kDecimal || type == foundation::ado::kNumeric || type == foundation::ado::kBigInt) return Variant(value.ToString());
+  if (type == foundation::ado::kDecimal || type == foundation::ado::kNumeric || type == foundation::ado::kBigInt)
+    return Variant(value.ToString());
   const std::optional<foundation::VarType> kind = foundation::ado::ValueKindOf(type);
   return kind ? value.ChangeType(*kind) : value;
 }

@@ -23,9 +23,9 @@ namespace {
 
 std::atomic<uint64_t> next_connection_id{1};
 
-constexpr int32_t kObjectClosed = foundation::Hr(0x800A0E78);   // operation not allowed when closed
-constexpr int32_t kObjectOpen = foundation::Hr(0x800A0E79);     // operation not allowed when open
-constexpr int32_t kBadArgument = foundation::Hr(0x800A0BB9);    // argument of the wrong type or range
+constexpr int32_t kObjectClosed = foundation::Hr(0x800A0E78);  // operation not allowed when closed
+constexpr int32_t kObjectOpen = foundation::Hr(0x800A0E79);    // operation not allowed when open
+constexpr int32_t kBadArgument = foundation::Hr(0x800A0BB9);   // argument of the wrong type or range
 
 void CoerceValue(Variant& value, foundation::VarType kind) {
   const foundation::VarType current = value.type();
@@ -175,7 +175,7 @@ foundation::RecordsetPtr Connection::Execute(std::string_view text, int64_t& row
 }
 
 foundation::RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Variant>& params,
-                                 int64_t* rows_affected) {
+                                             int64_t* rows_affected) {
   RequireOpen();
   errors_.clear();
   pending_.clear();
@@ -256,7 +256,7 @@ foundation::RecordsetPtr Connection::MakeRecordset(ResultSet&& result_set) {
     // gives them.
     kinds.push_back(foundation::ado::ValueKindOf(column.ado_type));
     recordset->AppendField(foundation::FieldInfo{std::move(column.name), column.ado_type, column.defined_size,
-                                     column.precision, column.numeric_scale});
+                                                 column.precision, column.numeric_scale});
   }
   for (auto& row : result_set.rows) {
     for (size_t index = 0; index < row.size() && index < kinds.size(); ++index) {

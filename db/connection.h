@@ -85,8 +85,7 @@ class Connection : public foundation::Object {
   /// (-1 when it had none).
   foundation::RecordsetPtr Execute(std::string_view text, int64_t& rows_affected);
   /// The same with values for the `?` markers, already of their parameters' types (Command).
-  foundation::RecordsetPtr Execute(std::string_view text, const std::vector<Variant>& params,
-                       int64_t* rows_affected);
+  foundation::RecordsetPtr Execute(std::string_view text, const std::vector<Variant>& params, int64_t* rows_affected);
   /// The next result set of the last batch, or nullptr when there is none.
   foundation::RecordsetPtr NextRecordset();
 

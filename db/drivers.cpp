@@ -52,8 +52,9 @@ const Driver& DriverFor(const ConnectionString& connection_string) {
                        ": the SQL Server driver is not built into this program (driver not built; "
                        "install unixodbc-dev and build again)");
   }
-  throw ComError(foundation::Hr(0x800A0E7A), kErrorSource,
-                 "Provider cannot be found: " + provider + " (known: SQLite, SQLOLEDB, MSDASQL, SQLNCLI, MSOLEDBSQL, ODBC)");
+  throw ComError(
+      foundation::Hr(0x800A0E7A), kErrorSource,
+      "Provider cannot be found: " + provider + " (known: SQLite, SQLOLEDB, MSDASQL, SQLNCLI, MSOLEDBSQL, ODBC)");
 }
 
 }  // namespace davuz::db

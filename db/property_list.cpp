@@ -17,8 +17,7 @@ const Property* PropertyList::Find(std::string_view name) const {
 const Variant& PropertyList::Item(std::string_view name) const {
   if (const Property* found = Find(name)) return found->value;
   throw ComError(foundation::Hr(0x800A0CC1), kErrorSource,
-                 "Item cannot be found in the collection corresponding to the requested name: " +
-                     std::string(name));
+                 "Item cannot be found in the collection corresponding to the requested name: " + std::string(name));
 }
 
 }  // namespace davuz::db

@@ -66,8 +66,7 @@ bool CParse::ParseString(std::string_view sToParse) {
     std::string value = ReadValue(work);
     if (key.empty()) return true;
     if (Find(key) != nullptr) {
-      throw ComError(kErrDuplicateKey, kSource,
-                     "This key is already associated with an element of this collection");
+      throw ComError(kErrDuplicateKey, kSource, "This key is already associated with an element of this collection");
     }
     entries_.emplace_back(std::move(key), std::move(value));
   }

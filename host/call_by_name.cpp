@@ -223,7 +223,8 @@ std::vector<std::string> SqlFragmentsGiven(const Json& args) {
   std::vector<std::string> names;
   if (!args.is_object()) return names;
   const auto not_blank = [](const Json& value) {
-    return !value.is_null() && !(value.is_string() && foundation::TrimBlanks(value.get_ref<const std::string&>()).empty());
+    return !value.is_null() &&
+           !(value.is_string() && foundation::TrimBlanks(value.get_ref<const std::string&>()).empty());
   };
   for (const auto& [key, value] : args.items()) {
     if (IsSqlFragmentName(key)) {

@@ -33,9 +33,11 @@ Json DoubleToJson(double value) {
 // The variant kind a recordset field of ADO type `ado_type` holds; Empty for "keep as given".
 // Exact numbers arrive from JSON as doubles, and a signed tiny integer does not fit a Byte.
 foundation::VarType KindOfAdoType(int ado_type) {
-  if (ado_type == foundation::ado::kDecimal || ado_type == foundation::ado::kNumeric) return foundation::VarType::Double;
+  if (ado_type == foundation::ado::kDecimal || ado_type == foundation::ado::kNumeric)
+    return foundation::VarType::Double;
   if (ado_type == foundation::ado::kTinyInt) return foundation::VarType::Integer;
-  return foundation::ado::ValueKindOf(ado_type).value_or(foundation::VarType::Empty);  // kVariant, kBigInt: as JSON gives them
+  return foundation::ado::ValueKindOf(ado_type).value_or(
+      foundation::VarType::Empty);  // kVariant, kBigInt: as JSON gives them
 }
 
 std::string Shorten(const Json& json) {
@@ -49,28 +51,17 @@ std::string Shorten(const Json& json) {
 Json ToJson(const Variant& value) {
   switch (value.type()) {
     case foundation::VarType::Empty:
-    case foundation::VarType::Null:
-      return nullptr;
-    case foundation::VarType::Boolean:
-      return value.get<bool>();
-    case foundation::VarType::Byte:
-      return value.get<uint8_t>();
-    case foundation::VarType::Integer:
-      return value.get<int16_t>();
-    case foundation::VarType::Long:
-      return value.get<int32_t>();
-    case foundation::VarType::Single:
-      return DoubleToJson(static_cast<double>(value.get<float>()));
-    case foundation::VarType::Double:
-      return DoubleToJson(value.get<double>());
-    case foundation::VarType::Currency:
-      return value.get<Currency>().ToString();
-    case foundation::VarType::Date:
-      return value.get<DateTime>().ToString();
-    case foundation::VarType::String:
-      return value.get<std::string>();
-    case foundation::VarType::Object:
-      return ObjectToJson(value.object());
+    case foundation::VarType::Null: return nullptr;
+    case foundation::VarType::Boolean: return value.get<bool>();
+    case foundation::VarType::Byte: return value.get<uint8_t>();
+    case foundation::VarType::Integer: return value.get<int16_t>();
+    case foundation::VarType::Long: return value.get<int32_t>();
+    case foundation::VarType::Single: return DoubleToJson(static_cast<double>(value.get<float>()));
+    case foundation::VarType::Double: return DoubleToJson(value.get<double>());
+    case foundation::VarType::Currency: return value.get<Currency>().ToString();
+    case foundation::VarType::Date: return value.get<DateTime>().ToString();
+    case foundation::VarType::String: return value.get<std::string>();
+    case foundation::VarType::Object: return ObjectToJson(value.object());
   }
   return nullptr;
 }
@@ -132,7 +123,9 @@ foundation::VectorPtr VectorAt(const Json& json, const std::string& where, size_
 
 Variant FromJson(const Json& json, const std::string& where) { return ValueFromJson(json, where, 0); }
 
-foundation::DictionaryPtr DictionaryFromJson(const Json& json, const std::string& where) { return DictionaryAt(json, where, 0); }
+foundation::DictionaryPtr DictionaryFromJson(const Json& json, const std::string& where) {
+  return DictionaryAt(json, where, 0);
+}
 
 foundation::VectorPtr VectorFromJson(const Json& json, const std::string& where) { return VectorAt(json, where, 0); }
 

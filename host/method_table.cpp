@@ -22,7 +22,9 @@ ParamEntry Flag(std::string name) { return {std::move(name), ParamType::Boolean,
 ParamEntry OptFlag(std::string name, bool default_value) {
   return {std::move(name), ParamType::Boolean, false, true, Variant(default_value), ArgSource::Caller};
 }
-ParamEntry Int16(std::string name) { return {std::move(name), ParamType::Integer, false, false, {}, ArgSource::Caller}; }
+ParamEntry Int16(std::string name) {
+  return {std::move(name), ParamType::Integer, false, false, {}, ArgSource::Caller};
+}
 ParamEntry Int32(std::string name) { return {std::move(name), ParamType::Long, false, false, {}, ArgSource::Caller}; }
 ParamEntry Dict(std::string name) {
   return {std::move(name), ParamType::Dictionary, true, false, {}, ArgSource::Caller};
@@ -38,7 +40,9 @@ ParamEntry OptUntyped(std::string name) {
   return {std::move(name), ParamType::Variant, true, true, {}, ArgSource::Caller};
 }
 ParamEntry Rs(std::string name) { return {std::move(name), ParamType::Recordset, true, false, {}, ArgSource::Caller}; }
-ParamEntry OutRs(std::string name) { return {std::move(name), ParamType::Recordset, true, true, {}, ArgSource::Caller}; }
+ParamEntry OutRs(std::string name) {
+  return {std::move(name), ParamType::Recordset, true, true, {}, ArgSource::Caller};
+}
 
 // Marks the methods that write the ledger.
 constexpr bool kWrites = true;
@@ -101,7 +105,8 @@ std::vector<MethodEntry> BuildTable() {
        "UpdateCheckDetailinfo",
        {Sdsn(), Dict("propDetail"), OptFlag("bFLag", true), OptFlag("bFIsCommit", false)},
        R::None,
-       InvokeClsCheckInfoUpdateCheckDetailinfo, kWrites},
+       InvokeClsCheckInfoUpdateCheckDetailinfo,
+       kWrites},
       {"clsCheckInfo",
        "UpdateCheckContact",
        {Sdsn(), Dict("propBill")},
@@ -121,18 +126,21 @@ std::vector<MethodEntry> BuildTable() {
        "SaveCheckinfo",
        {Sdsn(), Vect("vctBill"), Vect("vctDetail"), Flag("arp")},
        R::None,
-       InvokeNewBillCheckSaveCheckinfo, kWrites},
+       InvokeNewBillCheckSaveCheckinfo,
+       kWrites},
       // CheckID is declared and not used.
       {"NewBillCheck",
        "UnDoCheck",
        {Sdsn(), Vect("Vect"), Flag("arp"), Int32("CheckID")},
        R::None,
-       InvokeNewBillCheckUnDoCheck, kWrites},
+       InvokeNewBillCheckUnDoCheck,
+       kWrites},
       {"NewBillCheck",
        "AutoCheck",
        {Sdsn(), Flag("arp"), Dict("prop"), OptText("strFilter")},
        R::None,
-       InvokeNewBillCheckAutoCheck, kWrites},
+       InvokeNewBillCheckAutoCheck,
+       kWrites},
       {"NewBillCheck", "DoAutocheck", {Sdsn(), Dict("prop")}, R::Dictionary, InvokeNewBillCheckDoAutocheck, kWrites},
       // rs0 is an output: the caller may leave it out; it comes back as the new allocation recordset.
       {"NewBillCheck", "SetAutoCheckRs", {Rs("rs"), OutRs("rs0")}, R::Boolean, InvokeNewBillCheckSetAutoCheckRs},
@@ -180,7 +188,8 @@ const std::vector<MethodEntry>& MethodTable() {
 
 const MethodEntry* FindMethod(std::string_view class_name, std::string_view method_name) {
   for (const auto& method : MethodTable()) {
-    if (foundation::EqualsNoCase(method.class_name, class_name) && foundation::EqualsNoCase(method.method_name, method_name)) {
+    if (foundation::EqualsNoCase(method.class_name, class_name) &&
+        foundation::EqualsNoCase(method.method_name, method_name)) {
       return &method;
     }
   }

@@ -104,8 +104,8 @@ class ArpPublicComponent final : public platform::Component,
                                 class_type_id);
   }
 
-  bool AmtSettlement(std::string_view, foundation::RecordsetPtr& debit, foundation::RecordsetPtr& settlement, foundation::VectorPtr& lines, int16_t mode,
-                     int16_t order) override {
+  bool AmtSettlement(std::string_view, foundation::RecordsetPtr& debit, foundation::RecordsetPtr& settlement,
+                     foundation::VectorPtr& lines, int16_t mode, int16_t order) override {
     platform::CallScope scope(*this);
     if (mode != 0 || order != 1) return false;
     lines = AllocateLines(debit.get(), settlement.get());

@@ -24,8 +24,9 @@ class AmountSettlementService {
   /// "FCheckAmount", "FCheckAmountFor", "FCheckQuantity" and what a verification entry needs.
   /// `mode` 0 allocates amounts; `order` 1 takes the oldest lines first. Any other mode or
   /// order is refused with false.
-  virtual bool AmtSettlement(std::string_view sdsn, foundation::RecordsetPtr& debit, foundation::RecordsetPtr& settlement, foundation::VectorPtr& lines,
-                             int16_t mode, int16_t order) = 0;
+  virtual bool AmtSettlement(std::string_view sdsn, foundation::RecordsetPtr& debit,
+                             foundation::RecordsetPtr& settlement, foundation::VectorPtr& lines, int16_t mode,
+                             int16_t order) = 0;
 };
 
 /// The allocation itself, without a component: the lines of both recordsets that take part.

@@ -101,9 +101,7 @@ std::string LiteralOr(const Dictionary& values, const char* key, const char* fal
 
 class TableBillUpdater final : public BillUpdateService {
  public:
-  void UpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override {
-    MovePlans(props, row, true);
-  }
+  void UpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override { MovePlans(props, row, true); }
   void UnUpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override {
     MovePlans(props, row, false);
   }
@@ -146,7 +144,8 @@ class TableBillUpdater final : public BillUpdateService {
     return bill_id;
   }
 
-  int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head, foundation::ObjectPtr&) override {
+  int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head,
+                               foundation::ObjectPtr&) override {
     platform::CallScope scope(*this);
     const Dictionary& bill = Require(head);
     db::ConnectionPtr connection = Open(props);
@@ -216,9 +215,11 @@ class TableBillUpdater final : public BillUpdateService {
   /// receivables is not the document's, and an undo row carries none; it only stands in when
   /// the ledger row is gone. Empty when neither says.
   static std::optional<bool> PlanSide(db::Connection& connection, const Dictionary& values, int32_t contact) {
-    foundation::RecordsetPtr ledger = connection.Execute("select FRP from t_RP_Contact where FID=" + std::to_string(contact));
+    foundation::RecordsetPtr ledger =
+        connection.Execute("select FRP from t_RP_Contact where FID=" + std::to_string(contact));
     if (ledger->IsOpen() && !ledger->IsEOF() && !ledger->Value(0).IsNull()) return ledger->Value(0).ToLong() == 1;
-    if (values.Lookup("FRP") && !values.Value("FRP").IsNull()) return values.Value("FRP").ToLong() == ledger::RpReceivable;
+    if (values.Lookup("FRP") && !values.Value("FRP").IsNull())
+      return values.Value("FRP").ToLong() == ledger::RpReceivable;
     return std::nullopt;
   }
 
@@ -242,8 +243,7 @@ class TableBillUpdater final : public BillUpdateService {
     const std::string table = *receivable ? "t_rp_Plan_Ar" : "t_rp_Plan_Ap";
     foundation::RecordsetPtr plans = connection->Execute(
         "select FID,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor from " + table +
-        " where FOrgID=" + std::to_string(contact) +
-        (apply ? " order by FDate,FID" : " order by FDate desc,FID desc"));
+        " where FOrgID=" + std::to_string(contact) + (apply ? " order by FDate,FID" : " order by FDate desc,FID desc"));
     const int count = plans->IsOpen() ? plans->RecordCount() : 0;
     for (int plan_idx = 0; plan_idx < count && (!left.IsZero() || !left_for.IsZero()); ++plan_idx) {
       const bool last = plan_idx + 1 == count;

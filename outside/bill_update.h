@@ -30,7 +30,8 @@ class BillUpdateService : public platform::Component {
   /// returns the bill's FBillID.
   virtual int32_t SaveRPBill(std::string_view props, foundation::DictionaryPtr& head, foundation::VectorPtr& lines) = 0;
   /// Saves a new receipt, payment, advance or refund bill with its ledger row; returns FBillID.
-  virtual int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head, foundation::ObjectPtr& unused) = 0;
+  virtual int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head,
+                                       foundation::ObjectPtr& unused) = 0;
   /// Saves the lines of receive bill `bill_id`.
   virtual void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, foundation::VectorPtr& lines) = 0;
 };

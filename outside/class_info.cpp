@@ -53,8 +53,7 @@ class CounterClassInfo final : public ClassInfoComponent {
             class_type + ",'',2," + std::to_string(kDefaultLength) + ")");
       }
     }
-    foundation::RecordsetPtr rs =
-        connection.Execute("select FPrefix,FNextNumber,FLength from t_rp_BillNumber" + where);
+    foundation::RecordsetPtr rs = connection.Execute("select FPrefix,FNextNumber,FLength from t_rp_BillNumber" + where);
     std::string number;
     if (rs->IsEOF()) {
       number = Padded(1, kDefaultLength);

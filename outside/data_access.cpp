@@ -47,15 +47,15 @@ class TableDataAccess final : public DataAccessComponent {
  public:
   bool IsUsed(std::string_view props, int16_t user_id) override {
     foundation::RecordsetPtr rs = Open(props)->Execute(std::string("select count(*) from ") + kRowAccessTable +
-                                           " where FUserID=" + std::to_string(user_id));
+                                                       " where FUserID=" + std::to_string(user_id));
     return rs->IsOpen() && !rs->IsEOF() && rs->Value(0).ToLong() > 0;
   }
 
   foundation::DictionaryPtr GetRowAccessInfo2(std::string_view props, int16_t user_id, const Vector& tables) override {
     auto rules = Dictionary::Create();
-    foundation::RecordsetPtr rs = Open(props)->Execute(std::string("select FDataTable,FItemID from ") +
-                                           kRowAccessTable + " where FUserID=" +
-                                           std::to_string(user_id) + " order by FDataTable,FItemID");
+    foundation::RecordsetPtr rs =
+        Open(props)->Execute(std::string("select FDataTable,FItemID from ") + kRowAccessTable +
+                             " where FUserID=" + std::to_string(user_id) + " order by FDataTable,FItemID");
     for (rs->MoveFirst(); rs->IsOpen() && !rs->IsEOF(); rs->MoveNext()) {
       const Variant& table_value = rs->Value("FDataTable");
       const Variant& key = rs->Value("FItemID");
@@ -104,7 +104,7 @@ class TableDataAccess final : public DataAccessComponent {
   //   Where: "(<DataTableAs>.<DataCol> in (<granted keys>) or isnull(<BillTableAs>.<BillCol>,0)<=0)"
   // and in the strict form an inner join with the bare "in" condition.
   static foundation::DictionaryPtr Build(const Vector& fields, const foundation::DictionaryPtr& info, bool strict,
-                             std::string_view method) {
+                                         std::string_view method) {
     std::string from;
     std::string where;
     foundation::DictionaryPtr rules = info ? info->Value("Rules").As<Dictionary>() : nullptr;

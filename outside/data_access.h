@@ -28,7 +28,7 @@ class DataAccessComponent : public platform::Component {
   /// rules spell it, to a Dictionary of its granted key values (key: the value as text).
   /// Tables without a rule for the user are not restricted and do not appear.
   virtual foundation::DictionaryPtr GetRowAccessInfo2(std::string_view props, int16_t user_id,
-                                          const Vector& tables) = 0;
+                                                      const Vector& tables) = 0;
   /// The join form: for each item of `fields` ("DataTable", "DataTableAs", "DataCol",
   /// "BillTableAs", "BillCol") whose table is restricted in `info`, a left join of the table
   /// under its alias to the document column ("From"), and the condition that the joined key

@@ -32,9 +32,8 @@ int32_t LookUpDefaultAccount(std::string_view props, platform::Transaction* tran
   int32_t account = 0;
   for (int32_t partner : {item_id, int32_t{0}}) {
     foundation::RecordsetPtr rs = connection.Execute(
-        "select FAccountID from t_rp_DefaultAccount where FItemClassID=" +
-        std::to_string(item_class_id) + " and FItemID=" + std::to_string(partner) +
-        " and FClassTypeID=" + std::to_string(class_type_id));
+        "select FAccountID from t_rp_DefaultAccount where FItemClassID=" + std::to_string(item_class_id) +
+        " and FItemID=" + std::to_string(partner) + " and FClassTypeID=" + std::to_string(class_type_id));
     if (!rs->IsEOF() && !rs->Value("FAccountID").IsNull()) {
       account = rs->Value("FAccountID").ToLong();
       break;

@@ -78,8 +78,8 @@ class MessageResource {
 
   std::string origin_;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> by_key_;    // exact key -> entry index
-  std::unordered_map<std::string, std::size_t> by_core_;   // key without surrounding blanks
+  std::unordered_map<std::string, std::size_t> by_key_;   // exact key -> entry index
+  std::unordered_map<std::string, std::size_t> by_core_;  // key without surrounding blanks
 };
 
 }  // namespace davuz::outside

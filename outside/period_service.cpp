@@ -24,9 +24,8 @@ class TablePeriodComponent final : public PeriodComponent {
   int32_t GetPeriod(std::string_view props, DateTime date, int32_t& period) override {
     const std::string day = date.DatePart().ToDateString();
     auto connection = OpenLedger(props);
-    foundation::RecordsetPtr rs = connection->Execute(
-        "select FYear,FPeriod from t_VaviduDudu where FPeriodStart<='" + day +
-        "' and FPeriodEnd>='" + day + "' order by FPeriodStart");
+    foundation::RecordsetPtr rs = connection->Execute("select FYear,FPeriod from t_VaviduDudu where FPeriodStart<='" +
+                                                      day + "' and FPeriodEnd>='" + day + "' order by FPeriodStart");
     if (!rs->IsEOF()) {
       period = rs->Value("FPeriod").ToLong();
       return rs->Value("FYear").ToLong();
@@ -40,9 +39,9 @@ class TablePeriodComponent final : public PeriodComponent {
   void GetPeriodStartEnd(std::string_view props, int32_t period, int32_t year,
                          DateTime& period_start, DateTime& period_end) override {
     auto connection = OpenLedger(props);
-    foundation::RecordsetPtr rs = connection->Execute(
-        "select FPeriodStart,FPeriodEnd from t_VaviduDudu where FYear=" + std::to_string(year) +
-        " and FPeriod=" + std::to_string(period));
+    foundation::RecordsetPtr rs =
+        connection->Execute("select FPeriodStart,FPeriodEnd from t_VaviduDudu where FYear=" + std::to_string(year) +
+                            " and FPeriod=" + std::to_string(period));
     if (!rs->IsEOF()) {
       period_start = rs->Value("FPeriodStart").ToDate().DatePart();
       period_end = rs->Value("FPeriodEnd").ToDate().DatePart();
@@ -50,8 +49,7 @@ class TablePeriodComponent final : public PeriodComponent {
     }
     if (period < 1 || period > 12 || year < 100 || year > 9999) {
       throw ComError(foundation::err::kInvalidArg, std::string(kPeriodProgId) + ".GetPeriodStartEnd",
-                     "No accounting period " + std::to_string(period) + " of year " +
-                         std::to_string(year));
+                     "No accounting period " + std::to_string(period) + " of year " + std::to_string(year));
     }
     period_start = DateTime::FromParts(year, period, 1);
     period_end = DateTime::FromParts(year, period, DaysInMonth(year, period));

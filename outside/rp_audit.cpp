@@ -45,7 +45,8 @@ class StatusBitAuditor final : public RpAuditService {
         // the audit; a record of any other verification means the bill is in use elsewhere.
         foundation::RecordsetPtr used = connection.Execute(
             "select count(distinct FID) FCount from t_RP_NewCheckInfo where FContactID in (select FID from "
-            "t_RP_Contact" + contact_where + ")");
+            "t_RP_Contact" +
+            contact_where + ")");
         if (used->IsOpen() && !used->IsEOF() && used->Value(0).ToLong() > 1) {
           throw ComError(foundation::err::kTransferChecked, kSource,
                          "The bill has been verified: its audit cannot be cancelled");

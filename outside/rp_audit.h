@@ -19,7 +19,7 @@ struct CheckBillOptions {
   bool bAutoBill = false;  ///< the bill was made by a verification
   bool bCancel = false;    ///< cancel the audit instead of auditing
   bool bIsCheck = false;   ///< the cancel comes from undoing the verification that uses the bill
-  foundation::DictionaryPtr dict;      ///< options ("Credit" false: no credit check), may be null
+  foundation::DictionaryPtr dict;  ///< options ("Credit" false: no credit check), may be null
 };
 
 /// The auditor's interface as the verification calls it.

@@ -47,10 +47,10 @@ class TableSecurityInfo final : public SecurityInfoComponent {
     if (IsMemberOfAdministrators(user.id)) return true;
     // The rows of the user and of every group the user belongs to add up; group 0 is none.
     const std::string uid = std::to_string(user.id);
-    foundation::RecordsetPtr rs = Open()->Execute(
-        "select FAccessMask from t_ObjectAccess where FObjectType=" + std::to_string(object_type) +
-        " and FObjectID=" + std::to_string(subsystem_id) + " and (FUserID=" + uid +
-        " or FUserID in (select FGroupID from t_Group where FGroupID<>0 and FUserID=" + uid + "))");
+    foundation::RecordsetPtr rs =
+        Open()->Execute("select FAccessMask from t_ObjectAccess where FObjectType=" + std::to_string(object_type) +
+                        " and FObjectID=" + std::to_string(subsystem_id) + " and (FUserID=" + uid +
+                        " or FUserID in (select FGroupID from t_Group where FGroupID<>0 and FUserID=" + uid + "))");
     uint32_t granted = 0;
     for (rs->MoveFirst(); rs->IsOpen() && !rs->IsEOF(); rs->MoveNext()) {
       const Variant& value = rs->Value(0);
@@ -92,8 +92,8 @@ class TableSecurityInfo final : public SecurityInfoComponent {
       throw ComError(kErrAccessDenied, Source(method),
                      "Access denied: the connection property string names no user");
     }
-    foundation::RecordsetPtr rs = Open()->Execute(
-        "select FName,FIsGroup,FForbidden from t_User where FUserID=" + std::to_string(user_id));
+    foundation::RecordsetPtr rs =
+        Open()->Execute("select FName,FIsGroup,FForbidden from t_User where FUserID=" + std::to_string(user_id));
     if (!rs->IsOpen() || rs->IsEOF()) {
       throw ComError(kErrAccessDenied, Source(method),
                      "Access denied: user " + std::to_string(user_id) +
@@ -111,9 +111,9 @@ class TableSecurityInfo final : public SecurityInfoComponent {
   }
 
   bool IsMemberOfAdministrators(int16_t user_id) const {
-    foundation::RecordsetPtr rs = Open()->Execute("select count(*) from t_Group where FGroupID=" +
-                                      std::to_string(kAdministratorsGroup) +
-                                      " and FUserID=" + std::to_string(user_id));
+    foundation::RecordsetPtr rs =
+        Open()->Execute("select count(*) from t_Group where FGroupID=" + std::to_string(kAdministratorsGroup) +
+                        " and FUserID=" + std::to_string(user_id));
     return rs->IsOpen() && !rs->IsEOF() && rs->Value(0).ToLong() > 0;
   }
 

@@ -50,7 +50,8 @@ std::shared_ptr<Component> ComponentRegistry::CreateInstance(std::string_view pr
 std::shared_ptr<Component> ComponentRegistry::Create(std::string_view prog_id, const ObjectContext* parent) const {
   // The factory runs outside the lock: a component may create others while it is built.
   std::optional<ComponentClass> component_class = Find(prog_id);
-  if (!component_class) throw ComError(foundation::err::kInvalidClassString, std::string(prog_id), "Invalid class string");
+  if (!component_class)
+    throw ComError(foundation::err::kInvalidClassString, std::string(prog_id), "Invalid class string");
   std::shared_ptr<Transaction> parent_transaction = parent ? parent->transaction() : nullptr;
   std::shared_ptr<Transaction> transaction;
   bool is_root = false;

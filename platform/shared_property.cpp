@@ -41,7 +41,8 @@ SharedPropertyPtr SharedPropertyGroup::Property(std::string_view name) const {
   std::lock_guard lock(mutex_);
   auto it = by_name_.find(name);
   if (it == by_name_.end())
-    throw ComError(foundation::err::kInvalidArg, "SharedPropertyGroup", "The property " + std::string(name) + " does not exist.");
+    throw ComError(foundation::err::kInvalidArg, "SharedPropertyGroup",
+                   "The property " + std::string(name) + " does not exist.");
   return it->second;
 }
 

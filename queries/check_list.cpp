@@ -16,7 +16,9 @@
 namespace davuz::queries {
 namespace {
 
-std::string Quoted(std::string_view key, std::string_view language_id) { return "'" + services::Label(key, language_id) + "'"; }
+std::string Quoted(std::string_view key, std::string_view language_id) {
+  return "'" + services::Label(key, language_id) + "'";
+}
 
 //   and k.FID in(select kk.FID from t_rp_newCheckInfo kk,t_rp_contact cc where ... 1=1 <conditions> )
 std::string DocumentConditions(const Dictionary& prop) {
@@ -157,7 +159,8 @@ CheckListContext ContextOf(frame::RequestFrame& frame, bool arp, const foundatio
       services::GetItemRightFilter(data_source, ledger::ItemClassDepartment, "d", false, 0, true) +
       services::GetItemRightFilter(data_source, ledger::ItemClassEmployee, "d", false, 0, true);
   if (prop) {
-    if (services::IdValue(*prop, "CheckType", 8, kSourceGetList) == 5) context.extended_sub = services::IsExtendedArApSub(data_source);
+    if (services::IdValue(*prop, "CheckType", 8, kSourceGetList) == 5)
+      context.extended_sub = services::IsExtendedArApSub(data_source);
     if (services::IdValue(*prop, "FMakePreVoucher", 0, kSourceGetList) == 1) {
       const std::string value =
           services::GetSystemProfile(data_source, arp ? "FARPreNeedVoucher" : "FAPPreNeedVoucher", "ARP", "1");
@@ -169,12 +172,13 @@ CheckListContext ContextOf(frame::RequestFrame& frame, bool arp, const foundatio
 
 }  // namespace
 
-foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                     const std::string& strFilter, const std::string& strSort) {
+foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                 const foundation::DictionaryPtr& prop, const std::string& strFilter,
+                                 const std::string& strSort) {
   return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
-    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightViewLog,
-                       "CheckInfos.GetList");
+    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind,
+                                 ledger::RightViewLog, "CheckInfos.GetList");
     const CheckListContext context = ContextOf(frame, arp, prop);
     const std::string sql =
         CheckListSelect() + GetCheckListFilter(arp, prop, strFilter, context) + CheckListOrder(strSort);
@@ -183,8 +187,8 @@ foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sd
   });
 }
 
-foundation::RecordsetPtr GetListSum(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                        const std::string& strFilter) {
+foundation::RecordsetPtr GetListSum(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                    const foundation::DictionaryPtr& prop, const std::string& strFilter) {
   return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     const CheckListContext context = ContextOf(frame, arp, prop);
     const std::string sql = CheckListSumSelect() + GetCheckListFilter(arp, prop, strFilter, context);

@@ -38,12 +38,13 @@ std::string CheckListOrder(const std::string& strSort);
 
 /// CheckInfos.getlist in the query frame: checks the right to view verifications of the side
 /// and returns the records on a read-uncommitted connection. Errors reach the caller unchanged.
-foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                     const std::string& strFilter, const std::string& strSort);
+foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                 const foundation::DictionaryPtr& prop, const std::string& strFilter,
+                                 const std::string& strSort);
 
 /// CheckInfos.getlistSum in the query frame: one row with the sums FCheckAmount and
 /// FCheckAmountFor over the same selection, on a read-committed connection, without right check.
-foundation::RecordsetPtr GetListSum(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                        const std::string& strFilter);
+foundation::RecordsetPtr GetListSum(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                    const foundation::DictionaryPtr& prop, const std::string& strFilter);
 
 }  // namespace davuz::queries

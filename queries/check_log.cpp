@@ -203,7 +203,9 @@ std::string AssociationPart(const std::string& where, const LogAccess& access) {
 // Each update starts "Update a" and a line break, so that the alias never runs into the
 // "set" that follows it.
 
-std::string Quoted(std::string_view key, std::string_view language_id) { return "'" + services::Label(key, language_id) + "'"; }
+std::string Quoted(std::string_view key, std::string_view language_id) {
+  return "'" + services::Label(key, language_id) + "'";
+}
 
 std::string WindowWhere(int32_t lo, int32_t hi) {
   return " from #TmpCheckInfo  a where a.FCheckID>=" + std::to_string(lo) + " and a.FCheckID<=" + std::to_string(hi);
@@ -346,8 +348,10 @@ std::string GetCheckLogFilter(bool arp, const Dictionary& prop, const LogAccess&
   sql += " and b.FDate >= '" + services::DateText(prop.Value("BillDateFrom"), "BillDateFrom", source) + "'";
   sql += " and b.FDate<='" + services::DateText(prop.Value("BillDateTo"), "BillDateTo", source) + "'";
 
-  if (const int64_t id = services::IdValue(prop, "CheckSerialNo", 0, source); id > 0) sql += " and a.FID=" + std::to_string(id);
-  if (const int64_t id = services::IdValue(prop, "CheckerID", 0, source); id != 0) sql += " and a.FChecker=" + std::to_string(id);
+  if (const int64_t id = services::IdValue(prop, "CheckSerialNo", 0, source); id > 0)
+    sql += " and a.FID=" + std::to_string(id);
+  if (const int64_t id = services::IdValue(prop, "CheckerID", 0, source); id != 0)
+    sql += " and a.FChecker=" + std::to_string(id);
   if (const int64_t id = services::IdValue(prop, "CurrencyID", 0, source); id > 0) {
     sql += " and a.FCurrencyID=" + std::to_string(id);
   }
@@ -465,8 +469,8 @@ std::vector<std::pair<int32_t, int32_t>> LabelWindows(int32_t limit) {
 }
 
 std::string TotalsRowSql(std::string_view language_id) {
-  return " insert into #TmpCheckInfo(FSortID,FCustomerName,FCheckID) values(" + std::to_string(kTotalsRowSort) +
-         "," + Quoted("合计", language_id) + ",null)";
+  return " insert into #TmpCheckInfo(FSortID,FCustomerName,FCheckID) values(" + std::to_string(kTotalsRowSort) + "," +
+         Quoted("合计", language_id) + ",null)";
 }
 
 std::string TotalsUpdateSql() {
@@ -489,12 +493,13 @@ void LabelCheckLog(db::Connection& connection, std::string_view language_id) {
   connection.Execute(TotalsUpdateSql());
 }
 
-foundation::RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                              const std::string&, const std::string&) {
+foundation::RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                          const foundation::DictionaryPtr& prop, const std::string&,
+                                          const std::string&) {
   return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
-    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightViewLog,
-                       "CheckInfos.GetList");
+    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind,
+                                 ledger::RightViewLog, "CheckInfos.GetList");
     const foundation::DictionaryPtr options = prop ? prop : Dictionary::Create();
     // Bad options are refused before anything reaches the database.
     const int32_t check_maner = CheckLogManner(*options);
@@ -507,7 +512,8 @@ foundation::RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::strin
     connection->Execute(insert);
     foundation::RecordsetPtr first = connection->Execute("select top 1 * from #TmpCheckInfo");
     if (first->IsOpen() && !first->IsEOF()) LabelCheckLog(*connection, language_id);
-    foundation::RecordsetPtr rs = connection->Execute("select * from #TmpCheckInfo order by FSortID,FCheckID,FDate,FNumber");
+    foundation::RecordsetPtr rs =
+        connection->Execute("select * from #TmpCheckInfo order by FSortID,FCheckID,FDate,FNumber");
     connection->Execute("drop  table #TmpCheckInfo");
     return rs;
   });

@@ -68,7 +68,8 @@ void LabelCheckLog(db::Connection& connection, std::string_view language_id);
 /// verifications of the side, fills, labels and totals #TmpCheckInfo on one connection and
 /// returns its rows sorted, totals row last (none for an empty log). `strFilter` and `strSort`
 /// are accepted and not used. Errors reach the caller unchanged.
-foundation::RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const foundation::DictionaryPtr& prop,
-                              const std::string& strFilter, const std::string& strSort);
+foundation::RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                          const foundation::DictionaryPtr& prop, const std::string& strFilter,
+                                          const std::string& strSort);
 
 }  // namespace davuz::queries

@@ -41,7 +41,8 @@ void AppendJoins(std::string& sql) {
 
 /// Vouchers only for audited transfer documents, unless the side's option says otherwise.
 bool AuditedOnly(frame::CDataSource& data_source, bool arp) {
-  return Variant(services::GetSystemProfile(data_source, arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "ARP", "1"))
+  return Variant(
+             services::GetSystemProfile(data_source, arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "ARP", "1"))
       .ToBool();
 }
 
@@ -99,7 +100,8 @@ std::string YsZxForVoucherSql(bool arp, bool audited_only) {
   return sql;
 }
 
-foundation::RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const std::string& sFilter) {
+foundation::RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                         const std::string& sFilter) {
   return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
     const bool audited_only = AuditedOnly(data_source, arp);

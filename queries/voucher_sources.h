@@ -24,7 +24,8 @@ std::string YsZxForVoucherSql(bool arp, bool audited_only);
 
 /// CheckInfos.GetZXForVoucher in the query frame, timed in the timing log, on a
 /// read-uncommitted connection. Errors reach the caller unchanged.
-foundation::RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const std::string& sFilter);
+foundation::RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                         const std::string& sFilter);
 /// CheckInfos.GetYsZxForVoucher in the query frame, timed, on a read-uncommitted connection.
 foundation::RecordsetPtr GetYsZxForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp);
 

@@ -14,12 +14,13 @@ class CheckInfoWriter {
  public:
   virtual ~CheckInfoWriter() = default;
   /// Writes one verification record; answers FInterID and FID of the row written.
-  virtual foundation::DictionaryPtr SaveCheckinfo(const std::string& sdsn, const foundation::DictionaryPtr& propBill) = 0;
+  virtual foundation::DictionaryPtr SaveCheckinfo(const std::string& sdsn,
+                                                  const foundation::DictionaryPtr& propBill) = 0;
   /// Writes one verification entry record.
   virtual void SaveCheckEntry(const std::string& sdsn, const foundation::DictionaryPtr& propDetail) = 0;
   /// Lowers (or with bFLag false restores) the remaining amounts of a source entry.
-  virtual void UpdateCheckDetailinfo(const std::string& sdsn, const foundation::DictionaryPtr& propDetail, bool bFLag = true,
-                                     bool bFIsCommit = false) = 0;
+  virtual void UpdateCheckDetailinfo(const std::string& sdsn, const foundation::DictionaryPtr& propDetail,
+                                     bool bFLag = true, bool bFIsCommit = false) = 0;
   /// Lowers the remaining amounts of a ledger row and sets its status.
   virtual void UpdateCheckContact(const std::string& sdsn, const foundation::DictionaryPtr& propBill) = 0;
 };

@@ -115,7 +115,8 @@ Dictionary& Require(const foundation::DictionaryPtr& dictionary, const char* nam
 int32_t RequiredId(const Dictionary& row, const char* key) {
   const Variant value = row.Value(key);
   if (value.IsEmpty() || value.IsNull()) {
-    throw ComError(foundation::err::kValueMissing, frame::kSourceSaveCheckinfo, std::string(" Missing value: ") + key + " ");
+    throw ComError(foundation::err::kValueMissing, frame::kSourceSaveCheckinfo,
+                   std::string(" Missing value: ") + key + " ");
   }
   return value.ToLong();
 }
@@ -186,7 +187,8 @@ namespace {
 
 /// WriteCheckInfo with `init` giving the builder its data source (after the row's checks).
 template <class Init>
-foundation::DictionaryPtr InsertCheckInfo(Init&& init, const db::ConnectionPtr& connection, const foundation::DictionaryPtr& propBill) {
+foundation::DictionaryPtr InsertCheckInfo(Init&& init, const db::ConnectionPtr& connection,
+                                          const foundation::DictionaryPtr& propBill) {
   Dictionary& row = Require(propBill, "propBill", frame::kSourceSaveCheckinfo);
   // A row the save appended itself settles its document completely.
   if (row.GetValue("FIsNew", Variant(int32_t{0})) == Variant(int32_t{1})) {
@@ -234,17 +236,19 @@ void InsertCheckEntry(Init&& init, const db::ConnectionPtr& connection, const fo
 }  // namespace
 
 foundation::DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& connection,
-                             const foundation::DictionaryPtr& propBill) {
-  return InsertCheckInfo([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propBill);
+                                         const foundation::DictionaryPtr& propBill) {
+  return InsertCheckInfo([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection,
+                         propBill);
 }
 
 foundation::DictionaryPtr WriteCheckInfo(const frame::CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
-                             const foundation::DictionaryPtr& propBill) {
+                                         const foundation::DictionaryPtr& propBill) {
   return InsertCheckInfo([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
                          propBill);
 }
 
-void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection, const foundation::DictionaryPtr& propDetail) {
+void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection,
+                     const foundation::DictionaryPtr& propDetail) {
   InsertCheckEntry([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propDetail);
 }
 
@@ -254,7 +258,8 @@ void WriteCheckEntry(const frame::CDataSourcePtr& data_source, const db::Connect
                    propDetail);
 }
 
-foundation::DictionaryPtr SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propBill) {
+foundation::DictionaryPtr SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn,
+                                        const foundation::DictionaryPtr& propBill) {
   return frame.RecordWriter(sdsn, frame::kSourceSaveCheckinfo, [&](db::Connection& connection) {
     return WriteCheckInfo(frame.DataSource(), SharedConnection(connection), propBill);
   });

@@ -176,7 +176,8 @@ void ApplyCheckDetail(db::Connection& connection, const CheckDetailLine& line, b
   // A line of a receive bill whose FPre is -1 belongs to a refund.
   bool refund = false;
   if (line.target.receive_bill) {
-    foundation::RecordsetPtr rs = connection.Execute("select FPre from t_rp_newreceiveBill  where FBillID=" + Num(line.bill_id));
+    foundation::RecordsetPtr rs =
+        connection.Execute("select FPre from t_rp_newreceiveBill  where FBillID=" + Num(line.bill_id));
     refund = rs && rs->IsOpen() && !rs->IsEOF() && rs->Value("FPre") == Variant(int32_t{-1});
   }
   for (const std::string& statement :
@@ -229,8 +230,8 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
   }
 }
 
-void UpdateCheckDetailinfo(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propDetail, bool bFLag,
-                           bool bFIsCommit) {
+void UpdateCheckDetailinfo(frame::RequestFrame& frame, std::string_view sdsn,
+                           const foundation::DictionaryPtr& propDetail, bool bFLag, bool bFIsCommit) {
   if (!propDetail) throw ComError(foundation::err::kInvalidCall, kSourceDetail, "propDetail is not a Dictionary");
   // The line is read before the call is set up, so that a line without its amounts runs nothing.
   const std::optional<CheckDetailLine> line = ReadCheckDetailLine(*propDetail, kSourceDetail);

@@ -69,8 +69,8 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
 /// document entry of `propDetail` takes (`bFLag` true) or gives back (false) the verified
 /// amounts; with `bFIsCommit` its link columns move too. A missing amount key fails before the
 /// call is set up; database errors reach the caller unchanged.
-void UpdateCheckDetailinfo(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propDetail,
-                           bool bFLag = true, bool bFIsCommit = false);
+void UpdateCheckDetailinfo(frame::RequestFrame& frame, std::string_view sdsn,
+                           const foundation::DictionaryPtr& propDetail, bool bFLag = true, bool bFIsCommit = false);
 
 /// clsCheckInfo.UpdateCheckContact in the plain-update frame: the document's ledger row and
 /// header take the verified amounts, status bit 4 and the verification status (1 when nothing

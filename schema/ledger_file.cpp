@@ -78,7 +78,8 @@ void MoveInto(TemporaryFile& sibling, const fs::path& target) {
   }
   fs::rename(sibling.path(), target, error);
   if (error) {
-    throw ComError(foundation::err::kDbConnectFailed, kSource, "cannot move the new ledger to " + target.string() + ": " + error.message());
+    throw ComError(foundation::err::kDbConnectFailed, kSource,
+                   "cannot move the new ledger to " + target.string() + ": " + error.message());
   }
   sibling.Keep();
 }
@@ -153,7 +154,8 @@ Image Build(const LedgerFileOptions& options, sqlite3_int64& size) {
   Exec(db.get(), "PRAGMA user_version=" + std::to_string(db::sqlite::kLedgerFormat));
   Exec(db.get(), "COMMIT");
   Image image(sqlite3_serialize(db.get(), "main", &size, 0));
-  if (!image || size < 100) throw ComError(foundation::err::kDbCommandError, kSource, "creating the ledger failed: out of memory");
+  if (!image || size < 100)
+    throw ComError(foundation::err::kDbCommandError, kSource, "creating the ledger failed: out of memory");
   // WAL mode lives in the file header (format write and read versions 2), so the file is a
   // WAL ledger from its first byte on disk without being opened again.
   image.get()[18] = 2;
@@ -186,7 +188,8 @@ void WriteAll(int fd, const unsigned char* bytes, sqlite3_int64 size, const std:
     }
     done += written;
   }
-  if (::fsync(fd) != 0) throw ComError(foundation::err::kDbConnectFailed, kSource, "cannot write " + what + ": " + std::strerror(errno));
+  if (::fsync(fd) != 0)
+    throw ComError(foundation::err::kDbConnectFailed, kSource, "cannot write " + what + ": " + std::strerror(errno));
 }
 
 // Puts the bytes under `target`. An unnamed file of the directory gets its name only when it is
@@ -204,12 +207,16 @@ void Place(const fs::path& target, const unsigned char* bytes, sqlite3_int64 siz
       std::error_code ignored;
       for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(target.string() + suffix, ignored);
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-      if (errno == EEXIST) throw ComError(foundation::err::kObjectExists, kSource, target.string() + " exists; an existing ledger is not replaced");
-      throw ComError(foundation::err::kDbConnectFailed, kSource, "cannot name the new ledger " + target.string() + ": " + std::strerror(errno));
+      if (errno == EEXIST)
+        throw ComError(foundation::err::kObjectExists, kSource,
+                       target.string() + " exists; an existing ledger is not replaced");
+      throw ComError(foundation::err::kDbConnectFailed, kSource,
+                     "cannot name the new ledger " + target.string() + ": " + std::strerror(errno));
     }
     TemporaryFile sibling(TemporarySibling(target));
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, sibling.path().c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      throw ComError(foundation::err::kDbConnectFailed, kSource, "cannot name the new ledger " + target.string() + ": " + std::strerror(errno));
+      throw ComError(foundation::err::kDbConnectFailed, kSource,
+                     "cannot name the new ledger " + target.string() + ": " + std::strerror(errno));
     }
     MoveInto(sibling, target);
     return;
@@ -217,10 +224,13 @@ void Place(const fs::path& target, const unsigned char* bytes, sqlite3_int64 siz
   TemporaryFile sibling(TemporarySibling(target));
   const Descriptor named(::open(sibling.path().c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644));
   if (named.get() < 0) {
-    throw ComError(foundation::err::kDbConnectFailed, kSource, "cannot create " + sibling.path().string() + ": " + std::strerror(errno));
+    throw ComError(foundation::err::kDbConnectFailed, kSource,
+                   "cannot create " + sibling.path().string() + ": " + std::strerror(errno));
   }
   WriteAll(named.get(), bytes, size, sibling.path().string());
-  if (!force && fs::exists(target)) throw ComError(foundation::err::kObjectExists, kSource, target.string() + " exists; an existing ledger is not replaced");
+  if (!force && fs::exists(target))
+    throw ComError(foundation::err::kObjectExists, kSource,
+                   target.string() + " exists; an existing ledger is not replaced");
   MoveInto(sibling, target);
 }
 
@@ -230,7 +240,8 @@ void CreateLedgerDatabase(const std::string& path, const LedgerFileOptions& opti
   if (path.empty()) throw ComError(foundation::err::kInvalidArg, kSource, "no ledger database file named");
   std::error_code error;
   const fs::path target = fs::absolute(fs::path(path), error).lexically_normal();
-  if (error) throw ComError(foundation::err::kInvalidArg, kSource, "cannot resolve the path " + path + ": " + error.message());
+  if (error)
+    throw ComError(foundation::err::kInvalidArg, kSource, "cannot resolve the path " + path + ": " + error.message());
   const fs::path directory = target.parent_path();
   if (!fs::is_directory(directory, error)) {
     throw ComError(foundation::err::kInvalidArg, kSource, "the directory " + directory.string() + " does not exist");
@@ -247,7 +258,8 @@ void CreateLedgerDatabase(const std::string& path, const LedgerFileOptions& opti
   } catch (const ComError&) {
     throw;
   } catch (const std::exception& failure) {
-    throw ComError(foundation::err::kDbCommandError, kSource, std::string("creating the ledger failed: ") + failure.what());
+    throw ComError(foundation::err::kDbCommandError, kSource,
+                   std::string("creating the ledger failed: ") + failure.what());
   }
 }
 

@@ -86,10 +86,10 @@ constexpr const char* kTmpColumns[] = {
 // ledger row b.
 BillCheckAccess AccessOf(frame::CDataSource& data_source) {
   return services::RowAccessOf(data_source, {"t_department", "t_emp", "t_item", "t_currency"},
-                     {{"t_Department", "t11", "FItemID", "b", "FDepartment"},
-                      {"t_emp", "t12", "FItemID", "b", "FEmployee"},
-                      {"t_item", "t13", "FItemID", "b", "FCustomer"},
-                      {"t_currency", "t14", "FCurrencyID", "b", "FCurrencyID"}});
+                               {{"t_Department", "t11", "FItemID", "b", "FDepartment"},
+                                {"t_emp", "t12", "FItemID", "b", "FEmployee"},
+                                {"t_item", "t13", "FItemID", "b", "FCustomer"},
+                                {"t_currency", "t14", "FCurrencyID", "b", "FCurrencyID"}});
 }
 
 bool ProfileFlag(frame::CDataSource& data_source, const char* key, const char* default_value) {

@@ -201,7 +201,8 @@ std::string BuildBillDetailSql(const BillDetailRequest& request) {
   return "Select * from (" + inner + " )c where c.FRemainAmountFor<>0";
 }
 
-foundation::RecordsetPtr GetBillDetail(frame::RequestFrame& frame, std::string_view sdsn, const BillDetailRequest& request) {
+foundation::RecordsetPtr GetBillDetail(frame::RequestFrame& frame, std::string_view sdsn,
+                                       const BillDetailRequest& request) {
   return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     const std::string sql = BuildBillDetailSql(request);
     return frame.DataSource()->Connection()->Execute(sql);

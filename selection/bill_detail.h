@@ -30,6 +30,7 @@ std::string BuildBillDetailSql(const BillDetailRequest& request);
 
 /// CheckInfos.GetBillDetail in the query frame: the entries as a client-side recordset.
 /// Errors reach the caller unchanged.
-foundation::RecordsetPtr GetBillDetail(frame::RequestFrame& frame, std::string_view sdsn, const BillDetailRequest& request);
+foundation::RecordsetPtr GetBillDetail(frame::RequestFrame& frame, std::string_view sdsn,
+                                       const BillDetailRequest& request);
 
 }  // namespace davuz::selection

@@ -363,7 +363,8 @@ foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sd
         services::GetItemRightFilter(data_source, ledger::ItemClassDepartment, "b", false, 0, true) +
         services::GetItemRightFilter(data_source, ledger::ItemClassEmployee, "b", false, 0, true);
     context.audited_only =
-        services::GetSystemProfile(data_source, options.bArp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
+        services::GetSystemProfile(data_source, options.bArp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") ==
+        "1";
     const std::string sql = BuildOpenDocumentSql(options, context);
     services::RequireStatements(sql, 1, kSourceGetList);
 

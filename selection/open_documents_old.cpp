@@ -161,7 +161,8 @@ std::string BuildOldListSql(const OldListOptions& o, const std::string& rights_c
   return sql;
 }
 
-foundation::RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props) {
+foundation::RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options,
+                                    const Variant& props) {
   return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     frame::CDataSource& data_source = *frame.DataSource();
     ReadOldListProps(props, options);
@@ -171,7 +172,8 @@ foundation::RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view
         services::GetItemRightFilter(data_source, ledger::ItemClassDepartment, "b", false, 0, false) +
         services::GetItemRightFilter(data_source, ledger::ItemClassEmployee, "b", false, 0, false);
     const bool audited_only =
-        services::GetSystemProfile(data_source, options.arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
+        services::GetSystemProfile(data_source, options.arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") ==
+        "1";
     const std::string sql = BuildOldListSql(options, rights, audited_only);
     // The caller's filter stays inside the list's one statement.
     services::RequireStatements(sql, 1, kSource);

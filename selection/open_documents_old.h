@@ -35,6 +35,7 @@ std::string BuildOldListSql(const OldListOptions& options, const std::string& ri
 
 /// NewBillCheck.getlist_old in the query frame: a client-side recordset. Errors reach the
 /// caller unchanged.
-foundation::RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props);
+foundation::RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options,
+                                    const Variant& props);
 
 }  // namespace davuz::selection

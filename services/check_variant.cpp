@@ -28,16 +28,24 @@ foundation::VarType ValueTypeOfDataType(int32_t data_type) {
     case 4: return foundation::VarType::Single;
     case 5: return foundation::VarType::Double;
     case 6: return foundation::VarType::Currency;
-    case 7: case 133: case 134: case 135: return foundation::VarType::Date;
+    case 7:
+    case 133:
+    case 134:
+    case 135: return foundation::VarType::Date;
     case 11: return foundation::VarType::Boolean;
-    case 14: case 20: case 129: case 131: case 200: case 201: case 202: return foundation::VarType::String;
+    case 14:
+    case 20:
+    case 129:
+    case 131:
+    case 200:
+    case 201:
+    case 202: return foundation::VarType::String;
     case 16: return foundation::VarType::Byte;
     default: return foundation::VarType::Empty;
   }
 }
 
-void CheckVariant(std::string_view name, Variant& value, foundation::VarType value_type, int32_t size,
-                  bool required) {
+void CheckVariant(std::string_view name, Variant& value, foundation::VarType value_type, int32_t size, bool required) {
   if (value.IsNull() || value.IsEmpty()) {
     if (required) RaiseMissing(name);
     value = Variant::Null();

@@ -26,7 +26,6 @@ foundation::VarType ValueTypeOfDataType(int32_t data_type);
 ///   > 0) raises 0x80044046 "Variable ='name' Value = <text>".
 /// All errors carry the source "DAZUD.Globals.CheckVariant". `value_type` Empty leaves the
 /// value's kind as given.
-void CheckVariant(std::string_view name, Variant& value, foundation::VarType value_type, int32_t size,
-                  bool required);
+void CheckVariant(std::string_view name, Variant& value, foundation::VarType value_type, int32_t size, bool required);
 
 }  // namespace davuz::services

@@ -318,7 +318,7 @@ void CommandBuilder::ExecUpdateObject(std::string_view PKField, const Variant& P
       AppendKeyParameter(key, fields_->Lookup(key) ? fields_->Value(key) : current->Value(key));
     }
     foundation::RecordsetPtr other = Query(command_text::SelectKey(table_name_, PKField, KeyFields) + " AND " +
-                               std::string(PKField) + "<>" + KeyLiteral(PKValue));
+                                           std::string(PKField) + "<>" + KeyLiteral(PKValue));
     if (!other->IsEOF()) {
       throw ComError(foundation::err::kObjectExists, kUpdateObjectSource,
                      frame::LoadLangString(kDuplicateKeyMessage, LanguageID()));
@@ -368,8 +368,7 @@ Variant CommandBuilder::ss_ExecInsertObject(const std::vector<std::string>& KeyF
   } catch (const ComError& error) {
     const auto& errors = command_->ActiveConnection()->Errors();
     const bool exists = !errors.empty() && errors.front().native_error == kRaiseErrorNative;
-    throw ComError(exists ? foundation::err::kObjectExists : error.number(), kBatchInsertSource,
-                   error.description());
+    throw ComError(exists ? foundation::err::kObjectExists : error.number(), kBatchInsertSource, error.description());
   }
   // Servers that report the insert's count as a result of its own put the identity in the
   // next result: skip results without rows to reach it.

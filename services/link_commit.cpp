@@ -95,9 +95,9 @@ foundation::RecordsetPtr ExecLinkCommit(frame::CDataSource& data_source, const D
   bool check_limit = true;
   if (IsContractSource(source)) {
     const bool receivable = source == 1000019 || source == 1000550;
-    foundation::RecordsetPtr profile = connection->Execute(
-        std::string("select fvalue from t_rp_systemprofile where fkey='") +
-        (receivable ? "FARContractAmountExcess" : "FAPContractAmountExcess") + "'");
+    foundation::RecordsetPtr profile =
+        connection->Execute(std::string("select fvalue from t_rp_systemprofile where fkey='") +
+                            (receivable ? "FARContractAmountExcess" : "FAPContractAmountExcess") + "'");
     if (profile->IsOpen() && !profile->IsEOF() && profile->Value(0).ToString() == "1") check_limit = false;
   }
 
@@ -140,9 +140,10 @@ foundation::RecordsetPtr ExecLinkCommit(frame::CDataSource& data_source, const D
           bill_entry_key + " in (" + entries + ")";
       foundation::RecordsetPtr over = connection->Execute(check);
       if (over->IsOpen() && !over->IsEOF()) {
-        throw ComError(foundation::err::kInvalidCall, frame::kSourceExecLinkCommit,
-                       frame::FormatLangString("第%1行字段[%2]的数值超过%3最大可钩稽数值！", language,
-                                        {over->Value(0), metadata->Value("fcaption"), metadata->Value("FName")}));
+        throw ComError(
+            foundation::err::kInvalidCall, frame::kSourceExecLinkCommit,
+            frame::FormatLangString("第%1行字段[%2]的数值超过%3最大可钩稽数值！", language,
+                                    {over->Value(0), metadata->Value("fcaption"), metadata->Value("FName")}));
       }
       break;
     }

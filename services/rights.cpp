@@ -97,8 +97,8 @@ bool UserIsAdministrator(frame::CDataSource& data_source) {
   return Security(data_source)->IsAdministrator(Props(data_source));
 }
 
-void CheckFunctionRight(frame::CDataSource& data_source, int32_t subsystem_id, int32_t object_type,
-                        int32_t mask, std::string_view caller) {
+void CheckFunctionRight(frame::CDataSource& data_source, int32_t subsystem_id, int32_t object_type, int32_t mask,
+                        std::string_view caller) {
   const bool granted =
       Security(data_source)->AccessCheck(Props(data_source), subsystem_id, object_type, mask, true, caller);
   // Asked to raise, a security component that answers false instead still means "no right".
@@ -133,9 +133,9 @@ bool ItemRightsDisabled(frame::CDataSource& data_source) {
 
 int32_t GetItemClassRight(frame::CDataSource& data_source, int32_t user_id, int32_t item_class_id) {
   db::ConnectionPtr connection = data_source.Connection();
-  foundation::RecordsetPtr rs = connection->Execute(
-      std::string("Select FUserItemClassRight From t_UserItemClassRight ") + " Where FUserID =" +
-      std::to_string(user_id) + " and FItemClassID=" + std::to_string(item_class_id));
+  foundation::RecordsetPtr rs =
+      connection->Execute(std::string("Select FUserItemClassRight From t_UserItemClassRight ") + " Where FUserID =" +
+                          std::to_string(user_id) + " and FItemClassID=" + std::to_string(item_class_id));
   int32_t right = 0;
   if (rs->IsOpen() && !rs->IsEOF() && !rs->Value(0).IsNull()) right = rs->Value(0).ToLong();
   rs->Close();
@@ -238,8 +238,8 @@ std::string GetItemRightFilter(frame::CDataSource& data_source, int32_t FTypeID,
   return BuildItemRightFilter(FTypeID, alias, alternative, partner_column, join_form, facts);
 }
 
-bool GetAccessFilter(frame::CDataSource& data_source, const foundation::VectorPtr& tables, const foundation::VectorPtr& fields,
-                     foundation::DictionaryPtr& result, bool join_form) {
+bool GetAccessFilter(frame::CDataSource& data_source, const foundation::VectorPtr& tables,
+                     const foundation::VectorPtr& fields, foundation::DictionaryPtr& result, bool join_form) {
   result = EmptyAccess();
   bool restricted = false;
   try {
@@ -251,8 +251,8 @@ bool GetAccessFilter(frame::CDataSource& data_source, const foundation::VectorPt
     foundation::DictionaryPtr info;
     if (tables && tables->Count() > 0) info = access->GetRowAccessInfo2(Props(data_source), user_id, *tables);
     if (fields && fields->Count() > 0) {
-      foundation::DictionaryPtr made = join_form ? access->GetAccessDataSQL(*fields, info)
-                                     : access->GetAccessDataSQL2(*fields, info);
+      foundation::DictionaryPtr made =
+          join_form ? access->GetAccessDataSQL(*fields, info) : access->GetAccessDataSQL2(*fields, info);
       if (made) {
         made->Set("NeedAccess", !made->Value("From").IsBlank() && !made->Value("Where").IsBlank());
         result = made;

@@ -24,8 +24,8 @@ bool UserIsAdministrator(frame::CDataSource& data_source);
 /// Raises the security component's access-denied error when the calling user lacks `mask` on
 /// subsystem `subsystem_id` (103 receivable, 112 payable) of permission kind `object_type`
 /// (always 2). `caller` names the operation in the error ("NewBillCheck.GetList").
-void CheckFunctionRight(frame::CDataSource& data_source, int32_t subsystem_id, int32_t object_type,
-                        int32_t mask, std::string_view caller);
+void CheckFunctionRight(frame::CDataSource& data_source, int32_t subsystem_id, int32_t object_type, int32_t mask,
+                        std::string_view caller);
 /// The function right of verification kind `iCheckType` on the side `bArp`, checked by the
 /// security component for `operation`; kinds outside 0..6 are not checked. A missing right
 /// raises the security component's access error.
@@ -80,8 +80,8 @@ std::string BuildItemRightFilter(int32_t FTypeID, std::string_view alias, bool a
 /// rule form (true: documents without an item stay visible). Never raises: a failure gives
 /// false. A failure after the component said that rules restrict the user leaves a result that
 /// shows nothing ("NeedAccess" true, "Where" "1=0") rather than one that shows everything.
-bool GetAccessFilter(frame::CDataSource& data_source, const foundation::VectorPtr& tables, const foundation::VectorPtr& fields,
-                     foundation::DictionaryPtr& result, bool join_form);
+bool GetAccessFilter(frame::CDataSource& data_source, const foundation::VectorPtr& tables,
+                     const foundation::VectorPtr& fields, foundation::DictionaryPtr& result, bool join_form);
 
 /// One column of the caller's document table joined to a table that row-access rules restrict.
 struct AccessJoin {

@@ -14,9 +14,8 @@ void RequireStatements(std::string_view sql, size_t statements, std::string_view
   const size_t found = db::CountStatements(sql);
   if (found <= statements) return;
   throw ComError(foundation::err::kDbCommandError, std::string(source),
-                 "The filter or sort given would end the query and begin another statement (" +
-                     std::to_string(found) + " statements where " + std::to_string(statements) +
-                     (statements == 1 ? " is" : " are") +
+                 "The filter or sort given would end the query and begin another statement (" + std::to_string(found) +
+                     " statements where " + std::to_string(statements) + (statements == 1 ? " is" : " are") +
                      " built); a filter may only add conditions and a sort only name columns");
 }
 

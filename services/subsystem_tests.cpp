@@ -21,8 +21,6 @@ bool IsExtendedArApSub(const foundation::CParse& parse) {
 
 bool IsReceivableSub(const frame::CDataSource& data_source) { return IsReceivableSub(*data_source.ParseObject()); }
 
-bool IsExtendedArApSub(const frame::CDataSource& data_source) {
-  return IsExtendedArApSub(*data_source.ParseObject());
-}
+bool IsExtendedArApSub(const frame::CDataSource& data_source) { return IsExtendedArApSub(*data_source.ParseObject()); }
 
 }  // namespace davuz::services

@@ -36,8 +36,8 @@ std::shared_ptr<outside::PeriodComponent> CreatePeriodComponent() {
 
 }  // namespace
 
-std::string GetSystemProfile(frame::CDataSource& data_source, std::string_view key,
-                             std::string_view category, std::optional<std::string> default_value) {
+std::string GetSystemProfile(frame::CDataSource& data_source, std::string_view key, std::string_view category,
+                             std::optional<std::string> default_value) {
   db::ConnectionPtr connection = data_source.Connection();
   auto command = db::Command::Create();
   command->SetActiveConnection(connection);
@@ -47,8 +47,8 @@ std::string GetSystemProfile(frame::CDataSource& data_source, std::string_view k
           ? "Select FValue From t_RP_SystemProfile Where UPPER(FCategory) = ? And FKey = ?"
           : "Select FValue From t_SystemProfile Where FCategory = ? And FKey = ?");
   auto& parameters = command->GetParameters();
-  parameters.Append(db::Command::CreateParameter("FCategory", foundation::ado::kVarChar, db::kParamInput, 30,
-                                                 std::string(category)));
+  parameters.Append(
+      db::Command::CreateParameter("FCategory", foundation::ado::kVarChar, db::kParamInput, 30, std::string(category)));
   parameters.Append(
       db::Command::CreateParameter("FKey", foundation::ado::kVarChar, db::kParamInput, 30, std::string(key)));
   foundation::RecordsetPtr rs = command->Execute();
@@ -64,8 +64,8 @@ std::string GetSystemProfile(frame::CDataSource& data_source, std::string_view k
   return value;
 }
 
-void GetPeriodOfDate(frame::CDataSource& data_source, bool arp, DateTime date, int32_t& year,
-                     int32_t& period, int32_t current_year, int32_t current_period) {
+void GetPeriodOfDate(frame::CDataSource& data_source, bool arp, DateTime date, int32_t& year, int32_t& period,
+                     int32_t current_year, int32_t current_period) {
   if (current_year == 0) current_year = CurrentYear(data_source, arp);
   if (current_period == 0) current_period = CurrentPeriod(data_source, arp);
 

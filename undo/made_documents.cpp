@@ -38,10 +38,12 @@ foundation::RecordsetPtr FirstRow(db::Connection& connection, const std::string&
 }
 
 /// FBillID of the ledger row `contact`, or `message` (0x8004408b) when the row is gone.
-foundation::RecordsetPtr ContactOf(const Removal& removal, const std::string& sql, bool localized, const char* message) {
+foundation::RecordsetPtr ContactOf(const Removal& removal, const std::string& sql, bool localized,
+                                   const char* message) {
   foundation::RecordsetPtr rs = FirstRow(removal.connection, sql);
   if (!rs) {
-    if (localized) frame::RaiseLocalized(foundation::err::kRecordMissing, kSourceUnDoCheck, message, removal.frame.LanguageID());
+    if (localized)
+      frame::RaiseLocalized(foundation::err::kRecordMissing, kSourceUnDoCheck, message, removal.frame.LanguageID());
     frame::RaiseFixed(foundation::err::kRecordMissing, kSourceUnDoCheck, message);
   }
   return rs;
@@ -125,7 +127,7 @@ bool IsReceiveBillWithTransfer(const Dictionary& row) {
 [[noreturn]] void RefuseNotMade(const Removal& removal, const Dictionary& row, int32_t bill_id) {
   throw ComError(foundation::err::kCheckRefused, kSourceUnDoCheck,
                  frame::FormatLangString("单据%1不是核销%2生成的，反核销不能删除它", removal.frame.LanguageID(),
-                                  {Variant(Num(bill_id)), Variant(Num(IntOf(row, "FID")))}));
+                                         {Variant(Num(bill_id)), Variant(Num(IntOf(row, "FID")))}));
 }
 
 /// Refuses unless verification "FID" of `row` made receive bill `bill_id` and `contact` (when
@@ -175,7 +177,8 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
           RefuseNotMade(removal, row, zx);
         }
         if (FirstRow(removal.connection, " select 1 from t_rp_arpbill where FBillID=" + Num(zx) + " and FStatus>0 ")) {
-          frame::RaiseFixed(foundation::err::kTransferChecked, kSourceUnDoCheck, " Transfer ARPBill has been Checked or Audited ");
+          frame::RaiseFixed(foundation::err::kTransferChecked, kSourceUnDoCheck,
+                            " Transfer ARPBill has been Checked or Audited ");
         }
       }
     }
@@ -197,8 +200,8 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
     if (done) continue;
     if (IsOffsetRefund(row)) {
       const int32_t bill = IntOf(row, "FBillID");
-      foundation::RecordsetPtr rs = ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true,
-                                  "退款单已经被删除 ");
+      foundation::RecordsetPtr rs = ContactOf(
+          removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true, "退款单已经被删除 ");
       if (rs->Value("FBillID").ToLong() != bill) RefuseNotMade(removal, row, bill);
       RequireMadeReceiveBill(removal, row, bill);
     } else if (IsReceiveBillWithTransfer(row)) {
@@ -210,8 +213,8 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
 bool RemoveReturnedNoteBill(const Removal& removal, const Dictionary& row) {
   if (!(IntOf(row, "FUnTreadID") > 0 && IntOf(row, "FUnTread") != 0)) return false;
   const int32_t contact = IntOf(row, "FContactID");
-  foundation::RecordsetPtr rs = ContactOf(removal, " select FBillID,Frp from t_rp_contact where FID=" + Num(contact), false,
-                              kBillDeleted);
+  foundation::RecordsetPtr rs =
+      ContactOf(removal, " select FBillID,Frp from t_rp_contact where FID=" + Num(contact), false, kBillDeleted);
   const int32_t bill = rs->Value("FBillID").ToLong();
   const bool side = rs->Value("Frp").ToLong() == 1;
   removal.connection.Execute(" update t_rp_contact set fstatus=1 where FBILLID=" + Num(bill));
@@ -233,32 +236,43 @@ void ResetReturnedNote(const Removal& removal, const Dictionary& row) {
                      "update t_rp_arbillofsh set fcheckAmount=0,FCheckAmountfor=0,FCheckQty=0,"
                      "FRemainamount=FAmount_Entry,FRemainamountfor=FAmountfor_Entry,FRemainQty=FQuantity where fbillid=" +
                      bill + "\r\n");
-  foundation::RecordsetPtr init = FirstRow(connection, "select t4.FIsInit from t_RP_bill t4 \r\n"
+  foundation::RecordsetPtr init = FirstRow(connection,
+                                           "select t4.FIsInit from t_RP_bill t4 \r\n"
                                            "  inner join  t_rp_NewreceiveBill t1 on t1.FSourceID=t4.FBillID\r\n"
                                            "  inner join t_rp_contact t2 on t1.FBillID=t2.FBillID \r\n"
                                            "  inner join t_rp_newcheckinfo t3 on t3.FContactID=t2.FID  \r\n"
-                                           "  where t3.FContactID=" + contact);
+                                           "  where t3.FContactID=" +
+                                               contact);
   if (!init || init->Value(0).IsNull() || init->Value(0).ToLong() != 1) return;
   // An opening-balance note: the other bill made from it goes, unless audited or vouchered.
-  foundation::RecordsetPtr other = FirstRow(connection, "select t3.FbillID,t3.FRP,t3.FVoucherID,t3.FStatus from  t_rp_NewreceiveBill t1  \r\n"
-                                            " inner join t_rp_contact t2 on t1.FBillID=t2.FBillID\r\n"
-                                            " inner join t_RP_Arpbill t3 on t1.FSourceID=t3.FSourceID\r\n"
-                                            " where t2.FID=" + contact);
+  foundation::RecordsetPtr other =
+      FirstRow(connection,
+               "select t3.FbillID,t3.FRP,t3.FVoucherID,t3.FStatus from  t_rp_NewreceiveBill t1  \r\n"
+               " inner join t_rp_contact t2 on t1.FBillID=t2.FBillID\r\n"
+               " inner join t_RP_Arpbill t3 on t1.FSourceID=t3.FSourceID\r\n"
+               " where t2.FID=" +
+                   contact);
   const std::string language = removal.frame.LanguageID();
-  if (!other) frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill, "对应的单据可能已被其它用户取消，不能取消退票！", language);
+  if (!other)
+    frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill,
+                          "对应的单据可能已被其它用户取消，不能取消退票！", language);
   if (other->Value("FStatus").ToLong() > 0) {
-    frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill, "对应的单据已经审核，不能取消退票！", language);
+    frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill, "对应的单据已经审核，不能取消退票！",
+                          language);
   }
   if (other->Value("FVoucherID").ToLong() > 0) {
-    frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill, "对应的单据已经生成凭证，不能取消退票！", language);
+    frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill, "对应的单据已经生成凭证，不能取消退票！",
+                          language);
   }
   const std::string other_bill = Num(other->Value("FbillID").ToLong());
   connection.Execute("delete from t_rp_Arpbillentry where FBillID=" + other_bill + ";" +
                      "delete from t_rp_ArpBill where FBillID=" + other_bill);
-  foundation::RecordsetPtr source = FirstRow(connection, " select FSourceID from t_rp_NewreceiveBill t1 \r\n"
+  foundation::RecordsetPtr source = FirstRow(connection,
+                                             " select FSourceID from t_rp_NewreceiveBill t1 \r\n"
                                              " inner join t_rp_contact t2 on t1.FBillID=t2.FBillID\r\n"
                                              " inner join t_rp_newcheckinfo t3 on t3.FContactID=t2.FID\r\n"
-                                             " where t3.FContactID=" + contact);
+                                             " where t3.FContactID=" +
+                                                 contact);
   if (!source) frame::RaiseFixed(foundation::err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
   connection.Execute(" update t_rp_bill set fstatus=fstatus-10,FUnTreadDate=Null where FIsInit=1 and FBillID=" +
                      Num(source->Value("FSourceID").ToLong()));
@@ -302,8 +316,8 @@ bool RemoveTransferBills(const Removal& removal, const Dictionary& row) {
 bool RemoveOffsetRefund(const Removal& removal, const Dictionary& row) {
   if (!IsOffsetRefund(row)) return false;
   const int32_t contact = IntOf(row, "FContactID");
-  foundation::RecordsetPtr rs = ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true,
-                              "退款单已经被删除 ");
+  foundation::RecordsetPtr rs =
+      ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true, "退款单已经被删除 ");
   RemoveMadeReceiveBill(removal, IntOf(row, "FBillID"), contact, IntOf(row, "FInterID"),
                         rs->Value("FRP").ToLong() == ledger::RpReceivable, false);
   return true;

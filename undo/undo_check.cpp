@@ -219,7 +219,8 @@ std::string NumbersOfRows(const Vector& Vect) {
 void LoadUndoRows(db::Connection& connection, foundation::VectorPtr& Vect, std::string_view language_id) {
   std::vector<int32_t> numbers;
   for (const foundation::DictionaryPtr& row : *Vect) {
-    if (!row || !row->Lookup("FID")) frame::RaiseFixed(foundation::err::kValueMissing, kSourceMissingNumber, " Missing value: FID ");
+    if (!row || !row->Lookup("FID"))
+      frame::RaiseFixed(foundation::err::kValueMissing, kSourceMissingNumber, " Missing value: FID ");
     const int32_t number = IntOf(*row, "FID");
     if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
   }
@@ -236,7 +237,8 @@ void LoadUndoRows(db::Connection& connection, foundation::VectorPtr& Vect, std::
   for (; !records->IsEOF(); records->MoveNext()) {
     const Variant voucher = records->Value("FVoucherID");
     if (!voucher.IsNull() && !voucher.IsEmpty() && voucher.ToLong() > 0) {
-      frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceUndoCheck, "请删除凭证再进行反核销处理", language_id);
+      frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceUndoCheck, "请删除凭证再进行反核销处理",
+                            language_id);
     }
     auto row = Dictionary::Create();
     for (const char* column : kUndoRowColumns) row->Set(column, records->Value(column));
@@ -294,12 +296,13 @@ std::string ReversalBatch(const Dictionary& row) {
   return sql;
 }
 
-void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& Vect, bool arp, int32_t /*CheckID*/) {
+void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& Vect, bool arp,
+               int32_t /*CheckID*/) {
   frame.Verification(sdsn, [&] {
     frame::CDataSource& data_source = *frame.DataSource();
     const std::string language = frame.LanguageID();
-    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightUndo,
-                       "NewBillCheck.UnDoCheck");
+    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind,
+                                 ledger::RightUndo, "NewBillCheck.UnDoCheck");
     if (!Vect || Vect->UBound() == 0) return;
 
     db::ConnectionPtr connection = data_source.Connection();
@@ -341,7 +344,7 @@ void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, foundation::Ve
     const int32_t last_number = last_reversed > 0 ? last_reversed : client_last;
     if (last_number > 0) {
       frame::WriteCheckLog(frame.Context(), sdsn, ledger::LogFunctionOfSide(arp),
-                    frame::LoadLangString("反核销序号：", language) + Num(last_number));
+                           frame::LoadLangString("反核销序号：", language) + Num(last_number));
     }
     connection->Close();
   });

@@ -27,7 +27,8 @@ inline constexpr const char* kSourceUnDoCheck = "davuzEvoro.NewBillCheck.UnDoChe
 /// record of the verification numbers ("FID") of `Vect` is undone, whatever rows the client
 /// listed; `Vect` comes back holding the undo rows. `CheckID` is not used. An empty `Vect`
 /// changes nothing. Errors reach the caller unchanged and nothing of the call remains.
-void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& Vect, bool arp, int32_t CheckID);
+void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& Vect, bool arp,
+               int32_t CheckID);
 
 /// Replaces the rows of `Vect` with one undo row per verification record of the numbers it
 /// names (keys of the record, the document's "FType" and "FIsInit", and "vctDetail" with the

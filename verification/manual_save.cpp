@@ -43,7 +43,8 @@ std::string RateText(double rate) { return Variant(rate).ToString(); }
 /// One run of the save: the call's frame, side, kind and connection.
 class ManualSave {
  public:
-  ManualSave(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail, bool arp)
+  ManualSave(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& vctBill,
+             foundation::VectorPtr& vctDetail, bool arp)
       : frame_(frame), sdsn_(sdsn), bills_(vctBill), details_(vctDetail), arp_(arp) {}
 
   void Run() {
@@ -85,7 +86,7 @@ class ManualSave {
       WriteContractCommitForYingShouChongYingFu(*connection_, "+", Num(check_id_), language_);
     }
     frame::WriteCheckLog(frame_.Context(), sdsn_, ledger::LogFunctionOfSide(arp_),
-                  frame::LoadLangString("核销序号：", language_) + Num(check_id_));
+                         frame::LoadLangString("核销序号：", language_) + Num(check_id_));
     UpdateCredit(frame_.Context(), sdsn_, check_id_, 1);
     connection_->Close();
   }
@@ -115,12 +116,14 @@ class ManualSave {
     const std::string contact = Num(row.Value("FContactID").ToLong());
     const Currency check_amount = row.Value("FCheckAmount").ToCurrency();
     if (check_for_) {
-      foundation::RecordsetPtr document = ContactRow("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
+      foundation::RecordsetPtr document =
+          ContactRow("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
       const Currency amount_for = document->Value("FAmountFor").ToCurrency();
       const Currency amount = document->Value("FAmount").ToCurrency();
       foundation::RecordsetPtr sums = connection_->Execute(
           "select sum(FCheckAmountFor)FCheckAmountFor,sum(FCheckAmount)FCheckAmount from t_rp_newcheckinfo "
-          "where FContactID=" + contact);
+          "where FContactID=" +
+          contact);
       Currency checked_for;
       Currency checked;
       if (sums->IsOpen() && !sums->IsEOF()) {
@@ -371,8 +374,8 @@ class ManualSave {
 
 }  // namespace
 
-void SaveCheckEntryBefore(const frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& line,
-                          const Dictionary& record) {
+void SaveCheckEntryBefore(const frame::RequestFrame& frame, std::string_view sdsn,
+                          const foundation::DictionaryPtr& line, const Dictionary& record) {
   line->Set("FInterID", record.Value("FInterID"));
   line->Set("FID", record.Value("FID"));
   auto writer = frame.Context().CreateInstanceAs<records::CheckInfoWriter>(kRecordWriterProgId);
@@ -381,8 +384,8 @@ void SaveCheckEntryBefore(const frame::RequestFrame& frame, std::string_view sds
   writer->UpdateCheckDetailinfo(props, line, true);
 }
 
-void SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail,
-                   bool arp) {
+void SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& vctBill,
+                   foundation::VectorPtr& vctDetail, bool arp) {
   frame.Verification(sdsn, frame::FrameHandler{frame::kSourceSaveCheckinfo, std::nullopt},
                      [&] { ManualSave(frame, sdsn, vctBill, vctDetail, arp).Run(); });
 }

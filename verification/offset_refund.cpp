@@ -52,8 +52,8 @@ int32_t NewOffsetRefundBill(DocumentMaking& making, Dictionary& row, Vector& bil
   head->Set("FRemainAmount", Variant(-check_amount));
   head->Set("FSettle", Variant(int32_t{0}));
   const char* title = advances ? (arp ? "预收款冲预付款" : "预付款冲预收款") : (arp ? "收款冲付款" : "付款冲收款");
-  head->Set("FExplanation", Variant(frame::LoadLangString(title, language) + "," + frame::LoadLangString("原单号码为", language) +
-                                    row.Value("FNumber").ToString()));
+  head->Set("FExplanation", Variant(frame::LoadLangString(title, language) + "," +
+                                    frame::LoadLangString("原单号码为", language) + row.Value("FNumber").ToString()));
   SetReceiveAmounts(*head, check_amount, check_amount_for);
 
   std::shared_ptr<outside::BillUpdateService> keep;

@@ -77,8 +77,9 @@ NumberLists BuildNumberLists(const Vector& vctBill) {
 }
 
 std::string TransferExplanation(const NumberLists& lists, std::string_view language_id) {
-  return FirstCharacters(frame::LoadLangString("应收单冲应付单", language_id) + lists.receivables + ":" + lists.payables,
-                         kTransferExplanationLength);
+  return FirstCharacters(
+      frame::LoadLangString("应收单冲应付单", language_id) + lists.receivables + ":" + lists.payables,
+      kTransferExplanationLength);
 }
 
 //   Insert into t_RP_Contact(<columns>) select <year>,<period>,FRP,9,'<date>','<date>',
@@ -215,8 +216,9 @@ bool WriteContractCommitForYingShouChongYingFu(db::Connection& connection, std::
     const int limit_ar = limits[1];
     foundation::RecordsetPtr rs = connection.Execute(ContractCommitText(op, fids, limit_ap, limit_ar, language_id));
     if ((limit_ap == 1 || limit_ar == 1) && rs && rs->IsOpen() && !rs->IsEOF()) {
-      throw ComError(foundation::err::kInvalidCall, kSourceContractCommit,
-                     frame::FormatLangString("合同%1行执行金额不允许超过合同金额", language_id, {rs->Value("FCheckInfo")}));
+      throw ComError(
+          foundation::err::kInvalidCall, kSourceContractCommit,
+          frame::FormatLangString("合同%1行执行金额不允许超过合同金额", language_id, {rs->Value("FCheckInfo")}));
     }
     return true;
   } catch (...) {

@@ -193,7 +193,7 @@ void NewTransferArpBill(DocumentMaking& making, Dictionary& row) {
   bill->Set("FRemainAmountFor", Variant(amount_for));
   SetDepartmentAndEmployee(*bill, item_class, partner);
   bill->Set("FAccountID", Variant(services::GetDefaultAcctID(making.frame.Context(), making.sdsn, item_class,
-                                                   partner.IsEmpty() ? 0 : partner.ToLong(), class_type)));
+                                                             partner.IsEmpty() ? 0 : partner.ToLong(), class_type)));
   bill->Set("FDC", Variant(static_cast<int16_t>(IntOf(row, "FDC", 0))));
   std::string explanation = row.Lookup("CustomerName")
                                 ? row.Value("CustomerName").ToString() + Localized(making, "转销款项")
@@ -296,7 +296,7 @@ void NewTransferAdvanceBill(DocumentMaking& making, Dictionary& row) {
   line->Set("FDiscount", Variant(Currency{}));
   line->Set("FDiscountFor", Variant(Currency{}));
   line->Set("FAccountID", Variant(services::GetDefaultAcctID(making.frame.Context(), making.sdsn, item_class,
-                                                   partner.IsEmpty() ? 0 : partner.ToLong(), class_type)));
+                                                             partner.IsEmpty() ? 0 : partner.ToLong(), class_type)));
   line->Set("FDC", Variant(static_cast<int16_t>(IntOf(row, "FDC", 1))));
   line->Set("FTypeName", row.Value("FTypeName"));
   line->Set("FNumber", row.Value("FNumber"));
@@ -385,7 +385,7 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   added->Set("FType", Variant(type));
   added->Set("FZXID", Variant(int32_t{0}));
   const char* explanation = kind == ledger::KindTransferDocument ? (arp ? "应收帐款转销" : "应付帐款转销")
-                                                                : (arp ? "预收帐款转销" : "预付帐款转销");
+                                                                 : (arp ? "预收帐款转销" : "预付帐款转销");
   added->Set("FExplanation", Variant(Localized(making, explanation)));
   added->Set("FChecker", head->Value("FPreparer"));
   added->Set("FCheckAmountFor", head->Value("FAmountFor"));
@@ -531,9 +531,9 @@ void RecordMadeBills(db::Connection& connection, int32_t check_id, const std::ve
 }
 
 bool WasMadeBy(db::Connection& connection, int32_t check_id, int16_t table, int32_t bill_id) {
-  foundation::RecordsetPtr rs = connection.Execute("select count(*) from t_rp_CheckMadeBill where FID=" +
-                                       std::to_string(check_id) + " and FBillTable=" + std::to_string(table) +
-                                       " and FBillID=" + std::to_string(bill_id));
+  foundation::RecordsetPtr rs =
+      connection.Execute("select count(*) from t_rp_CheckMadeBill where FID=" + std::to_string(check_id) +
+                         " and FBillTable=" + std::to_string(table) + " and FBillID=" + std::to_string(bill_id));
   return rs->IsOpen() && !rs->IsEOF() && rs->Value(0).ToLong() > 0;
 }
 

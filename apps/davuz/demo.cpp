@@ -292,8 +292,8 @@ bool UndoNumber(Walkthrough& walk, int check_id) {
 
 // The first open ledger row of `where`, or 0.
 int FirstRow(Walkthrough& walk, const std::string& where) {
-  const foundation::RecordsetPtr rows =
-      walk.Query("select FID from t_RP_Contact where FRemainAmount>0 and (FStatus & 1)=1 and " + where + " order by FID");
+  const foundation::RecordsetPtr rows = walk.Query(
+      "select FID from t_RP_Contact where FRemainAmount>0 and (FStatus & 1)=1 and " + where + " order by FID");
   return rows->Rows().empty() ? 0 : rows->Rows().front().front().ToLong();
 }
 

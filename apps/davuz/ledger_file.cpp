@@ -79,7 +79,8 @@ std::vector<std::string> Batches(const std::string& script) {
     if (end == std::string::npos) end = script.size();
     const std::string_view line(script.data() + start, end - start);
     if (foundation::EqualsNoCase(foundation::TrimBlanks(line), "GO")) {
-      if (foundation::TrimBlanks(current).find_first_not_of("\r\n") != std::string_view::npos) batches.push_back(current);
+      if (foundation::TrimBlanks(current).find_first_not_of("\r\n") != std::string_view::npos)
+        batches.push_back(current);
       current.clear();
     } else if (!foundation::TrimBlanks(line).starts_with("--")) {
       current.append(line);
@@ -99,7 +100,8 @@ int InstallOnSqlServer(const std::string& connection, bool demo) {
                      "not a file name");
   }
   const std::string connect_string = LedgerConnectStringOf(connection);
-  if (foundation::EqualsNoCase(foundation::TrimBlanks(db::ConnectionString::Parse(connect_string).Provider()), "SQLite")) {
+  if (foundation::EqualsNoCase(foundation::TrimBlanks(db::ConnectionString::Parse(connect_string).Provider()),
+                               "SQLite")) {
     throw UsageError("--sqlserver names the embedded engine; davuz init <file> makes an embedded ledger");
   }
   platform::Transaction transaction;

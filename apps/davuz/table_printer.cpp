@@ -26,8 +26,7 @@ bool IsRightAligned(const Variant& value) {
     case foundation::VarType::Single:
     case foundation::VarType::Double:
     case foundation::VarType::Currency:
-    case foundation::VarType::Boolean:
-      return true;
+    case foundation::VarType::Boolean: return true;
     default:
       return false;
   }
@@ -41,12 +40,9 @@ void Pad(std::ostream& out, size_t count) {
 
 std::string CellText(const Variant& value) {
   switch (value.type()) {
-    case foundation::VarType::Empty:
-      return "";
-    case foundation::VarType::Null:
-      return "NULL";
-    case foundation::VarType::Boolean:
-      return value.get<bool>() ? "1" : "0";
+    case foundation::VarType::Empty: return "";
+    case foundation::VarType::Null: return "NULL";
+    case foundation::VarType::Boolean: return value.get<bool>() ? "1" : "0";
     case foundation::VarType::Currency: {
       // Money as a ledger shows it: at least the two decimals of the currency's cents.
       std::string text = value.get<Currency>().ToString();
@@ -55,10 +51,8 @@ std::string CellText(const Variant& value) {
       if (text.size() - point == 2) text += '0';
       return text;
     }
-    case foundation::VarType::Date:
-      return value.get<DateTime>().ToString();
-    case foundation::VarType::Object:
-      return value.object() ? "<" + value.object()->TypeName() + ">" : "NULL";
+    case foundation::VarType::Date: return value.get<DateTime>().ToString();
+    case foundation::VarType::Object: return value.object() ? "<" + value.object()->TypeName() + ">" : "NULL";
     default:
       break;
   }

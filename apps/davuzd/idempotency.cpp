@@ -42,7 +42,7 @@ void IdempotencyStore::EnsureTable() const {
 std::optional<StoredAnswer> IdempotencyStore::Find(int user_id, const std::string& key) const {
   auto connection = OpenPlain(connect_string_);
   foundation::RecordsetPtr rows = connection->Execute(std::string("select FRequestHash, FStatus, FAnswer from ") +
-                                          kIdempotencyTable + KeyCondition(user_id, key));
+                                                      kIdempotencyTable + KeyCondition(user_id, key));
   if (!rows || !rows->IsOpen() || rows->RecordCount() == 0) return std::nullopt;
   const auto& row = rows->Rows().front();
   return StoredAnswer{row[0].ToString(), row[1].ToLong(), row[2].ToString()};
@@ -52,8 +52,8 @@ void IdempotencyStore::Claim(db::Connection& connection, int user_id, const std:
                              const std::string& method, const std::string& request_hash) const {
   connection.Execute(std::string("insert into ") + kIdempotencyTable +
                      " (FUserID, FKey, FMethod, FRequestHash, FStatus, FAnswer, FDate) values (" +
-                     std::to_string(user_id) + ", " + foundation::SqlQuote(Sha256Hex(key)) + ", " + foundation::SqlQuote(method) + ", " +
-                     foundation::SqlQuote(request_hash) + ", 0, '', getdate())");
+                     std::to_string(user_id) + ", " + foundation::SqlQuote(Sha256Hex(key)) + ", " +
+                     foundation::SqlQuote(method) + ", " + foundation::SqlQuote(request_hash) + ", 0, '', getdate())");
 }
 
 void IdempotencyStore::Answer(db::Connection& connection, int user_id, const std::string& key, int status,

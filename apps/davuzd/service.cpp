@@ -33,8 +33,8 @@ namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr const char* kSource = "davuzd";
-constexpr int32_t kUnknownName = foundation::Hr(0x80020006);    // DISP_E_UNKNOWNNAME
-constexpr int32_t kAccessDenied = foundation::Hr(0x80070005);   // E_ACCESSDENIED
+constexpr int32_t kUnknownName = foundation::Hr(0x80020006);   // DISP_E_UNKNOWNNAME
+constexpr int32_t kAccessDenied = foundation::Hr(0x80070005);  // E_ACCESSDENIED
 constexpr size_t kMaxIdempotencyKey = 200;
 
 std::string Body(const Json& json) { return host::DumpReadable(json) + "\n"; }
@@ -55,12 +55,10 @@ int StatusOf(const ComError& error) {
     case foundation::err::kValueTooLong:
     case foundation::err::kTypeMismatch:
     case foundation::err::kOverflow:
-    case foundation::err::kInvalidArg:
-      return 400;
+    case foundation::err::kInvalidArg: return 400;
     case kAccessDenied:
       return 403;
-    case foundation::err::kNotImplemented:
-      return 501;
+    case foundation::err::kNotImplemented: return 501;
     case foundation::err::kInvalidCall:  // a linked amount beyond what the source document allows
       return 409;
     default:
@@ -136,7 +134,8 @@ Service::Service(ServiceOptions options, UsersFile users)
   dbms_name_ = property("DBMS Name");
   dbms_version_ = property("DBMS Version");
   for (auto& user : users_.users()) {
-    foundation::RecordsetPtr rows = connection->Execute("select FUserID from t_User where FName=" + foundation::SqlQuote(user.user));
+    foundation::RecordsetPtr rows =
+        connection->Execute("select FUserID from t_User where FName=" + foundation::SqlQuote(user.user));
     if (!rows || rows->RecordCount() == 0) {
       throw std::runtime_error("the users file names \"" + user.user + "\", who is no user of the ledger (t_User)");
     }
@@ -275,8 +274,9 @@ Service::Answer Service::RunIdempotent(const CallRequest& call, const std::strin
     Answer answer;
     if (stored.request_hash != request_hash) {
       answer.status = 422;
-      answer.body = ErrorBody(foundation::err::kInvalidArg, "the Idempotency-Key was used before with another request; "
-                                                "a new request needs a new key");
+      answer.body = ErrorBody(foundation::err::kInvalidArg,
+                              "the Idempotency-Key was used before with another request; "
+                              "a new request needs a new key");
       return answer;
     }
     answer.status = stored.status;
@@ -360,7 +360,8 @@ Service::Answer Service::HandleCall(const httplib::Request& request, const std::
     }
   }
   if (!call.args.is_null() && !call.args.is_object()) {
-    return refuse(400, foundation::err::kInvalidArg, "the body is a JSON object of the arguments keyed by parameter name");
+    return refuse(400, foundation::err::kInvalidArg,
+                  "the body is a JSON object of the arguments keyed by parameter name");
   }
   if (call.args.is_object()) {
     for (const auto& [key, value] : call.args.items()) {
@@ -400,7 +401,8 @@ Service::Answer Service::HandleCall(const httplib::Request& request, const std::
 std::optional<ServiceUser> Service::Authenticate(const httplib::Request& request) const {
   const std::string header = request.get_header_value("Authorization");
   constexpr std::string_view kScheme = "Bearer ";
-  if (header.size() <= kScheme.size() || !foundation::EqualsNoCase(std::string_view(header).substr(0, kScheme.size()), kScheme)) {
+  if (header.size() <= kScheme.size() ||
+      !foundation::EqualsNoCase(std::string_view(header).substr(0, kScheme.size()), kScheme)) {
     return std::nullopt;
   }
   return users_.Authenticate(foundation::TrimBlanks(std::string_view(header).substr(kScheme.size())));

@@ -11,8 +11,8 @@ namespace {
 
 [[noreturn]] void RaiseMalformed(size_t position, std::string_view what) {
   throw ComError(foundation::err::kDbConnectFailed, "davuz.db",
-                 "Format of the connection string is not valid at position " +
-                     std::to_string(position + 1) + ": " + std::string(what));
+                 "Format of the connection string is not valid at position " + std::to_string(position + 1) + ": " +
+                     std::string(what));
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }

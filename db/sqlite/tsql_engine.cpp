@@ -299,7 +299,8 @@ void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& 
     const Variant& v = params[static_cast<size_t>(param - 1)];
     int rc = SQLITE_OK;
     switch (v.type()) {
-      case foundation::VarType::Empty: case foundation::VarType::Null: rc = sqlite3_bind_null(stmt, idx); break;
+      case foundation::VarType::Empty:
+      case foundation::VarType::Null: rc = sqlite3_bind_null(stmt, idx); break;
       case foundation::VarType::Boolean: rc = sqlite3_bind_int(stmt, idx, v.get<bool>() ? 1 : 0); break;
       case foundation::VarType::Byte: rc = sqlite3_bind_int(stmt, idx, v.get<uint8_t>()); break;
       case foundation::VarType::Integer: rc = sqlite3_bind_int(stmt, idx, v.get<int16_t>()); break;

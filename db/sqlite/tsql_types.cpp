@@ -164,10 +164,12 @@ int AdoTypeOf(const TsqlType& type) {
     case TypeKind::Bit: return foundation::ado::kBoolean;
     case TypeKind::TinyInt: return foundation::ado::kUnsignedTinyInt;
     case TypeKind::SmallInt: return foundation::ado::kSmallInt;
-    case TypeKind::Int: case TypeKind::Null: return foundation::ado::kInteger;
+    case TypeKind::Int:
+    case TypeKind::Null: return foundation::ado::kInteger;
     case TypeKind::BigInt: return foundation::ado::kBigInt;
     case TypeKind::Float: return foundation::ado::kDouble;
-    case TypeKind::Money: case TypeKind::SmallMoney: return foundation::ado::kCurrency;
+    case TypeKind::Money:
+    case TypeKind::SmallMoney: return foundation::ado::kCurrency;
     case TypeKind::Decimal: return foundation::ado::kNumeric;
     case TypeKind::DateTime: return foundation::ado::kDBTimeStamp;
     case TypeKind::Char: return foundation::ado::kChar;
@@ -226,12 +228,16 @@ TsqlType HigherPrecedence(const TsqlType& a, const TsqlType& b) {
 TsqlType ParamTypeOf(const Variant& v) {
   switch (v.type()) {
     case foundation::VarType::Boolean: return TsqlType::Of(TypeKind::Bit);
-    case foundation::VarType::Byte: case foundation::VarType::Integer: case foundation::VarType::Long: return TsqlType::Of(TypeKind::Int);
-    case foundation::VarType::Single: case foundation::VarType::Double: return TsqlType::Of(TypeKind::Float);
+    case foundation::VarType::Byte:
+    case foundation::VarType::Integer:
+    case foundation::VarType::Long: return TsqlType::Of(TypeKind::Int);
+    case foundation::VarType::Single:
+    case foundation::VarType::Double: return TsqlType::Of(TypeKind::Float);
     case foundation::VarType::Currency: return TsqlType::Of(TypeKind::Money);
     case foundation::VarType::Date: return TsqlType::Of(TypeKind::DateTime);
     case foundation::VarType::String: return TsqlType::VarCharOf(-1);
-    case foundation::VarType::Empty: case foundation::VarType::Null: return TsqlType::Of(TypeKind::Null);
+    case foundation::VarType::Empty:
+    case foundation::VarType::Null: return TsqlType::Of(TypeKind::Null);
     default: return TsqlType::Of(TypeKind::Unknown);
   }
 }

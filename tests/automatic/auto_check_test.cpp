@@ -98,8 +98,9 @@ TEST_F(AutoCheckTest, PartialVerificationKeepsTheDueAndRecordsTheRemainder) {
   // A document verified in full carries no remaining amount on its record (the column default).
   EXPECT_EQ(Money("select FRemainAmount from t_RP_NewCheckInfo where FContactID=1"), M("0"));
   // The record: the call's date, checker, partner, side and explanation.
-  foundation::RecordsetPtr record = Query("select FCheckDate,FChecker,FCustomer,FRP,FTransfer,FExplanation,FCurrencyID from "
-                              "t_RP_NewCheckInfo where FContactID=2");
+  foundation::RecordsetPtr record = Query(
+      "select FCheckDate,FChecker,FCustomer,FRP,FTransfer,FExplanation,FCurrencyID from "
+      "t_RP_NewCheckInfo where FContactID=2");
   EXPECT_EQ(record->Value("FCheckDate").ToDate().ToDateString(), "2026-03-31");
   EXPECT_EQ(record->Value("FChecker").ToLong(), schema::AdministratorUserId);
   EXPECT_EQ(record->Value("FCustomer").ToLong(), 501);
@@ -199,7 +200,10 @@ TEST_F(AutoCheckTest, RefusesBadSelectionsInOrder) {
   const std::vector<Case> cases = {
       {"no partner", {{"FCheckDate", Variant("bad")}}, foundation::err::kNoAutoPartner, "缺少待自动核销的往来单位"},
       {"partner 0", {{"CustomerID", Variant(int32_t{0})}}, foundation::err::kNoAutoPartner, "缺少待自动核销的往来单位"},
-      {"no date", {{"CustomerID", Variant(int32_t{501})}}, foundation::err::kCheckRefused, "核销日期非法，请输入正确的日期!"},
+      {"no date",
+       {{"CustomerID", Variant(int32_t{501})}},
+       foundation::err::kCheckRefused,
+       "核销日期非法，请输入正确的日期!"},
       {"30 February",
        {{"CustomerID", Variant(int32_t{501})}, {"FCheckDate", Variant("2026-02-30")}},
        foundation::err::kCheckRefused,
@@ -209,7 +213,9 @@ TEST_F(AutoCheckTest, RefusesBadSelectionsInOrder) {
        foundation::err::kAutoLocalOnly,
        "只能对本币单据进行自动核销"},
       {"foreign currency",
-       {{"CustomerID", Variant(int32_t{501})}, {"FCheckDate", Variant("2026-03-31")}, {"CurrencyID", Variant(int32_t{2})}},
+       {{"CustomerID", Variant(int32_t{501})},
+        {"FCheckDate", Variant("2026-03-31")},
+        {"CurrencyID", Variant(int32_t{2})}},
        foundation::err::kAutoLocalOnly,
        "只能对本币单据进行自动核销"},
   };
@@ -262,7 +268,9 @@ class FailingBillUpdate final : public outside::BillUpdateService {
   }
   void UnUpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override {}
   int32_t SaveRPBill(std::string_view, foundation::DictionaryPtr&, foundation::VectorPtr&) override { return 0; }
-  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override { return 0; }
+  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override {
+    return 0;
+  }
   void SaveReceiveBillCheckEntry(std::string_view, int32_t, foundation::VectorPtr&) override {}
 };
 
@@ -290,8 +298,10 @@ TEST_F(AutoCheckTest, LogShowsAutomaticVerificationsAsAutomaticInEveryLanguage) 
       prop->Set("BillDateFrom", "2026-01-01");
       prop->Set("BillDateTo", "2026-12-31");
       prop->Set("CheckType", Variant(int32_t{check_type}));
-      auto infos = platform::ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
-      foundation::RecordsetPtr rs = infos->GetCheckInfoList(SdsnWith(std::string("LANGUAGE=") + language), true, prop, "", "");
+      auto infos =
+          platform::ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
+      foundation::RecordsetPtr rs =
+          infos->GetCheckInfoList(SdsnWith(std::string("LANGUAGE=") + language), true, prop, "", "");
       int rows = 0;
       for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) rows += rs->Value("FContactID").ToLong() > 0 ? 1 : 0;
       return rows;

@@ -45,7 +45,8 @@ TEST_F(ConcurrentAutoCheckTest, RunsAndASaveAtOnceKeepNumbersAndAmountsRight) {
   inside.get_future().wait();
   std::future<void> second_run = std::async(std::launch::async, [&] { AutoCheck(Selection()); });
   std::future<void> save = std::async(std::launch::async, [&] {
-    foundation::VectorPtr bills = CheckRows({CheckBillRow(11, 3, 11, M("100"), M("100")), CheckBillRow(12, 5, 12, M("100"), M("100"))});
+    foundation::VectorPtr bills =
+        CheckRows({CheckBillRow(11, 3, 11, M("100"), M("100")), CheckBillRow(12, 5, 12, M("100"), M("100"))});
     foundation::VectorPtr details = CheckRows({});
     NewChecker()->SaveCheckinfo(sdsn_, bills, details, true);
   });

@@ -142,8 +142,9 @@ TEST_F(DoAutocheckTest, AllocatesTheOpenLinesAndSavesOneVerification) {
   EXPECT_EQ(LineRemaining("ICSaleEntry", "FDetailID=111"), M("0"));
   EXPECT_EQ(LineRemaining("ICSaleEntry", "FDetailID=112"), M("30"));
   EXPECT_EQ(LineRemaining("t_rp_ARBillOfSH", "FBillID=21 and FIndex=1"), M("0"));
-  foundation::RecordsetPtr record = Query("select FExplanation,FCheckManer,FTransfer,FCustomer,FCheckDate from t_RP_NewCheckInfo "
-                              "where FContactID=11");
+  foundation::RecordsetPtr record = Query(
+      "select FExplanation,FCheckManer,FTransfer,FCustomer,FCheckDate from t_RP_NewCheckInfo "
+      "where FContactID=11");
   EXPECT_EQ(record->Value("FExplanation").ToString(), "自动核销");
   EXPECT_EQ(record->Value("FCheckManer").ToLong(), 1);
   EXPECT_EQ(record->Value("FTransfer").ToLong(), 0);
@@ -179,7 +180,8 @@ TEST_F(DoAutocheckTest, AnswersEveryOutcome) {
 class FixedAllocation final : public platform::Component, public outside::AmountSettlementService {
  public:
   FixedAllocation(bool answer, foundation::VectorPtr lines) : answer_(answer), lines_(std::move(lines)) {}
-  bool AmtSettlement(std::string_view, foundation::RecordsetPtr&, foundation::RecordsetPtr&, foundation::VectorPtr& lines, int16_t, int16_t) override {
+  bool AmtSettlement(std::string_view, foundation::RecordsetPtr&, foundation::RecordsetPtr&,
+                     foundation::VectorPtr& lines, int16_t, int16_t) override {
     lines = lines_;
     return answer_;
   }

@@ -264,14 +264,17 @@ TEST_F(SaveByNumberTest, RefusalsLeaveNothingOfTheCall) {
        },
        [] { return Bill(21); }, "单据号：XS-11 核销总金额超过单据金额，本次按关联关系核销不成功"},
       {"no linked line",
-       [](SaveByNumberTest& t) { t.AddReceipt(21, {{1, "30", 0, 0, 1000002}}); },
+       [](SaveByNumberTest& t) {
+         t.AddReceipt(21, {{1, "30", 0, 0, 1000002}});
+       },
        [] { return Bill(21); }, "未关联应收单，不能进行核销处理！"},
       {"order links take no part",
-       [](SaveByNumberTest& t) { t.AddReceipt(21, {{1, "30", 5, 5, 1000020}}, 0); },
+       [](SaveByNumberTest& t) {
+         t.AddReceipt(21, {{1, "30", 5, 5, 1000020}}, 0);
+       },
        [] { return Bill(21, false); }, "未关联应付单，不能进行核销处理！"},
       {"no such bill", [](SaveByNumberTest&) {}, [] { return Bill(999); }, "ReceiveBill not exist "},
-      {"no side",
-       [](SaveByNumberTest& t) { t.InvoiceAndReceipt(); },
+      {"no side", [](SaveByNumberTest& t) { t.InvoiceAndReceipt(); },
        [] {
          foundation::DictionaryPtr prop = Bill(21);
          prop->Remove("FRP");

@@ -81,8 +81,7 @@ std::vector<Method> AllMethods(const db::ConnectionPtr& connection) {
       {"CheckInfos.GetCheckInfoList", true,
        [=](const std::string& s) { NewCheckInfos()->GetCheckInfoList(s, true, dict()); }},
       {"CheckInfos.GetZXForVoucher", true, [](const std::string& s) { NewCheckInfos()->GetZXForVoucher(s, true); }},
-      {"CheckInfos.GetYsZxForVoucher", true,
-       [](const std::string& s) { NewCheckInfos()->GetYsZxForVoucher(s, true); }},
+      {"CheckInfos.GetYsZxForVoucher", true, [](const std::string& s) { NewCheckInfos()->GetYsZxForVoucher(s, true); }},
       {"CheckInfos.GetBillCheckList", true,
        [=](const std::string& s) { NewCheckInfos()->GetBillCheckList(s, Variant(dict())); }},
       {"CheckInfos.CreateBillCheckList", false,
@@ -90,7 +89,8 @@ std::vector<Method> AllMethods(const db::ConnectionPtr& connection) {
       {"CheckInfos.GetBillDetail", true,
        [](const std::string& s) { NewCheckInfos()->GetBillDetail(s, 1, 1, 0, "", "", false); }},
       {"clsCheckInfo.SaveCheckinfo", true, [=](const std::string& s) { NewClsCheckInfo()->SaveCheckinfo(s, dict()); }},
-      {"clsCheckInfo.SaveCheckEntry", true, [=](const std::string& s) { NewClsCheckInfo()->SaveCheckEntry(s, dict()); }},
+      {"clsCheckInfo.SaveCheckEntry", true,
+       [=](const std::string& s) { NewClsCheckInfo()->SaveCheckEntry(s, dict()); }},
       {"clsCheckInfo.UpdateCheckDetailinfo", true,
        [=](const std::string& s) { NewClsCheckInfo()->UpdateCheckDetailinfo(s, dict()); }},
       {"clsCheckInfo.UpdateCheckContact", true,
@@ -154,9 +154,11 @@ TEST_F(PublicClassesTest, ProgIdsIgnoreLetterCaseAndCarryTheirTransactionAttribu
     ASSERT_NE(object, nullptr) << c.prog_id;
     EXPECT_EQ(object->GetObjectContext()->IsInTransaction(), c.in_transaction) << c.prog_id;
   }
-  EXPECT_NE(std::dynamic_pointer_cast<component::CheckInfos>(ComponentRegistry::Instance().CreateObject("DAVUZEVORO.CHECKINFOS")),
+  EXPECT_NE(std::dynamic_pointer_cast<component::CheckInfos>(
+                ComponentRegistry::Instance().CreateObject("DAVUZEVORO.CHECKINFOS")),
             nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<component::NewBillCheck>(ComponentRegistry::Instance().CreateObject("davuzevoro.newbillcheck")),
+  EXPECT_NE(std::dynamic_pointer_cast<component::NewBillCheck>(
+                ComponentRegistry::Instance().CreateObject("davuzevoro.newbillcheck")),
             nullptr);
   EXPECT_EQ(Caught([] { ComponentRegistry::Instance().CreateObject("davuzEvoro.NoSuchClass"); }).number(),
             foundation::err::kInvalidClassString);
@@ -241,7 +243,8 @@ TEST_F(PublicClassesTest, DuplicateKeyInThePropertyStringFailsEveryMethodThatTak
     const ComError error = Caught([&] { method.call(duplicate); });
     const auto handler = kHandlers.find(method.name);
     const bool handled = handler != kHandlers.end();
-    EXPECT_EQ(error.number(), handled && handler->second.number != 0 ? handler->second.number : foundation::kErrDuplicateKey)
+    EXPECT_EQ(error.number(),
+              handled && handler->second.number != 0 ? handler->second.number : foundation::kErrDuplicateKey)
         << method.name << ": " << error.source() << " " << error.description();
     if (handled) {
       EXPECT_EQ(error.source(), handler->second.source) << method.name;

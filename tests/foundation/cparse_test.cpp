@@ -26,11 +26,11 @@ TEST(CParseTest, PropertyStringTable) {
       {"A=b=c;D=e", {{"A", "b=c"}, {"D", "e"}}},
       {" UserName = x ;LANGUAGE=cht", {{"UserName", "x"}, {"LANGUAGE", "cht"}}},
       {"x;B=1", {{"x;B", "1"}}},
-      {"A=1;=2;B=3", {{"A", "1"}}},      // parsing ends at an entry that begins with "="
+      {"A=1;=2;B=3", {{"A", "1"}}},  // parsing ends at an entry that begins with "="
       {"A=1;", {{"A", "1"}}},
       {"A=;B=2", {{"A", ""}, {"B", "2"}}},
       {"tail", {{"tail", ""}}},
-      {"A={x;y", {{"A", "x;y"}}},        // an unclosed brace runs to the end
+      {"A={x;y", {{"A", "x;y"}}},  // an unclosed brace runs to the end
   };
   for (const auto& c : kCases) {
     foundation::CParse parse;
@@ -60,8 +60,8 @@ TEST(CParseTest, NamedPropertiesAndCase) {
 }
 
 TEST(CParseTest, IndustryFlag) {
-  const std::pair<const char*, bool> kCases[] = {{"AcctType=gy", true}, {"AcctType=GY", true},
-                                                 {"AcctType=GYX", false}, {"AcctType=", false}};
+  const std::pair<const char*, bool> kCases[] = {
+      {"AcctType=gy", true}, {"AcctType=GY", true}, {"AcctType=GYX", false}, {"AcctType=", false}};
   for (const auto& [text, expected] : kCases) {
     foundation::CParse parse;
     parse.ParseString(text);
@@ -98,9 +98,9 @@ TEST(CParseTest, MissingKeyRaisesFive) {
 }
 
 TEST(CParseTest, UserIdConversion) {
-  const std::pair<const char*, int32_t> kBad[] = {
-      {"UserID=abc", foundation::err::kTypeMismatch}, {"UserID=32768", foundation::err::kOverflow},
-      {"UserID=-32769", foundation::err::kOverflow}};
+  const std::pair<const char*, int32_t> kBad[] = {{"UserID=abc", foundation::err::kTypeMismatch},
+                                                  {"UserID=32768", foundation::err::kOverflow},
+                                                  {"UserID=-32769", foundation::err::kOverflow}};
   for (const auto& [text, number] : kBad) {
     foundation::CParse parse;
     parse.ParseString(text);

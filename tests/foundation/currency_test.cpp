@@ -46,7 +46,8 @@ TEST(CurrencyTest, ExactArithmeticAndOverflow) {
   EXPECT_EQ(ErrorOf([] { (void)-kMin; }), foundation::err::kOverflow);
   EXPECT_EQ(ErrorOf([] { (void)kMin.Abs(); }), foundation::err::kOverflow);
   EXPECT_EQ(ErrorOf([] { (void)kMax.MulInt(2); }), foundation::err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)Currency::FromUnits(std::numeric_limits<int64_t>::max() / 1000); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)Currency::FromUnits(std::numeric_limits<int64_t>::max() / 1000); }),
+            foundation::err::kOverflow);
 }
 
 TEST(CurrencyTest, TextRoundTrip) {
@@ -73,15 +74,27 @@ TEST(CurrencyTest, ParseForms) {
     int32_t error;
   };
   const Case cases[] = {
-      {"  -0.0001 ", -1, 0},     {"+3", 30000, 0},         {"1.", 10000, 0},
-      {".5", 5000, 0},           {"1e-4", 1, 0},           {"1.5E3", 15000000, 0},
-      {"0.00005", 0, 0},         {"0.00015", 2, 0},        {"0.000150001", 2, 0},
-      {"-0.00025", -2, 0},       {"0.00004999", 0, 0},     {"1e-30", 0, 0},
+      {"  -0.0001 ", -1, 0},
+      {"+3", 30000, 0},
+      {"1.", 10000, 0},
+      {".5", 5000, 0},
+      {"1e-4", 1, 0},
+      {"1.5E3", 15000000, 0},
+      {"0.00005", 0, 0},
+      {"0.00015", 2, 0},
+      {"0.000150001", 2, 0},
+      {"-0.00025", -2, 0},
+      {"0.00004999", 0, 0},
+      {"1e-30", 0, 0},
       {"000012.3400", 123400, 0},
-      {"1,000", 0, foundation::err::kTypeMismatch}, {"1 000", 0, foundation::err::kTypeMismatch},
-      {"", 0, foundation::err::kTypeMismatch},      {"-", 0, foundation::err::kTypeMismatch},
-      {"1e", 0, foundation::err::kTypeMismatch},    {"$5", 0, foundation::err::kTypeMismatch},
-      {"1e20", 0, foundation::err::kOverflow},      {"-922337203685477.5809", 0, foundation::err::kOverflow},
+      {"1,000", 0, foundation::err::kTypeMismatch},
+      {"1 000", 0, foundation::err::kTypeMismatch},
+      {"", 0, foundation::err::kTypeMismatch},
+      {"-", 0, foundation::err::kTypeMismatch},
+      {"1e", 0, foundation::err::kTypeMismatch},
+      {"$5", 0, foundation::err::kTypeMismatch},
+      {"1e20", 0, foundation::err::kOverflow},
+      {"-922337203685477.5809", 0, foundation::err::kOverflow},
       {"1e999999999999", 0, foundation::err::kOverflow},
   };
   for (const auto& c : cases) {

@@ -112,13 +112,13 @@ TEST(VariantTest, ConversionTable) {
       {Cy("1.2345"), foundation::VarType::Double, 1.2345},
       // To Currency: exact decimal of the double, half to even at four decimals.
       {0.30000000000000004, foundation::VarType::Currency, Cy("0.3")},
-      {6.8123445, foundation::VarType::Currency, Cy("6.8123")},   // stored 6.81234450000000002489...
-      {1.00015, foundation::VarType::Currency, Cy("1.0002")},     // stored just above the tie
-      {2.00025, foundation::VarType::Currency, Cy("2.0002")},     // stored just below the tie
-      {0.00005, foundation::VarType::Currency, Cy("0.0001")},     // stored 0.0000500000000000000024...
+      {6.8123445, foundation::VarType::Currency, Cy("6.8123")},  // stored 6.81234450000000002489...
+      {1.00015, foundation::VarType::Currency, Cy("1.0002")},    // stored just above the tie
+      {2.00025, foundation::VarType::Currency, Cy("2.0002")},    // stored just below the tie
+      {0.00005, foundation::VarType::Currency, Cy("0.0001")},    // stored 0.0000500000000000000024...
       {1e16, foundation::VarType::Currency, kAny, kOverflow},
       {std::numeric_limits<double>::infinity(), foundation::VarType::Currency, kAny, kOverflow},
-      {"1.00025", foundation::VarType::Currency, Cy("1.0002")},   // text rounds its written digits
+      {"1.00025", foundation::VarType::Currency, Cy("1.0002")},  // text rounds its written digits
       {"1.00035", foundation::VarType::Currency, Cy("1.0004")},
       {"-1.00035", foundation::VarType::Currency, Cy("-1.0004")},
       {"922337203685477.5807", foundation::VarType::Currency, Currency::FromRaw(std::numeric_limits<int64_t>::max())},
@@ -193,7 +193,8 @@ TEST(VariantTest, ConversionTable) {
 TEST(VariantTest, ObjectsConvertOnlyToObject) {
   Variant dict(Dictionary::Create());
   EXPECT_TRUE(dict.ChangeType(foundation::VarType::Object) == dict);
-  for (foundation::VarType target : {foundation::VarType::Long, foundation::VarType::String, foundation::VarType::Boolean, foundation::VarType::Currency}) {
+  for (foundation::VarType target : {foundation::VarType::Long, foundation::VarType::String,
+                                     foundation::VarType::Boolean, foundation::VarType::Currency}) {
     EXPECT_THROW(dict.ChangeType(target), ComError);
   }
   EXPECT_THROW(Variant(int32_t{1}).ChangeType(foundation::VarType::Object), ComError);

@@ -93,7 +93,7 @@ TEST_F(LocalizationTest, FormatFillsPlaceholders) {
   EXPECT_EQ(frame::FormatLangString("合同%1行执行金额不允许超过合同金额", "chs", {Variant(3)}),
             "合同3行执行金额不允许超过合同金额");
   EXPECT_EQ(frame::FormatLangString("第%1行字段[%2]的数值超过%3最大可钩稽数值！", "en",
-                             {Variant(2), Variant("FQty"), Variant(12.5)}),
+                                    {Variant(2), Variant("FQty"), Variant(12.5)}),
             "The value of field [FQty] on line 2 exceeds the maximum linkable value of 12.5!");
   EXPECT_EQ(frame::FormatLangString("单据:%1第%2行", "chs", {Variant("AR001"), Variant::Null()}), "单据:AR001第行");
 }

@@ -89,7 +89,9 @@ TEST_F(RequestFrameTest, DuplicateKeyFailsEveryFrameWithTheParsersError) {
   const std::function<void()> kCalls[] = {
       [&] { query->frame.Query(sdsn, [] {}); },
       [&] { verify->frame.Verification(sdsn, [] {}); },
-      [&] { verify->frame.Verification(sdsn, frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, [] {}); },
+      [&] {
+        verify->frame.Verification(sdsn, frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, [] {});
+      },
       [&] { record->frame.RecordWriter(sdsn, frame::kSourceSaveCheckEntry, [](db::Connection&) {}); },
       [&] { record->frame.PlainUpdate(sdsn, [](db::Connection&) {}); },
   };
@@ -101,7 +103,8 @@ TEST_F(RequestFrameTest, VerificationWithoutHandlerLeavesNothingBehind) {
   const ComError e = Caught([&] {
     probe->frame.Verification(SdsnWith("LANGUAGE=en"), [&] {
       Write(probe->frame, "written_then_failed");
-      probe->frame.Raise(foundation::err::kCheckRefused, "davuzEvoro.NewBillCheck.UnDoCheck", "核销日期非法，请输入正确的日期!");
+      probe->frame.Raise(foundation::err::kCheckRefused, "davuzEvoro.NewBillCheck.UnDoCheck",
+                         "核销日期非法，请输入正确的日期!");
     });
   });
   EXPECT_EQ(e.number(), foundation::err::kCheckRefused);
@@ -121,12 +124,15 @@ TEST_F(RequestFrameTest, VerificationHandlerReplacesSourceOrNumber) {
     Write(probe->frame, "gone");
     frame::RaiseFixed(foundation::err::kRecordMissing, "inner", frame::kTextRecordMissing);
   };
-  ComError e = Caught([&] { probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, fail); });
+  ComError e = Caught([&] {
+    probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, fail);
+  });
   EXPECT_EQ(e.number(), foundation::err::kRecordMissing);
   EXPECT_EQ(e.source(), "Davuzevoro.SaveCheckinfo");
   EXPECT_EQ(e.description(), "Record Missing ");
   e = Caught([&] {
-    probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceNewBillCheckSave, foundation::err::kCheckRefused}, fail);
+    probe->frame.Verification(
+        Sdsn(), frame::FrameHandler{frame::kSourceNewBillCheckSave, foundation::err::kCheckRefused}, fail);
   });
   EXPECT_EQ(e.number(), foundation::err::kCheckRefused);
   EXPECT_EQ(e.source(), "davuzEvoro.NewBillCheck.SaveCheckinfo");
@@ -181,8 +187,9 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
     root->frame.Verification(Sdsn(), [&] {
       Write(root->frame, "root_row");
       auto writer = root->Create(kRecordProbe);
-      writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo,
-                                 [](db::Connection& c) { c.Execute("insert into t_SupportedProc (FProcName) values ('entry_row')"); });
+      writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo, [](db::Connection& c) {
+        c.Execute("insert into t_SupportedProc (FProcName) values ('entry_row')");
+      });
       frame::RaiseFixed(foundation::err::kAmountExceeds, "x", "too much");
     });
   });
@@ -195,8 +202,9 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
       Write(root->frame, "root_row");
       auto writer = root->Create(kRecordProbe);
       try {
-        writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo,
-                                   [](db::Connection& c) { c.Execute("insert into t_rp_NoSuchTable (FID) values (1)"); });
+        writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo, [](db::Connection& c) {
+          c.Execute("insert into t_rp_NoSuchTable (FID) values (1)");
+        });
       } catch (const ComError&) {
       }
     });
@@ -225,11 +233,14 @@ TEST(ErrorTableTest, RaisingForms) {
     const char* description;
   };
   const Case kCases[] = {
-      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "chs"); }, foundation::err::kValueMissing, "s", "缺少待核销记录"},
-      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "en"); }, foundation::err::kValueMissing, "s",
-       "There are no records to verify"},
-      {[] { frame::RaiseFixed(foundation::err::kRecordMissing, "s", frame::kTextRecordMissing); }, foundation::err::kRecordMissing, "s", "Record Missing "},
-      {[] { frame::RaisePassThrough(ComError(foundation::err::kDbCommandError, "davuz.db", "bad"), "mine"); }, foundation::err::kDbCommandError, "mine", "bad"},
+      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "chs"); },
+       foundation::err::kValueMissing, "s", "缺少待核销记录"},
+      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "en"); },
+       foundation::err::kValueMissing, "s", "There are no records to verify"},
+      {[] { frame::RaiseFixed(foundation::err::kRecordMissing, "s", frame::kTextRecordMissing); },
+       foundation::err::kRecordMissing, "s", "Record Missing "},
+      {[] { frame::RaisePassThrough(ComError(foundation::err::kDbCommandError, "davuz.db", "bad"), "mine"); },
+       foundation::err::kDbCommandError, "mine", "bad"},
       {[] { frame::RaiseFixed(0, "s", "nothing happened"); }, foundation::err::kInvalidCall, "s", "nothing happened"},
   };
   for (const auto& c : kCases) {
@@ -244,7 +255,8 @@ TEST(ErrorTableTest, RaisingForms) {
   }
   EXPECT_EQ(frame::ErrorMeaning(foundation::err::kCheckRefused), "verification refused");
   EXPECT_EQ(frame::ErrorMeaning(12345), "");
-  EXPECT_EQ(frame::AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(), foundation::err::kDbConnectFailed);
+  EXPECT_EQ(frame::AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(),
+            foundation::err::kDbConnectFailed);
 }
 
 }  // namespace

@@ -40,11 +40,13 @@ class CheckListTest : public QueriesFixture {
     const int payable = AddContact({.rp = 0, .type = 2, .number = "AP-1", .customer = kSupply});
     AddCheck({.fid = 4, .contact = payable, .amount = "9"});
   }
-  foundation::RecordsetPtr List(const foundation::DictionaryPtr& prop, const std::string& filter = "", const std::string& sort = "",
-                    bool arp = true, int user = kAdmin, const std::string& sub = "AR") {
+  foundation::RecordsetPtr List(const foundation::DictionaryPtr& prop, const std::string& filter = "",
+                                const std::string& sort = "", bool arp = true, int user = kAdmin,
+                                const std::string& sub = "AR") {
     return queries::GetList(*frame_, SdsnAs(user, "chs", sub), arp, prop, filter, sort);
   }
-  foundation::RecordsetPtr Sum(const foundation::DictionaryPtr& prop, const std::string& filter = "", bool arp = true, int user = kAdmin) {
+  foundation::RecordsetPtr Sum(const foundation::DictionaryPtr& prop, const std::string& filter = "", bool arp = true,
+                               int user = kAdmin) {
     return queries::GetListSum(*frame_, SdsnAs(user), arp, prop, filter);
   }
   static foundation::DictionaryPtr Prop(std::initializer_list<std::pair<const char*, Variant>> items) {
@@ -229,19 +231,19 @@ TEST_F(CheckListTest, FilterTextInItsOrder) {
   queries::CheckListContext context;
   context.rights_joins = " inner join (select 1 FItemID) rt0 on rt0.FItemID=d.FCustomer ";
   foundation::DictionaryPtr prop = Prop({{"CheckSerialNo", 3},
-                             {"CheckerID", -1},
-                             {"CheckType", 0},
-                             {"DateFrom", "2024-03-01"},
-                             {"DateTo", Variant(DateTime::FromParts(2024, 3, 31))},
-                             {"CurrencyID", 1},
-                             {"FItemClassID", 1},
-                             {"FCustomer", 101},
-                             {"FDepartment", 301},
-                             {"FEmployee", 401},
-                             {"BillNumberFrom", " A'1 "},
-                             {"BillNumberTo", "B"},
-                             {"BillDateFrom", "2024-01-01"},
-                             {"BillDateTo", "2024-12-31"}});
+                                         {"CheckerID", -1},
+                                         {"CheckType", 0},
+                                         {"DateFrom", "2024-03-01"},
+                                         {"DateTo", Variant(DateTime::FromParts(2024, 3, 31))},
+                                         {"CurrencyID", 1},
+                                         {"FItemClassID", 1},
+                                         {"FCustomer", 101},
+                                         {"FDepartment", 301},
+                                         {"FEmployee", 401},
+                                         {"BillNumberFrom", " A'1 "},
+                                         {"BillNumberTo", "B"},
+                                         {"BillDateFrom", "2024-01-01"},
+                                         {"BillDateTo", "2024-12-31"}});
   EXPECT_EQ(queries::GetCheckListFilter(true, prop, " k.FVoucherID=0", context),
             "  From  t_RP_NewCheckInfo k   join t_item  ac on  k.FCustomer=ac.FItemID     join t_Currency c on  "
             "k.FCurrencyID=c.FCurrencyID      join t_RP_Contact d on  k.FContactID=d.FID   join t_User u on  "

@@ -33,7 +33,8 @@ class CheckLogTest : public QueriesFixture {
     prop->Set(key, std::move(value));
     return prop;
   }
-  foundation::RecordsetPtr Log(const foundation::DictionaryPtr& prop, bool arp = true, int user = kAdmin, const std::string& lang = "chs") {
+  foundation::RecordsetPtr Log(const foundation::DictionaryPtr& prop, bool arp = true, int user = kAdmin,
+                               const std::string& lang = "chs") {
     return queries::GetCheckInfoList(*frame_, SdsnAs(user, lang), arp, prop, "", "");
   }
   /// The verification ids of the log rows (totals row left out), in the log's order.
@@ -407,7 +408,8 @@ TEST_F(CheckLogTest, VerificationTypeAndMannerNames) {
         "insert into #TmpCheckInfo(FCheckID,FCheckTypeID,FCheckManerID) select FID,FCheckType,FCheckManer from "
         "t_RP_NewCheckInfo");
     queries::LabelCheckLog(connection, lang);
-    foundation::RecordsetPtr rs = connection.Execute("select FCheckManer from #TmpCheckInfo where FSortID=-1000 order by FCheckID");
+    foundation::RecordsetPtr rs =
+        connection.Execute("select FCheckManer from #TmpCheckInfo where FSortID=-1000 order by FCheckID");
     ASSERT_EQ(rs->RecordCount(), 5);
     for (size_t row = 0; row < 5; ++row) {
       EXPECT_EQ(Text(rs, row, "FCheckManer"), cases[row].key ? frame::LoadLangString(cases[row].key, lang) : "<null>")
@@ -698,8 +700,14 @@ TEST_F(CheckLogTest, BadOptionsAreRefusedBeforeAnyStatement) {
       {"manner text", With(March(), "CheckManer", "all"), foundation::err::kTypeMismatch, {"CheckManer", "all"}},
       {"no FIsinit", no_init, foundation::err::kValueMissing, {"FIsinit", "bShowList"}},
       {"empty FIsinit", empty_init, foundation::err::kValueMissing, {"FIsinit"}},
-      {"serial text", With(March(), "CheckSerialNo", "1 or 1=1"), foundation::err::kTypeMismatch, {"CheckSerialNo", "1 or 1=1"}},
-      {"date text", With(March(), "CheckDateTo", "2024-03-31' or '1'='1"), foundation::err::kTypeMismatch, {"CheckDateTo"}},
+      {"serial text",
+       With(March(), "CheckSerialNo", "1 or 1=1"),
+       foundation::err::kTypeMismatch,
+       {"CheckSerialNo", "1 or 1=1"}},
+      {"date text",
+       With(March(), "CheckDateTo", "2024-03-31' or '1'='1"),
+       foundation::err::kTypeMismatch,
+       {"CheckDateTo"}},
   };
   for (const Case& c : cases) {
     StartTrace();
@@ -753,7 +761,8 @@ TEST_F(CheckLogTest, ViewRightOfTheSideIsRequired) {
 
 TEST_F(CheckLogTest, UnusedFilterAndSortAreIgnored) {
   Settlement(1, "AR-001", "RC-001");
-  foundation::RecordsetPtr rs = queries::GetCheckInfoList(*frame_, Sdsn(), true, March(), "no such column = 1", "nonsense");
+  foundation::RecordsetPtr rs =
+      queries::GetCheckInfoList(*frame_, Sdsn(), true, March(), "no such column = 1", "nonsense");
   EXPECT_EQ(rs->RecordCount(), 3);
 }
 

@@ -19,8 +19,8 @@ constexpr const char* kCrLf = "\r\n";
 
 Currency Money(const char* text) { return Currency::Parse(text); }
 
-foundation::DictionaryPtr Line(int32_t type, int32_t is_init, int32_t bill_id, int32_t entry_id, double q, const char* a,
-                   const char* af) {
+foundation::DictionaryPtr Line(int32_t type, int32_t is_init, int32_t bill_id, int32_t entry_id, double q,
+                               const char* a, const char* af) {
   auto line = Dictionary::Create();
   line->Set("FType", Variant(type));
   line->Set("FIsInit", Variant(is_init));
@@ -339,7 +339,8 @@ TEST_F(SourceUpdatesTest, LineWithoutAnAmountOrWithTextForOneRunsNothing) {
   ExpectEntry("t_rp_ARPBillEntry", "FBillID=41", {0, 10, "0", "0", "100", "100", "0", "0", 0});
 }
 
-foundation::DictionaryPtr BillRow(int32_t type, int32_t is_init, int32_t contact_id, int32_t bill_id, const char* remain_for) {
+foundation::DictionaryPtr BillRow(int32_t type, int32_t is_init, int32_t contact_id, int32_t bill_id,
+                                  const char* remain_for) {
   auto row = Dictionary::Create();
   row->Set("FType", Variant(type));
   if (is_init != 0) row->Set("FIsInit", Variant(is_init));

@@ -20,19 +20,22 @@ TEST(ItemRightText, DepartmentConditionForm) {
   services::ItemRightFacts facts;
   facts.user_id = 20;
   EXPECT_EQ(services::BuildItemRightFilter(2, "b", false, 0, false, facts),
-            " and (b.FDepartment in  ( select FItemID from t_ItemRight  where   FTypeID=2 and ( " +
-                kGroupsOf20 + "  )  or b.FDepartment<=0 ) ");
+            " and (b.FDepartment in  ( select FItemID from t_ItemRight  where   FTypeID=2 and ( " + kGroupsOf20 +
+                "  )  or b.FDepartment<=0 ) ");
 }
 
 TEST(ItemRightText, EmployeeJoinFormWithNumberPrefixKeepsNoneItems) {
   services::ItemRightFacts facts;
   facts.user_id = 20;
   facts.class_right = services::kItemRightByNumberPrefix;
-  EXPECT_EQ(services::BuildItemRightFilter(3, "d", false, 0, true, facts),
-            " inner join  ( select t1.FItemID from t_Item t1, (Select FItemID From t_ItemRight where "
-            "  FTypeID=3 And (" + kGroupsOf20 + " )  t2,t_Item t3    where t1.FNumber like t3.FNumber+'%' "
-            " and t2.FItemID =t3.FItemID   and t1.FItemClassID=t3.FItemClassID "
-            " union select 0  from t_rpbilldeal  union select -1 from t_rpbilldeal  )  rt4 on rt4.FItemID=d.FEmployee ");
+  EXPECT_EQ(
+      services::BuildItemRightFilter(3, "d", false, 0, true, facts),
+      " inner join  ( select t1.FItemID from t_Item t1, (Select FItemID From t_ItemRight where "
+      "  FTypeID=3 And (" +
+          kGroupsOf20 +
+          " )  t2,t_Item t3    where t1.FNumber like t3.FNumber+'%' "
+          " and t2.FItemID =t3.FItemID   and t1.FItemClassID=t3.FItemClassID "
+          " union select 0  from t_rpbilldeal  union select -1 from t_rpbilldeal  )  rt4 on rt4.FItemID=d.FEmployee ");
 }
 
 TEST(ItemRightText, PartnersOfSubsystemListExtraClasses) {
@@ -74,8 +77,8 @@ TEST(ItemRightText, ColumnByClassFlagSelectorAndSide) {
     facts.user_id = 20;
     facts.receivable = c.receivable;
     facts.class_list = services::PartnerClassList({});
-    const std::string text =
-        services::BuildItemRightFilter(c.type_id, "x", c.alternative, static_cast<uint8_t>(c.selector), c.join_form, facts);
+    const std::string text = services::BuildItemRightFilter(c.type_id, "x", c.alternative,
+                                                            static_cast<uint8_t>(c.selector), c.join_form, facts);
     SCOPED_TRACE("type " + std::to_string(c.type_id) + " selector " + std::to_string(c.selector));
     if (*c.expected_start == '\0') {
       EXPECT_EQ(text, "");
@@ -86,9 +89,11 @@ TEST(ItemRightText, ColumnByClassFlagSelectorAndSide) {
   }
   services::ItemRightFacts facts;
   facts.user_id = 20;
-  EXPECT_NE(services::BuildItemRightFilter(1, "x", false, 1, true, facts).find("rt2.FItemID=x.FShower "), std::string::npos);
+  EXPECT_NE(services::BuildItemRightFilter(1, "x", false, 1, true, facts).find("rt2.FItemID=x.FShower "),
+            std::string::npos);
   facts.receivable = false;
-  EXPECT_NE(services::BuildItemRightFilter(8, "x", true, 0, true, facts).find("rt9.FItemID=x.FVendor "), std::string::npos);
+  EXPECT_NE(services::BuildItemRightFilter(8, "x", true, 0, true, facts).find("rt9.FItemID=x.FVendor "),
+            std::string::npos);
 }
 
 class ItemRightFilterTest : public RightsTest {

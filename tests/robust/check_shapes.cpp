@@ -45,7 +45,8 @@ std::vector<CheckShape> ResolveShapes(db::Connection& connection) {
   std::vector<CheckShape> shapes = AllShapes();
   for (CheckShape& shape : shapes) {
     for (ShapeRow& row : shape.rows) {
-      foundation::RecordsetPtr rs = connection.Execute("select * from t_RP_Contact where FID=" + std::to_string(row.contact));
+      foundation::RecordsetPtr rs =
+          connection.Execute("select * from t_RP_Contact where FID=" + std::to_string(row.contact));
       for (const char* key : {"FPre", "FItemClassID", "FCustomer", "FDepartment", "FEmployee", "FCurrencyID",
                               "FExchangeRate", "FNumber", "FDate"}) {
         row.ledger.emplace_back(key, rs->Value(key));
@@ -63,8 +64,8 @@ std::vector<CheckShape> ResolveShapes(db::Connection& connection) {
   return shapes;
 }
 
-void BuildCheck(const CheckShape& shape, const Currency& amount, const std::string& check_date, foundation::VectorPtr& vctBill,
-                foundation::VectorPtr& vctDetail) {
+void BuildCheck(const CheckShape& shape, const Currency& amount, const std::string& check_date,
+                foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail) {
   vctBill = Vector::Create();
   vctDetail = Vector::Create();
   for (const ShapeRow& doc : shape.rows) {

@@ -75,7 +75,8 @@ int Run(const std::string& path, uint32_t seed, int count) {
         }
         Say("saved " + bills->Item(1)->Value("FID").ToString());
       } else {
-        foundation::RecordsetPtr rs = connection->Execute("select distinct FID, FRP from t_rp_NewCheckInfo order by FID");
+        foundation::RecordsetPtr rs =
+            connection->Execute("select distinct FID, FRP from t_rp_NewCheckInfo order by FID");
         if (rs->RecordCount() == 0) {
           Say("gone");
           continue;

@@ -51,8 +51,12 @@ class BillCheckListTest : public BillCheckFixture {
   foundation::DictionaryPtr List(const ListProps& p, bool with_arp = true) {
     return selection::GetBillCheckList(*frame_, sdsn_, Props(p, with_arp));
   }
-  static foundation::RecordsetPtr Bills(const foundation::DictionaryPtr& result) { return result->Value("FBill").As<Recordset>(); }
-  static foundation::RecordsetPtr Sums(const foundation::DictionaryPtr& result) { return result->Value("FSum").As<Recordset>(); }
+  static foundation::RecordsetPtr Bills(const foundation::DictionaryPtr& result) {
+    return result->Value("FBill").As<Recordset>();
+  }
+  static foundation::RecordsetPtr Sums(const foundation::DictionaryPtr& result) {
+    return result->Value("FSum").As<Recordset>();
+  }
   /// The statements of the bill check list the trace recorded, in order. The embedded engine
   /// runs a SELECT ... INTO in two steps and records the statement once for each: kept once.
   Texts ListStatements() const {
@@ -271,11 +275,13 @@ TEST_F(BillCheckListTest, UserWithoutTheRightOfTheTypeIsRefused) {
 }
 
 TEST_F(BillCheckListTest, CreateBillCheckListMakesTheListOnTheCallersConnectionOnly) {
-  const auto infos = platform::ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
+  const auto infos =
+      platform::ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
   const db::ConnectionPtr mine = Open();
   infos->CreateBillCheckList(mine);
   mine->Execute("insert into #TmpBillCheckList (FID,FRemainAmount) values (7,1.2345)");
-  const foundation::RecordsetPtr row = mine->Execute("select FID,FNumber,FRemainAmount,FBillTypeName from #TmpBillCheckList");
+  const foundation::RecordsetPtr row =
+      mine->Execute("select FID,FNumber,FRemainAmount,FBillTypeName from #TmpBillCheckList");
   EXPECT_EQ(Column(row, "FNumber"), (Texts{" "}));  // the column defaults as created
   EXPECT_EQ(Column(row, "FRemainAmount"), (Texts{"1.2345"}));
   // The list is the caller's: another connection does not see it, and a second create fails.

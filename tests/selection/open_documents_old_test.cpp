@@ -102,7 +102,8 @@ TEST_F(OpenDocumentsOldTest, FilterThatWouldBeginAnotherStatementIsRefusedAndRun
 }
 
 TEST_F(OpenDocumentsOldTest, ReachedThroughThePublicClass) {
-  const auto check = platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
+  const auto check =
+      platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
   const foundation::RecordsetPtr rs = check->getlist_old(sdsn_, "", false, 0, true, 1, Variant());
   EXPECT_EQ(Column(rs, "FNumber"), (Texts{"RC-21", "RF-23", "RC-24"}));
   EXPECT_EQ(Column(rs, "FCustomerName"), (Texts{"Zenith", "Zenith", "Zenith"}));

@@ -306,7 +306,7 @@ class OpenDocumentsTest : public LedgerFixture {
 
   /// The list as user `user` (by the name of its t_User row) asks for it in `language`.
   foundation::RecordsetPtr List(const ListProps& props, int user = schema::AdministratorUserId,
-                    const std::string& language = "chs") {
+                                const std::string& language = "chs") {
     return selection::GetList(*frame_, SdsnOf(user, UserName(user), "LANGUAGE=" + language), MakeProps(props));
   }
   /// The FName of the fixture's users.

@@ -61,7 +61,7 @@ TEST_F(OutsideServicesTest, NumberTakenInsideTheCallersTransactionRollsBackWithI
 TEST_F(OutsideServicesTest, BillNumberFailuresGiveEmptyText) {
   EXPECT_EQ(services::GetBillNo(Sdsn(), "not a class", "", false, true), "");
   EXPECT_EQ(services::GetBillNo("ConnectString={Provider=SQLite;Data Source=" + (dir_ / "none.db").string() + "}",
-                      "1000005", "", false, true),
+                                "1000005", "", false, true),
             "");
   {
     platform::ScopedRegistration failing(outside::kClassInfoProgId,

@@ -13,7 +13,7 @@ namespace davuz::test {
 /// `amount`, `amount_for` in the document's currency: verification kind `kind` (FCheckType; 2,
 /// a transfer, also sets FTransfer), by document, on 2026-03-15, customer 501, local currency.
 inline foundation::DictionaryPtr CheckBillRow(int contact, int type, int bill, Currency amount, Currency amount_for,
-                                  int kind = 0) {
+                                              int kind = 0) {
   auto row = Dictionary::Create();
   row->Set("FContactID", Variant(int32_t{contact}));
   row->Set("FBillID", Variant(int32_t{bill}));
@@ -34,7 +34,8 @@ inline foundation::DictionaryPtr CheckBillRow(int contact, int type, int bill, C
 
 /// An entry line (vctDetail) of document `contact`: entry `entry` of header `bill` verified for
 /// `amount`, `amount_for` in the document's currency, no quantity.
-inline foundation::DictionaryPtr CheckDetailLine(int contact, int type, int bill, int entry, Currency amount, Currency amount_for) {
+inline foundation::DictionaryPtr CheckDetailLine(int contact, int type, int bill, int entry, Currency amount,
+                                                 Currency amount_for) {
   auto line = Dictionary::Create();
   line->Set("FContactID", Variant(int32_t{contact}));
   line->Set("FBillID", Variant(int32_t{bill}));

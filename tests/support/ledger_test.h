@@ -275,7 +275,8 @@ class LedgerTest : public ::testing::Test {
     std::vector<std::string> out;
     for (const std::string& text : issued_) {
       const size_t start = text.find_first_not_of(" \r\n");
-      if (start != std::string::npos && foundation::EqualsNoCase(std::string_view(text).substr(start, word.size()), word)) {
+      if (start != std::string::npos &&
+          foundation::EqualsNoCase(std::string_view(text).substr(start, word.size()), word)) {
         out.push_back(text);
       }
     }

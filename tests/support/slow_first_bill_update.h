@@ -25,7 +25,9 @@ class SlowFirstBillUpdate final : public outside::BillUpdateService {
   }
   void UnUpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override {}
   int32_t SaveRPBill(std::string_view, foundation::DictionaryPtr&, foundation::VectorPtr&) override { return 0; }
-  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override { return 0; }
+  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override {
+    return 0;
+  }
   void SaveReceiveBillCheckEntry(std::string_view, int32_t, foundation::VectorPtr&) override {}
 
  private:

@@ -333,14 +333,14 @@ TEST_F(MadeDocumentsTest, TransferToPartnersBillAuditedOrVerifiedSinceRefusesThe
   };
   const Case cases[] = {
       {"audited other receivable", [](MadeDocumentsTest& t) { return t.SaveReceivableTransfer(); },
-       "update t_rp_ARPBill set FStatus=1 where FBillID=(select max(FBillID) from t_rp_ARPBill)", foundation::err::kTransferChecked,
-       " Transfer ARPBill has been Checked or Audited "},
+       "update t_rp_ARPBill set FStatus=1 where FBillID=(select max(FBillID) from t_rp_ARPBill)",
+       foundation::err::kTransferChecked, " Transfer ARPBill has been Checked or Audited "},
       {"verified advance", [](MadeDocumentsTest& t) { return t.SaveAdvanceTransfer(); },
        "update t_rp_NewReceiveBill set FStatus=4 where FBillID=(select FZXID from t_RP_NewCheckInfo where FZXID>0)",
        foundation::err::kCheckRefused, "转销生成的预收(付)单已经审核或核销,不允许取消核销！"},
       {"deleted refund's ledger row", [](MadeDocumentsTest& t) { return t.SaveAdvanceTransfer(); },
-       "delete from t_RP_Contact where FID=(select max(FContactID) from t_rp_CheckMadeBill)", foundation::err::kRecordMissing,
-       "ReceiveBill has been Deleted "},
+       "delete from t_RP_Contact where FID=(select max(FContactID) from t_rp_CheckMadeBill)",
+       foundation::err::kRecordMissing, "ReceiveBill has been Deleted "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -512,12 +512,15 @@ class FailingUpdater final : public outside::BillUpdateService {
     Maybe("UpdateRPDetail");
     inner_->UpdateRPDetail(props, row);
   }
-  void UnUpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override { inner_->UnUpdateRPDetail(props, row); }
+  void UnUpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override {
+    inner_->UnUpdateRPDetail(props, row);
+  }
   int32_t SaveRPBill(std::string_view props, foundation::DictionaryPtr& head, foundation::VectorPtr& lines) override {
     Maybe("SaveRPBill");
     return inner_->SaveRPBill(props, head, lines);
   }
-  int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head, foundation::ObjectPtr& unused) override {
+  int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head,
+                               foundation::ObjectPtr& unused) override {
     Maybe("SaveReceiveBillCheck");
     return inner_->SaveReceiveBillCheck(props, head, unused);
   }
@@ -532,7 +535,8 @@ class FailingUpdater final : public outside::BillUpdateService {
     return inner;
   }
   void Maybe(const char* call) {
-    if (failing_ == call) throw ComError(foundation::Hr(0x80041234), "ziredOzed.NewBillUpdate", std::string(call) + " failed");
+    if (failing_ == call)
+      throw ComError(foundation::Hr(0x80041234), "ziredOzed.NewBillUpdate", std::string(call) + " failed");
   }
   std::string failing_;
   std::shared_ptr<outside::BillUpdateService> inner_;

@@ -59,8 +59,8 @@ void BuildVectors(const StandInCheck& check, foundation::VectorPtr& vctBill, fou
   }
 }
 
-int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail,
-                    bool arp, bool commit_links) {
+int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, foundation::VectorPtr& vctBill,
+                    foundation::VectorPtr& vctDetail, bool arp, bool commit_links) {
   return frame.Verification(sdsn, [&]() -> int32_t {
     frame::CDataSource& data_source = *frame.DataSource();
     db::ConnectionPtr connection = data_source.Connection();
@@ -72,10 +72,12 @@ int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, foundat
 
     for (const foundation::DictionaryPtr& row : *vctBill) {
       const std::string contact = std::to_string(row->Value("FContactID").ToLong());
-      foundation::RecordsetPtr doc = connection->Execute("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
+      foundation::RecordsetPtr doc =
+          connection->Execute("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
       foundation::RecordsetPtr sums = connection->Execute(
           "select sum(FCheckAmountFor)FCheckAmountFor,sum(FCheckAmount)FCheckAmount from t_rp_newcheckinfo where "
-          "FContactID=" + contact);
+          "FContactID=" +
+          contact);
       const Currency remain_for = doc->Value("FAmountFor").ToCurrency() - MoneyOr0(sums->Value("FCheckAmountFor")) -
                                   row->Value("FCheckAmountFor").ToCurrency();
       const Currency remain = doc->Value("FAmount").ToCurrency() - MoneyOr0(sums->Value("FCheckAmount")) -

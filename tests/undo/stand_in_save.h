@@ -50,7 +50,7 @@ void BuildVectors(const StandInCheck& check, foundation::VectorPtr& vctBill, fou
 
 /// Saves the verification of the two vectors in the verification frame of `frame`'s object and
 /// answers its number.
-int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail,
-                    bool arp, bool commit_links = false);
+int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, foundation::VectorPtr& vctBill,
+                    foundation::VectorPtr& vctDetail, bool arp, bool commit_links = false);
 
 }  // namespace davuz::test

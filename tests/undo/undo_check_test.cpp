@@ -381,7 +381,8 @@ class RecordingBillUpdater final : public outside::BillUpdateService {
   int32_t SaveRPBill(std::string_view props, foundation::DictionaryPtr& head, foundation::VectorPtr& lines) override {
     return inner_->SaveRPBill(props, head, lines);
   }
-  int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head, foundation::ObjectPtr& unused) override {
+  int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head,
+                               foundation::ObjectPtr& unused) override {
     return inner_->SaveReceiveBillCheck(props, head, unused);
   }
   void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, foundation::VectorPtr& lines) override {

@@ -131,8 +131,9 @@ class UndoFixture : public LedgerTest {
     } else {
       table = "t_rp_ARBillOfSH", key = "FBillID", entry = "FIndex";
     }
-    foundation::RecordsetPtr rs = Query("select " + entry + " FEntryID,FRemainAmount,FRemainAmountFor,FRemainQty from " + table +
-                            " where " + key + "=" + std::to_string(doc.bill) + " order by " + entry);
+    foundation::RecordsetPtr rs =
+        Query("select " + entry + " FEntryID,FRemainAmount,FRemainAmountFor,FRemainQty from " + table + " where " +
+              key + "=" + std::to_string(doc.bill) + " order by " + entry);
     std::vector<StandInLine> lines;
     for (; !rs->IsEOF(); rs->MoveNext()) {
       StandInLine line;

@@ -147,8 +147,9 @@ TEST_F(MadeDocumentsSaveTest, RefundLinesAddUpByEntryAndTheirSumsSettleTheDocume
     foundation::DictionaryPtr payment = BillRow(id + 1, 6, id + 1, "100", "", 6);
     payment->Set("FOpposite", Variant(int32_t{1}));
     foundation::VectorPtr bills = Rows({receipt, payment});
-    foundation::VectorPtr details = Rows({DetailLine(id, 5, id, c.first_entry, "60"), DetailLine(id, 5, id, c.second_entry, "40"),
-                              DetailLine(id + 1, 6, id + 1, 1, "100")});
+    foundation::VectorPtr details =
+        Rows({DetailLine(id, 5, id, c.first_entry, "60"), DetailLine(id, 5, id, c.second_entry, "40"),
+              DetailLine(id + 1, 6, id + 1, 1, "100")});
     Save(bills, details);
     const std::string refund = receipt->Value("FTransferID").ToString();
     EXPECT_EQ(Count("t_rp_ARBillOfSH", "FBillID=" + refund), 1);
@@ -216,7 +217,8 @@ TEST_F(MadeDocumentsSaveTest, RatesOfAnOffsetWithRateDifferenceGoToTheRefundOfTh
   payment->Set("FOpposite", Variant(int32_t{1}));
   for (const foundation::DictionaryPtr& row : {receipt, payment}) row->Set("FDifRate", Variant(true));
   foundation::VectorPtr bills = Rows({receipt, payment});
-  foundation::VectorPtr details = Rows({DetailLine(100, 5, 100, 1, "150", "100"), DetailLine(200, 6, 200, 1, "150", "100")});
+  foundation::VectorPtr details =
+      Rows({DetailLine(100, 5, 100, 1, "150", "100"), DetailLine(200, 6, 200, 1, "150", "100")});
   Save(bills, details);
   const std::string first = receipt->Value("FTransferID").ToString();
   const std::string last = payment->Value("FTransferID").ToString();

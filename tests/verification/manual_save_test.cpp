@@ -29,7 +29,7 @@ TEST_F(ManualSaveTest, InvoiceAgainstReceiptSavesRecordsEntriesAndUpdates) {
   AddReceipt(21, "SK-0021", "1000", {{1, "700"}, {2, "300"}});
   foundation::VectorPtr bills = Rows({BillRow(11, 3, 11, "1000"), BillRow(21, 5, 21, "1000")});
   foundation::VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "600"), DetailLine(11, 3, 11, 2, "400"),
-                            DetailLine(21, 5, 21, 1, "700"), DetailLine(21, 5, 21, 2, "300")});
+                                        DetailLine(21, 5, 21, 1, "700"), DetailLine(21, 5, 21, 2, "300")});
   StartTrace();
   Save(bills, details);
   StopTrace();
@@ -431,7 +431,9 @@ class FailingBillUpdate final : public outside::BillUpdateService {
   }
   void UnUpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override {}
   int32_t SaveRPBill(std::string_view, foundation::DictionaryPtr&, foundation::VectorPtr&) override { return 0; }
-  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override { return 0; }
+  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override {
+    return 0;
+  }
   void SaveReceiveBillCheckEntry(std::string_view, int32_t, foundation::VectorPtr&) override {}
 };
 

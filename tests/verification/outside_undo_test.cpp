@@ -43,7 +43,8 @@ class OutsideUndoTest : public SaveFixture {
     return Money("select FRemainAmount from " + table + " where FOrgID=" + std::to_string(contact) +
                  " and FDate='" + date + "'");
   }
-  static foundation::DictionaryPtr KindTwoRow(int contact, int type, const char* number, const char* amount, int opposite) {
+  static foundation::DictionaryPtr KindTwoRow(int contact, int type, const char* number, const char* amount,
+                                              int opposite) {
     auto row = BillRow(contact, type, contact, amount, "", 2);
     row->Set("FNumber", Variant(number));
     row->Set("FOpposite", Variant(static_cast<int16_t>(opposite)));
@@ -64,8 +65,8 @@ TEST_F(OutsideUndoTest, UndoOfASettlementGivesTheCollectionPlansBack) {
   const Snapshot before = TakeSnapshot();
 
   foundation::VectorPtr bills = Rows({BillRow(11, 3, 11, "700"), BillRow(21, 5, 21, "700")});
-  foundation::VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "600"), DetailLine(11, 3, 11, 2, "100"),
-                            DetailLine(21, 5, 21, 1, "700")});
+  foundation::VectorPtr details =
+      Rows({DetailLine(11, 3, 11, 1, "600"), DetailLine(11, 3, 11, 2, "100"), DetailLine(21, 5, 21, 1, "700")});
   SaveThroughNewBillCheck(bills, details);
   EXPECT_EQ(PlanRemaining("t_rp_Plan_Ar", 11, "2026-04-01"), M("0"));
   EXPECT_EQ(PlanRemaining("t_rp_Plan_Ar", 11, "2026-05-01"), M("300"));
@@ -88,8 +89,8 @@ TEST_F(OutsideUndoTest, ReceivableAgainstPayablePostsTheBalancesAndItsUndoTakesT
   // The purchase invoice belongs to the other side: posted as payable, taken back by an undo
   // that names the receivable side.
   foundation::VectorPtr bills = Rows({KindTwoRow(11, 3, "XS-0011", "700", 0), KindTwoRow(12, 4, "CG-0012", "700", 1)});
-  foundation::VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "500"), DetailLine(11, 3, 11, 2, "200"),
-                            DetailLine(12, 4, 12, 1, "700")});
+  foundation::VectorPtr details =
+      Rows({DetailLine(11, 3, 11, 1, "500"), DetailLine(11, 3, 11, 2, "200"), DetailLine(12, 4, 12, 1, "700")});
   SaveThroughNewBillCheck(bills, details);
   EXPECT_EQ(Count("t_rp_ContactBal"), 2);
   EXPECT_EQ(Money("select FCredit from t_rp_ContactBal where FRP=1 and FCustomer=501"), M("750"));
@@ -112,7 +113,9 @@ class RefusingBillUpdater final : public outside::BillUpdateService {
   void UpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override { throw ComError(5, "test", "refused"); }
   void UnUpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override {}
   int32_t SaveRPBill(std::string_view, foundation::DictionaryPtr&, foundation::VectorPtr&) override { return 0; }
-  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override { return 0; }
+  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override {
+    return 0;
+  }
   void SaveReceiveBillCheckEntry(std::string_view, int32_t, foundation::VectorPtr&) override {}
 };
 

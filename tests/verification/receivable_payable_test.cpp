@@ -68,8 +68,8 @@ TEST_F(ReceivablePayableTest, TransferRowsArePostedAndCarryTheEntrySources) {
   auto sale = KindTwoRow(11, 3, "700", 0);
   sale->Set("FAccountID", Variant(int32_t{1122}));
   foundation::VectorPtr bills = Rows({sale, KindTwoRow(12, 4, "700", 1)});
-  foundation::VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "500"), DetailLine(11, 3, 11, 2, "200"),
-                            DetailLine(12, 4, 12, 1, "700")});
+  foundation::VectorPtr details =
+      Rows({DetailLine(11, 3, 11, 1, "500"), DetailLine(11, 3, 11, 2, "200"), DetailLine(12, 4, 12, 1, "700")});
   StartTrace();
   Save(bills, details);
   StopTrace();
@@ -81,7 +81,8 @@ TEST_F(ReceivablePayableTest, TransferRowsArePostedAndCarryTheEntrySources) {
   EXPECT_EQ(Count("t_RP_Contact", "FType=9"), 2);
   foundation::RecordsetPtr rs = Query(
       "select FYear,FPeriod,FRP,FNumber,FCustomer,FInvoiceID,FAccountID,FAmount,FAmountFor,FStatus,FExplanation,"
-      "FDate,FFincDate from t_RP_Contact where FID=" + std::to_string(sale_transfer));
+      "FDate,FFincDate from t_RP_Contact where FID=" +
+      std::to_string(sale_transfer));
   EXPECT_EQ(rs->Value("FYear").ToLong(), 2026);
   EXPECT_EQ(rs->Value("FPeriod").ToLong(), 3);
   EXPECT_EQ(rs->Value("FRP").ToLong(), 1);

@@ -42,9 +42,12 @@ class SaveFixture : public LedgerTest {
   }
 
   /// Saves under a new root object, as NewBillCheck.SaveCheckinfo does.
-  void Save(foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const { SaveAs(sdsn_, bills, details, arp); }
+  void Save(foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const {
+    SaveAs(sdsn_, bills, details, arp);
+  }
   /// Saves with the property string `sdsn`.
-  void SaveAs(const std::string& sdsn, foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const {
+  void SaveAs(const std::string& sdsn, foundation::VectorPtr& bills, foundation::VectorPtr& details,
+              bool arp = true) const {
     auto owner = platform::ComponentRegistry::Instance().CreateObject(kSaveOwnerProgId);
     frame::RequestFrame frame(*owner);
     verification::SaveCheckinfo(frame, sdsn, bills, details, arp);
@@ -63,8 +66,8 @@ class SaveFixture : public LedgerTest {
   Currency Money(const std::string& sql) const { return Scalar(sql).ToCurrency(); }
 
   /// A sales invoice (FInterID `id`) with its lines and its receivable ledger row (FID `id`).
-  void AddSalesInvoice(int id, const std::string& number, const std::string& amount,
-                       const std::vector<LineRow>& lines, const std::string& amount_for = "") const {
+  void AddSalesInvoice(int id, const std::string& number, const std::string& amount, const std::vector<LineRow>& lines,
+                       const std::string& amount_for = "") const {
     AddInvoice("ICSale", "ICSaleEntry", "FCustID", 3, 1, id, number, amount, lines, amount_for);
   }
   /// A purchase invoice and its payable ledger row, as AddSalesInvoice.
@@ -74,8 +77,8 @@ class SaveFixture : public LedgerTest {
   }
   /// A receipt (FBillID `id`) with its lines and its ledger row (FID `id`), type 5.
   /// `rp` 0 makes a payment-side bill (type 6); `pre` 1 an advance.
-  void AddReceipt(int id, const std::string& number, const std::string& amount,
-                  const std::vector<LineRow>& lines, int rp = 1, int pre = 0) const {
+  void AddReceipt(int id, const std::string& number, const std::string& amount, const std::vector<LineRow>& lines,
+                  int rp = 1, int pre = 0) const {
     Exec("SET IDENTITY_INSERT t_rp_NewReceiveBill ON\r\ninsert into t_rp_NewReceiveBill (FBillID,FRP,FPre,FClassTypeID,FStatus,FNumber,FDate,FCustomer,"
          "FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (" +
          std::to_string(id) + "," + std::to_string(rp) + "," + std::to_string(pre) + "," +
@@ -105,13 +108,13 @@ class SaveFixture : public LedgerTest {
   /// A verification row of document `contact` of `type` (its bill `bill`) for the amounts given
   /// (`amount_for` "" = `amount`).
   static foundation::DictionaryPtr BillRow(int contact, int type, int bill, const std::string& amount,
-                               const std::string& amount_for = "", int kind = 0) {
+                                           const std::string& amount_for = "", int kind = 0) {
     return CheckBillRow(contact, type, bill, Currency::Parse(amount),
                         Currency::Parse(amount_for.empty() ? amount : amount_for), kind);
   }
   /// An entry line of document `contact` (entry `entry` of bill `bill`).
   static foundation::DictionaryPtr DetailLine(int contact, int type, int bill, int entry, const std::string& amount,
-                                  const std::string& amount_for = "") {
+                                              const std::string& amount_for = "") {
     return CheckDetailLine(contact, type, bill, entry, Currency::Parse(amount),
                            Currency::Parse(amount_for.empty() ? amount : amount_for));
   }
