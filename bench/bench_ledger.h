@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +51,31 @@ inline constexpr int kBenchUsdCurrency = 2;
 
 /// The connection string of the access layer for `path`.
 inline std::string LedgerConnectionString(const std::string& path) { return "Provider=SQLite;Data Source=" + path; }
+
+/// The one `T` made from `key` in this run (a fixture over a ledger of that size): made on first
+/// use, kept to the end of the run.
+template <typename T, typename Key>
+T& MadeOnce(const Key& key) {
+  static std::map<Key, std::unique_ptr<T>> made;
+  std::unique_ptr<T>& one = made[key];
+  if (!one) one = std::make_unique<T>(key);
+  return *one;
+}
+
+/// A raw SQLite handle on a ledger file, for hand-written baselines; closed with the pointer.
+struct RawLedgerCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using RawLedger = std::unique_ptr<sqlite3, RawLedgerCloser>;
+
+/// Opens `path` read-write (it must exist); throws when SQLite cannot.
+inline RawLedger OpenRawLedger(const std::string& path) {
+  sqlite3* handle = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+  RawLedger db(handle);
+  if (rc != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+  return db;
+}
 
 namespace ledger_detail {
 

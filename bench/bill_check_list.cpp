@@ -55,9 +55,7 @@ void BuildBillLedger(const std::string& path) {
   using detail::Pick;
   std::filesystem::remove(path);
   davuz::schema::CreateLedgerDatabase(path, {});
-  sqlite3* raw = nullptr;
-  detail::Check(raw, sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), "open " + path);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+  davuz::bench::RawLedger db = davuz::bench::OpenRawLedger(path);
   davuz::db::sqlite::TsqlEngine engine(db.get());  // registers the collation the indexes name
   Exec(db.get(), "PRAGMA synchronous=OFF");
   Exec(db.get(), "BEGIN");
@@ -428,12 +426,7 @@ class Fixture {
     statements_ = LayerStatements();
     connection_ = davuz::db::Connection::Create();
     connection_->Open(davuz::bench::LedgerConnectionString(path_));
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      sqlite3_close_v2(handle);
-      throw std::runtime_error("cannot open " + path_);
-    }
-    raw_.reset(handle);
+    raw_ = davuz::bench::OpenRawLedger(path_);
     engine_ = std::make_unique<davuz::db::sqlite::TsqlEngineImpl>(raw_.get());  // the collation
     hand_ = std::make_unique<HandList>(raw_.get(), HandStatements());
     const Scan layer = ListThroughLayer(*connection_, statements_);
@@ -445,13 +438,10 @@ class Fixture {
     }
   }
 
-  struct HandleCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-  };
   std::string path_;
   std::vector<std::string> statements_;
   davuz::db::ConnectionPtr connection_;
-  std::unique_ptr<sqlite3, HandleCloser> raw_;
+  davuz::bench::RawLedger raw_;
   std::unique_ptr<davuz::db::sqlite::TsqlEngineImpl> engine_;
   std::unique_ptr<HandList> hand_;
   std::string mismatch_;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_ledger.h"
+#include "bench/open_document_sql.h"
 #include "db/connection.h"
 #include "db/sqlite/tsql_engine_impl.h"
 #include "db/sqlite/tsql_translator.h"
@@ -48,60 +50,7 @@ std::string ListStatement() {
   return davuz::selection::BuildOpenDocumentSql(options, context);
 }
 
-// The same list as one would write it for SQLite by hand: the derived tables of the T-SQL text
-// become plain left joins on the same keys (ICSale once for the contract and the order number,
-// t_rp_BegData instead of its view), isnull becomes ifnull/coalesce, and the computed text sort
-// keys name the file's collation, as its columns do. Same columns, rows and order.
-constexpr const char* kHandWritten = R"sql(
-SELECT b.FID, b.FCurrencyID, b.FExchangeRate,
-       CASE b.FIsInit WHEN 1 THEN beg.FRemainAmount ELSE b.FAmount END AS FAmount,
-       CASE b.FIsInit WHEN 1 THEN beg.FRemainAmountFor ELSE b.FAmountFor END AS FAmountFor,
-       b.FBillID, b.FRemainAmount, b.FRemainAmountFor, b.FDate, b.FNumber,
-       c.FOperator, ifnull(c.FScale, 0) AS FScale,
-       b.FCustomer, b.FDepartment, b.FEmployee, b.FType, b.FItemClassID, b.FRPBillID, b.FPre, b.FIsInit, b.FBegID,
-       c.FName AS FCurrencyName, dep.FName AS FDepartmentName, emp.FName AS FEmployeeName,
-       b.FCheckType, b.FInvoiceID, b.FR5Import, b.FStatus,
-       CASE WHEN b.FType IN (3, 13, 4, 14) THEN coalesce(b.FContractNo, ct.FContractNo, '')
-            ELSE ifnull(b.FContractNo, '') END AS FContractNo,
-       ifnull(cust.FName, '') AS FCustomerName,
-       b.FExplanation AS FNote,
-       CASE WHEN b.FType IN (3, 13) THEN CASE WHEN s.FSubSystemID = 1 THEN '' ELSE so.FBillNo END
-            WHEN b.FType IN (1, 11) AND r.FBillID IS NOT NULL THEN '' END AS FOrderNumber,
-       CASE WHEN b.FIsInit = 1 THEN beg.FFincDate
-            WHEN b.FType IN (3, 13) THEN s.FFincDate
-            WHEN b.FType IN (1, 11) THEN r.FFincDate END AS FFincDate,
-       CASE WHEN b.FType IN (3, 13) THEN '销售发票' WHEN b.FType IN (1, 11) THEN '其它应收单' END AS FBillTypeName,
-       CASE WHEN b.FType IN (3, 13) THEN s_biller.FName WHEN b.FType IN (1, 11) THEN r_preparer.FName END AS FPreparerName,
-       CASE WHEN b.FType IN (3, 13) THEN s_checker.FName WHEN b.FType IN (1, 11) THEN r_checker.FName END AS FCheckName,
-       vg.FName AS FVoucherName, v.FNumber AS FVoucherNumber
-FROM t_RP_Contact b
-LEFT JOIN t_rp_BegData beg ON beg.FInterID = b.FBegID
-LEFT JOIN t_Currency c ON c.FCurrencyID = b.FCurrencyID
-LEFT JOIN t_Item cust ON cust.FItemID = b.FCustomer
-LEFT JOIN t_Item dep ON dep.FItemID = b.FDepartment
-LEFT JOIN t_Item emp ON emp.FItemID = b.FEmployee
-LEFT JOIN t_Voucher v ON v.FVoucherID = b.FVoucherID
-LEFT JOIN t_VoucherGroup vg ON vg.FGroupID = v.FGroupID
-LEFT JOIN ICSale s ON s.FInterID = b.FInvoiceID
-LEFT JOIN t_rpContract ct ON ct.FContractID = s.FContractID
-LEFT JOIN SEOrder so ON so.FInterID = s.FRelationInterID
-LEFT JOIN t_User s_biller ON s_biller.FUserID = s.FBillerID
-LEFT JOIN t_User s_checker ON s_checker.FUserID = s.FCheckerID
-LEFT JOIN t_rp_ARPBill r ON r.FBillID = b.FRPBillID
-LEFT JOIN t_User r_preparer ON r_preparer.FUserID = r.FPreparer
-LEFT JOIN t_User r_checker ON r_checker.FUserID = r.FChecker
-WHERE b.FType IN (3, 13, 1, 11)
-  AND b.FCheckType IN (0, 1)
-  AND b.FID NOT IN (SELECT FID FROM t_rp_ARBillOfSH)
-  AND ((b.FRemainAmountFor <> 0 AND b.FAmountFor <> 0)
-       OR (b.FAmountFor = 0 AND b.FType IN (3, 4, 13, 14)
-           AND b.FID NOT IN (SELECT FContactID FROM t_RP_NewCheckInfo)))
-  AND (b.FStatus & 1) = 1
-  AND (b.FStatus & 16) = 0
-ORDER BY FCustomerName COLLATE TSQLCI, b.FDate, b.FNumber, FContractNo COLLATE TSQLCI, FOrderNumber COLLATE TSQLCI,
-         FFincDate, FBillTypeName COLLATE TSQLCI, 4, 5, b.FRemainAmount, b.FRemainAmountFor, dep.FName, emp.FName,
-         FPreparerName COLLATE TSQLCI, FCheckName COLLATE TSQLCI, v.FNumber, b.FStatus
-)sql";
+constexpr const char* kHandWritten = davuz::bench::kOpenDocumentListHandWritten;
 
 /// How the hand-written reader types each column of the list (what the recordset gives).
 enum class Kind { Int, Float, Money, Date, Text };
@@ -233,15 +182,16 @@ Scan ListThroughLayer(davuz::db::Connection& connection, const std::string& sql)
 /// One ledger file with a layer connection and a raw SQLite handle on it; built once per run.
 class ListFixture {
  public:
-  /// The fixture of a ledger of `documents` documents (the same one for every benchmark).
-  static ListFixture& Get(int documents = kDocuments) {
-    static std::map<int, std::unique_ptr<ListFixture>> fixtures;
-    std::unique_ptr<ListFixture>& fixture = fixtures[documents];
-    if (!fixture) fixture = std::make_unique<ListFixture>(documents);
+  /// The fixture of a ledger of `documents` documents (the same one for every benchmark) and
+  /// the default number of partners, or `customers` of them.
+  static ListFixture& Get(int documents = kDocuments, int customers = davuz::bench::LedgerShape{}.customers) {
+    static std::map<std::pair<int, int>, std::unique_ptr<ListFixture>> fixtures;
+    std::unique_ptr<ListFixture>& fixture = fixtures[{documents, customers}];
+    if (!fixture) fixture = std::make_unique<ListFixture>(documents, customers);
     return *fixture;
   }
 
-  explicit ListFixture(int documents);
+  ListFixture(int documents, int customers);
 
   const std::string& path() const { return path_; }
   davuz::db::Connection& connection() { return *connection_; }
@@ -253,35 +203,28 @@ class ListFixture {
   const std::string& mismatch() const { return mismatch_; }
 
  private:
-  struct HandleCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-  };
-
-  void Open(int documents) {
+  void Open(int documents, int customers) {
     davuz::bench::LedgerShape shape;
     shape.documents = documents;
+    shape.customers = customers;
     path_ = davuz::bench::LedgerFile(shape);
     statement_ = ListStatement();
     connection_ = davuz::db::Connection::Create();
     connection_->Open(davuz::bench::LedgerConnectionString(path_));
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      sqlite3_close_v2(handle);
-      throw std::runtime_error("cannot open " + path_);
-    }
-    raw_.reset(handle);
+    raw_ = davuz::bench::OpenRawLedger(path_);
     // The file's text columns name TSQLCI: the raw handle needs the collation registered.
     raw_engine_ = std::make_unique<davuz::db::sqlite::TsqlEngineImpl>(raw_.get());
     raw_engine_->catalog().CheckSchemaVersion();
     translated_ = raw_engine_->Translate(statement_, {})->steps.at(0).sql;
-    mismatch_ = Compare();
+    mismatch_ = Compare(statement_, kHandWritten);
   }
 
+ public:
   // Row by row: the same documents in the same order, and the same texts and NULLs.
-  std::string Compare() {
-    davuz::foundation::RecordsetPtr layer = connection_->Execute(statement_);
+  std::string Compare(const std::string& statement, const std::string& hand_sql) {
+    davuz::foundation::RecordsetPtr layer = connection_->Execute(statement);
     const auto& layer_rows = layer->Rows();
-    Statement hand(raw_.get(), kHandWritten);
+    Statement hand(raw_.get(), hand_sql);
     if (sqlite3_column_count(hand.stmt) != layer->FieldCount() || layer->FieldCount() != kListColumns) {
       return "column count differs";
     }
@@ -314,16 +257,18 @@ class ListFixture {
     return "";
   }
 
+ private:
+
   std::string path_;
   std::string statement_;
   std::string translated_;
   std::string mismatch_;
   davuz::db::ConnectionPtr connection_;
-  std::unique_ptr<sqlite3, HandleCloser> raw_;
+  davuz::bench::RawLedger raw_;
   std::unique_ptr<davuz::db::sqlite::TsqlEngineImpl> raw_engine_;
 };
 
-ListFixture::ListFixture(int documents) { Open(documents); }
+ListFixture::ListFixture(int documents, int customers) { Open(documents, customers); }
 
 // ---- translation of the list statement ----------------------------------------------------------
 
@@ -344,13 +289,7 @@ BENCHMARK(BM_ListStatementTranslateCold)->Unit(benchmark::kMicrosecond);
 // other statements in the cache (a busy process holds hundreds; with fewer than about twenty
 // the hash map compares keys without hashing them).
 void BM_ListStatementTranslateCached(benchmark::State& state) {
-  sqlite3* handle = nullptr;
-  if (sqlite3_open_v2(ListFixture::Get().path().c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    sqlite3_close_v2(handle);
-    state.SkipWithError("cannot open the ledger");
-    return;
-  }
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(handle, sqlite3_close_v2);
+  davuz::bench::RawLedger db = davuz::bench::OpenRawLedger(ListFixture::Get().path());
   davuz::db::sqlite::TsqlEngineImpl engine(db.get());  // a cache of its own
   const std::string& statement = ListFixture::Get().statement();
   const std::vector<Variant> no_params;
@@ -489,5 +428,181 @@ void BM_OpenDocumentListLayerVsHandWritten(benchmark::State& state) {
   state.counters["ratio_vs_rows"] = best_layer / best_rows;
 }
 BENCHMARK(BM_OpenDocumentListLayerVsHandWritten)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+/// The list `statement` through the layer and `other` (the same rows another way) run in turn
+/// within each iteration, so that both see the same load of the machine. The iteration time is
+/// the layer's; the counters give the best time of each (`layer_ms`, `other_counter`) and
+/// `ratio` of the best times.
+void LayerInTurnWith(benchmark::State& state, davuz::db::Connection& connection, const std::string& statement,
+                     const std::function<Scan()>& other, const char* other_counter) {
+  double best_layer = 1e300;
+  double best_other = 1e300;
+  Scan layer_scan;
+  Scan other_scan;
+  for (auto _ : state) {
+    const auto layer_start = Clock::now();
+    layer_scan = ListThroughLayer(connection, statement);
+    const auto other_start = Clock::now();
+    other_scan = other();
+    const auto other_end = Clock::now();
+    const double layer_seconds = std::chrono::duration<double>(other_start - layer_start).count();
+    state.SetIterationTime(layer_seconds);
+    best_layer = std::min(best_layer, layer_seconds);
+    best_other = std::min(best_other, std::chrono::duration<double>(other_end - other_start).count());
+  }
+  if (layer_scan.rows != other_scan.rows || layer_scan.rows == 0) {
+    state.SkipWithError("the two sides return different row counts");
+    return;
+  }
+  ReportRows(state, layer_scan);
+  state.counters["layer_ms"] = best_layer * 1e3;
+  state.counters[other_counter] = best_other * 1e3;
+  state.counters["ratio"] = best_layer / best_other;
+}
+
+// The layer's translation of the same list run through sqlite3 on the same file, in turn with
+// the layer within each iteration: what the recordset and the layer's conversions cost on top
+// of SQLite executing the layer's own text (target at most 1.2). Best times, as above.
+void BM_OpenDocumentListLayerVsTranslated(benchmark::State& state) {
+  ListFixture& fixture = ListFixture::Get();
+  LayerInTurnWith(
+      state, fixture.connection(), fixture.statement(),
+      [&] { return ReadEveryColumn(fixture.raw(), fixture.translated()); }, "translated_ms");
+}
+BENCHMARK(BM_OpenDocumentListLayerVsTranslated)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// ---- one partner's list at 10,000, 100,000 and 1,000,000 documents ------------------------------
+
+/// Documents per partner in these ledgers: the partner's list has the same rows at every size.
+constexpr int kDocumentsPerPartner = 50;
+
+/// The list of one partner of kind `bill_type` (the payable kinds on the payable side), named by
+/// the caller's filter as the verification screen names it.
+std::string PartnerStatement(int partner, int16_t bill_type = 1, int16_t manner = 0) {
+  davuz::selection::OpenDocumentOptions options;
+  options.bArp = bill_type != 2 && bill_type != 6 && bill_type != -6;
+  options.iBillType = bill_type;
+  options.iCheckType = 0;
+  options.iCheckmanner = manner;
+  options.sFilter = "b.FCustomer=" + std::to_string(partner);
+  return davuz::selection::BuildOpenDocumentSql(options, davuz::selection::OpenDocumentContext{});
+}
+
+/// The lists whose plans are checked: every kind by document, and the association list.
+struct ListKind {
+  int16_t bill_type;
+  int16_t manner;
+};
+constexpr ListKind kPlannedKinds[] = {{1, 0}, {2, 0}, {5, 0}, {-5, 0}, {6, 0}, {-6, 0}, {1, 2}};
+
+/// The hand-written plain-join list of the partner given as `partner` (a number or ?1).
+std::string PartnerHandWritten(const std::string& partner) {
+  std::string sql = kHandWritten;
+  sql.insert(sql.find("ORDER BY"), "  AND b.FCustomer = " + partner + "\n");
+  return sql;
+}
+
+/// The ledger of `documents` documents with one partner per kDocumentsPerPartner of them, the
+/// list of the partner in the middle, the hand-written query prepared once, and what SQLite plans.
+class PartnerFixture {
+ public:
+  static PartnerFixture& Get(int documents) { return davuz::bench::MadeOnce<PartnerFixture>(documents); }
+
+  explicit PartnerFixture(int documents)
+      : list_(ListFixture::Get(documents, documents / kDocumentsPerPartner)),
+        partner_(davuz::bench::kBenchCustomerBase + documents / kDocumentsPerPartner / 2),
+        statement_(PartnerStatement(partner_)),
+        hand_(list_.raw(), PartnerHandWritten("?1")) {
+    mismatch_ = list_.Compare(statement_, PartnerHandWritten(std::to_string(partner_)));
+    // Every kind's plan seeks the partner's documents by its index and materialises no derived
+    // table; plan_ keeps the first that does not, or the plan of the benchmarked list.
+    for (const ListKind& kind : kPlannedKinds) {
+      const std::string plan = Plan(PartnerStatement(partner_, kind.bill_type, kind.manner));
+      if (!SeeksPartner(plan)) {
+        plan_ = "bill type " + std::to_string(kind.bill_type) + ", manner " + std::to_string(kind.manner) + ": " + plan;
+        return;
+      }
+    }
+    plan_ = Plan(statement_);
+  }
+
+  davuz::db::Connection& connection() { return list_.connection(); }
+  const std::string& statement() const { return statement_; }
+  const std::string& mismatch() const { return mismatch_; }
+  const std::string& plan() const { return plan_; }
+  /// True when every kind's list looks the partner's documents up by its index.
+  bool PlanSeeksPartner() const { return SeeksPartner(plan_); }
+
+  /// The prepared hand-written query for the partner, every column read.
+  Scan HandWritten() {
+    sqlite3_bind_int(hand_.stmt, 1, partner_);
+    Scan scan;
+    const int columns = sqlite3_column_count(hand_.stmt);
+    while (sqlite3_step(hand_.stmt) == SQLITE_ROW) {
+      for (int col = 0; col < columns; ++col) {
+        if (sqlite3_column_type(hand_.stmt, col) == SQLITE_TEXT) {
+          scan.digest += static_cast<uint64_t>(sqlite3_column_bytes(hand_.stmt, col));
+        } else {
+          scan.digest += static_cast<uint64_t>(sqlite3_column_int64(hand_.stmt, col));
+        }
+      }
+      ++scan.rows;
+    }
+    sqlite3_reset(hand_.stmt);
+    return scan;
+  }
+
+ private:
+  /// SQLite's plan of the translation of `statement`, its steps separated by "; ".
+  std::string Plan(const std::string& statement) {
+    const std::string translated = list_.raw_engine().Translate(statement, {})->steps.at(0).sql;
+    Statement plan(list_.raw(), "EXPLAIN QUERY PLAN " + translated);
+    std::string steps;
+    while (sqlite3_step(plan.stmt) == SQLITE_ROW) {
+      steps += reinterpret_cast<const char*>(sqlite3_column_text(plan.stmt, 3));
+      steps += "; ";
+    }
+    return steps;
+  }
+
+  /// The partner's documents looked up by its index, no derived table materialised.
+  static bool SeeksPartner(const std::string& plan) {
+    return plan.find("IX_t_RP_Contact_FCustomer") != std::string::npos && plan.find("MATERIALIZE") == std::string::npos;
+  }
+
+  ListFixture& list_;
+  int partner_;
+  std::string statement_;
+  Statement hand_;
+  std::string mismatch_;
+  std::string plan_;
+};
+
+// NewBillCheck.getlist's statement for one partner through db::Connection (its translation and
+// prepared statement reused, as every call of one shape reuses them) and the hand-written
+// plain-join query prepared once, in turn within each iteration; the rows are compared row by
+// row first. Counters: best times and `ratio` of the best times (target at most 2, the same at
+// every ledger size). The 1,000,000-document ledger is built (a minute or two) and cached only
+// when its benchmark runs.
+void BM_PartnerListLayerVsPlainJoin(benchmark::State& state) {
+  PartnerFixture& fixture = PartnerFixture::Get(static_cast<int>(state.range(0)));
+  if (!fixture.mismatch().empty()) {
+    state.SkipWithError(("the plain-join query differs from the layer: " + fixture.mismatch()).c_str());
+    return;
+  }
+  if (!fixture.PlanSeeksPartner()) {
+    state.SkipWithError(("a list does not seek the partner's documents: " + fixture.plan()).c_str());
+    return;
+  }
+  LayerInTurnWith(state, fixture.connection(), fixture.statement(), [&] { return fixture.HandWritten(); }, "hand_ms");
+}
+BENCHMARK(BM_PartnerListLayerVsPlainJoin)
+    ->ArgName("documents")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace

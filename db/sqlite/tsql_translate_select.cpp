@@ -75,6 +75,10 @@ std::string Translator::FromTree(const TableRef& ref, Scope& scope, size_t tree_
     return sql;
   }
   std::string sql = FromTree(*ref.left, scope, tree_start);
+  if (ref.join == JoinKind::Left && ref.right->kind == TableRef::Kind::Derived) {
+    std::string merged;
+    if (MergeLeftDerived(*ref.right, ref.on.get(), scope, tree_start, "", merged)) return sql + merged;
+  }
   const std::string kw = JoinKeyword(ref.join);
   if (ref.right->kind == TableRef::Kind::Join) {
     sql += kw + "(" + FromTree(*ref.right, scope, scope.sources.size()) + ")";
@@ -265,11 +269,16 @@ SelectResult Translator::SelectCore(const SelectStmt& s, Scope* outer, const Sel
         const Source& src = scope.sources[k];
         if (!e.qualifier.empty() && src.key != FoldName(e.qualifier)) continue;
         found = true;
-        for (const auto& c : src.columns) {
+        for (size_t c_index = 0; c_index < src.columns.size(); ++c_index) {
+          const SourceColumn& c = src.columns[c_index];
           Emitted col;
-          col.sql = src.emit_name + "." + Quote(c.name);
-          col.type = c.type;
-          col.plain_column = true;
+          if (!src.merged.empty()) {
+            col = src.merged[c_index];
+          } else {
+            col.sql = src.emit_name + "." + Quote(c.name);
+            col.type = c.type;
+            col.plain_column = true;
+          }
           star_columns.push_back(col);
           add_item(col, c.name, nullptr);
         }
@@ -435,6 +444,11 @@ Emitted Translator::ResolveColumn(const Expr& e, Scope& scope) {
         if (!SameName(src.key, e.qualifier)) continue;
         int idx = src.Find(e.text);
         if (idx < 0) Fail(207, "Invalid column name '" + e.text + "'.", e.pos);
+        if (!src.merged.empty()) {
+          Emitted r = src.merged[static_cast<size_t>(idx)];
+          r.outer_ref = outer;
+          return r;
+        }
         Emitted r;
         r.sql = src.emit_name + "." + Quote(src.columns[static_cast<size_t>(idx)].name);
         r.type = src.columns[static_cast<size_t>(idx)].type;
@@ -453,6 +467,11 @@ Emitted Translator::ResolveColumn(const Expr& e, Scope& scope) {
         if (hit) Fail(209, "Ambiguous column name '" + e.text + "'.", e.pos);
         hit = &src;
         hit_idx = idx;
+      }
+      if (hit && !hit->merged.empty()) {
+        Emitted r = hit->merged[static_cast<size_t>(hit_idx)];
+        r.outer_ref = outer;
+        return r;
       }
       if (hit) {
         Emitted r;

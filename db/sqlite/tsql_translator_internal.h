@@ -28,6 +28,7 @@
 //   tsql_translate_conversions.cpp   conversions between T-SQL types, rounding to a scale
 //   tsql_translate_expressions.cpp   operators, predicates, CASE
 //   tsql_translate_functions.cpp     the built-in functions, as a table name -> emitter
+//   tsql_translate_merge.cpp         LEFT JOINs of plain derived tables merged into the query
 //   tsql_translate_temp_index.cpp    seek indexes of temp tables for the UPDATEs that need them
 namespace davuz::db::sqlite::translation {
 
@@ -114,6 +115,8 @@ struct Source {
   std::string table;      ///< the table's name for named items
   bool is_temp = false;
   std::vector<SourceColumn> columns;
+  /// A derived table merged into its query (tsql_translate_merge.cpp): each column as read.
+  std::vector<Emitted> merged;
   int Find(std::string_view name) const;
 };
 
@@ -220,6 +223,10 @@ class Translator {
   std::string ColumnName(const Expr& e, Scope& scope);
   Emitted ResolveColumn(const Expr& e, Scope& scope);
 
+  // ---- merged derived tables (tsql_translate_merge.cpp) ----
+  bool MergeLeftDerived(const TableRef& derived, const Expr* on, Scope& scope, size_t tree_start,
+                        const std::string& guard, std::string& sql);
+
   // ---- conversions (tsql_translate_conversions.cpp) ----
   static Emitted Make(std::string sql, TsqlType type, bool aggregate = false);
   /// Rounds `sql` to `scale` decimals, as SQL Server keeps money and decimal exact: the one
@@ -257,6 +264,7 @@ class Translator {
   LiftedLiterals* lifted_ = nullptr;
   bool marking_ = true;  ///< off in DDL, whose literal forms are printed by value
   bool uses_temp_ = false;
+  std::string merge_prefix_;  ///< output names of the tables of merged derived tables
 };
 
 }  // namespace davuz::db::sqlite::translation
