@@ -330,26 +330,11 @@ ColumnPlan Describe(SQLHSTMT stmt, SQLUSMALLINT number, const std::string& secre
     plan.column.defined_size = text_size;
   };
   switch (data_type) {
-    case SQL_BIT:
-      plan.kind = ValueKind::kBool;
-      plan.column.ado_type = foundation::ado::kBoolean;
-      break;
-    case SQL_TINYINT:
-      plan.kind = ValueKind::kTinyInt;
-      plan.column.ado_type = foundation::ado::kUnsignedTinyInt;
-      break;
-    case SQL_SMALLINT:
-      plan.kind = ValueKind::kSmallInt;
-      plan.column.ado_type = foundation::ado::kSmallInt;
-      break;
-    case SQL_INTEGER:
-      plan.kind = ValueKind::kInt;
-      plan.column.ado_type = foundation::ado::kInteger;
-      break;
-    case SQL_BIGINT:
-      plan.kind = ValueKind::kBigInt;
-      plan.column.ado_type = foundation::ado::kBigInt;
-      break;
+    case SQL_BIT: plan.kind = ValueKind::kBool; plan.column.ado_type = foundation::ado::kBoolean; break;
+    case SQL_TINYINT: plan.kind = ValueKind::kTinyInt; plan.column.ado_type = foundation::ado::kUnsignedTinyInt; break;
+    case SQL_SMALLINT: plan.kind = ValueKind::kSmallInt; plan.column.ado_type = foundation::ado::kSmallInt; break;
+    case SQL_INTEGER: plan.kind = ValueKind::kInt; plan.column.ado_type = foundation::ado::kInteger; break;
+    case SQL_BIGINT: plan.kind = ValueKind::kBigInt; plan.column.ado_type = foundation::ado::kBigInt; break;
     case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
       plan.kind = ValueKind::kDouble;
       plan.column.ado_type = foundation::ado::kDouble;
