@@ -12,10 +12,6 @@
 namespace davuz::db {
 namespace {
 
-constexpr int32_t kItemNotFound = foundation::Hr(0x800A0CC1);
-constexpr int32_t kDataOverflow = foundation::Hr(0x80040E57);  // value too long for its parameter
-constexpr int32_t kBadArgument = foundation::Hr(0x800A0BB9);
-
 // A non-null value converted to its parameter's type: exact numbers travel as text, the other
 // types take their variant kind, kVariant and the rest go as given.
 Variant Convert(const Variant& value, int type) {
@@ -39,7 +35,7 @@ Variant Parameter::BoundValue() const {
   if (foundation::ado::IsTextType(type) && size > 0) {
     const int length = foundation::TextLength(converted);
     if (length > size) {
-      throw ComError(kDataOverflow, kErrorSource,
+      throw ComError(foundation::err::kDataOverflow, kErrorSource,
                      "Parameter '" + name + "': a text of " + std::to_string(length) +
                          " characters is longer than its size " + std::to_string(size));
     }
@@ -48,20 +44,20 @@ Variant Parameter::BoundValue() const {
 }
 
 void Parameters::Append(ParameterPtr parameter) {
-  if (!parameter) throw ComError(kBadArgument, kErrorSource, "Parameters.Append needs a parameter");
+  if (!parameter) throw ComError(foundation::err::kBadArgument, kErrorSource, "Parameters.Append needs a parameter");
   items_.push_back(std::move(parameter));
 }
 
 void Parameters::Delete(size_t index) {
   if (index >= items_.size()) {
-    throw ComError(kItemNotFound, kErrorSource, "No parameter at position " + std::to_string(index));
+    throw ComError(foundation::err::kItemNotFound, kErrorSource, "No parameter at position " + std::to_string(index));
   }
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 const ParameterPtr& Parameters::Item(size_t index) const {
   if (index >= items_.size()) {
-    throw ComError(kItemNotFound, kErrorSource, "No parameter at position " + std::to_string(index));
+    throw ComError(foundation::err::kItemNotFound, kErrorSource, "No parameter at position " + std::to_string(index));
   }
   return items_[index];
 }
@@ -70,7 +66,7 @@ const ParameterPtr& Parameters::Item(std::string_view name) const {
   for (const auto& item : items_) {
     if (foundation::EqualsNoCase(item->name, name)) return item;
   }
-  throw ComError(kItemNotFound, kErrorSource, "No parameter called " + std::string(name));
+  throw ComError(foundation::err::kItemNotFound, kErrorSource, "No parameter called " + std::string(name));
 }
 
 void Command::SetActiveConnection(std::string_view connection_string,
@@ -89,7 +85,7 @@ void Command::SetCommandType(int type) {
 
 void Command::SetCommandTimeout(int seconds) {
   if (seconds < 0) {
-    throw ComError(kBadArgument, kErrorSource,
+    throw ComError(foundation::err::kBadArgument, kErrorSource,
                    "CommandTimeout must not be negative: " + std::to_string(seconds));
   }
   command_timeout_ = seconds;

@@ -23,10 +23,6 @@ namespace {
 
 std::atomic<uint64_t> next_connection_id{1};
 
-constexpr int32_t kObjectClosed = foundation::Hr(0x800A0E78);  // operation not allowed when closed
-constexpr int32_t kObjectOpen = foundation::Hr(0x800A0E79);    // operation not allowed when open
-constexpr int32_t kBadArgument = foundation::Hr(0x800A0BB9);   // argument of the wrong type or range
-
 void CoerceValue(Variant& value, foundation::VarType kind) {
   const foundation::VarType current = value.type();
   if (current == kind || current == foundation::VarType::Null || current == foundation::VarType::Empty) return;
@@ -84,7 +80,8 @@ Connection::~Connection() { Close(); }
 
 void Connection::Open(std::string_view connection_string, platform::Transaction* transaction,
                       const OpenOptions& options) {
-  if (session_) throw ComError(kObjectOpen, kErrorSource, "Operation is not allowed when the object is open.");
+  if (session_)
+    throw ComError(foundation::err::kObjectOpen, kErrorSource, "Operation is not allowed when the object is open.");
   errors_.clear();
   properties_.reset();
   pending_.clear();
@@ -148,13 +145,13 @@ void Connection::Close() noexcept {
 
 void Connection::RequireOpen() const {
   if (!session_) {
-    throw ComError(kObjectClosed, kErrorSource, "Operation is not allowed when the object is closed.");
+    throw ComError(foundation::err::kObjectClosed, kErrorSource, "Operation is not allowed when the object is closed.");
   }
 }
 
 void Connection::SetCursorLocation(int location) {
   if (location != kUseServer && location != kUseClient) {
-    throw ComError(kBadArgument, kErrorSource,
+    throw ComError(foundation::err::kBadArgument, kErrorSource,
                    "CursorLocation must be 2 (server) or 3 (client), not " + std::to_string(location));
   }
   cursor_location_ = location;
@@ -162,7 +159,7 @@ void Connection::SetCursorLocation(int location) {
 
 void Connection::SetCommandTimeout(int seconds) {
   if (seconds < 0) {
-    throw ComError(kBadArgument, kErrorSource,
+    throw ComError(foundation::err::kBadArgument, kErrorSource,
                    "CommandTimeout must not be negative: " + std::to_string(seconds));
   }
   command_timeout_ = seconds;

@@ -3,6 +3,7 @@
 #include "db/property_list.h"
 
 #include "db/driver/error_list.h"
+#include "foundation/error_numbers.h"
 #include "foundation/vocabulary.h"
 
 namespace davuz::db {
@@ -16,7 +17,7 @@ const Property* PropertyList::Find(std::string_view name) const {
 
 const Variant& PropertyList::Item(std::string_view name) const {
   if (const Property* found = Find(name)) return found->value;
-  throw ComError(foundation::Hr(0x800A0CC1), kErrorSource,
+  throw ComError(foundation::err::kItemNotFound, kErrorSource,
                  "Item cannot be found in the collection corresponding to the requested name: " + std::string(name));
 }
 

@@ -37,6 +37,8 @@ inline constexpr int32_t kItemNotFound = Hr(0x800A0CC1);         ///< no field o
 inline constexpr int32_t kNoCurrentRecord = Hr(0x800A0BCD);      ///< BOF or EOF, no current record
 inline constexpr int32_t kObjectOpen = Hr(0x800A0E79);           ///< not allowed while the object is open
 inline constexpr int32_t kObjectClosed = Hr(0x800A0E78);         ///< not allowed while the object is closed
+inline constexpr int32_t kBadArgument = Hr(0x800A0BB9);          ///< argument of the wrong type or range
+inline constexpr int32_t kDataOverflow = Hr(0x80040E57);         ///< value too long for its parameter
 
 // The hosted application server.
 inline constexpr int32_t kInvalidClassString = Hr(0x800401F3);   ///< CO_E_CLASSSTRING: unknown ProgID
