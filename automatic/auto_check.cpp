@@ -56,9 +56,9 @@ bool AuditedOnly(frame::CDataSource& data_source, bool arp) {
 
 /// The refusal of a candidate bound to another manner of verification.
 void RefuseOtherManner(int32_t check_type) {
-  if (check_type == 2)
+  if (check_type == ledger::MannerByItemQuantity)
     frame::RaiseFixed(foundation::err::kCheckByItem, kSourceNewBillCheck, "You should Check this bill  by ICItem ");
-  if (check_type == 3)
+  if (check_type == ledger::MannerByAssociation)
     frame::RaiseFixed(foundation::err::kCheckByBillNo, kSourceNewBillCheck, "You should Check this bill by  BillNo ");
 }
 

@@ -85,7 +85,7 @@ class RowAllocation {
     label_ = item->Value("FNumber").ToString() + ":" + item->Value("FName").ToString() + " ";
 
     const int32_t check_type = prop_.Value("FCheckType").ToLong();
-    if (check_type == 0) SaveLinkedReceipts(partner);
+    if (check_type == ledger::KindSettlement) SaveLinkedReceipts(partner);
     frame_.Context().SetComplete();
 
     const bool audited_only = services::GetSystemProfile(

@@ -170,7 +170,7 @@ class SaveByNumber {
       }
       if (update) continue;
       const int32_t type = source->Value("FType").ToLong();
-      if (type != 5 && type != 6) {
+      if (type != ledger::TypeReceiptSide && type != ledger::TypePaymentSide) {
         foundation::DictionaryPtr passed = source;
         frame_.Context()
             .CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId)
@@ -367,10 +367,10 @@ foundation::VectorPtr BuildAssocBillRecords(db::Connection& connection, double r
     foundation::DictionaryPtr record = Dictionary::Create();
     record->Set("FContactID", rs->Value("FContactID"));
     record->Set("FCheckType", Variant(check_type));
-    record->Set("FCheckManer", base.GetValue("FCheckManer", Variant(int32_t{3})));
+    record->Set("FCheckManer", base.GetValue("FCheckManer", Variant(int32_t{ledger::MannerByAssociation})));
     record->Set("FBCheckFor", Variant(true));
     record->Set("FExplanation", Variant(frame::LoadLangString(ledger::ExplanationByAssociation, language_id)));
-    if (check_type == 0 || check_type == 1) {
+    if (check_type == ledger::KindSettlement || check_type == ledger::KindAdvanceAgainstDocument) {
       record->Set("FTransfer", Variant(static_cast<int16_t>(check_type)));
       record->Set("FOpposite", Variant(int16_t{0}));
     }
@@ -387,13 +387,14 @@ foundation::VectorPtr BuildAssocBillRecords(db::Connection& connection, double r
     Currency remain;
     Currency remain_for;
     const int32_t type = rs->Value("FType").ToLong();
-    if (OrZero(rs->Value("FPre")).ToLong() == -1) {
+    if (OrZero(rs->Value("FPre")).ToLong() == ledger::PreRefund) {
       // A refund bill: it gives back what it settles.
       check = -check;
       check_for = -check_for;
     } else {
       // A refund bill linked to an invoice or bill opens that document again.
-      if (OrZero(rs->Value("FSRCPre")).ToLong() == -1 && type != 5 && type != 6) {
+      if (OrZero(rs->Value("FSRCPre")).ToLong() == ledger::PreRefund && type != ledger::TypeReceiptSide &&
+          type != ledger::TypePaymentSide) {
         check = -check;
         check_for = -check_for;
       }
@@ -436,7 +437,7 @@ foundation::VectorPtr BuildAssocEntryRecords(db::Connection& connection, const s
     double remain_quantity = 0;
     Currency remain;
     Currency remain_for;
-    if (OrZero(rs->Value("FLag")).ToLong() == 0 && OrZero(rs->Value("FPre")).ToLong() == -1) {
+    if (OrZero(rs->Value("FLag")).ToLong() == 0 && OrZero(rs->Value("FPre")).ToLong() == ledger::PreRefund) {
       // A line of a refund bill: it gives back what it settles.
       quantity = -quantity;
       check = -check;

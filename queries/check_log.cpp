@@ -305,7 +305,7 @@ std::string SideUpdate() {
 
 int32_t CheckLogManner(const Dictionary& prop) {
   const int64_t manner = services::IdValue(prop, "CheckManer", 0, kSourceGetCheckInfoList);
-  if (manner < 0 || manner > 3) {
+  if (manner < 0 || manner > ledger::MannerByAssociation) {
     throw ComError(foundation::err::kInvalidCall, kSourceGetCheckInfoList,
                    "Invalid value of \"CheckManer\": " + std::to_string(manner) +
                        " (0 all manners, 1 by document, 2 by item quantity, 3 by association)");

@@ -8,6 +8,7 @@
 #include "foundation/error_numbers.h"
 #include "foundation/vocabulary.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 
 namespace davuz::records {
 namespace {
@@ -15,9 +16,6 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kSourceDetail = "davuzEvoro.clsCheckInfo.UpdateCheckDetailinfo";
 constexpr const char* kSourceContact = "davuzEvoro.clsCheckInfo.UpdateCheckContact";
-
-/// The kind a document code stands for: the second codes 11 to 16 count as 1 to 6.
-int32_t BaseKind(int32_t type) { return type >= 11 && type <= 16 ? type - 10 : type; }
 
 /// The value under `key` converted by `convert`; a value that does not convert fails with the
 /// conversion's number, `source` and the key named, e.g. "Type mismatch: FCheckAmount".
@@ -67,7 +65,7 @@ std::string Num(int32_t value) { return std::to_string(value); }
 
 std::optional<EntryTable> EntryTableOf(int32_t type, int32_t is_init) {
   if (is_init == 1) return EntryTable{"t_rp_begDataEntry", " where FInterID=", " and FEntryID=", false};
-  switch (BaseKind(type)) {
+  switch (ledger::BaseType(type)) {
     case 1:
     case 2:
       return EntryTable{"t_rp_arpbillEntry", " where FBillID=", " and FEntryID=", false};
@@ -214,7 +212,7 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
                             " FCheckAmountFor=FCheckAmountFor+" + af + "," + kCrLf + " FRemainAmount=FRemainAmount-(" +
                             a + ")," + kCrLf + " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
   if (is_init == 1) return sql + " update t_rp_begData set " + bracketed + " where FInterID=" + bill;
-  switch (BaseKind(type)) {
+  switch (ledger::BaseType(type)) {
     case 1:
     case 2:
       return sql + " update t_rp_arpbill set FStatus=FStatus | 4 ," + bracketed + " where FBillID=" + bill;

@@ -78,7 +78,9 @@ void ReverseLinks(const Removal& removal, int32_t bill_id) {
   Dictionary request;
   request.Set("FLanguageID", Variant(removal.frame.LanguageID()));
   request.Set("FDestclassTypeid", Variant(class_type));
-  request.Set("FOperate", Variant(class_type == 1000015 || class_type == 1000017 ? "+" : "-"));
+  request.Set(
+      "FOperate",
+      Variant(class_type == ledger::ClassReceivableRefund || class_type == ledger::ClassPayableRefund ? "+" : "-"));
   request.Set("FInterID", Variant(bill_id));
   request.Set("FSQLWhere", Variant(""));
   verification::CommitReceiveBillLink(*removal.frame.DataSource(), request);

@@ -64,7 +64,7 @@ void CommitLinks(const DocumentMaking& making, int32_t class_type, int32_t bill_
   Dictionary request;
   request.Set("FLanguageID", Variant(making.frame.LanguageID()));
   request.Set("FDestclassTypeid", Variant(class_type));
-  const bool refund = class_type == 1000015 || class_type == 1000017;
+  const bool refund = class_type == ledger::ClassReceivableRefund || class_type == ledger::ClassPayableRefund;
   request.Set("FOperate", Variant(refund ? "-" : "+"));
   request.Set("FInterID", Variant(bill_id));
   request.Set("FSQLWhere", Variant(""));
