@@ -219,7 +219,7 @@ Scan ListThroughLayer(davuz::db::Connection& connection, const std::vector<std::
   for (size_t index = 0; index < statements.size(); ++index) {
     davuz::foundation::RecordsetPtr rs = connection.Execute(statements[index]);
     if (!rs->IsOpen()) continue;
-    for (const std::vector<Variant>& row : rs->Rows()) {
+    for (const auto& row : rs->Rows()) {
       for (const Variant& value : row) scan.digest += static_cast<uint64_t>(value.type());
     }
     if (rs->FieldCount() == 4) {

@@ -172,7 +172,7 @@ std::vector<std::vector<Variant>> ReadIntoVariants(sqlite3* db, const std::strin
 Scan ListThroughLayer(davuz::db::Connection& connection, const std::string& sql) {
   davuz::foundation::RecordsetPtr recordset = connection.Execute(sql);
   Scan scan;
-  for (const std::vector<Variant>& row : recordset->Rows()) {
+  for (const auto& row : recordset->Rows()) {
     for (const Variant& value : row) scan.digest += static_cast<uint64_t>(value.type());
     ++scan.rows;
   }
@@ -231,7 +231,7 @@ class ListFixture {
     size_t row_idx = 0;
     while (sqlite3_step(hand.stmt) == SQLITE_ROW) {
       if (row_idx >= layer_rows.size()) return "the hand-written query returns more rows";
-      const std::vector<Variant>& row = layer_rows[row_idx];
+      const auto row = layer_rows[row_idx];
       for (int col = 0; col < kListColumns; ++col) {
         const int storage = sqlite3_column_type(hand.stmt, col);
         const Variant& value = row[static_cast<size_t>(col)];

@@ -13,7 +13,7 @@
 #include "host/call_by_name.h"
 #include "host/property_string.h"
 #include "host/registration.h"
-#include "tests/davuzd/davuzd_process.h"
+#include "tests/apps/davuzd/davuzd_process.h"
 
 namespace davuz {
 namespace {

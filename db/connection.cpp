@@ -255,12 +255,18 @@ foundation::RecordsetPtr Connection::MakeRecordset(ResultSet&& result_set) {
     recordset->AppendField(foundation::FieldInfo{std::move(column.name), column.ado_type, column.defined_size,
                                                  column.precision, column.numeric_scale});
   }
-  for (auto& row : result_set.rows) {
-    for (size_t index = 0; index < row.size() && index < kinds.size(); ++index) {
-      if (kinds[index]) CoerceValue(row[index], *kinds[index]);
+  foundation::RecordsetRows& rows = result_set.rows;
+  for (size_t index = 0; index < rows.Columns() && index < kinds.size(); ++index) {
+    if (!kinds[index]) continue;
+    for (size_t row = 0; row < rows.size(); ++row) {
+      const foundation::VarType current = rows.TypeAt(row, index);
+      if (current == *kinds[index] || current == foundation::VarType::Null || current == foundation::VarType::Empty) continue;
+      Variant value = rows.Get(row, index);
+      CoerceValue(value, *kinds[index]);
+      rows.Set(row, index, value);
     }
-    recordset->AddRow(std::move(row));
   }
+  recordset->AddRows(std::move(rows));
   recordset->MoveFirst();
   // A connection made with Create() (shared) stays alive as long as its recordsets.
   if (auto self = weak_from_this().lock()) recordset->SetActiveConnection(std::move(self));

@@ -59,24 +59,39 @@ void Recordset::AppendField(FieldInfo field) {
   if (!rows_.empty())
     throw ComError(err::kObjectOpen, "ADODB.Fields", "Operation is not allowed when the object is open.");
   fields_.push_back(std::move(field));
+  rows_.SetColumns(fields_.size());
 }
 
 void Recordset::Open() {
-  rows_.clear();
+  rows_.Clear();
+  ForgetReadValues();
+  read_values_.clear();
   position_ = 0;
   open_ = true;
 }
 
-void Recordset::AddRow(std::vector<Variant> values) {
+void Recordset::AddRow(const std::vector<Variant>& values) {
   if (values.size() != fields_.size())
     throw ComError(err::kInvalidArg, "ADODB.Recordset", "The row does not have one value per field.");
-  rows_.push_back(std::move(values));
+  rows_.AppendRow(values);
+}
+
+void Recordset::AddRows(RecordsetRows rows) {
+  if (rows.empty()) return;
+  if (rows.Columns() != fields_.size())
+    throw ComError(err::kInvalidArg, "ADODB.Recordset", "The rows do not have one value per field.");
+  ForgetReadValues();
+  if (rows_.empty()) {
+    rows_ = std::move(rows);
+    return;
+  }
+  for (const RecordsetRows::Row row : rows) rows_.AppendRow(row.ToVector());
 }
 
 void Recordset::AddNew() {
   if (!open_) throw ComError(err::kObjectClosed, "ADODB.Recordset", "Operation is not allowed when the object is closed.");
-  rows_.emplace_back(fields_.size());
-  position_ = rows_.size() - 1;
+  position_ = rows_.AppendEmptyRow();
+  ForgetReadValues();
 }
 
 void Recordset::SetValue(std::string_view field, Variant value) {
@@ -88,13 +103,21 @@ void Recordset::SetValue(std::string_view field, Variant value) {
 void Recordset::SetValue(int field_index, Variant value) {
   if (field_index < 0 || field_index >= FieldCount()) RaiseItemNotFound(std::to_string(field_index));
   if (!open_ || IsEOF() || IsBOF()) RaiseNoCurrentRecord();
-  rows_[position_][static_cast<size_t>(field_index)] =
-      ConvertToField(fields_[static_cast<size_t>(field_index)].type, std::move(value));
+  const size_t column = static_cast<size_t>(field_index);
+  Variant converted = ConvertToField(fields_[column].type, std::move(value));
+  rows_.Set(position_, column, converted);
+  // A value of this row read before shows the assignment, as the field itself does.
+  if (read_position_ == position_ && column < read_values_.size()) {
+    read_values_[column] = std::move(converted);
+    read_[column] = 1;
+  }
 }
 
 void Recordset::Close() {
   open_ = false;
-  rows_.clear();
+  rows_.Clear();
+  ForgetReadValues();
+  read_values_.clear();  // objects and text read from the rows go with them
   position_ = 0;
   active_connection_.reset();
 }
@@ -122,21 +145,31 @@ int Recordset::AbsolutePosition() const {
   return static_cast<int>(position_) + 1;
 }
 
-const std::vector<Variant>& Recordset::CurrentRow() const {
+void Recordset::RequireCurrentRow() const {
   if (!open_) throw ComError(err::kObjectClosed, "ADODB.Recordset", "Operation is not allowed when the object is closed.");
   if (IsEOF() || IsBOF()) RaiseNoCurrentRecord();
-  return rows_[position_];
 }
 
 const Variant& Recordset::Value(std::string_view field) const {
   int index = FieldIndex(field);
   if (index < 0) RaiseItemNotFound(field);
-  return CurrentRow()[static_cast<size_t>(index)];
+  return Value(index);
 }
 
 const Variant& Recordset::Value(int field_index) const {
   if (field_index < 0 || field_index >= FieldCount()) RaiseItemNotFound(std::to_string(field_index));
-  return CurrentRow()[static_cast<size_t>(field_index)];
+  RequireCurrentRow();
+  const size_t column = static_cast<size_t>(field_index);
+  if (read_position_ != position_ || read_values_.size() != fields_.size()) {
+    read_values_.resize(fields_.size());
+    read_.assign(fields_.size(), 0);
+    read_position_ = position_;
+  }
+  if (!read_[column]) {
+    read_values_[column] = rows_.Get(position_, column);
+    read_[column] = 1;
+  }
+  return read_values_[column];
 }
 
 }  // namespace davuz::foundation

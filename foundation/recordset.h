@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/object.h"
+#include "foundation/recordset_rows.h"
 #include "foundation/variant.h"
 
 namespace davuz::foundation {
@@ -41,7 +42,9 @@ class Recordset : public Object {
   /// Opens a recordset with no source: it becomes empty and open.
   void Open();
   /// Adds a whole row (drivers); the row must have one value per field.
-  void AddRow(std::vector<Variant> values);
+  void AddRow(const std::vector<Variant>& values);
+  /// Adds the rows a driver filled (one column per field), after the rows already held.
+  void AddRows(RecordsetRows rows);
   /// Adds an empty row and makes it current.
   void AddNew();
   /// Assigns a field of the current row, converting to the field's type as the platform would.
@@ -64,19 +67,22 @@ class Recordset : public Object {
   void MovePrevious();
   void MoveLast();
   /// After the last row (also true on an empty recordset); before the first row is BOF only.
-  bool IsEOF() const { return rows_.empty() || (position_ != kBeforeFirst && position_ >= rows_.size()); }
+  bool IsEOF() const {
+    return rows_.empty() || (position_ != kBeforeFirst && position_ >= rows_.size());
+  }
   bool IsBOF() const { return rows_.empty() || position_ == kBeforeFirst; }
   int RecordCount() const { return static_cast<int>(rows_.size()); }
   /// 1-based position of the current row (0 when on no row).
   int AbsolutePosition() const;
 
   /// The value of a field of the current row; a missing field raises 0x800A0CC1 with the name;
-  /// reading at EOF/BOF raises 0x800A0BCD.
+  /// reading at EOF/BOF raises 0x800A0BCD. The value is made from the row when first read and
+  /// kept while the cursor stays on the row (an assignment to the field updates it).
   const Variant& Value(std::string_view field) const;
   const Variant& Value(int field_index) const;
 
-  /// All rows, for hosts and tests.
-  const std::vector<std::vector<Variant>>& Rows() const { return rows_; }
+  /// All rows, for hosts and tests: `Rows()[row][field]`, range-for over rows and values.
+  const RecordsetRows& Rows() const { return rows_; }
 
   /// The connection (or other object) that stays alive as long as the recordset holds it.
   void SetActiveConnection(ObjectPtr connection) { active_connection_ = std::move(connection); }
@@ -84,11 +90,17 @@ class Recordset : public Object {
 
  private:
   static constexpr size_t kBeforeFirst = static_cast<size_t>(-1);
-  const std::vector<Variant>& CurrentRow() const;
+  void RequireCurrentRow() const;
+  /// Forgets the values read from the current row (the rows changed).
+  void ForgetReadValues() const { read_position_ = kBeforeFirst; }
 
   std::vector<FieldInfo> fields_;
-  std::vector<std::vector<Variant>> rows_;
+  RecordsetRows rows_;
   size_t position_ = 0;
+  // The values of the current row read so far, by field; read_ marks which are made.
+  mutable std::vector<Variant> read_values_;
+  mutable std::vector<uint8_t> read_;
+  mutable size_t read_position_ = kBeforeFirst;
   bool open_ = true;
   ObjectPtr active_connection_;
 };

@@ -22,10 +22,9 @@ struct OpenLine {
   std::string contract;
   std::string order;
 
-  const Variant& Get(const char* name) const {
-    static const Variant kEmpty;
+  Variant Get(const char* name) const {
     const int index = rs->FieldIndex(name);
-    return index < 0 ? kEmpty : rs->Rows()[row][static_cast<size_t>(index)];
+    return index < 0 ? Variant() : rs->Rows()[row][static_cast<size_t>(index)];
   }
 };
 

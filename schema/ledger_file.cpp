@@ -4,6 +4,7 @@
 #include "schema/ledger_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -61,12 +62,36 @@ class TemporaryFile {
   bool kept_ = false;
 };
 
-// ".<name>.init-<tag>" in the target's directory, so that the rename stays on one file system.
+std::string SiblingPrefix(const fs::path& target) { return "." + target.filename().string() + ".init-"; }
+
+// ".<name>.init-<pid>-<tag>" in the target's directory, so that the rename stays on one file
+// system; the process id tells a later build whether its maker still runs.
 fs::path TemporarySibling(const fs::path& target) {
   static std::atomic<unsigned> sequence{0};
   std::random_device random;
-  const std::string tag = std::to_string(random() % 1000000) + "-" + std::to_string(sequence++);
-  return target.parent_path() / ("." + target.filename().string() + ".init-" + tag);
+  const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000) + "-" +
+                          std::to_string(sequence++);
+  return target.parent_path() / (SiblingPrefix(target) + tag);
+}
+
+// A build killed between naming its sibling and renaming it over the target leaves the sibling
+// behind under its hidden name; the next build of the same target removes the siblings whose
+// maker no longer runs (a live one may be another build at work).
+void RemoveStaleSiblings(const fs::path& target) {
+  const std::string prefix = SiblingPrefix(target);
+  std::vector<fs::path> stale;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(target.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t digits = rest.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos || digits > 9 || rest[digits] != '-') continue;
+    const pid_t maker = static_cast<pid_t>(std::stol(rest.substr(0, digits)));
+    if (maker == ::getpid() || ::kill(maker, 0) == 0 || errno != ESRCH) continue;
+    stale.push_back(entry.path());
+  }
+  for (const fs::path& path : stale) RemoveWithCompanions(path);
 }
 
 // Renames the whole sibling over `target`; the old file's journals belong to the old database
@@ -251,6 +276,7 @@ void CreateLedgerDatabase(const std::string& path, const LedgerFileOptions& opti
     throw ComError(foundation::err::kObjectExists, kSource, path + " exists; an existing ledger is not replaced");
   }
 
+  RemoveStaleSiblings(target);
   try {
     sqlite3_int64 size = 0;
     const Image image = Build(options, size);

@@ -31,9 +31,9 @@ awk -v out="$seeds/tsql_batch" '
   /^(statement|query|results)( |$)/ { flush(); on = 1; next }
   on && (/^----/ || /^translated / || /^$/) { flush(); next }
   on { sql = sql $0 "\n" }
-  END { flush() }' tests/tsql/corpus/*.test
+  END { flush() }' tests/db/sqlite/tsql/corpus/*.test
 n=0
-for transcript in tests/cli/cases/*.t; do
+for transcript in tests/apps/davuz/cases/*.t; do
   while IFS= read -r line; do
     n=$((n + 1))
     case "$line" in
@@ -47,7 +47,7 @@ for transcript in tests/cli/cases/*.t; do
       '$ davuz call '*'$CASES/'*)
         file=$(printf '%s' "$line" | sed -n 's/.*\$CASES\/\([^" ]*\).*/\1/p')
         method=$(printf '%s' "$line" | sed -n 's/.*davuz call [^ ]* \([A-Za-z_.]*\).*/\1/p')
-        [ -f "tests/cli/cases/$file" ] && { printf '%s\n' "$method"; cat "tests/cli/cases/$file"; } >"$seeds/call_json/cli-$n.json" ;;
+        [ -f "tests/apps/davuz/cases/$file" ] && { printf '%s\n' "$method"; cat "tests/apps/davuz/cases/$file"; } >"$seeds/call_json/cli-$n.json" ;;
     esac
   done <"$transcript"
 done

@@ -148,7 +148,7 @@ class Walkthrough {
 };
 
 // The header id of a ledger row's document in its own table, as GetBillDetail takes it.
-int DocumentId(const std::vector<Variant>& row, const Recordset& rows) {
+int DocumentId(const foundation::RecordsetRows::Row& row, const Recordset& rows) {
   auto value = [&](const char* name) { return row[static_cast<size_t>(rows.FieldIndex(name))].ToLong(); };
   if (value("FIsInit") == 1) return value("FBegID");
   switch (value("FType") % 10) {

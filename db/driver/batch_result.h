@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/recordset_rows.h"
 #include "foundation/vocabulary.h"
 
 namespace davuz::db {
@@ -20,10 +21,10 @@ struct ResultColumn {
   int numeric_scale = 0;
 };
 
-/// One result set of a batch, fully materialised.
+/// One result set of a batch, fully materialised (one value a column in each row).
 struct ResultSet {
   std::vector<ResultColumn> columns;
-  std::vector<std::vector<Variant>> rows;
+  foundation::RecordsetRows rows;
 };
 
 /// What a batch produced: its result sets in order, the rows affected by its last INSERT,

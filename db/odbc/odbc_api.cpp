@@ -517,6 +517,7 @@ Variant FetchValue(SQLHSTMT stmt, SQLUSMALLINT number, ValueKind kind, BindForms
 void FetchRows(SQLHSTMT stmt, const std::vector<ColumnPlan>& plans, BindForms forms, const std::string& secret,
                ResultSet& set) {
   for (const auto& plan : plans) set.columns.push_back(plan.column);
+  set.rows.SetColumns(plans.size());
   for (;;) {
     const SQLRETURN rc = SQLFetch(stmt);
     if (rc == SQL_NO_DATA) break;
@@ -526,7 +527,7 @@ void FetchRows(SQLHSTMT stmt, const std::vector<ColumnPlan>& plans, BindForms fo
     for (size_t index = 0; index < plans.size(); ++index) {
       row.push_back(FetchValue(stmt, static_cast<SQLUSMALLINT>(index + 1), plans[index].kind, forms, secret));
     }
-    set.rows.push_back(std::move(row));
+    set.rows.AppendRow(row);
   }
 }
 

@@ -12,9 +12,9 @@
 #include "db/driver/db_error.h"
 #include "db/sqlite/ledger_collation.h"
 #include "db/sqlite/tsql_engine_impl.h"
+#include "db/sqlite/tsql_functions.h"
 #include "db/sqlite/tsql_shape.h"
 #include "db/sqlite/tsql_translator.h"
-#include "db/sqlite/tsql_functions.h"
 
 namespace davuz::db::sqlite {
 namespace {
@@ -144,55 +144,84 @@ Currency MoneyOfReal(double real) {
   return Currency::FromRaw(std::llround(real * 10000.0));
 }
 
-// One value of a row: read through the value itself (one call into the statement per value;
-// the caller holds the handle's mutex while it reads the row).
-Variant ColumnValue(sqlite3_value* value, const TsqlType& type) {
+namespace {
+
+// One value of a row, given to `sink`: sink(Variant) for a value, sink.Text(view) for text, so
+// that a row set can keep the bytes without a string of their own. Read through the value
+// itself (one call into the statement per value; the caller holds the handle's mutex while it
+// reads the row).
+template <class Sink>
+void ReadColumnValue(sqlite3_value* value, const TsqlType& type, Sink& sink) {
   int storage = sqlite3_value_type(value);
-  if (storage == SQLITE_NULL) return Variant::Null();
+  if (storage == SQLITE_NULL) return sink(Variant::Null());
   auto text_view = [&] {
     const unsigned char* t = sqlite3_value_text(value);
     return std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(value)));
   };
-  auto as_text = [&] { return std::string(text_view()); };
   switch (type.kind) {
     case TypeKind::Money: case TypeKind::SmallMoney:
       if (storage == SQLITE_TEXT) {
-        if (auto c = Currency::TryParse(as_text())) return Variant(*c);
-        return Variant(as_text());
+        const std::string_view text = text_view();
+        if (auto c = Currency::TryParse(text)) return sink(Variant(*c));
+        return sink.Text(text);
       }
-      if (storage == SQLITE_INTEGER) return Variant(Currency::FromRaw(sqlite3_value_int64(value)));
-      return Variant(MoneyOfReal(sqlite3_value_double(value)));
+      if (storage == SQLITE_INTEGER) return sink(Variant(Currency::FromRaw(sqlite3_value_int64(value))));
+      return sink(Variant(MoneyOfReal(sqlite3_value_double(value))));
     case TypeKind::DateTime: {
-      if (storage != SQLITE_TEXT) return Variant(sqlite3_value_double(value));
+      if (storage != SQLITE_TEXT) return sink(Variant(sqlite3_value_double(value)));
       std::string_view text = text_view();
       int y, mo, d, h, mi, s;
-      if (ParseCanonical(text, y, mo, d, h, mi, s)) return Variant(DateTime::FromParts(y, mo, d, h, mi, s));
-      return Variant(std::string(text));
+      if (ParseCanonical(text, y, mo, d, h, mi, s)) return sink(Variant(DateTime::FromParts(y, mo, d, h, mi, s)));
+      return sink.Text(text);
     }
-    case TypeKind::Bit: return Variant(sqlite3_value_int64(value) != 0);
-    case TypeKind::TinyInt: return Variant(static_cast<uint8_t>(sqlite3_value_int64(value)));
-    case TypeKind::SmallInt: return Variant(static_cast<int16_t>(sqlite3_value_int64(value)));
+    case TypeKind::Bit: return sink(Variant(sqlite3_value_int64(value) != 0));
+    case TypeKind::TinyInt: return sink(Variant(static_cast<uint8_t>(sqlite3_value_int64(value))));
+    case TypeKind::SmallInt: return sink(Variant(static_cast<int16_t>(sqlite3_value_int64(value))));
     case TypeKind::Int:
-      if (storage == SQLITE_TEXT) return Variant(as_text());
-      return Variant(static_cast<int32_t>(sqlite3_value_int64(value)));
-    case TypeKind::BigInt: return Variant::FromInt64(sqlite3_value_int64(value));
+      if (storage == SQLITE_TEXT) return sink.Text(text_view());
+      return sink(Variant(static_cast<int32_t>(sqlite3_value_int64(value))));
+    case TypeKind::BigInt: return sink(Variant::FromInt64(sqlite3_value_int64(value)));
     case TypeKind::Float: case TypeKind::Decimal:
-      if (storage == SQLITE_TEXT) return Variant(as_text());
-      return Variant(sqlite3_value_double(value));
+      if (storage == SQLITE_TEXT) return sink.Text(text_view());
+      return sink(Variant(sqlite3_value_double(value)));
     case TypeKind::Char: case TypeKind::VarChar: case TypeKind::NChar: case TypeKind::NVarChar:
     case TypeKind::Text:
-      return Variant(as_text());
+      return sink.Text(text_view());
     default: break;
   }
   switch (storage) {
     case SQLITE_INTEGER: {
       int64_t v = sqlite3_value_int64(value);
-      if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
-      return Variant::FromInt64(v);
+      if (v >= INT32_MIN && v <= INT32_MAX) return sink(Variant(static_cast<int32_t>(v)));
+      return sink(Variant::FromInt64(v));
     }
-    case SQLITE_FLOAT: return Variant(sqlite3_value_double(value));
-    default: return Variant(as_text());
+    case SQLITE_FLOAT: return sink(Variant(sqlite3_value_double(value)));
+    default: return sink.Text(text_view());
   }
+}
+
+// Keeps the value read as a Variant.
+struct VariantSink {
+  Variant value;
+  void operator()(Variant v) { value = std::move(v); }
+  void Text(std::string_view text) { value = Variant(text); }
+};
+
+// Writes the value read into one cell of a row set.
+struct CellSink {
+  foundation::RecordsetRows& rows;
+  size_t row;
+  size_t column;
+  void operator()(const Variant& v) { rows.Set(row, column, v); }
+  void Text(std::string_view text) { rows.SetText(row, column, text); }
+};
+
+}  // namespace
+
+Variant ColumnValue(sqlite3_value* value, const TsqlType& type) {
+  VariantSink sink;
+  ReadColumnValue(value, type, sink);
+  return std::move(sink.value);
 }
 
 StatementCache::~StatementCache() { Clear(); }
@@ -392,17 +421,18 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
   }
   int64_t identity_before = sqlite3_last_insert_rowid(db_);
   int rc = SQLITE_OK;
+  if (rows) rows->rows.SetColumns(static_cast<size_t>(ncols));
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     if (!rows) continue;
-    std::vector<Variant> row;
-    row.reserve(static_cast<size_t>(ncols));
-    {
-      // The values of a row are read under the handle's mutex, taken once per row rather than
-      // once per call into the statement.
-      MutexHold hold(sqlite3_db_mutex(db_));
-      for (int c = 0; c < ncols; ++c) row.push_back(ColumnValue(sqlite3_column_value(stmt, c), types[static_cast<size_t>(c)]));
+    // The values go straight into the row set's cells (text copied once, into its blocks). They
+    // are read under the handle's mutex, taken once per row rather than once per call into the
+    // statement.
+    CellSink sink{rows->rows, rows->rows.AppendEmptyRow(), 0};
+    MutexHold hold(sqlite3_db_mutex(db_));
+    for (int c = 0; c < ncols; ++c) {
+      sink.column = static_cast<size_t>(c);
+      ReadColumnValue(sqlite3_column_value(stmt, c), types[static_cast<size_t>(c)], sink);
     }
-    rows->rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) {
     guard.Failed();

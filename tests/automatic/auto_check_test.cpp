@@ -225,14 +225,14 @@ TEST_F(AutoCheckTest, RefusesBadSelectionsInOrder) {
     SCOPED_TRACE(c.name);
     foundation::DictionaryPtr prop = Dictionary::Create();
     for (const auto& [key, value] : c.prop) prop->Set(key, value);
-    const ComError error = Caught([&] { AutoCheck(prop); });
+    const ComError error = ErrorRaisedBy([&] { AutoCheck(prop); });
     EXPECT_EQ(error.number(), c.number);
     EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.AutoCheck");
     EXPECT_EQ(error.description(), c.description);
   }
   ExpectSameRows(before, TakeSnapshot());
   // The message in the caller's language.
-  const ComError english = Caught([&] { AutoCheckAs(SdsnWith("LANGUAGE=en"), Dictionary::Create()); });
+  const ComError english = ErrorRaisedBy([&] { AutoCheckAs(SdsnWith("LANGUAGE=en"), Dictionary::Create()); });
   EXPECT_EQ(english.description(), "No business partner was given for automatic verification");
 }
 
@@ -252,7 +252,7 @@ TEST_F(AutoCheckTest, DocumentBoundToAnotherMannerStopsTheRunBeforeAnythingIsKep
                   {2, 3, "2026-03-02", "100"},
                   {3, 5, "2026-03-03", "100"}});
     const Snapshot before = TakeSnapshot();
-    const ComError error = Caught([&] { AutoCheck(Selection()); });
+    const ComError error = ErrorRaisedBy([&] { AutoCheck(Selection()); });
     EXPECT_EQ(error.number(), c.number);
     EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck");
     EXPECT_EQ(error.description(), c.description);
@@ -280,7 +280,7 @@ TEST_F(AutoCheckTest, FailingBillComponentLeavesNothing) {
   const Snapshot before = TakeSnapshot();
   platform::ScopedRegistration failing(outside::kBillUpdateProgId, platform::TransactionAttribute::Supported,
                                        [] { return std::make_shared<FailingBillUpdate>(); });
-  const ComError error = Caught([&] { AutoCheck(Selection()); });
+  const ComError error = ErrorRaisedBy([&] { AutoCheck(Selection()); });
   EXPECT_EQ(error.description(), "the bill is locked by its module");
   ExpectSameRows(before, TakeSnapshot());
 }

@@ -11,6 +11,8 @@
 #include "foundation/vocabulary.h"
 #include "outside/register_bills.h"
 #include "platform/component_registry.h"
+#include "tests/support/error_raised_by.h"
+#include "tests/support/ledger_rows.h"
 #include "tests/support/ledger_test.h"
 
 namespace davuz::test {
@@ -75,13 +77,13 @@ class AutoFixture : public LedgerTest {
       } else {
         link = "FBegID";
       }
-      sql += "insert into t_RP_Contact (FID,FYear,FPeriod,FRP,FType,FPre,FDate,FFincDate,FNumber,FItemClassID,"
-             "FCustomer,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor,FStatus,"
-             "FCheckType," + link + ") values (" + id + ",2026,3," + std::to_string(rp) + "," +
-             std::to_string(doc.type) + "," + std::to_string(doc.pre) + ",'" + doc.date + "','" + doc.date +
-             "','DOC-" + id + "'," + (rp == 1 ? "1," : "8,") + std::to_string(doc.partner) + ",1,1," + amount + "," +
-             amount + "," + amount + "," + amount + "," + std::to_string(doc.status) + "," +
-             std::to_string(doc.check_type) + "," + id + ")\r\n";
+      Contact row = LedgerDocument(doc.id, rp, doc.type, "DOC-" + id, amount, link);
+      row.pre = doc.pre;
+      row.date = doc.date;
+      row.customer = doc.partner;
+      row.status = doc.status;
+      row.check_type = doc.check_type;
+      sql += ContactInsert(row) + "\r\n";
     }
     sql += "SET IDENTITY_INSERT t_RP_Contact OFF";
     Exec(sql);
@@ -105,17 +107,6 @@ class AutoFixture : public LedgerTest {
   static void AutoCheckAs(const std::string& sdsn, const foundation::DictionaryPtr& prop, bool arp = true,
                           const std::string& filter = "") {
     NewChecker()->AutoCheck(sdsn, arp, prop, filter);
-  }
-  /// The error a call raises (or a test failure when it raises none).
-  template <class Call>
-  static ComError Caught(Call&& call) {
-    try {
-      call();
-    } catch (const ComError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "no error was raised";
-    return ComError(5, "", "");
   }
 
   Currency Money(const std::string& sql) const {

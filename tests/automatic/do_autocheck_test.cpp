@@ -86,12 +86,15 @@ class DoAutocheckTest : public AutoFixture {
   static std::string Contact(int id, int type, int pre, const std::string& number, const char* date,
                              const std::string& local, const std::string& amount_for, int currency,
                              const std::string& rate, const char* link) {
-    return "SET IDENTITY_INSERT t_RP_Contact ON\r\ninsert into t_RP_Contact (FID,FYear,FPeriod,FRP,FType,FPre,FDate,"
-           "FFincDate,FNumber,FItemClassID,FCustomer,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,"
-           "FRemainAmountFor,FStatus," + std::string(link) + ") values (" + std::to_string(id) + ",2026,3,1," +
-           std::to_string(type) + "," + std::to_string(pre < 0 ? -1 : pre) + ",'" + date + "','" + date + "','" +
-           number + "',1,501," + std::to_string(currency) + "," + rate + "," + local + "," + amount_for + "," + local +
-           "," + amount_for + ",1," + std::to_string(id) + ")\r\nSET IDENTITY_INSERT t_RP_Contact OFF";
+    test::Contact row = LedgerDocument(id, 1, type, number, amount_for, link);
+    row.pre = pre < 0 ? -1 : pre;
+    row.date = date;
+    row.currency = currency;
+    row.rate = rate;
+    row.amount = local;
+    row.remain = local;
+    return "SET IDENTITY_INSERT t_RP_Contact ON\r\n" + ContactInsert(row) +
+           "\r\nSET IDENTITY_INSERT t_RP_Contact OFF";
   }
 
   static foundation::DictionaryPtr Prop(int check_type = 0, int partner = 501, int currency = 1) {

@@ -99,12 +99,10 @@ class SaveByNumberTest : public AutoFixture {
 
   static std::string ContactSql(int id, int rp, int type, const std::string& number, const std::string& amount,
                                 int pre, const char* link) {
-    return "SET IDENTITY_INSERT t_RP_Contact ON\r\ninsert into t_RP_Contact (FID,FYear,FPeriod,FRP,FType,FPre,FDate,"
-           "FFincDate,FNumber,FItemClassID,FCustomer,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,"
-           "FRemainAmountFor,FStatus," + std::string(link) + ") values (" + std::to_string(id) + ",2026,3," +
-           std::to_string(rp) + "," + std::to_string(type) + "," + std::to_string(pre) + ",'2026-03-01','2026-03-01','" +
-           number + "'," + (rp == 1 ? "1,501" : "8,801") + ",1,1," + amount + "," + amount + "," + amount + "," +
-           amount + ",1," + std::to_string(id) + ")\r\nSET IDENTITY_INSERT t_RP_Contact OFF";
+    Contact row = LedgerDocument(id, rp, type, number, amount, link);
+    row.pre = pre;
+    return "SET IDENTITY_INSERT t_RP_Contact ON\r\n" + ContactInsert(row) +
+           "\r\nSET IDENTITY_INSERT t_RP_Contact OFF";
   }
 
   /// A verification record of an earlier verification `fid` of `contact`.
@@ -264,17 +262,14 @@ TEST_F(SaveByNumberTest, RefusalsLeaveNothingOfTheCall) {
        },
        [] { return Bill(21); }, "单据号：XS-11 核销总金额超过单据金额，本次按关联关系核销不成功"},
       {"no linked line",
-       [](SaveByNumberTest& t) {
-         t.AddReceipt(21, {{1, "30", 0, 0, 1000002}});
-       },
+       [](SaveByNumberTest& t) { t.AddReceipt(21, {{1, "30", 0, 0, 1000002}}); },
        [] { return Bill(21); }, "未关联应收单，不能进行核销处理！"},
       {"order links take no part",
-       [](SaveByNumberTest& t) {
-         t.AddReceipt(21, {{1, "30", 5, 5, 1000020}}, 0);
-       },
+       [](SaveByNumberTest& t) { t.AddReceipt(21, {{1, "30", 5, 5, 1000020}}, 0); },
        [] { return Bill(21, false); }, "未关联应付单，不能进行核销处理！"},
       {"no such bill", [](SaveByNumberTest&) {}, [] { return Bill(999); }, "ReceiveBill not exist "},
-      {"no side", [](SaveByNumberTest& t) { t.InvoiceAndReceipt(); },
+      {"no side",
+       [](SaveByNumberTest& t) { t.InvoiceAndReceipt(); },
        [] {
          foundation::DictionaryPtr prop = Bill(21);
          prop->Remove("FRP");
@@ -290,7 +285,7 @@ TEST_F(SaveByNumberTest, RefusalsLeaveNothingOfTheCall) {
     SetUp();
     c.arrange(*this);
     const Snapshot before = TakeSnapshot();
-    const ComError error = Caught([&] { SaveByNumber(c.prop()); });
+    const ComError error = ErrorRaisedBy([&] { SaveByNumber(c.prop()); });
     EXPECT_EQ(error.number(), foundation::err::kCheckRefused);
     EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.SaveCheckinfo");
     EXPECT_EQ(error.description(), c.description);

@@ -12,10 +12,11 @@
 #include "component/check_infos.h"
 #include "component/cls_check_info.h"
 #include "component/new_bill_check.h"
-#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
 #include "foundation/vocabulary.h"
+#include "foundation/cparse.h"
 #include "platform/component_registry.h"
+#include "tests/support/error_raised_by.h"
 #include "tests/support/ledger_test.h"
 
 namespace davuz {
@@ -81,7 +82,8 @@ std::vector<Method> AllMethods(const db::ConnectionPtr& connection) {
       {"CheckInfos.GetCheckInfoList", true,
        [=](const std::string& s) { NewCheckInfos()->GetCheckInfoList(s, true, dict()); }},
       {"CheckInfos.GetZXForVoucher", true, [](const std::string& s) { NewCheckInfos()->GetZXForVoucher(s, true); }},
-      {"CheckInfos.GetYsZxForVoucher", true, [](const std::string& s) { NewCheckInfos()->GetYsZxForVoucher(s, true); }},
+      {"CheckInfos.GetYsZxForVoucher", true,
+       [](const std::string& s) { NewCheckInfos()->GetYsZxForVoucher(s, true); }},
       {"CheckInfos.GetBillCheckList", true,
        [=](const std::string& s) { NewCheckInfos()->GetBillCheckList(s, Variant(dict())); }},
       {"CheckInfos.CreateBillCheckList", false,
@@ -89,8 +91,7 @@ std::vector<Method> AllMethods(const db::ConnectionPtr& connection) {
       {"CheckInfos.GetBillDetail", true,
        [](const std::string& s) { NewCheckInfos()->GetBillDetail(s, 1, 1, 0, "", "", false); }},
       {"clsCheckInfo.SaveCheckinfo", true, [=](const std::string& s) { NewClsCheckInfo()->SaveCheckinfo(s, dict()); }},
-      {"clsCheckInfo.SaveCheckEntry", true,
-       [=](const std::string& s) { NewClsCheckInfo()->SaveCheckEntry(s, dict()); }},
+      {"clsCheckInfo.SaveCheckEntry", true, [=](const std::string& s) { NewClsCheckInfo()->SaveCheckEntry(s, dict()); }},
       {"clsCheckInfo.UpdateCheckDetailinfo", true,
        [=](const std::string& s) { NewClsCheckInfo()->UpdateCheckDetailinfo(s, dict()); }},
       {"clsCheckInfo.UpdateCheckContact", true,
@@ -121,17 +122,6 @@ std::vector<Method> AllMethods(const db::ConnectionPtr& connection) {
   };
 }
 
-/// The ComError `call` raised; fails the test when it raised none.
-ComError Caught(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ComError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no error raised";
-  return ComError(5, "", "");
-}
-
 class PublicClassesTest : public test::LedgerTest {
  protected:
   /// Rows of the tables a verification writes, to show that a call wrote nothing.
@@ -154,13 +144,11 @@ TEST_F(PublicClassesTest, ProgIdsIgnoreLetterCaseAndCarryTheirTransactionAttribu
     ASSERT_NE(object, nullptr) << c.prog_id;
     EXPECT_EQ(object->GetObjectContext()->IsInTransaction(), c.in_transaction) << c.prog_id;
   }
-  EXPECT_NE(std::dynamic_pointer_cast<component::CheckInfos>(
-                ComponentRegistry::Instance().CreateObject("DAVUZEVORO.CHECKINFOS")),
+  EXPECT_NE(std::dynamic_pointer_cast<component::CheckInfos>(ComponentRegistry::Instance().CreateObject("DAVUZEVORO.CHECKINFOS")),
             nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<component::NewBillCheck>(
-                ComponentRegistry::Instance().CreateObject("davuzevoro.newbillcheck")),
+  EXPECT_NE(std::dynamic_pointer_cast<component::NewBillCheck>(ComponentRegistry::Instance().CreateObject("davuzevoro.newbillcheck")),
             nullptr);
-  EXPECT_EQ(Caught([] { ComponentRegistry::Instance().CreateObject("davuzEvoro.NoSuchClass"); }).number(),
+  EXPECT_EQ(test::ErrorRaisedBy([] { ComponentRegistry::Instance().CreateObject("davuzEvoro.NoSuchClass"); }).number(),
             foundation::err::kInvalidClassString);
 }
 
@@ -194,28 +182,43 @@ TEST_F(PublicClassesTest, CheckInfosQueriesAnswerFromTheLedger) {
   EXPECT_EQ(payable->Value(0).ToLong(), 50);
 }
 
-TEST_F(PublicClassesTest, MethodsNotOfferedRaiseNotImplementedAndWriteNothing) {
+// The list says which methods are refused: a listed method raises E_NOTIMPL and writes nothing,
+// every other method, called with the same plain arguments, does its work or refuses them with
+// an error of its own.
+TEST_F(PublicClassesTest, MethodsNotOfferedAreExactlyTheListedOnes) {
   const auto connection = Open();
   const std::vector<Method> methods = AllMethods(connection);
   std::set<std::string> known;
   for (const Method& method : methods) known.insert(method.name);
   for (const std::string& name : kNotOffered) EXPECT_TRUE(known.count(name)) << name << " is no public method";
 
-  const std::vector<int> before = WrittenRows();
   for (const Method& method : methods) {
-    if (kNotOffered.count(method.name) == 0) continue;
-    const ComError error = Caught([&] { method.call(sdsn_); });
-    EXPECT_EQ(error.number(), foundation::err::kNotImplemented) << method.name << ": " << error.description();
-    EXPECT_EQ(error.source(), "davuzEvoro." + method.name);
+    const std::vector<int> before = WrittenRows();
+    int32_t number = 0;
+    std::string source;
+    try {
+      method.call(sdsn_);
+    } catch (const ComError& error) {
+      number = error.number();
+      source = error.source();
+    }
+    if (kNotOffered.count(method.name) == 0) {
+      EXPECT_NE(number, foundation::err::kNotImplemented) << method.name << " is offered";
+      continue;
+    }
+    EXPECT_EQ(number, foundation::err::kNotImplemented) << method.name;
+    EXPECT_EQ(source, "davuzEvoro." + method.name);
     EXPECT_EQ(WrittenRows(), before) << method.name;
   }
 }
 
-TEST_F(PublicClassesTest, VerificationsNotOfferedRollTheirTransactionBack) {
+// A save and an automatic verification that are refused (not offered, or their arguments
+// refused) leave their transaction finished, voted abort, with no lock behind.
+TEST_F(PublicClassesTest, RefusedVerificationsRollTheirTransactionBack) {
   for (const std::string name : {"NewBillCheck.SaveCheckinfo", "NewBillCheck.AutoCheck"}) {
-    if (kNotOffered.count(name) == 0) continue;
+    SCOPED_TRACE(name);
     auto check = NewNewBillCheck();
-    const ComError error = Caught([&] {
+    const ComError error = test::ErrorRaisedBy([&] {
       if (name == "NewBillCheck.SaveCheckinfo") {
         foundation::VectorPtr bills = Vector::Create();
         foundation::VectorPtr details = Vector::Create();
@@ -224,12 +227,12 @@ TEST_F(PublicClassesTest, VerificationsNotOfferedRollTheirTransactionBack) {
         check->AutoCheck(sdsn_, true, Dictionary::Create());
       }
     });
-    EXPECT_EQ(error.number(), foundation::err::kNotImplemented) << name;
+    EXPECT_EQ(error.number() == foundation::err::kNotImplemented, kNotOffered.count(name) == 1) << error.description();
     const auto context = check->GetObjectContext();
-    EXPECT_TRUE(context->IsVotedAbort()) << name;
+    EXPECT_TRUE(context->IsVotedAbort());
     ASSERT_NE(context->transaction(), nullptr);
-    EXPECT_TRUE(context->transaction()->IsFinished()) << name;
-    EXPECT_EQ(Count("t_RP_NewCheckInfo"), 0) << name;
+    EXPECT_TRUE(context->transaction()->IsFinished());
+    EXPECT_EQ(Count("t_RP_NewCheckInfo"), 0);
     // No lock is left behind: another connection writes at once.
     Exec("insert into t_rp_LockTable (FInterID) values (1); delete from t_rp_LockTable where FInterID=1");
   }
@@ -240,11 +243,10 @@ TEST_F(PublicClassesTest, DuplicateKeyInThePropertyStringFailsEveryMethodThatTak
   const std::vector<int> before = WrittenRows();
   for (const Method& method : AllMethods(Open())) {
     if (!method.takes_sdsn) continue;
-    const ComError error = Caught([&] { method.call(duplicate); });
+    const ComError error = test::ErrorRaisedBy([&] { method.call(duplicate); });
     const auto handler = kHandlers.find(method.name);
     const bool handled = handler != kHandlers.end();
-    EXPECT_EQ(error.number(),
-              handled && handler->second.number != 0 ? handler->second.number : foundation::kErrDuplicateKey)
+    EXPECT_EQ(error.number(), handled && handler->second.number != 0 ? handler->second.number : foundation::kErrDuplicateKey)
         << method.name << ": " << error.source() << " " << error.description();
     if (handled) {
       EXPECT_EQ(error.source(), handler->second.source) << method.name;

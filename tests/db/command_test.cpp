@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "db_test_support.h"
 #include "foundation/ado_types.h"
 #include "foundation/error_numbers.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db {
 namespace {
 
-using testing::CatchComError;
 
 class CommandTest : public testing::DbTest {
  protected:
@@ -71,10 +70,8 @@ TEST_F(CommandTest, EachTypeConvertsItsValueBeforeBinding) {
 
 TEST_F(CommandTest, NullAndEmptyBindAsNull) {
   auto insert = NewCommand("insert into p (c3, c200) values (?, ?)");
-  insert->GetParameters().Append(
-      Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant::Null()));
-  insert->GetParameters().Append(
-      Command::CreateParameter("c200", foundation::ado::kVarChar, kParamInput, 10, Variant()));
+  insert->GetParameters().Append(Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant::Null()));
+  insert->GetParameters().Append(Command::CreateParameter("c200", foundation::ado::kVarChar, kParamInput, 10, Variant()));
   insert->Execute();
   auto rs = connection_->Execute("select c3, c200 from p");
   EXPECT_TRUE(rs->Value("c3").IsNull());
@@ -83,22 +80,21 @@ TEST_F(CommandTest, NullAndEmptyBindAsNull) {
 
 TEST_F(CommandTest, ValuesThatDoNotFitAreRefusedAndNothingRuns) {
   auto insert = NewCommand("insert into p (c200) values (?)");
-  auto parameter =
-      Command::CreateParameter("FNote", foundation::ado::kVarChar, kParamInput, 10, Variant("01234567890"));
+  auto parameter = Command::CreateParameter("FNote", foundation::ado::kVarChar, kParamInput, 10, Variant("01234567890"));
   insert->GetParameters().Append(parameter);
-  auto error = CatchComError([&] { insert->Execute(); });
+  auto error = davuz::test::ErrorRaisedBy([&] { insert->Execute(); });
   EXPECT_EQ(error.number(), foundation::Hr(0x80040E57));
   EXPECT_NE(error.description().find("FNote"), std::string::npos);
 
   parameter->type = foundation::ado::kInteger;
   parameter->value = Variant("abc");
-  error = CatchComError([&] { insert->Execute(); });
+  error = davuz::test::ErrorRaisedBy([&] { insert->Execute(); });
   EXPECT_EQ(error.number(), foundation::err::kTypeMismatch);
   EXPECT_NE(error.description().find("FNote"), std::string::npos);
 
   parameter->type = foundation::ado::kSmallInt;
   parameter->value = Variant(int32_t{40000});
-  EXPECT_EQ(CatchComError([&] { insert->Execute(); }).number(), foundation::err::kOverflow);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->Execute(); }).number(), foundation::err::kOverflow);
 
   EXPECT_EQ(connection_->Execute("select count(*) as n from p")->Value("n").ToLong(), 0);
 }
@@ -114,8 +110,8 @@ TEST_F(CommandTest, ParametersAreSharedAndFoundByName) {
   auto rs = connection_->Execute("select sum(c3) as total from p");
   EXPECT_EQ(rs->Value("total").ToLong(), 11);
   EXPECT_EQ(insert->GetParameters().Item(size_t{0}), parameter);
-  EXPECT_EQ(CatchComError([&] { insert->GetParameters().Item("none"); }).number(), foundation::Hr(0x800A0CC1));
-  EXPECT_EQ(CatchComError([&] { insert->GetParameters().Item(size_t{3}); }).number(), foundation::Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item("none"); }).number(), foundation::Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item(size_t{3}); }).number(), foundation::Hr(0x800A0CC1));
   insert->GetParameters().Delete(0);
   EXPECT_EQ(insert->GetParameters().Count(), 0u);
 }
@@ -123,26 +119,25 @@ TEST_F(CommandTest, ParametersAreSharedAndFoundByName) {
 TEST_F(CommandTest, SelectWithParametersAndErrors) {
   connection_->Execute("insert into p (c3, c200) values (1, 'a'); insert into p (c3, c200) values (2, 'b')");
   auto select = NewCommand("select c200 from p where c3 = ?");
-  select->GetParameters().Append(
-      Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant("2")));
+  select->GetParameters().Append(Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant("2")));
   auto rs = select->Execute();
   ASSERT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Value("c200").ToString(), "b");
 
   auto bad = NewCommand("select nothing from nowhere where c3 = ?");
   bad->GetParameters().Append(Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant(1)));
-  EXPECT_EQ(CatchComError([&] { bad->Execute(); }).number(), foundation::err::kDbCommandError);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { bad->Execute(); }).number(), foundation::err::kDbCommandError);
   EXPECT_EQ(connection_->Errors().size(), 1u);
 }
 
 TEST_F(CommandTest, UnsupportedShapesFailClearly) {
   auto command = Command::Create();
   command->SetCommandText("select 1 as a");
-  EXPECT_EQ(CatchComError([&] { command->Execute(); }).number(), foundation::Hr(0x800A0E7D));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->Execute(); }).number(), foundation::Hr(0x800A0E7D));
   command->SetActiveConnection(connection_);
   command->GetParameters().Append(Command::CreateParameter("out", foundation::ado::kInteger, kParamOutput));
-  EXPECT_EQ(CatchComError([&] { command->Execute(); }).number(), foundation::err::kNotImplemented);
-  EXPECT_EQ(CatchComError([&] { command->SetCommandType(4); }).number(), foundation::err::kNotImplemented);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->Execute(); }).number(), foundation::err::kNotImplemented);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->SetCommandType(4); }).number(), foundation::err::kNotImplemented);
 }
 
 TEST_F(CommandTest, CommandOpensItsOwnConnectionFromText) {

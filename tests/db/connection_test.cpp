@@ -6,16 +6,16 @@
 
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "db/trace.h"
-#include "db_test_support.h"
 #include "foundation/ado_types.h"
 #include "foundation/error_numbers.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db {
 namespace {
 
-using testing::CatchComError;
 
 class ConnectionTest : public testing::DbTest {};
 
@@ -24,7 +24,7 @@ constexpr const char* kLedger =
 
 TEST_F(ConnectionTest, MissingFileIsRefusedUnlessCreationIsAsked) {
   auto connection = Connection::Create();
-  const auto error = CatchComError([&] { connection->Open(Cs("absent.db")); });
+  const auto error = davuz::test::ErrorRaisedBy([&] { connection->Open(Cs("absent.db")); });
   EXPECT_EQ(error.number(), foundation::err::kDbConnectFailed);
   EXPECT_NE(error.description().find("does not exist"), std::string::npos) << error.description();
   EXPECT_NE(error.description().find("absent.db"), std::string::npos);
@@ -67,7 +67,7 @@ TEST_F(ConnectionTest, BadSettingsAreRefusedWithTheirReason) {
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cs);
-    const auto error = CatchComError([&] { connection->Open(c.cs); });
+    const auto error = davuz::test::ErrorRaisedBy([&] { connection->Open(c.cs); });
     EXPECT_EQ(error.number(), foundation::err::kDbConnectFailed);
     EXPECT_NE(error.description().find(c.says), std::string::npos) << error.description();
     ASSERT_EQ(connection->Errors().size(), 1u);
@@ -81,10 +81,10 @@ TEST_F(ConnectionTest, BadSettingsAreRefusedWithTheirReason) {
 TEST_F(ConnectionTest, OpenCloseAndStateRules) {
   const std::string cs = MakeDatabase("");
   auto connection = Connection::Create();
-  EXPECT_EQ(CatchComError([&] { connection->Execute("select 1 as a"); }).number(), foundation::Hr(0x800A0E78));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Execute("select 1 as a"); }).number(), foundation::Hr(0x800A0E78));
   connection->Open(cs);
   EXPECT_EQ(connection->ConnectionString(), cs);
-  EXPECT_EQ(CatchComError([&] { connection->Open(cs); }).number(), foundation::Hr(0x800A0E79));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Open(cs); }).number(), foundation::Hr(0x800A0E79));
   connection->Close();
   connection->Close();  // closing twice is harmless
   connection->Open(cs);  // and a closed connection opens again
@@ -131,6 +131,40 @@ TEST_F(ConnectionTest, ResultsAreTypedByTheirColumns) {
   EXPECT_EQ(affected, -1);
 }
 
+// Text of every length the rows keep in their own ways (inside the cell, in the row set's
+// blocks, as a string of its own), repeated and distinct, across many rows: each reads back as
+// written, NULL stays NULL.
+TEST_F(ConnectionTest, TextOfAnyLengthReadsBackAsWrittenOnManyRows) {
+  const std::string cs = MakeDatabase("create table t_Note (FID int, FText varchar(max), FName varchar(40))");
+  auto connection = OpenConnection(cs);
+  const std::vector<std::string> texts = {"", "1234567", "12345678", "客户", "应收账款客户",
+                                          std::string(4000, 'a'), std::string(5000, 'b'), "Partner"};
+  auto name = [](size_t k) { return "Partner of the north region " + std::to_string(k); };
+  for (size_t k = 0; k <= texts.size(); ++k) {
+    const std::string text = k < texts.size() ? "'" + texts[k] + "'" : "NULL";
+    connection->Execute("insert into t_Note (FID, FText, FName) values (" + std::to_string(k) + ", " + text + ", '" +
+                        name(k) + "')");
+  }
+  for (int copy = 1; copy <= 128; copy *= 2) {
+    connection->Execute("insert into t_Note (FID, FText, FName) select FID + " + std::to_string(copy * 10) +
+                        ", FText, FName from t_Note");
+  }
+  // Every text but the NULL becomes one of its own.
+  connection->Execute("update t_Note set FText = FText + cast(FID as varchar(12))");
+  auto rs = connection->Execute("select FID, FText, FName from t_Note order by FID");
+  ASSERT_EQ(rs->RecordCount(), 256 * 9);
+  for (; !rs->IsEOF(); rs->MoveNext()) {
+    const int id = rs->Value("FID").ToLong();
+    const size_t k = static_cast<size_t>(id % 10);
+    ASSERT_EQ(rs->Value("FName").ToString(), name(k)) << id;
+    if (k == texts.size()) {
+      ASSERT_TRUE(rs->Value("FText").IsNull()) << id;
+    } else {
+      ASSERT_EQ(rs->Value("FText").ToString(), texts[k] + std::to_string(id)) << id;
+    }
+  }
+}
+
 TEST_F(ConnectionTest, BatchWithoutRowsGivesAClosedRecordset) {
   auto connection = OpenConnection(MakeDatabase(kLedger));
   auto rs = connection->Execute("delete from t_Bill");
@@ -173,7 +207,7 @@ TEST_F(ConnectionTest, RecordsetKeepsItsConnectionAlive) {
 
 TEST_F(ConnectionTest, FailingStatementFillsErrorsAndRaises) {
   auto connection = OpenConnection(MakeDatabase(kLedger));
-  const auto error = CatchComError([&] { connection->Execute("select FID from t_NoSuchTable"); });
+  const auto error = davuz::test::ErrorRaisedBy([&] { connection->Execute("select FID from t_NoSuchTable"); });
   EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
   EXPECT_EQ(error.source(), "davuz.db");
   ASSERT_EQ(connection->Errors().size(), 1u);
@@ -191,7 +225,7 @@ TEST_F(ConnectionTest, FailingStatementFillsErrorsAndRaises) {
 
 TEST_F(ConnectionTest, RaiserrorKeepsItsNativeNumberAndMessage) {
   auto connection = OpenConnection(MakeDatabase(kLedger));
-  const auto error = CatchComError([&] { connection->Execute("raiserror('ObjectExists', 16, 1)"); });
+  const auto error = davuz::test::ErrorRaisedBy([&] { connection->Execute("raiserror('ObjectExists', 16, 1)"); });
   EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
   ASSERT_EQ(connection->Errors().size(), 1u);
   EXPECT_EQ(connection->Errors()[0].native_error, 50000);
@@ -214,13 +248,13 @@ TEST_F(ConnectionTest, PropertiesMakeTheComponentTakeItsSqlServerPaths) {
     SCOPED_TRACE(mask);
     EXPECT_EQ(properties.Item(mask).type(), foundation::VarType::Long);
   }
-  EXPECT_EQ(CatchComError([&] { properties.Item("No Such Property"); }).number(), foundation::Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { properties.Item("No Such Property"); }).number(), foundation::Hr(0x800A0CC1));
   EXPECT_EQ(properties.Find("No Such Property"), nullptr);
 
   connection->RefreshProperties();
   EXPECT_EQ(connection->Properties().Item("DBMS Name").ToString(), name);
   connection->Close();
-  EXPECT_EQ(CatchComError([&] { connection->RefreshProperties(); }).number(), foundation::Hr(0x800A0E78));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->RefreshProperties(); }).number(), foundation::Hr(0x800A0E78));
 }
 
 TEST_F(ConnectionTest, SettingsOfCursorAndTimeout) {
@@ -230,8 +264,8 @@ TEST_F(ConnectionTest, SettingsOfCursorAndTimeout) {
   EXPECT_EQ(connection->CursorLocation(), kUseClient);
   connection->SetCommandTimeout(0);
   EXPECT_EQ(connection->CommandTimeout(), 0);
-  EXPECT_EQ(CatchComError([&] { connection->SetCursorLocation(7); }).number(), foundation::Hr(0x800A0BB9));
-  EXPECT_EQ(CatchComError([&] { connection->SetCommandTimeout(-1); }).number(), foundation::Hr(0x800A0BB9));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->SetCursorLocation(7); }).number(), foundation::Hr(0x800A0BB9));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->SetCommandTimeout(-1); }).number(), foundation::Hr(0x800A0BB9));
 }
 
 TEST_F(ConnectionTest, TraceKeepsEachStatementAsIssuedAndTranslated) {
@@ -251,7 +285,7 @@ TEST_F(ConnectionTest, TraceKeepsEachStatementAsIssuedAndTranslated) {
   EXPECT_NE(entry.session_id, 0u);
   EXPECT_TRUE(entry.error.empty());
 
-  CatchComError([&] { connection->Execute("select FID from t_NoSuchTable"); });
+  davuz::test::ErrorRaisedBy([&] { connection->Execute("select FID from t_NoSuchTable"); });
   ASSERT_EQ(connection->Trace().size(), 2u);
   EXPECT_NE(connection->Trace()[1].issued.find("t_NoSuchTable"), std::string::npos);
   EXPECT_FALSE(connection->Trace()[1].error.empty());

@@ -11,6 +11,7 @@
 
 #include "db/connection.h"
 #include "foundation/vocabulary.h"
+#include "tests/support/error_raised_by.h"
 
 namespace davuz::db::testing {
 
@@ -52,16 +53,5 @@ class DbTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-/// Runs `body` and returns the ComError it raised; fails the test when it raised none.
-template <class Body>
-ComError CatchComError(Body&& body) {
-  try {
-    body();
-  } catch (const ComError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no ComError raised";
-  return ComError(5, "", "");
-}
 
 }  // namespace davuz::db::testing

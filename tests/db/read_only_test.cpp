@@ -6,14 +6,13 @@
 #include <string>
 
 #include "db/connection.h"
-#include "db_test_support.h"
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db {
 namespace {
 
-using testing::CatchComError;
 
 class ReadOnlyTest : public testing::DbTest {
  protected:
@@ -57,7 +56,7 @@ TEST_F(ReadOnlyTest, WritesAreRefusedBeforeTheyChangeAnything) {
     EXPECT_TRUE(connection->IsReadOnly());
     for (const char* write : kWrites) {
       SCOPED_TRACE(write);
-      const ComError error = CatchComError([&] { connection->Execute(write); });
+      const ComError error = davuz::test::ErrorRaisedBy([&] { connection->Execute(write); });
       EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
       EXPECT_NE(error.description().find("read-only"), std::string::npos) << error.description();
       ASSERT_EQ(connection->Errors().size(), 1u);
@@ -96,7 +95,7 @@ TEST_F(ReadOnlyTest, InsideATransactionItSeesTheTransactionsWrites) {
   writer->Execute("update t_Check set FNote='pending' where FCheckID=1");
   ConnectionPtr reader = OpenReadOnly(&transaction);
   EXPECT_EQ(reader->Execute("select FNote from t_Check")->Value(0).ToString(), "pending");
-  CatchComError([&] { reader->Execute("update t_Check set FNote='by the query'"); });
+  davuz::test::ErrorRaisedBy([&] { reader->Execute("update t_Check set FNote='by the query'"); });
   // The writer of the transaction still writes.
   writer->Execute("insert into t_Check (FCheckID, FNote) values (2, 'second')");
   writer->Close();

@@ -9,14 +9,13 @@
 
 #include "db/connection.h"
 #include "db/trace.h"
-#include "db_test_support.h"
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db {
 namespace {
 
-using testing::CatchComError;
 
 class TransactionTest : public testing::DbTest {
  protected:
@@ -121,7 +120,7 @@ TEST_F(TransactionTest, OpeningInAnEndedTransactionFails) {
   platform::Transaction transaction;
   transaction.Commit();
   auto connection = Connection::Create();
-  EXPECT_EQ(CatchComError([&] { connection->Open(cs_, &transaction); }).number(), foundation::err::kDbConnectFailed);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Open(cs_, &transaction); }).number(), foundation::err::kDbConnectFailed);
 }
 
 TEST_F(TransactionTest, ReadsBeforeTheFirstWriteTakeNoLock) {
@@ -141,7 +140,7 @@ TEST_F(TransactionTest, ReadsBeforeTheFirstWriteTakeNoLock) {
 
   // Once the transaction has written, it holds the write lock until it ends.
   reading->Execute("insert into t_Check (FCheckID) values (2)");
-  const auto error = CatchComError([&] { other->Execute("insert into t_Check (FCheckID) values (3)"); });
+  const auto error = davuz::test::ErrorRaisedBy([&] { other->Execute("insert into t_Check (FCheckID) values (3)"); });
   EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
   EXPECT_EQ(other->Errors().at(0).sql_state, "HYT00");
   transaction.Commit();
@@ -165,7 +164,7 @@ TEST_F(TransactionTest, CommandTimeoutCoversTheWaitForTheLock) {
   auto connection = OpenConnection(cs_, &waiting);
   connection->SetCommandTimeout(1);
   const auto error =
-      CatchComError([&] { connection->Execute("update t_rp_LockTable set FInterID = -FInterID"); });
+      davuz::test::ErrorRaisedBy([&] { connection->Execute("update t_rp_LockTable set FInterID = -FInterID"); });
   EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
   EXPECT_NE(error.description().find("timeout"), std::string::npos) << error.description();
   EXPECT_EQ(connection->Errors().at(0).sql_state, "HYT00");
@@ -183,7 +182,7 @@ TEST_F(TransactionTest, IndependentWriteOnTheLockHoldingThreadFailsAtOnce) {
     platform::Transaction inner;
     auto connection = OpenConnection(cs_, in_transaction ? &inner : nullptr);
     const auto error =
-        CatchComError([&] { connection->Execute("insert into t_Check (FCheckID) values (1)"); });
+        davuz::test::ErrorRaisedBy([&] { connection->Execute("insert into t_Check (FCheckID) values (1)"); });
     EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
     EXPECT_NE(error.description().find("wait for itself"), std::string::npos) << error.description();
   }
@@ -240,11 +239,11 @@ TEST_F(TransactionTest, TempTablesArePrivateOutsideATransaction) {
   owner->Execute("insert into #TmpCheckInfo (FID) values (1)");
   EXPECT_EQ(owner->Execute("select count(*) as n from #TmpCheckInfo")->Value("n").ToLong(), 1);
   // Creating one that exists fails.
-  EXPECT_EQ(CatchComError([&] { owner->Execute("create table #TmpCheckInfo (FID int)"); }).number(),
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { owner->Execute("create table #TmpCheckInfo (FID int)"); }).number(),
             foundation::err::kDbCommandError);
 
   auto other = OpenConnection(cs_);
-  EXPECT_EQ(CatchComError([&] { other->Execute("select FID from #TmpCheckInfo"); }).number(),
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { other->Execute("select FID from #TmpCheckInfo"); }).number(),
             foundation::err::kDbCommandError);
   other->Execute("create table #TmpCheckInfo (FOther int)");  // its own, of the same name
   owner->Close();
@@ -261,7 +260,7 @@ TEST_F(TransactionTest, TempTablesOfALogicalConnectionGoWhenItCloses) {
 
   // The session lives on in the transaction; the closed connection's temp table does not.
   auto second = OpenConnection(cs_, &transaction);
-  EXPECT_EQ(CatchComError([&] { second->Execute("select FID from #TmpBillCheckList"); }).number(),
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { second->Execute("select FID from #TmpBillCheckList"); }).number(),
             foundation::err::kDbCommandError);
   second->Execute("create table #TmpBillCheckList (FID int)");
   second->Execute("insert into t_Check (FCheckID) values (1)");
@@ -282,13 +281,13 @@ TEST_F(TransactionTest, LostTransactionKeepsNoLockAfterItsFailedCommit) {
   auto writer = OpenConnection(cs_, &transaction);
   writer->Execute("insert into t_Check (FCheckID) values (1)");
   writer->SetCommandTimeout(1);
-  EXPECT_NE(CatchComError([&] {
+  EXPECT_NE(davuz::test::ErrorRaisedBy([&] {
               writer->Execute("insert into t_Check (FCheckID) select a.n from t_Big a, t_Big b, t_Big c");
             }).description().find("timeout"),
             std::string::npos);
   writer->SetCommandTimeout(0);
   writer->Execute("insert into t_Check (FCheckID) values (2)");
-  EXPECT_NE(CatchComError([&] { transaction.Commit(); }).description().find("rolled the transaction back"),
+  EXPECT_NE(davuz::test::ErrorRaisedBy([&] { transaction.Commit(); }).description().find("rolled the transaction back"),
             std::string::npos);
 
   // `writer` still holds the session: another writer gets the lock at once, and nothing of

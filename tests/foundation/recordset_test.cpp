@@ -5,21 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
+
 
 #include "foundation/ado_types.h"
 #include "foundation/error_numbers.h"
+#include "tests/support/error_raised_by.h"
 
 namespace davuz {
 namespace {
 
-int32_t ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ComError& e) {
-    return e.number();
-  }
-  return 0;
-}
+int32_t ErrorOf(const std::function<void()>& action) { return test::ErrorRaisedBy(action).number(); }
 
 class DisconnectedRecordset : public ::testing::Test {
  protected:
@@ -128,6 +125,88 @@ TEST(RecordsetTest, DriverRowsAndDuplicateNames) {
   EXPECT_TRUE(rs->Value("FID") == int32_t{2});
   EXPECT_EQ(rs->Rows().size(), 2u);
   EXPECT_EQ(rs->TypeName(), "Recordset");
+}
+
+TEST_F(DisconnectedRecordset, ReadValuesFollowAssignmentsAndTheCursor) {
+  for (int bill = 1; bill <= 2; ++bill) {
+    rs_->AddNew();
+    rs_->SetValue("FBillID", int32_t{bill});
+    rs_->SetValue("FNumber", "XS-2024-00000" + std::to_string(bill));
+  }
+  rs_->MoveFirst();
+  const Variant& number = rs_->Value("FNumber");
+  EXPECT_EQ(number.ToString(), "XS-2024-000001");
+  rs_->SetValue("FNumber", "QT-1");
+  EXPECT_EQ(number.ToString(), "QT-1");  // a value read shows the assignment, as the field does
+  rs_->SetValue("FNumber", "XS-2024-000001-A");
+  rs_->MoveNext();
+  EXPECT_EQ(rs_->Value("FNumber").ToString(), "XS-2024-000002");
+  EXPECT_TRUE(rs_->Value("FBillID") == int32_t{2});
+  rs_->MoveFirst();
+  EXPECT_EQ(rs_->Value("FNumber").ToString(), "XS-2024-000001-A");
+  EXPECT_EQ(rs_->Rows()[1][3].ToString(), "XS-2024-000002");
+  EXPECT_TRUE(rs_->Rows().at(0).at(4).IsEmpty());
+  EXPECT_THROW((void)rs_->Rows().at(2), std::out_of_range);
+  EXPECT_THROW((void)rs_->Rows()[0].at(7), std::out_of_range);
+  rs_->Close();
+  rs_->Open();
+  rs_->AddNew();
+  EXPECT_TRUE(rs_->Value("FNumber").IsEmpty());
+}
+
+// Every kind a row can hold reads back as it went in, by cursor and by row, including text
+// around the lengths where it moves from the cell to the row set's blocks and to a string of
+// its own.
+TEST(RecordsetRowsTest, EveryKindReadsBackAsStored) {
+  const foundation::DictionaryPtr object = Dictionary::Create();
+  const std::vector<Variant> values = {
+      Variant(), Variant::Null(), Variant(true), Variant(uint8_t{200}), Variant(int16_t{-32768}),
+      Variant(int32_t{-2147483647 - 1}), Variant(1.5f), Variant(-0.1), Variant(Currency::Parse("-922337203685477.5808")),
+      Variant(DateTime::FromParts(2024, 2, 29, 23, 59, 58)), Variant(""), Variant("客户"), Variant("12345678"),
+      Variant("123456789"), Variant(std::string(4096, 'x')), Variant(std::string(4097, 'y')),
+      Variant(std::string("a\0b", 3)), Variant(object)};
+  auto rs = Recordset::Create();
+  for (size_t k = 0; k < values.size(); ++k) rs->AppendField("F" + std::to_string(k), foundation::ado::kVariant);
+  rs->AddRow(values);
+  rs->AddRow(values);
+  rs->MoveLast();
+  for (size_t k = 0; k < values.size(); ++k) {
+    SCOPED_TRACE(k);
+    for (const Variant& got : {rs->Value(static_cast<int>(k)), rs->Rows()[0][k]}) {
+      ASSERT_EQ(got.type(), values[k].type());
+      if (got.IsObject()) {
+        EXPECT_EQ(got.object(), object);
+      } else if (!got.IsEmpty() && !got.IsNull()) {
+        EXPECT_EQ(got.ToString(), values[k].ToString());
+      }
+    }
+  }
+  EXPECT_EQ(rs->Rows()[1].ToVector().size(), values.size());
+  // A replaced object is let go by the cell and by the value read from it.
+  const long holders = object.use_count();
+  rs->SetValue(static_cast<int>(values.size() - 1), int32_t{1});
+  EXPECT_EQ(object.use_count(), holders - 2);
+}
+
+// Many rows of text, repeated and distinct, across the row set's blocks: every value stays its
+// own, and an assignment changes its one cell only.
+TEST(RecordsetRowsTest, ManyRowsKeepEveryText) {
+  auto rs = Recordset::Create();
+  rs->AppendField("FCustomerName", foundation::ado::kVarWChar, 80);
+  rs->AppendField("FNumber", foundation::ado::kVarWChar, 80);
+  constexpr int kRows = 3000;
+  auto name = [](int k) { return "Partner of the north region " + std::to_string(k / 7); };
+  auto number = [](int k) { return "DOC-" + std::string(static_cast<size_t>(k % 40), '0') + std::to_string(k); };
+  for (int k = 0; k < kRows; ++k) rs->AddRow({name(k), number(k)});
+  rs->MoveFirst();
+  rs->SetValue("FCustomerName", "Renamed partner of the north region");
+  int k = 0;
+  for (const auto& row : rs->Rows()) {
+    ASSERT_EQ(row[0].ToString(), k == 0 ? "Renamed partner of the north region" : name(k)) << k;
+    ASSERT_EQ(row[1].ToString(), number(k)) << k;
+    ++k;
+  }
+  EXPECT_EQ(k, kRows);
 }
 
 }  // namespace

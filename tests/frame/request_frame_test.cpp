@@ -14,6 +14,7 @@
 #include "frame/error_table.h"
 #include "platform/component_registry.h"
 #include "tests/frame/frame_fixture.h"
+#include "tests/support/error_raised_by.h"
 
 namespace davuz {
 namespace {
@@ -54,22 +55,13 @@ class RequestFrameTest : public FrameDatabaseTest {
   int Rows(const std::string& name) const {
     return Scalar("select count(*) from t_SupportedProc where FProcName='" + name + "'").ToLong();
   }
-  static ComError Caught(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const ComError& e) {
-      return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return ComError(0, "", "");
-  }
 
   std::deque<ScopedRegistration> registrations_;
 };
 
 TEST_F(RequestFrameTest, QueryPassesDatabaseErrorsUnchanged) {
   auto probe = Make(kQueryProbe);
-  const ComError e = Caught([&] {
+  const ComError e = test::ErrorRaisedBy([&] {
     probe->frame.Query(Sdsn(), [&] { return probe->frame.DataSource()->Connection()->Execute("select x from t_nothing"); });
   });
   EXPECT_EQ(e.number(), foundation::err::kDbCommandError);
@@ -89,22 +81,19 @@ TEST_F(RequestFrameTest, DuplicateKeyFailsEveryFrameWithTheParsersError) {
   const std::function<void()> kCalls[] = {
       [&] { query->frame.Query(sdsn, [] {}); },
       [&] { verify->frame.Verification(sdsn, [] {}); },
-      [&] {
-        verify->frame.Verification(sdsn, frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, [] {});
-      },
+      [&] { verify->frame.Verification(sdsn, frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, [] {}); },
       [&] { record->frame.RecordWriter(sdsn, frame::kSourceSaveCheckEntry, [](db::Connection&) {}); },
       [&] { record->frame.PlainUpdate(sdsn, [](db::Connection&) {}); },
   };
-  for (const auto& call : kCalls) EXPECT_EQ(Caught(call).number(), foundation::kErrDuplicateKey);
+  for (const auto& call : kCalls) EXPECT_EQ(test::ErrorRaisedBy(call).number(), foundation::kErrDuplicateKey);
 }
 
 TEST_F(RequestFrameTest, VerificationWithoutHandlerLeavesNothingBehind) {
   auto probe = Make(kVerifyProbe);
-  const ComError e = Caught([&] {
+  const ComError e = test::ErrorRaisedBy([&] {
     probe->frame.Verification(SdsnWith("LANGUAGE=en"), [&] {
       Write(probe->frame, "written_then_failed");
-      probe->frame.Raise(foundation::err::kCheckRefused, "davuzEvoro.NewBillCheck.UnDoCheck",
-                         "核销日期非法，请输入正确的日期!");
+      probe->frame.Raise(foundation::err::kCheckRefused, "davuzEvoro.NewBillCheck.UnDoCheck", "核销日期非法，请输入正确的日期!");
     });
   });
   EXPECT_EQ(e.number(), foundation::err::kCheckRefused);
@@ -124,15 +113,12 @@ TEST_F(RequestFrameTest, VerificationHandlerReplacesSourceOrNumber) {
     Write(probe->frame, "gone");
     frame::RaiseFixed(foundation::err::kRecordMissing, "inner", frame::kTextRecordMissing);
   };
-  ComError e = Caught([&] {
-    probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, fail);
-  });
+  ComError e = test::ErrorRaisedBy([&] { probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, fail); });
   EXPECT_EQ(e.number(), foundation::err::kRecordMissing);
   EXPECT_EQ(e.source(), "Davuzevoro.SaveCheckinfo");
   EXPECT_EQ(e.description(), "Record Missing ");
-  e = Caught([&] {
-    probe->frame.Verification(
-        Sdsn(), frame::FrameHandler{frame::kSourceNewBillCheckSave, foundation::err::kCheckRefused}, fail);
+  e = test::ErrorRaisedBy([&] {
+    probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceNewBillCheckSave, foundation::err::kCheckRefused}, fail);
   });
   EXPECT_EQ(e.number(), foundation::err::kCheckRefused);
   EXPECT_EQ(e.source(), "davuzEvoro.NewBillCheck.SaveCheckinfo");
@@ -157,7 +143,7 @@ TEST_F(RequestFrameTest, AnsweringHandlerReturnsInsteadOfRaising) {
 TEST_F(RequestFrameTest, RecordWriterClosesItsConnectionAndRaisesWithItsSource) {
   auto probe = Make(kRecordProbe);
   std::shared_ptr<db::Connection> used;
-  const ComError e = Caught([&] {
+  const ComError e = test::ErrorRaisedBy([&] {
     probe->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckEntry, [&](db::Connection& connection) {
       used = std::static_pointer_cast<db::Connection>(connection.shared_from_this());
       connection.Execute("insert into t_rp_NoSuchTable (FID) values (1)");
@@ -183,13 +169,12 @@ TEST_F(RequestFrameTest, RecordWriterClosesItsConnectionAndRaisesWithItsSource) 
 TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
   auto root = Make(kVerifyProbe);
   // The root fails after its record writer succeeded: both writes roll back.
-  Caught([&] {
+  test::ErrorRaisedBy([&] {
     root->frame.Verification(Sdsn(), [&] {
       Write(root->frame, "root_row");
       auto writer = root->Create(kRecordProbe);
-      writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo, [](db::Connection& c) {
-        c.Execute("insert into t_SupportedProc (FProcName) values ('entry_row')");
-      });
+      writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo,
+                                 [](db::Connection& c) { c.Execute("insert into t_SupportedProc (FProcName) values ('entry_row')"); });
       frame::RaiseFixed(foundation::err::kAmountExceeds, "x", "too much");
     });
   });
@@ -197,14 +182,13 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
 
   // A record writer that fails dooms the transaction even when the root goes on and completes;
   // the root then reports the abort instead of success.
-  const ComError aborted = Caught([&] {
+  const ComError aborted = test::ErrorRaisedBy([&] {
     root->frame.Verification(Sdsn(), [&] {
       Write(root->frame, "root_row");
       auto writer = root->Create(kRecordProbe);
       try {
-        writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo, [](db::Connection& c) {
-          c.Execute("insert into t_rp_NoSuchTable (FID) values (1)");
-        });
+        writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo,
+                                   [](db::Connection& c) { c.Execute("insert into t_rp_NoSuchTable (FID) values (1)"); });
       } catch (const ComError&) {
       }
     });
@@ -217,7 +201,7 @@ TEST_F(RequestFrameTest, PlainUpdateCastsNoVote) {
   auto probe = Make(kRecordProbe);
   probe->frame.PlainUpdate(Sdsn(), [](db::Connection& c) { c.Execute("update t_SupportedProc set FProcName=FProcName"); });
   EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::None);
-  const ComError e = Caught([&] {
+  const ComError e = test::ErrorRaisedBy([&] {
     probe->frame.PlainUpdate(Sdsn(), [](db::Connection& c) { c.Execute("update t_nothing set F=1"); });
   });
   EXPECT_EQ(e.source(), db::kErrorSource);
@@ -233,14 +217,11 @@ TEST(ErrorTableTest, RaisingForms) {
     const char* description;
   };
   const Case kCases[] = {
-      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "chs"); },
-       foundation::err::kValueMissing, "s", "缺少待核销记录"},
-      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "en"); },
-       foundation::err::kValueMissing, "s", "There are no records to verify"},
-      {[] { frame::RaiseFixed(foundation::err::kRecordMissing, "s", frame::kTextRecordMissing); },
-       foundation::err::kRecordMissing, "s", "Record Missing "},
-      {[] { frame::RaisePassThrough(ComError(foundation::err::kDbCommandError, "davuz.db", "bad"), "mine"); },
-       foundation::err::kDbCommandError, "mine", "bad"},
+      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "chs"); }, foundation::err::kValueMissing, "s", "缺少待核销记录"},
+      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "en"); }, foundation::err::kValueMissing, "s",
+       "There are no records to verify"},
+      {[] { frame::RaiseFixed(foundation::err::kRecordMissing, "s", frame::kTextRecordMissing); }, foundation::err::kRecordMissing, "s", "Record Missing "},
+      {[] { frame::RaisePassThrough(ComError(foundation::err::kDbCommandError, "davuz.db", "bad"), "mine"); }, foundation::err::kDbCommandError, "mine", "bad"},
       {[] { frame::RaiseFixed(0, "s", "nothing happened"); }, foundation::err::kInvalidCall, "s", "nothing happened"},
   };
   for (const auto& c : kCases) {
@@ -255,8 +236,7 @@ TEST(ErrorTableTest, RaisingForms) {
   }
   EXPECT_EQ(frame::ErrorMeaning(foundation::err::kCheckRefused), "verification refused");
   EXPECT_EQ(frame::ErrorMeaning(12345), "");
-  EXPECT_EQ(frame::AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(),
-            foundation::err::kDbConnectFailed);
+  EXPECT_EQ(frame::AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(), foundation::err::kDbConnectFailed);
 }
 
 }  // namespace

@@ -129,14 +129,11 @@ TEST_F(CheckListTest, Selections) {
 // 1900-01-01 23:59:59: nothing is listed.
 TEST_F(CheckListTest, DateFromWithoutDateToListsNothing) {
   StartTrace();
-  try {
-    EXPECT_EQ(List(Prop({{"DateFrom", "2024-03-01"}}))->RecordCount(), 0);
-    EXPECT_TRUE(At(Sum(Prop({{"DateFrom", "2024-03-01"}})), 0, "FCheckAmount").IsNull());
-  } catch (const ComError& error) {
-    StopTrace();
-    ASSERT_EQ(IssuedContaining("Between '2024-03-01 00:00:00' And ' 23:59:59'").size(), 1u);
-    GTEST_SKIP() << "the engine does not read a time-only datetime text yet: " << error.description();
-  }
+  EXPECT_EQ(List(Prop({{"DateFrom", "2024-03-01"}}))->RecordCount(), 0);
+  EXPECT_TRUE(At(Sum(Prop({{"DateFrom", "2024-03-01"}})), 0, "FCheckAmount").IsNull());
+  StopTrace();
+  EXPECT_EQ(IssuedContaining("Between '2024-03-01 00:00:00' And ' 23:59:59'").size(), 2u)
+      << ::testing::PrintToString(issued_);
 }
 
 TEST_F(CheckListTest, ExtendedSubsystemListsEveryClassFiveRecord) {

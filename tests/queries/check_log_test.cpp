@@ -100,6 +100,31 @@ TEST_F(CheckLogTest, SettlementByDocumentListsBothSidesAndTotals) {
   EXPECT_EQ(Money(rs, 2, "FCheckAmountFor2"), Amount("60.25"));
 }
 
+// In a foreign currency the local and the foreign sums of the totals row differ: each is the
+// sum of its own column.
+TEST_F(CheckLogTest, TotalsRowOfAForeignCurrencySettlementKeepsLocalAndForeignApart) {
+  Exec("insert into t_Currency (FCurrencyID, FNumber, FName, FScale, FOperator, FExchangeRate) "
+       "values (2, 'USD', 'Dollar', 2, '*', 8)");
+  const int bill = AddContact({.type = 1, .number = "AR-USD", .amount_for = "100", .remain_for = "90",
+                               .currency = 2, .rate = "8", .amount = "800", .remain = "720"});
+  const int receipt = AddContact({.type = 5, .number = "RC-USD", .date = "2024-03-02", .amount_for = "10",
+                                  .currency = 2, .rate = "8", .amount = "80"});
+  AddCheck({.fid = 1, .contact = bill, .amount = "80", .amount_for = "10", .remain = "720", .currency = 2});
+  AddCheck({.fid = 1, .contact = receipt, .amount = "80.5", .amount_for = "10.25", .currency = 2});
+  foundation::RecordsetPtr rs = Log(March());
+  ASSERT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(Column(rs, "FCurrencyName"), (std::vector<std::string>{"Dollar", "Dollar", " "}));
+  EXPECT_EQ(Money(rs, 0, "FCheckAmount1"), Amount("80"));
+  EXPECT_EQ(Money(rs, 0, "FCheckAmountFor1"), Amount("10"));
+  EXPECT_EQ(Money(rs, 1, "FCheckAmount2"), Amount("80.5"));
+  EXPECT_EQ(Money(rs, 1, "FCheckAmountFor2"), Amount("10.25"));
+  EXPECT_EQ(At(rs, 2, "FSortID").ToLong(), -100);
+  EXPECT_EQ(Money(rs, 2, "FCheckAmount1"), Amount("80"));
+  EXPECT_EQ(Money(rs, 2, "FCheckAmountFor1"), Amount("10"));
+  EXPECT_EQ(Money(rs, 2, "FCheckAmount2"), Amount("80.5"));
+  EXPECT_EQ(Money(rs, 2, "FCheckAmountFor2"), Amount("10.25"));
+}
+
 // A verification written by the component's record writer reads back in every language.
 TEST_F(CheckLogTest, LogOfRecordsSavedByTheRecordWriter) {
   const int invoice = AddContact({.type = 3, .number = "INV-9", .amount_for = "80", .remain_for = "30"});

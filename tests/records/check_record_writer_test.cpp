@@ -9,7 +9,7 @@
 
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
-#include "tests/records/ledger_fixture.h"
+#include "tests/support/ledger_fixture.h"
 
 namespace davuz::test {
 namespace {

@@ -10,12 +10,11 @@
 
 #include "foundation/error_numbers.h"
 #include "schema/ledger_schema.h"
-#include "tests/records/ledger_fixture.h"
+#include "tests/support/golden_statements.h"
+#include "tests/support/ledger_fixture.h"
 
 namespace davuz::test {
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 Currency Money(const char* text) { return Currency::Parse(text); }
 
@@ -261,15 +260,8 @@ TEST_F(SourceUpdatesTest, EntryStatementsAreTheLedgersTexts) {
   StartTrace();
   records::UpdateCheckDetailinfo(*frame_, Sdsn(), Line(1, 0, 41, 1, 2, "30", "31.5"), true, true);
   StopTrace();
-  const std::string apply = std::string(" update t_rp_arpbillEntry set FCheckQty=FCheckQty+(2),") + kCrLf +
-                            " FRemainQty=FRemainQty-(2)," + kCrLf + " FCheckAmount=FCheckAmount+30," + kCrLf +
-                            " FCheckAmountFor=FCheckAmountFor+(31.5)," + kCrLf + " FRemainAmount=FRemainAmount-(30)," +
-                            kCrLf + " FRemainAmountFor=FRemainAmountFor-(31.5)" + kCrLf +
-                            " where FBillID=41 and FEntryID=1";
-  const std::string link =
-      " update t_rp_arpbillEntry set FLinkCheckAmount=FLinkCheckAmount+(30)       ,FLinkCheckAmountFor="
-      "FLinkCheckAmountFor+(31.5)       ,FLinkCheckQty=FLinkCheckQty+(2) where FBillID=41 and FEntryID=1";
-  EXPECT_EQ(IssuedStarting("update"), (std::vector<std::string>{Trimmed(apply), Trimmed(link)}));
+  ExpectGoldenIn("records", "entry_apply_with_link", IssuedStarting("update"));
+  ExpectEntry("t_rp_ARPBillEntry", "FBillID=41 and FEntryID=1", {2, 8, "30", "31.5", "70", "68.5", "30", "31.5", 2});
 
   // A refund: remaining quantity and amounts move by absolute values, no link update.
   InsertReceiveBill(52, -1);
@@ -277,14 +269,10 @@ TEST_F(SourceUpdatesTest, EntryStatementsAreTheLedgersTexts) {
   StartTrace();
   records::UpdateCheckDetailinfo(*frame_, Sdsn(), Line(5, 0, 52, 1, -2, "-20", "-21"), true, true);
   StopTrace();
-  const std::string refund = std::string(" update t_rp_arbillofsh set FCheckQty=FCheckQty+(2),") + kCrLf +
-                             " FRemainQty=FRemainQty-(2)," + kCrLf + " FCheckAmount=FCheckAmount+-20," + kCrLf +
-                             " FCheckAmountFor=FCheckAmountFor+(-21)," + kCrLf + " FRemainAmount=FRemainAmount-(20)," +
-                             kCrLf + " FRemainAmountFor=FRemainAmountFor-(21)" + kCrLf +
-                             " where FBillID=52 and FIndex=1";
   EXPECT_EQ(IssuedStarting("select FPre"),
             (std::vector<std::string>{"select FPre from t_rp_newreceiveBill  where FBillID=52"}));
-  EXPECT_EQ(IssuedStarting("update"), (std::vector<std::string>{Trimmed(refund)}));
+  ExpectGoldenIn("records", "entry_refund", IssuedStarting("update"));
+  ExpectEntry("t_rp_ARBillOfSH", "FBillID=52 and FIndex=1", {2, 8, "-20", "-21", "80", "79", "0", "0", 0});
 }
 
 TEST_F(SourceUpdatesTest, KindWithoutEntriesChangesNothing) {
@@ -413,24 +401,13 @@ TEST_F(SourceUpdatesTest, ContactAndHeaderTakeTheAmountsAndTheStatus) {
 }
 
 TEST_F(SourceUpdatesTest, ContactBatchIsTheLedgersText) {
-  const std::string ledger = std::string(" update t_RP_Contact ") + kCrLf + " set FDue=2," + kCrLf +
-                             " FRemainAmount=FRemainAmount-(30), FRemainAmountFor=FRemainAmountFor-(31)," + kCrLf +
-                             " FStatus=FStatus | 4,FCheckType= 3" + kCrLf + " where FID=7" + kCrLf;
-  const std::string invoice = std::string(" update icsale set FArapStatus=FArapStatus | 4 , FCheckStatus=2,") +
-                              " FCheckAmount=FCheckAmount+30," + kCrLf + " FCheckAmountFor=FCheckAmountFor+31," +
-                              kCrLf + " FRemainAmount=FRemainAmount-(30)," + kCrLf +
-                              " FRemainAmountFor=FRemainAmountFor-(31)" + kCrLf + " where FInterID=41";
-  const std::string opening = std::string(" update t_rp_begData set  FCheckStatus=2,") +
-                              " FCheckAmount=FCheckAmount+(30)," + kCrLf + " FCheckAmountFor=FCheckAmountFor+(31)," +
-                              kCrLf + " FRemainAmount=FRemainAmount-(30)," + kCrLf +
-                              " FRemainAmountFor=FRemainAmountFor-(31)" + kCrLf + " where FInterID=41";
-  EXPECT_EQ(records::CheckContactBatch(*BillRow(3, 0, 7, 41, "69"), "test"), ledger + invoice);
-  EXPECT_EQ(records::CheckContactBatch(*BillRow(3, 1, 7, 41, "69"), "test"), ledger + opening);
+  ExpectGoldenIn("records", "contact_batch_invoice", {records::CheckContactBatch(*BillRow(3, 0, 7, 41, "69"), "test")});
+  ExpectGoldenIn("records", "contact_batch_opening", {records::CheckContactBatch(*BillRow(3, 1, 7, 41, "69"), "test")});
 
   StartTrace();
   records::UpdateCheckContact(*frame_, Sdsn(), BillRow(3, 0, 7, 41, "69"));
   StopTrace();
-  EXPECT_EQ(IssuedStarting("update"), (std::vector<std::string>{Trimmed(ledger), Trimmed(invoice)}));
+  ExpectGoldenIn("records", "contact_update_invoice", IssuedStarting("update"));
 }
 
 TEST_F(SourceUpdatesTest, ContactRowWithAFractionForAKeyRunsNothing) {

@@ -11,7 +11,7 @@
 #include "foundation/vocabulary.h"
 #include "outside/system_profile.h"
 #include "platform/component_registry.h"
-#include "tests/records/ledger_fixture.h"
+#include "tests/support/ledger_fixture.h"
 
 namespace davuz::test {
 

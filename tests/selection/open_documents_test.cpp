@@ -20,126 +20,14 @@
 #include "outside/timing_log.h"
 #include "platform/component_registry.h"
 #include "services/rights.h"
-#include "tests/records/ledger_fixture.h"
+#include "tests/selection/golden_statements.h"
+#include "tests/support/ledger_fixture.h"
 
 namespace davuz::test {
 namespace {
 
-// ---- the statement's pieces, as the ledger writes them ----------------------------------------
-constexpr const char* kFixed =
-    " select b.FID,b.FCurrencyID,b.FExchangeRate, (case b.FIsinit when 1 then beg.FRemainAmount"
-    " else b.FAmount end)FAmount,(case b.FIsinit when 1 then beg.FRemainAmountFor else b.FAmoun"
-    "tFor end)FAmountFor,b.FBillID, b.FRemainAmount,b.FRemainAmountFor, b.FDate,b.FNumber,c.FOp"
-    "erator,isnull(c.FScale,0) FScale, b.FCustomer,b.FDepartment,b.FEmployee, b.FType, b.FItemC"
-    "lassID,b.FRPBillID,b.FPre,b.FIsInit, b.FBegID, c.FName FCurrencyName, i2.FName FDepartment"
-    "Name, i3.FName FEmployeeName,b.FCheckType , b.FInvoiceID,  b.FR5Import,b.FStatus,  (case b"
-    ".FType when 3 then isnull(b.FContractNo,isnull(y.FContractNo,''))  when 13 then  isnull(b."
-    "FContractNo,isnull(y.FContractNo,''))  when 4 then  isnull(b.FContractNo,isnull(y.FContrac"
-    "tNo,''))  when 14 then  isnull(b.FContractNo,isnull(y.FContractNo,''))  else isnull(b.fcon"
-    "tractno,'') end) FContractNo,  isnull(i.FName,'') FCustomerName,  b.FExplanation FNote,";
-// The kind names are the message keys themselves in the key language.
-constexpr const char* kBill1Columns =
-    " (case b.FType when 3 then s.FOrderNumber when 13 then s.FOrderNumber  when 1 then r.FOrde"
-    "rNumber when 11 then r.FOrderNumber end)FOrderNumber, (case b.FIsInit when 1 then beg.FFin"
-    "cDate else (case b.FType when 3 then s.FFincDate when 13 then s.FFincDate  when 1 then r.F"
-    "FincDate when 11 then r.FFIncDate end) end) FFincDate, (case b.FType when 3 then '销售发票' wh"
-    "en 13  then '销售发票'  when 1 then '其它应收单' when 11 then '其它应收单'end)FBillTypeName, (case b.FTy"
-    "pe when 3 then s.FPreparerName when 13 then s.FPreparerName  when 1 then r.FPreparerName w"
-    "hen 11 then r.FPreparerName end)FPreparerName, (case b.FType when 3 then s.FCheckName when"
-    " 13 then s.FCheckName  when 1 then r.FCheckName when 11 then r.FCheckName end)FCheckName, ";
-constexpr const char* kBill2Columns =
-    " (case b.FType when 4 then s.FOrderNumber when 14 then s.FOrderNumber  when 2 then r.FOrde"
-    "rNumber when 12 then r.FOrderNumber end)FOrderNumber, (case b.FIsInit when 1 then beg.FFin"
-    "cDate else (case b.FType when 4 then s.FFincDate when 14 then s.FFincDate  when 2 then r.F"
-    "FincDate when 12 then r.FFIncDate end) end)FFincDate, (case b.FType when 4 then '采购发票' whe"
-    "n 14  then '采购发票'  when 2 then '其它应付单' when 12 then '其它应付单'end)FBillTypeName, (case b.FTyp"
-    "e when 4 then s.FPreparerName when 14 then s.FPreparerName  when 2 then r.FPreparerName wh"
-    "en 12 then r.FPreparerName end)FPreparerName, (case b.FType when 4 then s.FCheckName when "
-    "14 then s.FCheckName  when 2 then r.FCheckName when 12 then r.FCheckName end)FCheckName, ";
-constexpr const char* kReceipt5Columns =
-    " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate en"
-    "d)FFincDate, (case b.FPre when 0  then '收款单' when 1 then '预收单' when -1 then '退款单' end) FBi"
-    "llTypeName, r.FReceiveAmount,r.FReceiveAmountFor,  r.FDiscountAmount,r.FDiscountAmountFor,"
-    " r.FReceiveName FReceiveTypeName, r.FOrgNumber,r.FARNumber, r.FSettleName FSettleName, r.F"
-    "SettleNo FSettleNo, r.FRPBank  FBankName, r.FBankAcct FBankAccount, r.FPreparerName FPrepa"
-    "rerName,r.FCheckName FCheckName, r.FSettleAmount,r.FSettleAmountFor,r.fSettleDiscount,r.fs"
-    "ettlediscountfor,";
-constexpr const char* kReceipt6Columns =
-    " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate en"
-    "d )FFincDate, (case b.FPre when 0  then '付款单' when 1 then '预付单' when -1 then '退款单' end) FB"
-    "illTypeName, r.FReceiveAmount,r.FReceiveAmountFor,  r.FDiscountAmount,r.FDiscountAmountFor"
-    ", r.FReceiveName FReceiveTypeName, r.FOrgNumber,r.FARNumber, r.FSettleName FSettleName, r."
-    "FSettleNo FSettleNo, r.FRPBank  FBankName, r.FBankAcct FBankAccount, r.FPreparerName FPrep"
-    "arerName,r.FCheckName FCheckName, r.FSettleAmount,r.FSettleAmountFor,r.fSettleDiscount,r.f"
-    "settlediscountfor,";
-constexpr const char* kAssociationTopColumns =
-    " h.FBillID FReceiveBillID, isnull(h.FSettleAmountFor,0)+isnull(h.FDiscountFor,0) FBenCHXFo"
-    "r,isnull(h.FSettleAmount,0)+isnull(h.FDiscount,0) FBenCHX,";
-constexpr const char* kAssociationSumColumns = " h.FBenCHXFor,h.FBenCHX, ";
-constexpr const char* kVoucherColumns = " v.FName FVoucherName,v.FNumber FVoucherNumber ";
-constexpr const char* kBaseJoins =
-    " from t_rp_contact b  left join t_rpbegData beg on b.FBegID=beg.FID  left join t_currency "
-    "c on b.FCurrencyID=c.FCurrencyID  left join t_item i on b.FCustomer=i.FItemID  left join t"
-    "_item i2 on b.FDepartment=i2.FItemID left join t_item i3 on b.FEmployee=i3.FItemID Left jo"
-    "in (select v1.FVoucherID,v1.FNumber,v2.Fname FName from t_voucher v1 inner join t_voucherg"
-    "roup v2 on v1.FGroupid=v2.fgroupid)v on b.FVoucherID=v.FVoucherID ";
-constexpr const char* kContractJoinAr =
-    " left join (select y1.FInterID,y2.FContractNo from ICSale y1 left join t_rpContract y2 on "
-    "y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID";
-constexpr const char* kContractJoinAp =
-    " left join (select y1.FInterID,y2.FContractNo from ICPurchase y1 left join t_rpContract y2"
-    " on y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID";
-// Receipts that no verification refers to yet, compared by the receipt bill of ledger row ht3.
-constexpr const char* kAssociationTopJoin =
-    " join (select ht1.fid,ht1.FBillID,ht1.FSettleAmountFor,ht1.FDiscountFor,ht1.FSettleAmount,"
-    "FDiscount from t_rp_ARBillOfSH ht1  where ht1.FBillID  not in (select ht3.FBillID from t_R"
-    "P_NewCheckInfo ht2 join t_rp_contact ht3 on  ht2.FContactID=ht3.fid  where ht3.FBillID=ht1"
-    ".FBillID)) h on b.fid=h.fid ";
-constexpr const char* kAssociationSumJoin =
-    " join (select FbillId,sum(isnull(FSettleAmountFor,0)+isnull(FDiscountFor,0)) FBenCHXFor,su"
-    "m(isnull(FSettleAmount,0)+isnull(FDiscount,0)) FBenCHX from t_rp_ARBillOfSH group by Fbill"
-    "id) h on b.fBillid=h.fbillid ";
-constexpr const char* kReceiptDetails =
-    " left outer join (select x2.FBillID,x2.FOrderNo FOrderNumber,x2.FFincDate,x2.FPre,(case x2"
-    ".FPre when -1 then x2.FPre*x2.FReceiveAmount else x2.FReceiveAmount end)FReceiveAmount, (c"
-    "ase x2.FPre when -1 then x2.FPre*x2.FReceiveAmountFor else x2.FReceiveAmountFor end)FRecei"
-    "veAmountFor,x2.FDiscountAmount,x2.FDiscountAmountFor,x2.FSettleNo,x2.FRPBank, x2.FBankAcct"
-    ",x2.FSettleAmount,x2.FSettleAmountFor,x2.fSettleDiscount,x2.fsettlediscountfor, x1.FName F"
-    "SettleName,x3.FName FPreparerName,x4.FName FCheckName,(case x2.FPre when -1 then '' else x"
-    "5.FName end)FReceiveName, (case x2.FPre when -1 then x2.FOrgNumber else '' end) FOrgNumber"
-    ",(case x2.FPre when -1 then x2.FARNumber else '' end) FARNumber from t_rp_newReceivebill x"
-    "2  Left join t_settle x1 on x2.FSettle=x1.FItemID Left join t_user x3 on x2.FPreparer=x3.F"
-    "UserID Left join t_user x4 on x2.FChecker=x4.FUserID Left join t_rp_systemenum x5 on x2.FB"
-    "illType=x5.FItemID)r on b.FBillID=r.FBillID ";
-constexpr const char* kReceivableDetails =
-    " left outer join (select x2.FBillID,x2.FFincDate, ''FOrderNumber,x1.FName FPreparerName,x3"
-    ".FName FCheckName  from t_rp_arpbill  x2  Left join t_user x1 on x2.FPreparer=x1.FUserID L"
-    "eft join t_user x3 on x2.FChecker=x3.FUserID)r on b.FRPBillID=r.FBillID  left outer join ("
-    "select x2.FInterID,x2.FFincDate,(case x2.FSubSystemID when 1 then '' else x4.FBillNo end)F"
-    "OrderNumber, x1.FName FPreparerName,x3.FName FCheckName  from ICSale  x2  left join (selec"
-    "t FInterID,FBillNo from SEOrder) x4 on x2.FRelationInterID=x4.FInterID Left join t_user x1"
-    " on x2.FBillerID=x1.FUserID Left join t_user x3 on x2.FCheckerID=x3.FUserID)s on b.FInvoic"
-    "eID=s.FInterID ";
-constexpr const char* kPayableDetails =
-    " left outer join (select x2.FBillID,x2.FFincDate,'' FOrderNumber,x1.FName FPreparerName,x3"
-    ".FName FCheckName  from t_rp_arpbill  x2  Left join t_user x1 on x2.FPreparer=x1.FUserID L"
-    "eft join t_user x3 on x2.FChecker=x3.FUserID)r on b.FRPBillID=r.FBillID  left outer join ("
-    "select x2.FInterID,x2.FFincDate,(case x2.FSubSystemID when 1 then '' else  x4.FBillNo end)"
-    "FOrderNumber, x1.FName FPreparerName,x3.FName FCheckName  from ICPurchase  x2  left join ("
-    "select FInterID,FBillNo from POOrder) x4 on x2.FRelationInterID=x4.FInterID Left join t_us"
-    "er x1 on x2.FBillerID=x1.FUserID Left join t_user x3 on x2.FCheckerID=x3.FUserID)s on b.FI"
-    "nvoiceID=s.FInterID ";
-constexpr const char* kOpen =
-    " and ((b.FRemainAmountFor<>0 and b.FAmountFor<>0) or (b.FAmountFor=0 and b.FType in(3,4,13,14) and "
-    "(b.FID not in(select FContactID from t_RP_NewCheckInfo)))) ";
+// The condition of the lists that offer audited documents only.
 constexpr const char* kAuditedOnly = " and  (b.FStatus & 1)=1 ";
-constexpr const char* kNotHidden = " and  (b.FStatus & 16)=0 ";
-constexpr const char* kSortHead = "FCustomerName,FDate,FNumber,FContractNo,FOrderNumber,FFincDate,FBillTypeName,";
-constexpr const char* kSortBills = "FAmount,FAmountFor,FRemainAmount,FRemainAmountFor,FDepartmentName,FEmployeeName,";
-constexpr const char* kSortReceipts =
-    " FReceiveAmount,FReceiveAmountFor,FDiscountAmount,FDiscountAmountFor,FAmount,FAmountFor,FRemainAmount,"
-    "FRemainAmountFor,FDepartmentName,FEmployeeName, FReceiveTypeName,FSettleName,FSettleNo,FBankName,FBankAccount,";
-constexpr const char* kSortTail = "FPreparerName,FCheckName,FVoucherNumber,FStatus";
 
 constexpr int kRestrictedUser = 16500;
 constexpr int kUnknownRightUser = 16501;
@@ -306,7 +194,7 @@ class OpenDocumentsTest : public LedgerFixture {
 
   /// The list as user `user` (by the name of its t_User row) asks for it in `language`.
   foundation::RecordsetPtr List(const ListProps& props, int user = schema::AdministratorUserId,
-                                const std::string& language = "chs") {
+                    const std::string& language = "chs") {
     return selection::GetList(*frame_, SdsnOf(user, UserName(user), "LANGUAGE=" + language), MakeProps(props));
   }
   /// The FName of the fixture's users.
@@ -532,78 +420,50 @@ TEST_F(OpenDocumentsTest, TimingEntryIsEndedOnlyWhenTheListRan) {
 
 // ---- the statement of each shape ------------------------------------------------------------------
 
-std::string Wrap(const std::string& inner, bool bills, const std::string& order_literal = "") {
-  std::string sql = "Select * from (" + inner;
-  sql += order_literal.empty() ? ")x order by " : ")x where x.FOrderNumber=" + order_literal + " order by ";
-  return sql + kSortHead + (bills ? kSortBills : kSortReceipts) + kSortTail;
-}
-
+// Each shape's statement is a file of tests/selection/golden, asserted through the trace
+// together with the rows it lists.
 TEST_F(OpenDocumentsTest, StatementOfEachShapeIsTheLedgersText) {
   Exec("update t_RP_SystemProfile set FValue='0' where FKey='FAPCheckNeedAudit'");
-  const std::string where = " where 1=1 ";
   struct Case {
-    const char* label;
+    const char* shape;
     ListProps props;
-    std::string want;
+    NumberList numbers;
   };
   const Case cases[] = {
-      {"receivables by document", P(1, 0, 0),
-       Wrap(std::string(kFixed) + kBill1Columns + kVoucherColumns + kBaseJoins + kContractJoinAr + kReceivableDetails +
-                where + " and b.FType in(3,13,1,11) " + " and b.FCheckType in(0,1) " +
-                " and b.FID not in(select FID from t_rp_ARBillOfSH)  " + kOpen + kAuditedOnly + kNotHidden,
-            true)},
-      {"payables by association, association rows", P(2, 0, 2, false, false, true),
-       Wrap(std::string(kFixed) + kBill2Columns + kAssociationTopColumns + kVoucherColumns + kBaseJoins +
-                kContractJoinAp + kAssociationTopJoin + kPayableDetails + where + " and b.FType in(4,14,2,12) " +
-                kOpen + kNotHidden,
-            true)},
-      {"receipts by association, totals, order number with a quote", P(5, 0, 2, true, false, false, "A'B"),
-       Wrap(std::string(kFixed) + kReceipt5Columns + kAssociationSumColumns + kVoucherColumns + kBaseJoins +
-                kContractJoinAr + kAssociationSumJoin + kReceiptDetails + where + " and b.FType in(5,15) " +
-                " and b.FPre in(0,-1) " + " and b.FCheckType=3 " + kOpen + kAuditedOnly + kNotHidden,
-            false, "'A''B'")},
-      {"advance receipts by item quantity", P(-5, 2, 1, true, true),
-       Wrap(std::string(kFixed) + kReceipt5Columns + kVoucherColumns + kBaseJoins + kContractJoinAr + kReceiptDetails +
-                where + " and b.FType in(5,15) " + " and b.FPre in(1,-1)" + " and  b.FCheckType in(0,2) " + kOpen +
-                kAuditedOnly + kNotHidden,
-            false)},
-      {"advance payments with the caller's filter", P(-6, 5, 0, false, false, true, "", "b.FCustomer>0"),
-       Wrap(std::string(kFixed) + kReceipt6Columns + kVoucherColumns + kBaseJoins + kContractJoinAp + kReceiptDetails +
-                where + " and b.FType in(6,16) " + " and b.FPre=1 " + kOpen + kNotHidden + " and b.FCustomer>0",
-            false)},
+      {"open_documents_receivable_by_document", P(1, 0, 0), {"BEG-14", "INV-5", "INV-8"}},
+      {"open_documents_payable_association_rows", P(2, 0, 2, false, false, true), {}},
+      // The order number carries a quote.
+      {"open_documents_receipts_association_totals_order", P(5, 0, 2, true, false, false, "A'B"), {}},
+      {"open_documents_advance_receipts_item_quantity", P(-5, 2, 1, true, true), {"AD-10", "RF-11"}},
+      {"open_documents_advance_payments_filter", P(-6, 5, 0, false, false, true, "", "b.FCustomer>0"), {"PA-18"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    SCOPED_TRACE(c.shape);
     StartTrace();
     foundation::RecordsetPtr rs = List(c.props);
     StopTrace();
-    EXPECT_TRUE(rs->IsOpen());
-    EXPECT_EQ(ListStatement(), c.want);
+    ExpectGolden(c.shape, {ListStatement()});
+    EXPECT_EQ(Numbers(rs), c.numbers);
   }
 }
 
+// A restricted user's statement carries the joins of its item rights, and the kind names come
+// in the caller's language.
 TEST_F(OpenDocumentsTest, StatementOfARestrictedUserCarriesTheRightsJoinsAndTheLanguage) {
   StartTrace();
-  List(P(1, 0, 1), kRestrictedUser, "en");
+  foundation::RecordsetPtr rs = List(P(1, 0, 1), kRestrictedUser, "en");
   StopTrace();
+  ExpectGolden("open_documents_restricted_user_en", {ListStatement()});
+  EXPECT_EQ(Numbers(rs), (NumberList{"INV-1", "INV-5"}));
+  const std::string statement = ListStatement();
   frame::CDataSource& data_source = *frame_->DataSource();
-  const std::string rights = services::GetItemRightFilter(data_source, -1, "b", false, 0, true) +
-                             services::GetItemRightFilter(data_source, 2, "b", false, 0, true) +
-                             services::GetItemRightFilter(data_source, 3, "b", false, 0, true);
-  ASSERT_FALSE(rights.empty());
-  const std::string invoice = frame::LoadLangString("销售发票", "en");
-  const std::string bill = frame::LoadLangString("其它应收单", "en");
-  EXPECT_NE(invoice, "销售发票");
-  std::string columns = kBill1Columns;
-  for (const auto& [key, text] : {std::pair<std::string, std::string>{"销售发票", invoice}, {"其它应收单", bill}}) {
-    for (size_t at = columns.find(key); at != std::string::npos; at = columns.find(key, at + text.size())) {
-      columns.replace(at, key.size(), text);
-    }
+  for (int item_class : {-1, 2, 3}) {
+    const std::string rights = services::GetItemRightFilter(data_source, item_class, "b", false, 0, true);
+    ASSERT_FALSE(rights.empty()) << item_class;
+    EXPECT_NE(statement.find(rights), std::string::npos) << item_class;
   }
-  EXPECT_EQ(ListStatement(), Wrap(std::string(kFixed) + columns + kVoucherColumns + kBaseJoins + kContractJoinAr +
-                                      kReceivableDetails + rights + " where 1=1 " + " and b.FType in(3,13) " +
-                                      " and b.FCheckType in(0,2) " + kOpen + kAuditedOnly + kNotHidden,
-                                  true));
+  EXPECT_NE(statement.find("'" + frame::LoadLangString("销售发票", "en") + "'"), std::string::npos);
+  EXPECT_EQ(statement.find("销售发票"), std::string::npos);
 }
 
 TEST(OpenDocumentOptions, DefaultsAndRightBits) {

@@ -10,19 +10,15 @@
 #include "services/check_variant.h"
 #include "services/command_text_internal.h"
 #include "services/field_desc.h"
+#include "tests/support/error_raised_by.h"
 
 namespace davuz {
 namespace {
 
 ComError CheckError(std::string_view name, Variant value, int32_t data_type, int32_t size,
                     bool required) {
-  try {
-    services::CheckVariant(name, value, services::ValueTypeOfDataType(data_type), size, required);
-  } catch (const ComError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no error for " << name;
-  return ComError(foundation::err::kInvalidCall, "", "");
+  SCOPED_TRACE(name);
+  return test::ErrorRaisedBy([&] { services::CheckVariant(name, value, services::ValueTypeOfDataType(data_type), size, required); });
 }
 
 TEST(CheckVariantTest, ValueTypesOfTheAdoTypes) {
@@ -31,12 +27,12 @@ TEST(CheckVariantTest, ValueTypesOfTheAdoTypes) {
     foundation::VarType value_type;
   };
   const Case cases[] = {
-      {2, foundation::VarType::Integer},  {3, foundation::VarType::Long},     {4, foundation::VarType::Single},
-      {5, foundation::VarType::Double},   {6, foundation::VarType::Currency}, {7, foundation::VarType::Date},
-      {133, foundation::VarType::Date},   {135, foundation::VarType::Date},   {11, foundation::VarType::Boolean},
-      {14, foundation::VarType::String},  {20, foundation::VarType::String},  {131, foundation::VarType::String},
+      {2, foundation::VarType::Integer}, {3, foundation::VarType::Long},      {4, foundation::VarType::Single},
+      {5, foundation::VarType::Double},  {6, foundation::VarType::Currency},  {7, foundation::VarType::Date},
+      {133, foundation::VarType::Date},  {135, foundation::VarType::Date},    {11, foundation::VarType::Boolean},
+      {14, foundation::VarType::String}, {20, foundation::VarType::String},   {131, foundation::VarType::String},
       {200, foundation::VarType::String}, {202, foundation::VarType::String}, {16, foundation::VarType::Byte},
-      {128, foundation::VarType::Empty},  {72, foundation::VarType::Empty},
+      {128, foundation::VarType::Empty}, {72, foundation::VarType::Empty},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(services::ValueTypeOfDataType(c.data_type), c.value_type) << c.data_type;
@@ -94,9 +90,11 @@ TEST(CheckVariantTest, ValueErrors) {
   const Case cases[] = {
       {"FID", Variant(), 3, 0, true, foundation::err::kValueMissing, "Variable ='FID'"},
       {"FID", Variant::Null(), 3, 0, true, foundation::err::kValueMissing, "Variable ='FID'"},
-      {"FExplanation", Variant(""), 200, 255, true, foundation::err::kValueMissing, "Variable ='FExplanation'"},
+      {"FExplanation", Variant(""), 200, 255, true, foundation::err::kValueMissing,
+       "Variable ='FExplanation'"},
       {"FContactID", Variant("abc"), 3, 0, false, foundation::err::kCannotParse, "Variable ='FContactID'"},
-      {"FCheckDate", Variant("2024-02-30"), 7, 0, false, foundation::err::kCannotParse, "Variable ='FCheckDate'"},
+      {"FCheckDate", Variant("2024-02-30"), 7, 0, false, foundation::err::kCannotParse,
+       "Variable ='FCheckDate'"},
       {"FType", int32_t{40000}, 2, 0, false, foundation::err::kValueOverflow, "Variable ='FType'"},
       {"FCheckAmount", 1e300, 6, 0, false, foundation::err::kValueOverflow, "Variable ='FCheckAmount'"},
       {"FContractNo", Variant(std::string(256, 'a')), 200, 255, false, foundation::err::kValueTooLong,

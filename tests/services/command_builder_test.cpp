@@ -4,12 +4,13 @@
 
 #include <algorithm>
 
-#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
 #include "foundation/vocabulary.h"
+#include "foundation/cparse.h"
 #include "frame/data_source.h"
 #include "services/command_builder.h"
 #include "services_fixture.h"
+#include "tests/support/error_raised_by.h"
 
 namespace davuz {
 namespace {
@@ -39,15 +40,6 @@ class CommandBuilderTest : public test::ServicesTest {
   bool Issued(const std::string& text) const {
     return std::find(issued_.begin(), issued_.end(), text) != issued_.end();
   }
-  ComError ErrorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const ComError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "no error";
-    return ComError(foundation::err::kInvalidCall, "", "");
-  }
 };
 
 TEST_F(CommandBuilderTest, InsertsTheDescribedColumnsThatHaveValues) {
@@ -72,8 +64,7 @@ TEST_F(CommandBuilderTest, InsertsTheDescribedColumnsThatHaveValues) {
   EXPECT_EQ(builder.RowsAffected(), 1);
   EXPECT_EQ(builder.StatementKind(), services::CommandKind::Insert);
 
-  foundation::RecordsetPtr rs =
-      Query("select FInterID,FType,FEntryID,FCheckAmount,FContractNo,FID from t_rp_CheckEntry");
+  foundation::RecordsetPtr rs = Query("select FInterID,FType,FEntryID,FCheckAmount,FContractNo,FID from t_rp_CheckEntry");
   ASSERT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Value("FInterID").ToLong(), 7);
   EXPECT_EQ(rs->Value("FType").ToLong(), 3);
@@ -121,7 +112,7 @@ TEST_F(CommandBuilderTest, ValueErrorsWriteNothing) {
     services::CommandBuilder builder;
     DescribeEntry(builder, values, Open());
     StartTrace();
-    ComError error = ErrorOf([&] { builder.ExecInsert(); });
+    ComError error = test::ErrorRaisedBy([&] { builder.ExecInsert(); });
     StopTrace();
     EXPECT_EQ(error.number(), c.number) << c.column;
     EXPECT_EQ(error.source(), "DAZUD.Globals.CheckVariant");
@@ -156,7 +147,7 @@ TEST_F(CommandBuilderTest, RequiredColumnsTakeTheirDefaultOrFail) {
   missing.Create("t_RP_NewCheckInfo", values, Open());
   missing.DescribField("FExplanation", 200, 255, false);
   missing.DescribField("FContactID", 3, 0, true);
-  ComError error = ErrorOf([&] { missing.ExecInsert(); });
+  ComError error = test::ErrorRaisedBy([&] { missing.ExecInsert(); });
   EXPECT_EQ(error.number(), foundation::err::kValueMissing);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.CheckFields");
   EXPECT_EQ(error.description(), "");
@@ -167,7 +158,7 @@ TEST_F(CommandBuilderTest, RequiredColumnsTakeTheirDefaultOrFail) {
   blank.InitClassDataEnv(Sdsn());
   blank.Create("t_RP_NewCheckInfo", blank_values, Open());
   blank.DescribField("FExplanation", 200, 255, true);
-  error = ErrorOf([&] { blank.ExecInsert(); });
+  error = test::ErrorRaisedBy([&] { blank.ExecInsert(); });
   EXPECT_EQ(error.number(), foundation::err::kValueMissing);
   EXPECT_EQ(error.source(), "DAZUD.Globals.CheckVariant");
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
@@ -246,7 +237,7 @@ TEST_F(CommandBuilderTest, OwnConnectionJoinsTheGivenTransaction) {
 
 TEST_F(CommandBuilderTest, SetUpErrors) {
   services::CommandBuilder builder;
-  ComError error = ErrorOf([&] { builder.InitClassDataEnv("UserName=a;UserName=b"); });
+  ComError error = test::ErrorRaisedBy([&] { builder.InitClassDataEnv("UserName=a;UserName=b"); });
   EXPECT_EQ(error.number(), foundation::kErrDuplicateKey);
 
   builder.InitClassDataEnv(Sdsn());
@@ -293,8 +284,7 @@ TEST_F(CommandBuilderTest, TheCallsDataSourceServesTheBuilder) {
   EXPECT_EQ(Count("t_rp_CheckEntry"), 2);
 
   services::CommandBuilder none;
-  EXPECT_EQ(ErrorOf([&] { none.InitClassDataEnv(std::shared_ptr<frame::CDataSource>()); }).number(),
-            foundation::err::kInvalidCall);
+  EXPECT_EQ(test::ErrorRaisedBy([&] { none.InitClassDataEnv(std::shared_ptr<frame::CDataSource>()); }).number(), foundation::err::kInvalidCall);
 }
 
 TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
@@ -319,7 +309,7 @@ TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
   // The same key again is refused, and nothing is written.
   services::CommandBuilder again;
   describe(again, values);
-  ComError error = ErrorOf([&] { again.ExecInsertObject("FInterID", {"FID", "FContactID"}); });
+  ComError error = test::ErrorRaisedBy([&] { again.ExecInsertObject("FInterID", {"FID", "FContactID"}); });
   EXPECT_EQ(error.number(), foundation::err::kObjectExists);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecInsertObject");
   EXPECT_EQ(error.description(), "号码重复");
@@ -342,7 +332,7 @@ TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
   change->Set("FContactID", int32_t{5});
   services::CommandBuilder clash;
   describe(clash, change);
-  error = ErrorOf([&] { clash.ExecUpdateObject("FInterID", second_key, {"FID", "FContactID"}); });
+  error = test::ErrorRaisedBy([&] { clash.ExecUpdateObject("FInterID", second_key, {"FID", "FContactID"}); });
   EXPECT_EQ(error.number(), foundation::err::kObjectExists);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecUpdateObject");
 
@@ -357,7 +347,7 @@ TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
 
   services::CommandBuilder absent;
   describe(absent, change);
-  error = ErrorOf([&] { absent.ExecUpdateObject("FInterID", int32_t{999}, {"FID", "FContactID"}); });
+  error = test::ErrorRaisedBy([&] { absent.ExecUpdateObject("FInterID", int32_t{999}, {"FID", "FContactID"}); });
   EXPECT_EQ(error.number(), foundation::err::kObjectNotFound);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecUpdateObject");
 
@@ -365,7 +355,7 @@ TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
   describe(remove, nullptr);
   remove.ExecDeleteObject("FInterID", first_key, true);
   EXPECT_EQ(remove.StatementText(), "DELETE FROM t_RP_NewCheckInfo WHERE FInterID=" + std::to_string(first_key));
-  error = ErrorOf([&] { remove.ExecDeleteObject("FInterID", first_key, true); });
+  error = test::ErrorRaisedBy([&] { remove.ExecDeleteObject("FInterID", first_key, true); });
   EXPECT_EQ(error.number(), foundation::err::kObjectNotFound);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecDeleteObject");
   remove.ExecDeleteObject("FInterID", first_key, false);
@@ -406,7 +396,7 @@ TEST_F(CommandBuilderTest, OneBatchInsertRefusesAnExistingKey) {
 
   services::CommandBuilder second;
   describe(second);
-  ComError error = ErrorOf([&] { second.ss_ExecInsertObject({"FID"}); });
+  ComError error = test::ErrorRaisedBy([&] { second.ss_ExecInsertObject({"FID"}); });
   EXPECT_EQ(error.number(), foundation::err::kObjectExists);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ss_ExecInsertObject");
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);

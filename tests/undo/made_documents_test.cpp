@@ -12,6 +12,7 @@
 #include "foundation/vocabulary.h"
 #include "outside/bill_update.h"
 #include "outside/rp_audit.h"
+#include "tests/support/error_raised_by.h"
 #include "tests/undo/undo_fixture.h"
 
 namespace davuz::test {
@@ -89,13 +90,7 @@ class MadeDocumentsTest : public UndoFixture {
 
   /// The error an undo raises, or fails the test.
   ComError UndoFails(int32_t number, bool arp) {
-    try {
-      Undo({number}, arp);
-    } catch (const ComError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "the undo did not fail";
-    return ComError(5, "", "");
+    return ErrorRaisedBy([&] { Undo({number}, arp); });
   }
 
   /// A transfer of `kind` of `doc` for `amount` to customer `partner`, with its lines.

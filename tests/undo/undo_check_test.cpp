@@ -61,14 +61,6 @@ class UndoCheckTest : public UndoFixture {
     check.rows = {WithFirstLine(FindDoc(5, 1, "1=1", 0), M("100")), WithFirstLine(FindDoc(3, 1), M("100"))};
     return check;
   }
-  std::string ErrorOf(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const ComError& error) {
-      return error.description();
-    }
-    return "";
-  }
 };
 
 // --- Exactness --------------------------------------------------------------------------------

@@ -12,9 +12,9 @@
 
 #include "foundation/error_numbers.h"
 #include "outside/bill_update.h"
-#include "tests/support/slow_first_bill_update.h"
 #include "platform/component_registry.h"
-#include "tests/verification/save_fixture.h"
+#include "tests/support/save_fixture.h"
+#include "tests/support/slow_first_bill_update.h"
 
 namespace davuz::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/verification/save_fixture.h"
+#include "tests/support/save_fixture.h"
 
 namespace davuz::test {
 namespace {

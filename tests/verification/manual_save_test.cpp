@@ -14,7 +14,7 @@
 #include "outside/credit_control.h"
 #include "outside/security_info.h"
 #include "platform/component_registry.h"
-#include "tests/verification/save_fixture.h"
+#include "tests/support/save_fixture.h"
 #include "verification/update_credit.h"
 
 namespace davuz::test {
@@ -237,6 +237,24 @@ TEST_F(ManualSaveTest, LocalOnlyVerificationZeroesForeignAmountsAndChecksTheLoca
   EXPECT_TRUE(Issued("select FRemainAmount from t_rp_contact where FID=11"));
   EXPECT_EQ(error.number(), foundation::err::kAmountExceeds);
   EXPECT_EQ(error.description(), "非法核销数据：该单据余额小于待核销金额，请刷新数据!");
+
+  // Exactly the local rest is accepted: the document ends fully verified.
+  auto rest = BillRow(11, 3, 11, "200", "20");
+  rest->Set("FBCheckFor", Variant(false));
+  rest->Set("FRemainAmount", Variant(M("0")));
+  rest->Set("FRemainAmountFor", Variant(M("0")));
+  foundation::VectorPtr last = Rows({rest});
+  Save(last, details);
+  EXPECT_EQ(Count("t_RP_NewCheckInfo", "FContactID=11"), 2);
+  EXPECT_EQ(Money("select FCheckAmount from t_RP_NewCheckInfo where FID=2"), M("200"));
+  EXPECT_EQ(Money("select FCheckAmountFor from t_RP_NewCheckInfo where FID=2"), M("0"));
+  EXPECT_EQ(Money("select FRemainAmount from t_RP_NewCheckInfo where FID=2"), M("0"));
+  EXPECT_EQ(Money("select FRemainAmount from t_RP_Contact where FID=11"), M("0"));
+  EXPECT_EQ(Money("select FRemainAmountFor from t_RP_Contact where FID=11"), M("80"));
+  EXPECT_EQ(Scalar("select FDue from t_RP_Contact where FID=11").ToLong(), 1);
+  EXPECT_EQ(Scalar("select FStatus & 4 from t_RP_Contact where FID=11").ToLong(), 4);
+  EXPECT_EQ(Scalar("select FCheckStatus from ICSale where FInterID=11").ToLong(), 1);
+  EXPECT_EQ(Money("select FRemainAmount from ICSale where FInterID=11"), M("0"));
 }
 
 TEST_F(ManualSaveTest, LastLineTakesTheRestOfTheRowAmount) {

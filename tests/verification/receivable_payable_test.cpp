@@ -12,7 +12,8 @@
 #include "foundation/error_numbers.h"
 #include "outside/balance_update.h"
 #include "platform/component_registry.h"
-#include "tests/verification/save_fixture.h"
+#include "tests/support/golden_statements.h"
+#include "tests/support/save_fixture.h"
 
 namespace davuz::test {
 namespace {
@@ -245,28 +246,8 @@ TEST_F(ContractLimitTest, RecordsWithoutTransferLeaveContractsAlone) {
 }
 
 TEST(ContractCommitText, LimitedBatchAsTheLedgerSendsIt) {
-  const std::string text = verification::ContractCommitText("-", "3,4", 1, 0, "chs");
-  EXPECT_EQ(text.substr(0, text.find(" From")),
-            "set nocount on \r\ndeclare @CheckInfo nvarchar(500) \r\nset @CheckInfo=''\r\n"
-            "update t2 set freceiveamountfor=t2.FReceiveamountfor-t1.FReceiveamountfor,"
-            "freceiveamount=t2.FReceiveamount-t1.FReceiveamount,\r\n"
-            "   @CheckInfo=case when @CheckInfo=''and (case when t3.FRP=1 then 0 else 1 end) =1  "
-            "                       then case when (t2.FAmountIncludeTaxFor<t2.FReceiveamountfor-t1.FReceiveamountfor)"
-            " or (t2.FAmountIncludeTax<t2.FReceiveamount-t1.FReceiveamount) \r\n"
-            "                                     then convert(nvarchar(255),t3.FContractNo) + '第' + "
-            "convert(nvarchar(10),t2.FIndex)\r\n"
-            "                           else @CheckInfo end \r\n"
-            "              else @CheckInfo end \r\n");
-  EXPECT_NE(text.find(" inner join t_rp_newcheckinfo a on a.FCheckType=2 and c.FInterID=a.FInterID and ftransfer=1 "
-                      "and a.fID in (3,4)\r\n"),
-            std::string::npos);
-  EXPECT_NE(text.find(" inner join t_rp_newcheckinfo a on a.FCheckType=2 and c.FInterID=a.FInterID  and ftransfer=1 "
-                      "and a.fID in (3,4)\r\n inner join t_rp_contact b on a.FContactID=b.FID and b.FType=3"),
-            std::string::npos);
-  const std::string tail = " inner join t_rpcontractEntry t2 on t1.FContractEntryID=t2.FEntryid and "
-                           "t1.FContractEntryID>0\r\n inner join t_rpcontract t3 on t2.FContractID=t3.FContractID\r\n"
-                           " if len(@Checkinfo)>0 select @CheckInfo as FCheckInfo \r\n";
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  ExpectGoldenIn("verification", "contract_commit_limited",
+                 {verification::ContractCommitText("-", "3,4", 1, 0, "chs")});
 }
 
 }  // namespace

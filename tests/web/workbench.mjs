@@ -191,7 +191,7 @@ async function main() {
   await choose(page, "credit-table", "SKD000004", "2759.46");
   const other = await fetch(base + "/v1/NewBillCheck/SaveCheckinfo", {
     method: "POST", headers: { Authorization: "Bearer " + adminToken, "Content-Type": "application/json" },
-    body: readFileSync(path.join(here, "..", "cli", "cases", "settlement.json")),
+    body: readFileSync(path.join(here, "..", "apps", "davuz", "cases", "settlement.json")),
   });
   if (other.status !== 200) fail(`the other save answered ${other.status}`);
   await page.click("#save");

@@ -1,0 +1,11 @@
+ update t_RP_Contact 
+ set FDue=2,
+ FRemainAmount=FRemainAmount-(30), FRemainAmountFor=FRemainAmountFor-(31),
+ FStatus=FStatus | 4,FCheckType= 3
+ where FID=7
+ update t_rp_begData set  FCheckStatus=2, FCheckAmount=FCheckAmount+(30),
+ FCheckAmountFor=FCheckAmountFor+(31),
+ FRemainAmount=FRemainAmount-(30),
+ FRemainAmountFor=FRemainAmountFor-(31)
+ where FInterID=41
+GO
