@@ -260,7 +260,8 @@ foundation::RecordsetPtr Connection::MakeRecordset(ResultSet&& result_set) {
     if (!kinds[index]) continue;
     for (size_t row = 0; row < rows.size(); ++row) {
       const foundation::VarType current = rows.TypeAt(row, index);
-      if (current == *kinds[index] || current == foundation::VarType::Null || current == foundation::VarType::Empty) continue;
+      if (current == *kinds[index] || current == foundation::VarType::Null || current == foundation::VarType::Empty)
+        continue;
       Variant value = rows.Get(row, index);
       CoerceValue(value, *kinds[index]);
       rows.Set(row, index, value);

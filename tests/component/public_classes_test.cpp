@@ -144,9 +144,11 @@ TEST_F(PublicClassesTest, ProgIdsIgnoreLetterCaseAndCarryTheirTransactionAttribu
     ASSERT_NE(object, nullptr) << c.prog_id;
     EXPECT_EQ(object->GetObjectContext()->IsInTransaction(), c.in_transaction) << c.prog_id;
   }
-  EXPECT_NE(std::dynamic_pointer_cast<component::CheckInfos>(ComponentRegistry::Instance().CreateObject("DAVUZEVORO.CHECKINFOS")),
+  EXPECT_NE(std::dynamic_pointer_cast<component::CheckInfos>(
+                ComponentRegistry::Instance().CreateObject("DAVUZEVORO.CHECKINFOS")),
             nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<component::NewBillCheck>(ComponentRegistry::Instance().CreateObject("davuzevoro.newbillcheck")),
+  EXPECT_NE(std::dynamic_pointer_cast<component::NewBillCheck>(
+                ComponentRegistry::Instance().CreateObject("davuzevoro.newbillcheck")),
             nullptr);
   EXPECT_EQ(test::ErrorRaisedBy([] { ComponentRegistry::Instance().CreateObject("davuzEvoro.NoSuchClass"); }).number(),
             foundation::err::kInvalidClassString);
@@ -246,7 +248,8 @@ TEST_F(PublicClassesTest, DuplicateKeyInThePropertyStringFailsEveryMethodThatTak
     const ComError error = test::ErrorRaisedBy([&] { method.call(duplicate); });
     const auto handler = kHandlers.find(method.name);
     const bool handled = handler != kHandlers.end();
-    EXPECT_EQ(error.number(), handled && handler->second.number != 0 ? handler->second.number : foundation::kErrDuplicateKey)
+    EXPECT_EQ(error.number(),
+              handled && handler->second.number != 0 ? handler->second.number : foundation::kErrDuplicateKey)
         << method.name << ": " << error.source() << " " << error.description();
     if (handled) {
       EXPECT_EQ(error.source(), handler->second.source) << method.name;

@@ -70,8 +70,10 @@ TEST_F(CommandTest, EachTypeConvertsItsValueBeforeBinding) {
 
 TEST_F(CommandTest, NullAndEmptyBindAsNull) {
   auto insert = NewCommand("insert into p (c3, c200) values (?, ?)");
-  insert->GetParameters().Append(Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant::Null()));
-  insert->GetParameters().Append(Command::CreateParameter("c200", foundation::ado::kVarChar, kParamInput, 10, Variant()));
+  insert->GetParameters().Append(
+      Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant::Null()));
+  insert->GetParameters().Append(
+      Command::CreateParameter("c200", foundation::ado::kVarChar, kParamInput, 10, Variant()));
   insert->Execute();
   auto rs = connection_->Execute("select c3, c200 from p");
   EXPECT_TRUE(rs->Value("c3").IsNull());
@@ -80,7 +82,8 @@ TEST_F(CommandTest, NullAndEmptyBindAsNull) {
 
 TEST_F(CommandTest, ValuesThatDoNotFitAreRefusedAndNothingRuns) {
   auto insert = NewCommand("insert into p (c200) values (?)");
-  auto parameter = Command::CreateParameter("FNote", foundation::ado::kVarChar, kParamInput, 10, Variant("01234567890"));
+  auto parameter =
+      Command::CreateParameter("FNote", foundation::ado::kVarChar, kParamInput, 10, Variant("01234567890"));
   insert->GetParameters().Append(parameter);
   auto error = davuz::test::ErrorRaisedBy([&] { insert->Execute(); });
   EXPECT_EQ(error.number(), foundation::Hr(0x80040E57));
@@ -110,8 +113,10 @@ TEST_F(CommandTest, ParametersAreSharedAndFoundByName) {
   auto rs = connection_->Execute("select sum(c3) as total from p");
   EXPECT_EQ(rs->Value("total").ToLong(), 11);
   EXPECT_EQ(insert->GetParameters().Item(size_t{0}), parameter);
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item("none"); }).number(), foundation::Hr(0x800A0CC1));
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item(size_t{3}); }).number(), foundation::Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item("none"); }).number(),
+            foundation::Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item(size_t{3}); }).number(),
+            foundation::Hr(0x800A0CC1));
   insert->GetParameters().Delete(0);
   EXPECT_EQ(insert->GetParameters().Count(), 0u);
 }
@@ -119,7 +124,8 @@ TEST_F(CommandTest, ParametersAreSharedAndFoundByName) {
 TEST_F(CommandTest, SelectWithParametersAndErrors) {
   connection_->Execute("insert into p (c3, c200) values (1, 'a'); insert into p (c3, c200) values (2, 'b')");
   auto select = NewCommand("select c200 from p where c3 = ?");
-  select->GetParameters().Append(Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant("2")));
+  select->GetParameters().Append(
+      Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant("2")));
   auto rs = select->Execute();
   ASSERT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Value("c200").ToString(), "b");

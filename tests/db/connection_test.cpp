@@ -81,7 +81,8 @@ TEST_F(ConnectionTest, BadSettingsAreRefusedWithTheirReason) {
 TEST_F(ConnectionTest, OpenCloseAndStateRules) {
   const std::string cs = MakeDatabase("");
   auto connection = Connection::Create();
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Execute("select 1 as a"); }).number(), foundation::Hr(0x800A0E78));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Execute("select 1 as a"); }).number(),
+            foundation::Hr(0x800A0E78));
   connection->Open(cs);
   EXPECT_EQ(connection->ConnectionString(), cs);
   EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Open(cs); }).number(), foundation::Hr(0x800A0E79));
@@ -248,7 +249,8 @@ TEST_F(ConnectionTest, PropertiesMakeTheComponentTakeItsSqlServerPaths) {
     SCOPED_TRACE(mask);
     EXPECT_EQ(properties.Item(mask).type(), foundation::VarType::Long);
   }
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { properties.Item("No Such Property"); }).number(), foundation::Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { properties.Item("No Such Property"); }).number(),
+            foundation::Hr(0x800A0CC1));
   EXPECT_EQ(properties.Find("No Such Property"), nullptr);
 
   connection->RefreshProperties();
@@ -265,7 +267,8 @@ TEST_F(ConnectionTest, SettingsOfCursorAndTimeout) {
   connection->SetCommandTimeout(0);
   EXPECT_EQ(connection->CommandTimeout(), 0);
   EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->SetCursorLocation(7); }).number(), foundation::Hr(0x800A0BB9));
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->SetCommandTimeout(-1); }).number(), foundation::Hr(0x800A0BB9));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->SetCommandTimeout(-1); }).number(),
+            foundation::Hr(0x800A0BB9));
 }
 
 TEST_F(ConnectionTest, TraceKeepsEachStatementAsIssuedAndTranslated) {

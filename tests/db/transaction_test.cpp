@@ -120,7 +120,8 @@ TEST_F(TransactionTest, OpeningInAnEndedTransactionFails) {
   platform::Transaction transaction;
   transaction.Commit();
   auto connection = Connection::Create();
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Open(cs_, &transaction); }).number(), foundation::err::kDbConnectFailed);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Open(cs_, &transaction); }).number(),
+            foundation::err::kDbConnectFailed);
 }
 
 TEST_F(TransactionTest, ReadsBeforeTheFirstWriteTakeNoLock) {

@@ -113,12 +113,15 @@ TEST_F(RequestFrameTest, VerificationHandlerReplacesSourceOrNumber) {
     Write(probe->frame, "gone");
     frame::RaiseFixed(foundation::err::kRecordMissing, "inner", frame::kTextRecordMissing);
   };
-  ComError e = test::ErrorRaisedBy([&] { probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, fail); });
+  ComError e = test::ErrorRaisedBy([&] {
+    probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, fail);
+  });
   EXPECT_EQ(e.number(), foundation::err::kRecordMissing);
   EXPECT_EQ(e.source(), "Davuzevoro.SaveCheckinfo");
   EXPECT_EQ(e.description(), "Record Missing ");
   e = test::ErrorRaisedBy([&] {
-    probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceNewBillCheckSave, foundation::err::kCheckRefused}, fail);
+    probe->frame.Verification(
+        Sdsn(), frame::FrameHandler{frame::kSourceNewBillCheckSave, foundation::err::kCheckRefused}, fail);
   });
   EXPECT_EQ(e.number(), foundation::err::kCheckRefused);
   EXPECT_EQ(e.source(), "davuzEvoro.NewBillCheck.SaveCheckinfo");
@@ -217,11 +220,14 @@ TEST(ErrorTableTest, RaisingForms) {
     const char* description;
   };
   const Case kCases[] = {
-      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "chs"); }, foundation::err::kValueMissing, "s", "缺少待核销记录"},
-      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "en"); }, foundation::err::kValueMissing, "s",
-       "There are no records to verify"},
-      {[] { frame::RaiseFixed(foundation::err::kRecordMissing, "s", frame::kTextRecordMissing); }, foundation::err::kRecordMissing, "s", "Record Missing "},
-      {[] { frame::RaisePassThrough(ComError(foundation::err::kDbCommandError, "davuz.db", "bad"), "mine"); }, foundation::err::kDbCommandError, "mine", "bad"},
+      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "chs"); },
+       foundation::err::kValueMissing, "s", "缺少待核销记录"},
+      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "en"); },
+       foundation::err::kValueMissing, "s", "There are no records to verify"},
+      {[] { frame::RaiseFixed(foundation::err::kRecordMissing, "s", frame::kTextRecordMissing); },
+       foundation::err::kRecordMissing, "s", "Record Missing "},
+      {[] { frame::RaisePassThrough(ComError(foundation::err::kDbCommandError, "davuz.db", "bad"), "mine"); },
+       foundation::err::kDbCommandError, "mine", "bad"},
       {[] { frame::RaiseFixed(0, "s", "nothing happened"); }, foundation::err::kInvalidCall, "s", "nothing happened"},
   };
   for (const auto& c : kCases) {
@@ -236,7 +242,8 @@ TEST(ErrorTableTest, RaisingForms) {
   }
   EXPECT_EQ(frame::ErrorMeaning(foundation::err::kCheckRefused), "verification refused");
   EXPECT_EQ(frame::ErrorMeaning(12345), "");
-  EXPECT_EQ(frame::AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(), foundation::err::kDbConnectFailed);
+  EXPECT_EQ(frame::AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(),
+            foundation::err::kDbConnectFailed);
 }
 
 }  // namespace

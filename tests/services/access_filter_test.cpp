@@ -67,7 +67,8 @@ class AccessFilterTest : public RightsTest {
 TEST_F(AccessFilterTest, UserWithoutRulesIsNotRestricted) {
   Rule(kClerk3, "t_Department", kDept2);  // rules of another user do not count
   foundation::DictionaryPtr access;
-  EXPECT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
+  EXPECT_TRUE(
+      services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
   ASSERT_TRUE(access);
   EXPECT_FALSE(access->Value("NeedAccess").ToBool());
   EXPECT_EQ(access->Value("From").ToString(), "");
@@ -78,7 +79,8 @@ TEST_F(AccessFilterTest, UserWithoutRulesIsNotRestricted) {
 TEST_F(AccessFilterTest, RestrictedUserSeesOnlyGrantedRowsInBothForms) {
   ClerkRules();
   foundation::DictionaryPtr access;
-  ASSERT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
+  ASSERT_TRUE(
+      services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
   EXPECT_TRUE(access->Value("NeedAccess").ToBool());
   EXPECT_EQ(access->Value("From").ToString(),
             " left join t_Department t11 on t11.FItemID=b.FDepartment "
@@ -90,7 +92,8 @@ TEST_F(AccessFilterTest, RestrictedUserSeesOnlyGrantedRowsInBothForms) {
             "(t13.FItemID in (102,103) or isnull(b.FCustomer,0)<=0)");
   // Rows without a department or employee stay in the join form, not in the strict form.
   EXPECT_EQ(Listed(access), (std::set<std::string>{"R1", "R2", "R6", "R7"}));
-  ASSERT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, false));
+  ASSERT_TRUE(
+      services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, false));
   EXPECT_EQ(Listed(access), (std::set<std::string>{"R1", "R2"}));
 }
 

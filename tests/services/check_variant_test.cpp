@@ -18,7 +18,8 @@ namespace {
 ComError CheckError(std::string_view name, Variant value, int32_t data_type, int32_t size,
                     bool required) {
   SCOPED_TRACE(name);
-  return test::ErrorRaisedBy([&] { services::CheckVariant(name, value, services::ValueTypeOfDataType(data_type), size, required); });
+  return test::ErrorRaisedBy(
+      [&] { services::CheckVariant(name, value, services::ValueTypeOfDataType(data_type), size, required); });
 }
 
 TEST(CheckVariantTest, ValueTypesOfTheAdoTypes) {

@@ -64,7 +64,8 @@ TEST_F(CommandBuilderTest, InsertsTheDescribedColumnsThatHaveValues) {
   EXPECT_EQ(builder.RowsAffected(), 1);
   EXPECT_EQ(builder.StatementKind(), services::CommandKind::Insert);
 
-  foundation::RecordsetPtr rs = Query("select FInterID,FType,FEntryID,FCheckAmount,FContractNo,FID from t_rp_CheckEntry");
+  foundation::RecordsetPtr rs =
+      Query("select FInterID,FType,FEntryID,FCheckAmount,FContractNo,FID from t_rp_CheckEntry");
   ASSERT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Value("FInterID").ToLong(), 7);
   EXPECT_EQ(rs->Value("FType").ToLong(), 3);
@@ -284,7 +285,8 @@ TEST_F(CommandBuilderTest, TheCallsDataSourceServesTheBuilder) {
   EXPECT_EQ(Count("t_rp_CheckEntry"), 2);
 
   services::CommandBuilder none;
-  EXPECT_EQ(test::ErrorRaisedBy([&] { none.InitClassDataEnv(std::shared_ptr<frame::CDataSource>()); }).number(), foundation::err::kInvalidCall);
+  EXPECT_EQ(test::ErrorRaisedBy([&] { none.InitClassDataEnv(std::shared_ptr<frame::CDataSource>()); }).number(),
+            foundation::err::kInvalidCall);
 }
 
 TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {

@@ -66,7 +66,8 @@ class LinkCommitTest : public SaveFixture {
          std::to_string(index) + "," + amount + "," + std::to_string(contract_entry) + "," +
          std::to_string(source_class) + ")");
   }
-  foundation::DictionaryPtr Link(const char* op, const std::string& entries, int source = 1000019, int destination = 1000005) {
+  foundation::DictionaryPtr Link(const char* op, const std::string& entries, int source = 1000019,
+                                 int destination = 1000005) {
     auto link = Dictionary::Create();
     link->Set("FLanguageID", Variant("chs"));
     link->Set("FSourClassTypeid", Variant(int32_t{source}));

@@ -44,9 +44,12 @@ class SaveFixture : public LedgerTest {
   }
 
   /// Saves under a new root object, as NewBillCheck.SaveCheckinfo does.
-  void Save(foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const { SaveAs(sdsn_, bills, details, arp); }
+  void Save(foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const {
+    SaveAs(sdsn_, bills, details, arp);
+  }
   /// Saves with the property string `sdsn`.
-  void SaveAs(const std::string& sdsn, foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const {
+  void SaveAs(const std::string& sdsn, foundation::VectorPtr& bills, foundation::VectorPtr& details,
+              bool arp = true) const {
     auto owner = platform::ComponentRegistry::Instance().CreateObject(kSaveOwnerProgId);
     frame::RequestFrame frame(*owner);
     verification::SaveCheckinfo(frame, sdsn, bills, details, arp);
