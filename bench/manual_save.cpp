@@ -164,14 +164,15 @@ BenchLedger& Ledger() {
   return ledger;
 }
 
-/// The verification of pairs `first`..`last`: every invoice against its receipt in full.
-void SavePairs(int first, int last) {
+/// The verification of pairs `first`..`last`: every invoice against its receipt, for `amount`
+/// of each ("100": in full; "99.99": all but a cent, amounts of two to four decimals).
+void SavePairs(int first, int last, const std::string& amount_text) {
   foundation::VectorPtr bills = Vector::Create();
   foundation::VectorPtr details = Vector::Create();
   for (int pair = first; pair <= last; ++pair) {
     const int lines = LinesOfPair(pair);
-    const Currency line_amount = Currency::FromUnits(100).DivDouble(lines);
-    const Currency amount = Currency::FromUnits(100);
+    const Currency amount = Currency::Parse(amount_text);
+    const Currency line_amount = amount.DivDouble(lines);
     bills->Add(test::CheckBillRow(InvoiceContact(pair), 3, pair, amount, amount));
     bills->Add(test::CheckBillRow(ReceiptContact(pair), 5, pair, amount, amount));
     for (int line = 1; line <= lines; ++line) {
@@ -186,18 +187,25 @@ void SavePairs(int first, int last) {
 
 /// The same writes as SavePairs, without reads: the lock, one record per document, one entry
 /// and one entry update per line, the ledger row and header updates, the log row.
-void BaselinePairs(RawLedger& raw, int check_id, int first, int last) {
+void BaselinePairs(RawLedger& raw, int check_id, int first, int last, const std::string& amount_text) {
+  // The amount is printed where the save's statements print it: the same text for every row.
+  auto amount = [&](std::string sql) {
+    for (size_t at = sql.find("100"); at != std::string::npos; at = sql.find("100", at + amount_text.size())) {
+      sql.replace(at, 3, amount_text);
+    }
+    return sql;
+  };
   raw.Exec("BEGIN IMMEDIATE");
   raw.Run("Update t_rp_LockTable SET FInterID=-FInterID", {});
   for (int pair = first; pair <= last; ++pair) {
     const int lines = LinesOfPair(pair);
-    const double line_amount = 100.0 / lines;
+    const double line_amount = std::stod(amount_text) / lines;
     for (int side = 0; side < 2; ++side) {
       const double contact = side == 0 ? InvoiceContact(pair) : ReceiptContact(pair);
-      raw.Run("insert into t_RP_NewCheckInfo (FID,FTransfer,FContactID,FCheckDate,FItemClassID,FCustomer,"
-              "FCheckAmount,FCheckAmountFor,FRemainAmount,FRemainAmountFor,FCurrencyID,FExchangeRate,FRP,FType,"
-              "FCheckType,FCheckManer,FIsInit,FBillID) values (?,0,?,'2026-03-15 00:00:00',1,501,100,100,0,0,1,1,"
-              "1,?,0,1,0,?)",
+      raw.Run(amount("insert into t_RP_NewCheckInfo (FID,FTransfer,FContactID,FCheckDate,FItemClassID,FCustomer,"
+                     "FCheckAmount,FCheckAmountFor,FRemainAmount,FRemainAmountFor,FCurrencyID,FExchangeRate,FRP,"
+                     "FType,FCheckType,FCheckManer,FIsInit,FBillID) values (?,0,?,'2026-03-15 00:00:00',1,501,100,"
+                     "100,0,0,1,1,1,?,0,1,0,?)"),
               {static_cast<double>(check_id), contact, side == 0 ? 3.0 : 5.0, static_cast<double>(pair)});
       const double inter_id = static_cast<double>(raw.LastRowId());
       for (int line = 1; line <= lines; ++line) {
@@ -218,15 +226,17 @@ void BaselinePairs(RawLedger& raw, int check_id, int first, int last) {
                 {line_amount, line_amount, line_amount, line_amount, static_cast<double>(pair),
                  static_cast<double>(line)});
       }
-      raw.Run("update t_RP_Contact set FDue=1,FRemainAmount=FRemainAmount-100,FRemainAmountFor=FRemainAmountFor-100,"
-              "FStatus=FStatus | 4,FCheckType=1 where FID=?",
+      raw.Run(amount("update t_RP_Contact set FDue=1,FRemainAmount=FRemainAmount-100,"
+                     "FRemainAmountFor=FRemainAmountFor-100,FStatus=FStatus | 4,FCheckType=1 where FID=?"),
               {contact});
-      raw.Run(side == 0 ? "update icsale set FArapStatus=FArapStatus | 4,FCheckStatus=1,FCheckAmount=FCheckAmount+100,"
-                          "FCheckAmountFor=FCheckAmountFor+100,FRemainAmount=FRemainAmount-100,"
-                          "FRemainAmountFor=FRemainAmountFor-100 where FInterID=?"
-                        : "update t_rp_newreceiveBill set FStatus=FStatus | 4,FCheckStatus=1,"
-                          "FCheckAmount=FCheckAmount+100,FCheckAmountFor=FCheckAmountFor+100,"
-                          "FRemainAmount=FRemainAmount-100,FRemainAmountFor=FRemainAmountFor-100 where FBillID=?",
+      raw.Run(amount(side == 0 ? "update icsale set FArapStatus=FArapStatus | 4,FCheckStatus=1,"
+                                 "FCheckAmount=FCheckAmount+100,FCheckAmountFor=FCheckAmountFor+100,"
+                                 "FRemainAmount=FRemainAmount-100,FRemainAmountFor=FRemainAmountFor-100 "
+                                 "where FInterID=?"
+                               : "update t_rp_newreceiveBill set FStatus=FStatus | 4,FCheckStatus=1,"
+                                 "FCheckAmount=FCheckAmount+100,FCheckAmountFor=FCheckAmountFor+100,"
+                                 "FRemainAmount=FRemainAmount-100,FRemainAmountFor=FRemainAmountFor-100 "
+                                 "where FBillID=?"),
               {static_cast<double>(pair)});
     }
   }
@@ -239,7 +249,8 @@ void BaselinePairs(RawLedger& raw, int check_id, int first, int last) {
 /// Runs `pairs_per_save` pairs per iteration from the pool starting at `pool_start`, then the
 /// baseline over as many fresh pairs right after it (so that both see the same load of a busy
 /// machine), and reports the ratio of the two times per save.
-void RunSaves(benchmark::State& state, int pool_start, int pool_end, int pairs_per_save) {
+void RunSaves(benchmark::State& state, int pool_start, int pool_end, int pairs_per_save,
+              const std::string& amount = "100") {
   using Clock = std::chrono::steady_clock;
   Ledger();
   static int next_small = 1;
@@ -257,13 +268,13 @@ void RunSaves(benchmark::State& state, int pool_start, int pool_end, int pairs_p
       break;
     }
     const auto start = Clock::now();
-    SavePairs(next, next + pairs_per_save - 1);
+    SavePairs(next, next + pairs_per_save - 1, amount);
     save_seconds += std::chrono::duration<double>(Clock::now() - start).count();
     next += pairs_per_save;
     state.PauseTiming();
     // The baseline verifies other pairs of the same pool, under numbers of its own.
     const auto base_start = Clock::now();
-    BaselinePairs(raw, 1000000 + next, next, next + pairs_per_save - 1);
+    BaselinePairs(raw, 1000000 + next, next, next + pairs_per_save - 1, amount);
     base_seconds += std::chrono::duration<double>(Clock::now() - base_start).count();
     next += pairs_per_save;
     ++saves;
@@ -280,8 +291,15 @@ void BM_Save200DocumentsWith1000Lines(benchmark::State& state) {
   RunSaves(state, kSmallPairs + 1, kPairs, kLargeSaveDocuments / 2);
 }
 
+// 200 documents of two lines each, each verified for 99.99: the statements print amounts of
+// two and three decimals (49.995 a line), which the translation cache lifts like integers.
+void BM_Save200DocumentsOfCents(benchmark::State& state) {
+  RunSaves(state, 1, kSmallPairs, kLargeSaveDocuments / 2, "99.99");
+}
+
 BENCHMARK(BM_SaveInvoiceAgainstReceipt)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_Save200DocumentsWith1000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Save200DocumentsOfCents)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace davuz

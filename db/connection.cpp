@@ -39,17 +39,28 @@ bool SameName(const std::string& a, const std::string& b) { return foundation::E
 /// True when `text` has the word ISOLATION in any letter case.
 bool MentionsIsolation(std::string_view text) {
   static constexpr std::string_view kWord = "isolation";
-  const auto found = std::search(text.begin(), text.end(), kWord.begin(), kWord.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
-  });
-  return found != text.end();
+  // An ASCII letter with bit 0x20 set is its lower case; no other byte becomes a letter so.
+  auto same = [](char a, char lower) { return static_cast<char>(a | 0x20) == lower; };
+  for (size_t at = 0; at + kWord.size() <= text.size(); ++at) {
+    if (!same(text[at], 'i')) continue;
+    size_t k = 1;
+    while (k < kWord.size() && same(text[at + k], kWord[k])) ++k;
+    if (k == kWord.size()) return true;
+  }
+  return false;
 }
 
 /// The level that a batch of one "SET TRANSACTION ISOLATION LEVEL <level>" sets, upper-cased
 /// with single blanks between words; empty for any other batch.
 std::string IsolationLevelOf(std::string_view text) {
-  std::string words;
   size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  // Most batches are no SET at all: they are told at their first word.
+  if (text.size() - at < 4 || !foundation::EqualsNoCase(text.substr(at, 3), "set") ||
+      !std::isspace(static_cast<unsigned char>(text[at + 3]))) {
+    return {};
+  }
+  std::string words;
   while (at < text.size()) {
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
     const size_t start = at;
@@ -185,11 +196,11 @@ foundation::RecordsetPtr Connection::Execute(std::string_view text, const std::v
   try {
     if (!isolation.empty() && session_->IsolationLevel() == isolation) {
       // The session is at this level already: nothing to send. The trace lists the statement
-      // as the component issued it, as it always has.
+      // as the component issued it, marked as not sent.
       if (tracing) {
         TraceEntry entry;
         entry.issued = std::string(text);
-        entry.translated = entry.issued;
+        entry.skipped = true;
         entry.started = std::chrono::system_clock::now();
         entry.session_id = session_->Id();
         entries.push_back(std::move(entry));

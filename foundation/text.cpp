@@ -60,18 +60,6 @@ Variant NullDefault(const Variant& value, const Variant& default_value) {
   return (value.IsNull() || value.IsEmpty()) ? default_value : value;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k) {
-    char x = a[k];
-    char y = b[k];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string ToUpperAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out)

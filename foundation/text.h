@@ -21,8 +21,19 @@ int TextLength(const Variant& value);
 /// The null-default value function: `value`, or `default_value` when it is Null or Empty.
 Variant NullDefault(const Variant& value, const Variant& default_value);
 
-/// ASCII case-insensitive equality of two keys or names.
-bool EqualsNoCase(std::string_view a, std::string_view b);
+/// ASCII case-insensitive equality of two keys or names. Inline: dictionaries and field lists
+/// compare names by the dozen, most of them of other lengths.
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    char x = a[k];
+    char y = b[k];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
 /// ASCII upper- and lower-case copies.
 std::string ToUpperAscii(std::string_view text);
 std::string ToLowerAscii(std::string_view text);

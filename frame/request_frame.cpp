@@ -1,18 +1,57 @@
-// The per-call set-up of every public method: the property string parsed into a new CParse
-// and a new CDataSource made on it, in the transaction of the calling object.
+// The per-call set-up of every public method: the property string parsed into a CParse (once
+// per transaction for each string) and a new CDataSource made on it, in the transaction of
+// the calling object.
 #include "frame/request_frame.h"
+
+#include <utility>
+#include <vector>
 
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
 
 namespace davuz::frame {
+namespace {
 
-void RequestFrame::InitDataSource(std::string_view sdsn) {
+/// The property strings parsed within one transaction. A CParse is read only once parsed
+/// (nothing parses into it again), so the calls of the transaction share it; the next
+/// transaction parses afresh.
+class ParsedProperties : public platform::TransactionResource {
+ public:
+  void Commit() override {}
+  void Rollback() override {}
+  std::vector<std::pair<std::string, foundation::CParsePtr>> parsed;
+};
+
+foundation::CParsePtr Parse(std::string_view sdsn) {
   auto parse = std::make_shared<foundation::CParse>();
   if (!parse->ParseString(sdsn)) throw ComError(foundation::err::kCannotParse, kSourceParseString, "");
+  return parse;
+}
+
+foundation::CParsePtr ParseInTransaction(platform::Transaction* transaction, std::string_view sdsn) {
+  if (!transaction || transaction->IsFinished()) return Parse(sdsn);
+  static const std::string kKey = "davuzEvoro.frame.parsed";
+  auto memo = std::dynamic_pointer_cast<ParsedProperties>(transaction->Find(kKey));
+  if (!memo) {
+    memo = std::make_shared<ParsedProperties>();
+    transaction->Enlist(kKey, memo);
+  }
+  for (const auto& [text, parse] : memo->parsed) {
+    if (text == sdsn) return parse;
+  }
+  foundation::CParsePtr parse = Parse(sdsn);  // a string that does not parse is not kept: it fails each time
+  memo->parsed.emplace_back(std::string(sdsn), parse);
+  return parse;
+}
+
+}  // namespace
+
+void RequestFrame::InitDataSource(std::string_view sdsn) {
+  const std::shared_ptr<platform::Transaction> transaction = Context().transaction();
+  foundation::CParsePtr parse = ParseInTransaction(transaction.get(), sdsn);
   auto data_source = std::make_shared<CDataSource>();
   data_source->SetParseObject(parse);
-  data_source->SetTransaction(Context().transaction());
+  data_source->SetTransaction(transaction);
   Release();
   parse_ = std::move(parse);
   data_source_ = std::move(data_source);

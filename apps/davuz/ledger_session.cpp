@@ -53,6 +53,11 @@ TracePrinter::TracePrinter(std::ostream& out, bool enabled) : enabled_(enabled) 
   auto mutex = std::make_shared<std::mutex>();
   db::SetGlobalTraceSink([&out, mutex](const db::TraceEntry& entry) {
     std::lock_guard lock(*mutex);
+    if (entry.skipped) {
+      out << "-- T-SQL (not sent, the session is at this level already): " << entry.issued << "\n";
+      out.flush();
+      return;
+    }
     out << "-- T-SQL (" << entry.elapsed.count() << " us): " << entry.issued << "\n";
     if (!entry.translated.empty() && entry.translated != entry.issued) {
       out << "--   ran as: " << entry.translated << "\n";

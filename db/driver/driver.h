@@ -24,6 +24,9 @@ struct TraceEntry {
   std::chrono::system_clock::time_point started{};
   std::chrono::microseconds elapsed{0};
   std::string error;            ///< the database's message when the statement failed
+  /// Issued but not sent: the session was at the isolation level the statement sets already.
+  /// `translated` is empty then, as nothing ran.
+  bool skipped = false;
   uint64_t session_id = 0;      ///< the physical session that ran it
   uint64_t connection_id = 0;   ///< the logical connection that issued it
 };

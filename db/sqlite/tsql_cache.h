@@ -28,7 +28,7 @@ class TranslationCache {
   size_t max_entries() const { return max_entries_; }
   size_t max_bytes() const { return max_bytes_; }
   /// Programs inserted since the cache was made: each is a batch that had to be translated
-  /// (or instantiated from a shaped translation) because no cached one fitted.
+  /// because no cached one (nor a shape's template) fitted.
   uint64_t insertions() const { return insertions_; }
 
  private:

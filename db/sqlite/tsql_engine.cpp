@@ -13,6 +13,7 @@
 #include "db/sqlite/ledger_collation.h"
 #include "db/sqlite/tsql_engine_impl.h"
 #include "db/sqlite/tsql_functions.h"
+#include "db/sqlite/tsql_money.h"
 #include "db/sqlite/tsql_shape.h"
 #include "db/sqlite/tsql_translator.h"
 
@@ -261,6 +262,11 @@ void StatementCache::Clear() {
 class TsqlEngineImpl::Lease {
  public:
   Lease(TsqlEngineImpl& engine, const Step& step) : engine_(engine), sql_(step.Prepared()) {
+    // DDL changes the schema the next batch is checked against.
+    if (!step.temp_created.empty() || !step.temp_dropped.empty() || sql_.find("CREATE ") != std::string::npos ||
+        sql_.find("DROP ") != std::string::npos || sql_.find("ALTER ") != std::string::npos) {
+      engine_.schema_unsure_ = true;
+    }
     entry_ = engine_.statements_.Take(sql_);
     if (entry_.stmt) return;
     engine_.writes_seen_ = &entry_.writes;
@@ -296,6 +302,8 @@ TsqlEngineImpl::TsqlEngineImpl(sqlite3* db)
     : db_(db), catalog_(db), cache_(kCacheEntries, kCacheBytes), collation_(&OpenLedgerCollation(db)) {
   RegisterTsqlFunctions(db_, &state_);
   sqlite3_set_authorizer(db_, WriteAuthorizer, &writes_seen_);
+  sqlite3_commit_hook(db_, OnTransactionEnd, this);
+  sqlite3_rollback_hook(db_, OnRollback, this);
   // The temp tables of the lists and the log are filled, then rewritten column by column
   // (#TmpCheckInfo: 10,000 rows of 60 columns, relabelled four times): every label that makes
   // a row longer splits a full page. Larger pages make those splits far fewer, a larger cache
@@ -317,8 +325,8 @@ void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& 
     int param = idx;
     if (name && name[0] == '?') param = std::atoi(name + 1);
     if (lifted_ && param > lifted_base_ && static_cast<size_t>(param - lifted_base_) <= lifted_->size()) {
-      // An integer of the batch's text, bound for the shape's shared statement.
-      const int bound = sqlite3_bind_int(stmt, idx, (*lifted_)[static_cast<size_t>(param - lifted_base_ - 1)]);
+      // An integer or amount of the batch's text, bound for the shape's shared statement.
+      const int bound = sqlite3_bind_int64(stmt, idx, (*lifted_)[static_cast<size_t>(param - lifted_base_ - 1)]);
       if (bound != SQLITE_OK) throw SqliteError(db_, bound);
       continue;
     }
@@ -328,8 +336,7 @@ void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& 
     const Variant& v = params[static_cast<size_t>(param - 1)];
     int rc = SQLITE_OK;
     switch (v.type()) {
-      case foundation::VarType::Empty:
-      case foundation::VarType::Null: rc = sqlite3_bind_null(stmt, idx); break;
+      case foundation::VarType::Empty: case foundation::VarType::Null: rc = sqlite3_bind_null(stmt, idx); break;
       case foundation::VarType::Boolean: rc = sqlite3_bind_int(stmt, idx, v.get<bool>() ? 1 : 0); break;
       case foundation::VarType::Byte: rc = sqlite3_bind_int(stmt, idx, v.get<uint8_t>()); break;
       case foundation::VarType::Integer: rc = sqlite3_bind_int(stmt, idx, v.get<int16_t>()); break;
@@ -377,7 +384,10 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
                                   ResultSet* rows, std::chrono::steady_clock::time_point started) {
   // No authorizer flag is set outside a Lease, so the index counts as no write of the batch;
   // when it cannot be made the statement runs without it, as it would have.
-  if (!step.temp_index_sql.empty()) sqlite3_exec(db_, step.temp_index_sql.c_str(), nullptr, nullptr, nullptr);
+  if (!step.temp_index_sql.empty()) {
+    schema_unsure_ = true;
+    sqlite3_exec(db_, step.temp_index_sql.c_str(), nullptr, nullptr, nullptr);
+  }
   Lease guard(*this, step);
   if (!guard.stmt()) return;  // only a comment
   if ((guard.writes() || step.writes_persistent) && !run.observer_called && run.observer) {
@@ -530,9 +540,26 @@ void TsqlEngineImpl::RunSteps(const std::vector<Step>& steps, const std::vector<
   }
 }
 
+int TsqlEngineImpl::OnTransactionEnd(void* engine) {
+  ++static_cast<TsqlEngineImpl*>(engine)->transaction_ends_;
+  return 0;  // the commit goes on
+}
+
+void TsqlEngineImpl::OnRollback(void* engine) { ++static_cast<TsqlEngineImpl*>(engine)->transaction_ends_; }
+
+void TsqlEngineImpl::CheckSchema() {
+  const bool writing = sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
+  if (writing && !schema_unsure_ && checked_at_end_ == transaction_ends_) return;
+  catalog_.CheckSchemaVersion();
+  schema_unsure_ = false;
+  // Checked outside a write transaction, the next batch checks again: another handle may
+  // change the schema before this one writes.
+  checked_at_end_ = writing ? transaction_ends_ : UINT64_MAX;
+}
+
 BatchResult TsqlEngineImpl::Execute(std::string_view tsql, const std::vector<Variant>& params,
                                     WriteObserver* observer, std::vector<TraceEntry>* trace) {
-  catalog_.CheckSchemaVersion();
+  CheckSchema();
   if (catalog_.main_generation() != collation_generation_) {
     // The schema changed: another handle may have changed the ledger's collation.
     collation_generation_ = catalog_.main_generation();
@@ -580,6 +607,7 @@ void TsqlEngineImpl::DropTempTable(std::string_view name) {
   }
   quoted += "\"";
   char* err = nullptr;
+  schema_unsure_ = true;
   sqlite3_exec(db_, quoted.c_str(), nullptr, nullptr, &err);
   sqlite3_free(err);
   catalog_.ForgetTemp(std::string(name));
@@ -588,6 +616,8 @@ void TsqlEngineImpl::DropTempTable(std::string_view name) {
 TsqlEngineImpl::~TsqlEngineImpl() {
   statements_.Clear();
   sqlite3_set_authorizer(db_, nullptr, nullptr);  // the handle may outlive the engine
+  sqlite3_commit_hook(db_, nullptr, nullptr);
+  sqlite3_rollback_hook(db_, nullptr, nullptr);
 }
 
 TsqlEngine::TsqlEngine(sqlite3* db) : impl_(std::make_unique<TsqlEngineImpl>(db)) {}
@@ -600,6 +630,7 @@ BatchResult TsqlEngine::Execute(std::string_view tsql, const std::vector<Variant
 
 const TextCollation& TsqlEngineImpl::SetLedgerCollation(std::string_view name) {
   collation_ = &ChangeLedgerCollation(db_, name);
+  schema_unsure_ = true;
   catalog_.CheckSchemaVersion();
   collation_generation_ = catalog_.main_generation();
   return *collation_;
@@ -618,24 +649,37 @@ namespace {
 
 // Whether the lifted integers of a translated statement may be bound instead of printed: only
 // in DML and queries, never in DDL (DEFAULT takes no parameter) nor where SQLite reads a
-// number as a column position or compares printed expressions (ORDER BY, GROUP BY).
+// number as a column position or compares printed expressions (ORDER BY, GROUP BY). A
+// statement ordered by columns whose lifted literals all stand before its first ORDER BY
+// (the conditions of a read in order) binds them: no ORDER BY term holds one.
 bool MayBindLiterals(const std::string& sql) {
-  if (sql.find('\x1e') == std::string::npos) return false;
+  const size_t first_marker = sql.find('\x1e');
+  if (first_marker == std::string::npos) return false;
   static constexpr std::string_view kStarts[] = {"SELECT ", "INSERT INTO ", "UPDATE ", "DELETE FROM "};
   bool dml = false;
   for (std::string_view start : kStarts) dml = dml || sql.compare(0, start.size(), start) == 0;
-  return dml && sql.find("ORDER BY") == std::string::npos && sql.find("GROUP BY") == std::string::npos &&
-         sql.find("CREATE ") == std::string::npos && sql.find(" DEFAULT ") == std::string::npos;
+  const size_t order_by = sql.find("ORDER BY");
+  return dml && (order_by == std::string::npos || sql.rfind('\x1e') < order_by) &&
+         sql.find("GROUP BY") == std::string::npos && sql.find("CREATE ") == std::string::npos &&
+         sql.find(" DEFAULT ") == std::string::npos;
 }
 
-// `sql` with each marker "\x1e<ordinal>\x1f" as the parameter ?<first + ordinal>.
-std::string BindLiterals(const std::string& sql, int first) {
+// `sql` with each marker "\x1e<ordinal>\x1f" (an integer) or "\x1e<ordinal>m\x1f" (an amount
+// in ten-thousandths) as the parameter ?<first + ordinal>; a decimal printed as written
+// ("\x1e<ordinal>t\x1f") is put back as its text, as SQLite reads it when printed.
+std::string BindLiterals(const std::string& sql, int first, const std::vector<std::string>& values) {
   std::string out;
   out.reserve(sql.size());
   for (size_t k = 0; k < sql.size(); ++k) {
     if (sql[k] != '\x1e') { out += sql[k]; continue; }
     const size_t close = sql.find('\x1f', k);
-    out += "?" + std::to_string(first + std::stoi(sql.substr(k + 1, close - k - 1)));
+    const int ordinal = std::stoi(sql.substr(k + 1, close - k - 1));
+    if (sql[close - 1] == 't') {
+      out += values.at(static_cast<size_t>(ordinal));
+    } else {
+      out += '?';
+      out += std::to_string(first + ordinal);
+    }
     k = close;
   }
   return out;
@@ -643,26 +687,49 @@ std::string BindLiterals(const std::string& sql, int first) {
 
 // Gives the steps of `program` (instantiated from `marked`, step for step) their bound form;
 // adds what that takes to `memory` (the translation cache's measure).
-void BindLiteralSteps(std::vector<Step>& steps, const std::vector<Step>& marked, int first, size_t& memory) {
+void BindLiteralSteps(std::vector<Step>& steps, const std::vector<Step>& marked, int first,
+                      const std::vector<std::string>& values, size_t& memory) {
   for (size_t k = 0; k < steps.size() && k < marked.size(); ++k) {
-    if (MayBindLiterals(marked[k].sql)) steps[k].run_sql = BindLiterals(marked[k].sql, first);
+    // A template's bound form came along with the copy (BindTemplateSteps).
+    if (marked[k].run_sql.empty() && MayBindLiterals(marked[k].sql)) {
+      steps[k].run_sql = BindLiterals(marked[k].sql, first, values);
+    }
     memory += steps[k].run_sql.size();
-    BindLiteralSteps(steps[k].then_steps, marked[k].then_steps, first, memory);
-    BindLiteralSteps(steps[k].else_steps, marked[k].else_steps, first, memory);
+    BindLiteralSteps(steps[k].then_steps, marked[k].then_steps, first, values, memory);
+    BindLiteralSteps(steps[k].else_steps, marked[k].else_steps, first, values, memory);
   }
 }
 
-// The program for the batch's own numbers, run through parameters where it can be.
+// Gives the steps of a template the bound form that serves every batch of its shape: those
+// whose every lifted literal is a parameter (none put back as written).
+void BindTemplateSteps(std::vector<Step>& steps, int first, size_t& memory) {
+  for (Step& step : steps) {
+    if (MayBindLiterals(step.sql) && step.sql.find("t\x1f") == std::string::npos) {
+      step.run_sql = BindLiterals(step.sql, first, {});
+      memory += step.run_sql.size();
+    }
+    BindTemplateSteps(step.then_steps, first, memory);
+    BindTemplateSteps(step.else_steps, first, memory);
+  }
+}
+
+// The program for the batch's own literals, run through parameters where it can be; null when
+// a value does not fit the template (Instantiate).
 std::shared_ptr<Program> InstantiateBound(const Program& marked, const std::vector<std::string>& values,
                                           bool issued_has_markers) {
   std::shared_ptr<Program> program = Instantiate(marked, values, issued_has_markers);
+  if (!program) return nullptr;
   for (const std::string& value : values) {
-    const long long number = std::stoll(value);
-    if (number > INT32_MAX || number < INT32_MIN) return program;  // printed, as it stands
-    program->lifted.push_back(static_cast<int32_t>(number));
+    int64_t number = 0;
+    if (value.find('.') == std::string::npos) {
+      number = std::stoll(value);
+    } else if (MoneyOfText(value, number) != MoneyText::Ok) {
+      number = 0;  // never bound: the template prints this decimal as written
+    }
+    program->lifted.push_back(number);
   }
-  program->memory += program->lifted.size() * sizeof(int32_t);
-  BindLiteralSteps(program->steps, marked.steps, program->param_count + 1, program->memory);
+  program->memory += program->lifted.size() * sizeof(int64_t);
+  BindLiteralSteps(program->steps, marked.steps, program->param_count + 1, values, program->memory);
   return program;
 }
 
@@ -683,18 +750,17 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   const uint64_t main_gen = catalog_.main_generation();
   const uint64_t temp_gen = catalog_.temp_generation();
   if (auto hit = cache_.Find(key, main_gen, temp_gen)) return hit;
-  std::string exact_key(key);
 
-  // The same statement with other integer literals may have been translated already.
+  // The same statement with other integers or amounts may have been translated already.
   Shape shape;
   const bool shaped = ComputeShape(tsql, shape);
   std::string shape_key;
   if (shaped) {
     shape_key = "\x1d" + shape.key + suffix;
     if (auto tmpl = cache_.Find(shape_key, main_gen, temp_gen)) {
-      std::shared_ptr<const Program> program = InstantiateBound(*tmpl, shape.lifted.values, true);
-      cache_.Insert(exact_key, program, main_gen, temp_gen);
-      return program;
+      // Not kept under its own text: the next batch of the shape has other values as a rule,
+      // and making the program again from the template costs less than keeping each one.
+      if (std::shared_ptr<const Program> program = InstantiateBound(*tmpl, shape.lifted.values, true)) return program;
     }
   }
   std::vector<TsqlType> types;
@@ -709,9 +775,24 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   std::shared_ptr<const Program> program = marked;
   if (shaped) {
     program = InstantiateBound(*marked, shape.lifted.values, false);
-    if (IsReusable(shape.lifted)) cache_.Insert(shape_key, MakeTemplate(*marked, tsql, shape), main_gen, temp_gen);
+    if (!program) {
+      // The translation marks only values that fit it; should one not, the batch is printed
+      // as it stands, and no template is kept.
+      try {
+        program = TranslateBatch(catalog_, tsql, types, nullptr);
+      } catch (DbError& e) {
+        throw e.AddContext(std::string(tsql), "");
+      }
+      cache_.Insert(std::string(key), program, main_gen, temp_gen);
+      return program;
+    }
+    if (IsReusable(shape.lifted)) {
+      std::shared_ptr<Program> tmpl = MakeTemplate(*marked, tsql, shape);
+      BindTemplateSteps(tmpl->steps, tmpl->param_count + 1, tmpl->memory);
+      cache_.Insert(shape_key, std::move(tmpl), main_gen, temp_gen);
+    }
   }
-  cache_.Insert(exact_key, program, main_gen, temp_gen);
+  cache_.Insert(std::string(key), program, main_gen, temp_gen);
   return program;
 }
 

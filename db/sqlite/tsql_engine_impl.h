@@ -118,10 +118,20 @@ class TsqlEngineImpl {
   StatementCache statements_{kStatementEntries};
   const TextCollation* collation_;  ///< owned by the handle (ledger_collation.h)
   uint64_t collation_generation_ = 0;  ///< the catalog's main generation when it was last checked
-  const std::vector<int32_t>* lifted_ = nullptr;  ///< the running program's bound integers
+  const std::vector<int64_t>* lifted_ = nullptr;  ///< the running program's bound literals
   int lifted_base_ = 0;                            ///< ... numbered after this many `?`
   bool* writes_seen_ = nullptr;  ///< set by the handle's authorizer while a statement is prepared
   std::string key_buffer_;
+
+  // The schema check of a batch (PRAGMA schema_version of main and temp) is skipped while the
+  // handle holds the same write transaction as at the last check and ran no DDL since: no other
+  // handle can change the ledger's schema then, and temp tables are the handle's own.
+  void CheckSchema();
+  static int OnTransactionEnd(void* engine);
+  static void OnRollback(void* engine);
+  uint64_t transaction_ends_ = 0;      ///< commits and rollbacks of the handle
+  uint64_t checked_at_end_ = UINT64_MAX;  ///< transaction_ends_ at a check inside a write transaction
+  bool schema_unsure_ = true;          ///< DDL ran (or may have) since the last check
 };
 
 }  // namespace davuz::db::sqlite

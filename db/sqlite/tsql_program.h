@@ -33,8 +33,8 @@ struct Step {
   size_t src_begin = 0;    ///< where `issued` lies in the batch text
   size_t src_end = 0;
   std::string sql;         ///< translated SQLite SQL
-  /// What is prepared when not empty: `sql` with the integers lifted for the shape as
-  /// parameters after the batch's own, so that one statement serves every batch of the shape.
+  /// What is prepared when not empty: `sql` with the integers and amounts lifted for the shape
+  /// as parameters after the batch's own, so that one statement serves every batch of the shape.
   std::string run_sql;
   std::vector<CompiledColumn> columns;
   bool returns_rows = false;
@@ -61,7 +61,7 @@ struct Program {
   std::vector<Step> steps;
   std::vector<TsqlType> var_types;  ///< declared type per variable slot
   int param_count = 0;              ///< `?` markers in the batch
-  std::vector<int32_t> lifted;      ///< values of the parameters of `run_sql` after those
+  std::vector<int64_t> lifted;      ///< values of the parameters of `run_sql` after those
   bool uses_temp = false;           ///< depends on temp tables (cache check)
   size_t memory = 0;                ///< approximate bytes, for the cache limit
 };

@@ -1,24 +1,41 @@
-// Lifts integer literals out of a batch for the translation cache and puts them back into a
-// translated program: markers "\x1e<ordinal>\x1f" stand where the numbers were printed.
+// Lifts integer and decimal literals out of a batch for the translation cache and puts them
+// back into a translated program: markers "\x1e<ordinal>\x1f" stand where the literals were
+// printed; a decimal's marker names its form, "t" as written, "m" scaled to money.
 #include "db/sqlite/tsql_shape.h"
 
 #include <algorithm>
 
-#include "db/driver/db_error.h"
-#include "db/sqlite/tsql_lexer.h"
+#include "db/sqlite/tsql_money.h"
 
 namespace davuz::db::sqlite {
 namespace {
+
+/// A value that does not fit the form its template gives it.
+struct DoesNotFit {};
 
 std::string Substitute(const std::string& text, const std::vector<std::string>& values) {
   if (text.find('\x1e') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size() + 16);
   for (size_t k = 0; k < text.size(); ++k) {
-    if (text[k] != '\x1e') { out += text[k]; continue; }
-    size_t close = text.find('\x1f', k);
-    size_t ordinal = static_cast<size_t>(std::stoul(text.substr(k + 1, close - k - 1)));
-    out += values.at(ordinal);
+    if (text[k] != '\x1e') {
+      const size_t next = std::min(text.find('\x1e', k), text.size());
+      out.append(text, k, next - k);
+      k = next - 1;
+      continue;
+    }
+    const size_t close = text.find('\x1f', k);
+    size_t ordinal = 0;
+    size_t at = k + 1;
+    for (; at < close && text[at] >= '0' && text[at] <= '9'; ++at) ordinal = ordinal * 10 + static_cast<size_t>(text[at] - '0');
+    const std::string& value = values.at(ordinal);
+    if (at < close && text[at] == 'm') {
+      const std::string money = LiftedMoneyText(value);
+      if (money.empty()) throw DoesNotFit{};
+      out += money;
+    } else {
+      out += value;
+    }
     k = close;
   }
   return out;
@@ -51,34 +68,147 @@ void MarkIssued(std::vector<Step>& steps, std::string_view text, const Shape& sh
   }
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// As the tokenizer reads blanks and identifiers (the C library's classes of the "C" locale;
+// every byte from 0x80 on belongs to identifiers).
+bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsIdentStart(unsigned char c) { return IsLetter(c) || c == '_' || c == '#' || c >= 0x80; }
+bool IsIdentChar(unsigned char c) {
+  return IsLetter(c) || IsDigit(static_cast<char>(c)) || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80;
+}
+
+/// Calls `number(begin, end)` for each number token of the batch, as Tokenize splits it,
+/// without building the tokens; false where Tokenize would fail.
+template <class OnNumber>
+bool ScanNumbers(std::string_view text, OnNumber&& number) {
+  const size_t n = text.size();
+  size_t pos = 0;
+  while (true) {
+    while (pos < n) {
+      const unsigned char c = static_cast<unsigned char>(text[pos]);
+      if (IsBlank(c)) { ++pos; continue; }
+      if (c == '-' && pos + 1 < n && text[pos + 1] == '-') {
+        while (pos < n && text[pos] != '\n') ++pos;
+        continue;
+      }
+      if (c == '/' && pos + 1 < n && text[pos + 1] == '*') {
+        const size_t close = text.find("*/", pos + 2);
+        if (close == std::string_view::npos) return false;
+        pos = close + 2;
+        continue;
+      }
+      break;
+    }
+    if (pos >= n) return true;
+    unsigned char c = static_cast<unsigned char>(text[pos]);
+    if ((c == 'N' || c == 'n') && pos + 1 < n && text[pos + 1] == '\'') {
+      ++pos;
+      c = '\'';
+    }
+    if (c == '\'' || c == '[' || c == '"') {
+      const char close = c == '[' ? ']' : c;
+      ++pos;
+      while (true) {
+        if (pos >= n) return false;
+        if (text[pos] == close) {
+          if (pos + 1 < n && text[pos + 1] == close) { pos += 2; continue; }
+          ++pos;
+          break;
+        }
+        ++pos;
+      }
+    } else if (c == '@') {
+      pos += pos + 1 < n && text[pos + 1] == '@' ? 2 : 1;
+      while (pos < n && IsIdentChar(static_cast<unsigned char>(text[pos]))) ++pos;
+    } else if (IsIdentStart(c)) {
+      while (pos < n && IsIdentChar(static_cast<unsigned char>(text[pos]))) ++pos;
+    } else if (IsDigit(static_cast<char>(c)) || (c == '.' && pos + 1 < n && IsDigit(text[pos + 1]))) {
+      const size_t start = pos;
+      while (pos < n && IsDigit(text[pos])) ++pos;
+      if (pos < n && text[pos] == '.') {
+        ++pos;
+        while (pos < n && IsDigit(text[pos])) ++pos;
+      }
+      if (pos < n && (text[pos] == 'e' || text[pos] == 'E')) {
+        const size_t save = pos;
+        ++pos;
+        if (pos < n && (text[pos] == '+' || text[pos] == '-')) ++pos;
+        if (pos < n && IsDigit(text[pos])) {
+          while (pos < n && IsDigit(text[pos])) ++pos;
+        } else {
+          pos = save;
+        }
+      }
+      if (!number(start, pos)) return false;
+    } else if (c == '?') {
+      ++pos;
+    } else {
+      // The operators: "!" only in "!=", "!<", "!>"; the others alone or as the first of two.
+      const char next = pos + 1 < n ? text[pos + 1] : '\0';
+      if (c == '!') {
+        if (next != '=' && next != '<' && next != '>') return false;
+        pos += 2;
+      } else if (std::string_view("(),.;+-*/%&|^~=<>").find(static_cast<char>(c)) == std::string_view::npos) {
+        return false;
+      } else {
+        ++pos;  // a two-character operator's second character is an operator on its own
+      }
+    }
+  }
+}
+
+enum class Liftable { No, Integer, Decimal };
+
+/// Whether a number token is lifted, and as what. Decimals need digits on both sides of the
+/// point and at most 18 of them; the scale decides the type and is part of the shape.
+Liftable LiftableNumber(std::string_view t, size_t& scale) {
+  size_t digits = 0;
+  size_t point = std::string_view::npos;
+  bool nonzero = false;
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (t[k] == '.') { point = k; continue; }
+    if (!IsDigit(t[k])) return Liftable::No;  // an exponent: float
+    ++digits;
+    nonzero = nonzero || t[k] != '0';
+  }
+  if (!nonzero) return Liftable::No;  // 0 divides differently
+  if (point == std::string_view::npos) return digits <= 9 ? Liftable::Integer : Liftable::No;
+  if (point == 0 || point + 1 == t.size() || digits > 18) return Liftable::No;
+  scale = t.size() - point - 1;
+  return Liftable::Decimal;
+}
+
 }  // namespace
 
 bool ComputeShape(std::string_view text, Shape& shape) {
   if (text.find('\x1e') != std::string_view::npos || text.find('\x1f') != std::string_view::npos) return false;
-  std::vector<Token> tokens;
-  try {
-    tokens = Tokenize(text);
-  } catch (const DbError&) {
-    return false;
-  }
   // A batch of hundreds of numbers (a caller's filter of 10,000 ids) is no shape that repeats,
   // and SQLite looks its numbered parameters up one by one: such a batch is printed as it is.
   constexpr size_t kMaxLifted = 256;
+  shape.key.reserve(text.size() + 16);
   size_t at = 0;
-  for (const Token& t : tokens) {
-    if (t.kind != TokenKind::Number || t.value.size() > 9) continue;
-    if (!std::all_of(t.value.begin(), t.value.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-    if (std::all_of(t.value.begin(), t.value.end(), [](char c) { return c == '0'; })) continue;  // 0 divides differently
+  const bool scanned = ScanNumbers(text, [&](size_t begin, size_t end) {
+    const std::string_view t = text.substr(begin, end - begin);
+    size_t scale = 0;
+    const Liftable kind = LiftableNumber(t, scale);
+    if (kind == Liftable::No) return true;
     if (shape.lifted.values.size() == kMaxLifted) return false;
-    int ordinal = static_cast<int>(shape.lifted.values.size());
-    shape.lifted.by_pos[t.pos] = ordinal;
-    shape.lifted.values.push_back(t.value);
-    shape.spans.emplace_back(t.pos, t.end - t.pos);
-    shape.key.append(text.substr(at, t.pos - at));
+    shape.lifted.positions.push_back(begin);
+    shape.lifted.values.emplace_back(t);
+    shape.spans.emplace_back(begin, end - begin);
+    shape.key.append(text.substr(at, begin - at));
     shape.key += '\x1e';
-    at = t.end;
-  }
-  if (shape.lifted.values.empty()) return false;
+    if (kind == Liftable::Decimal) {
+      shape.key += std::to_string(t.size());
+      shape.key += ',';
+      shape.key += std::to_string(scale);
+      shape.key += '\x1f';
+    }
+    at = end;
+    return true;
+  });
+  if (!scanned || shape.lifted.values.empty()) return false;
   shape.key.append(text.substr(at));
   shape.lifted.marked.assign(shape.lifted.values.size(), false);
   return true;
@@ -88,10 +218,20 @@ bool IsReusable(const LiftedLiterals& lifted) {
   return !lifted.value_dependent && std::all_of(lifted.marked.begin(), lifted.marked.end(), [](bool m) { return m; });
 }
 
+std::string LiftedMoneyText(std::string_view value) {
+  int64_t raw = 0;
+  if (MoneyOfText(value, raw) != MoneyText::Ok) return {};
+  return std::to_string(raw);
+}
+
 std::shared_ptr<Program> Instantiate(const Program& marked, const std::vector<std::string>& values,
                                      bool issued_has_markers) {
   auto program = std::make_shared<Program>(marked);
-  InstantiateSteps(program->steps, values, issued_has_markers);
+  try {
+    InstantiateSteps(program->steps, values, issued_has_markers);
+  } catch (const DoesNotFit&) {
+    return nullptr;
+  }
   return program;
 }
 

@@ -1,5 +1,6 @@
-// Statement shapes for the translation cache: a batch with its integer literals lifted out, so
-// that the same statement with other numbers (ids, types) reuses one translation.
+// Statement shapes for the translation cache: a batch with its integer and decimal literals
+// lifted out, so that the same statement with other numbers (ids, types, amounts) reuses one
+// translation.
 #pragma once
 
 #include <memory>
@@ -12,8 +13,10 @@
 
 namespace davuz::db::sqlite {
 
-/// A batch's shape: its text with every liftable integer literal (1 to 9 digits, not 0)
-/// replaced by a marker byte, and the literals themselves.
+/// A batch's shape: its text with every liftable literal replaced by a marker byte, and the
+/// literals themselves. Liftable are integers of 1 to 9 digits and decimals of at most 18
+/// digits with a point and no exponent, neither of them zero (zero divides differently). A
+/// decimal's marker is followed by its length and scale, which decide its type.
 struct Shape {
   std::string key;
   LiftedLiterals lifted;
@@ -28,8 +31,13 @@ bool ComputeShape(std::string_view text, Shape& shape);
 /// literal was printed as a marker and none of them changed the translation otherwise.
 bool IsReusable(const LiftedLiterals& lifted);
 
-/// The program for concrete numbers: markers in the SQL replaced by `values`; the issued texts
-/// too when `issued_has_markers`.
+/// A lifted decimal (its digits, no sign) as money in ten-thousandths, as the translation
+/// prints it ("1.50" -> "15000"); empty when it is beyond money.
+std::string LiftedMoneyText(std::string_view value);
+
+/// The program for concrete values: markers in the SQL replaced by `values`; the issued texts
+/// too when `issued_has_markers`. Null when a value does not fit where the template put it
+/// (an amount beyond money): that batch is translated on its own.
 std::shared_ptr<Program> Instantiate(const Program& marked, const std::vector<std::string>& values,
                                      bool issued_has_markers);
 

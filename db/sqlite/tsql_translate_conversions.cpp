@@ -253,6 +253,22 @@ Emitted Translator::ToMoney(const Emitted& e, const TsqlType& to, ConvMode mode,
     if (small) r.sql = "tsql_mny(" + e.sql + ", 2)", r.prec = kPrecAtom;
     return r;
   }
+  if (e.literal && e.literal_kind == LiteralKind::Decimal && from.kind == TypeKind::Decimal && IsLifted(e)) {
+    // A decimal of at most four places scales alike in a comparison and elsewhere: lifted, it
+    // is scaled by the engine for each value of the shape. smallmoney's range, and further
+    // places kept in a comparison, depend on the value: those are printed by value.
+    // The engine scales the digits, the sign stays printed: the digits must fit on their own
+    // (-922337203685477.5808 does not).
+    const bool negative = e.literal_value[0] == '-';
+    int64_t raw = 0;
+    if (!small && from.scale <= 4 &&
+        MoneyOfText(std::string_view(e.literal_value).substr(negative ? 1 : 0), raw) == MoneyText::Ok) {
+      r.sql = MarkedMoney(e);
+      if (negative) r.prec = kPrecUnary;
+      return r;
+    }
+    DependsOnValue(e);
+  }
   if (e.literal && (e.literal_kind == LiteralKind::Integer || e.literal_kind == LiteralKind::Decimal) &&
       from.kind != TypeKind::Float) {
     if (mode == ConvMode::Compare && e.literal_kind == LiteralKind::Decimal) {

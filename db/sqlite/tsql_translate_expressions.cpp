@@ -89,11 +89,13 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
           bool big = digits.size() > 10 || std::stoll(std::string(digits)) > INT32_MAX;
           r.type = big ? TsqlType::DecimalOf(static_cast<int>(e.text.size()), 0) : TsqlType::Of(TypeKind::Int);
           r.sql = MarkedNumber(e);
+          r.number_pos = e.number_pos;
           r.exact_scale = 0;
           break;
         }
         case LiteralKind::Decimal: {
-          r.sql = e.text;
+          r.sql = MarkedDecimal(e);
+          r.number_pos = e.number_pos;
           if (e.text[0] == '-') r.prec = kPrecUnary;
           size_t dot = e.text.find('.');
           int scale = dot == std::string::npos ? 0 : static_cast<int>(e.text.size() - dot - 1);

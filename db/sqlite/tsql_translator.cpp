@@ -6,6 +6,7 @@
 
 #include "db/driver/db_error.h"
 #include "db/sqlite/tsql_parser.h"
+#include "db/sqlite/tsql_shape.h"
 #include "foundation/text.h"
 
 namespace davuz::db::sqlite {
@@ -116,29 +117,54 @@ void Translator::Unsupported(const std::string& what, size_t pos) {
   throw DbError("The embedded engine does not support " + what + " (" + Position(text_, pos) + ").", 1, "HYC00");
 }
 
-// An integer literal printed as a marker when the cache may reuse the translation for other
-// numbers; the engine puts the number back (tsql_shape.h).
-std::string Translator::MarkedNumber(const Expr& e) {
+// A number literal printed as a marker when the cache may reuse the translation for other
+// values; the engine puts the value back (tsql_shape.h). `form` follows the ordinal: none for
+// an integer, "t" for a decimal put back as it is written, never bound.
+std::string Translator::MarkedLiteral(const Expr& e, std::string_view form) {
   if (!lifted_ || !marking_) return e.text;
-  auto it = lifted_->by_pos.find(e.number_pos);
-  if (it == lifted_->by_pos.end()) return e.text;
-  lifted_->marked[static_cast<size_t>(it->second)] = true;
-  return std::string(e.text[0] == '-' ? "-" : "") + "\x1e" + std::to_string(it->second) + "\x1f";
+  const int ordinal = lifted_->OrdinalAt(e.number_pos);
+  if (ordinal < 0) return e.text;
+  lifted_->marked[static_cast<size_t>(ordinal)] = true;
+  return std::string(e.text[0] == '-' ? "-" : "") + "\x1e" + std::to_string(ordinal) + std::string(form) + "\x1f";
+}
+
+std::string Translator::MarkedNumber(const Expr& e) { return MarkedLiteral(e, ""); }
+
+// A decimal literal: the shape's key holds its length and scale, which decide its type.
+std::string Translator::MarkedDecimal(const Expr& e) { return MarkedLiteral(e, "t"); }
+
+// True when `e` is a literal the shape lifted and the translation may print as a marker.
+bool Translator::IsLifted(const Emitted& e) const {
+  return lifted_ && marking_ && e.literal && lifted_->OrdinalAt(e.number_pos) >= 0;
+}
+
+// A lifted decimal literal as money: the marker of form "m", whose value the engine scales to
+// ten-thousandths (exactly as the literal is scaled when printed) and binds as an integer.
+std::string Translator::MarkedMoney(const Emitted& e) {
+  const int ordinal = lifted_->OrdinalAt(e.number_pos);
+  lifted_->marked[static_cast<size_t>(ordinal)] = true;
+  return std::string(e.literal_value[0] == '-' ? "-" : "") + "\x1e" + std::to_string(ordinal) + "m\x1f";
 }
 
 // The translation depends on the value of this literal: no reuse for other numbers.
 void Translator::DependsOnValue(const Expr& e) {
-  if (lifted_ && e.kind == ExprKind::Literal && lifted_->by_pos.count(e.number_pos)) lifted_->value_dependent = true;
+  if (lifted_ && e.kind == ExprKind::Literal && lifted_->OrdinalAt(e.number_pos) >= 0) lifted_->value_dependent = true;
 }
 
-// SQL with the markers replaced by their numbers, for comparisons of printed expressions.
+void Translator::DependsOnValue(const Emitted& e) {
+  if (lifted_ && e.literal && lifted_->OrdinalAt(e.number_pos) >= 0) lifted_->value_dependent = true;
+}
+
+// SQL with the markers replaced by their literals, for comparisons of printed expressions.
 std::string Translator::Demark(const std::string& sql) const {
   if (!lifted_ || sql.find('\x1e') == std::string::npos) return sql;
   std::string out;
   for (size_t k = 0; k < sql.size(); ++k) {
     if (sql[k] != '\x1e') { out += sql[k]; continue; }
     size_t close = sql.find('\x1f', k);
-    out += lifted_->values[static_cast<size_t>(std::stoi(sql.substr(k + 1, close - k - 1)))];
+    std::string marker = sql.substr(k + 1, close - k - 1);
+    const std::string& value = lifted_->values[static_cast<size_t>(std::stoi(marker))];
+    out += marker.back() == 'm' ? LiftedMoneyText(value) : value;
     k = close;
   }
   return out;

@@ -2,9 +2,9 @@
 // scope, infer types, validate, rewrite and print SQLite SQL.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -17,10 +17,16 @@ namespace davuz::db::sqlite {
 /// Integer literals of a batch that the translation may print as markers, so that the same
 /// statement with other numbers can reuse it (see tsql_shape.h).
 struct LiftedLiterals {
-  std::unordered_map<size_t, int> by_pos;  ///< offset of the number token -> ordinal
+  std::vector<size_t> positions;           ///< offset of each number token, by ordinal (rising)
   std::vector<std::string> values;         ///< the number texts, by ordinal
   std::vector<bool> marked;                ///< printed as a marker
   bool value_dependent = false;            ///< some lifted value changed the translation
+
+  /// The ordinal of the literal whose number token starts at `pos`; -1 when it is not lifted.
+  int OrdinalAt(size_t pos) const {
+    auto it = std::lower_bound(positions.begin(), positions.end(), pos);
+    return it != positions.end() && *it == pos ? static_cast<int>(it - positions.begin()) : -1;
+  }
 };
 
 /// Translates the whole batch; raises db::DbError (naming the construct and its position, or

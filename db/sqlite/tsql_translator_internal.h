@@ -73,6 +73,8 @@ struct Emitted {
   bool literal = false;
   LiteralKind literal_kind = LiteralKind::Null;
   std::string literal_value;
+  /// A number literal: offset of its number token (the shape's lifted literals go by it).
+  size_t number_pos = static_cast<size_t>(-1);
   bool aggregate = false;
   bool outer_ref = false;     ///< a column of an enclosing query
   /// Every value is already exact at this many decimals (an integer, NULL, a money or decimal
@@ -177,8 +179,13 @@ class Translator {
   static void CountMemory(const std::vector<Step>& steps, size_t& memory);
   [[noreturn]] void Fail(int number, const std::string& message, size_t pos);
   [[noreturn]] void Unsupported(const std::string& what, size_t pos);
+  std::string MarkedLiteral(const Expr& e, std::string_view form);
   std::string MarkedNumber(const Expr& e);
+  std::string MarkedDecimal(const Expr& e);
+  bool IsLifted(const Emitted& e) const;
+  std::string MarkedMoney(const Emitted& e);
   void DependsOnValue(const Expr& e);
+  void DependsOnValue(const Emitted& e);
   std::string Demark(const std::string& sql) const;
   std::shared_ptr<const TableInfo> FindTable(const std::string& name);
   Source SourceOf(const TableInfo& info, const std::string& alias);

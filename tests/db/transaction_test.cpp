@@ -58,7 +58,8 @@ TEST_F(TransactionTest, LogicalConnectionsShareWritesAtOnceOthersAtCommit) {
 
 TEST_F(TransactionTest, IsolationLevelsOfLogicalConnectionsStayInTheTraceAsIssued) {
   // The session of the transaction is sent a level only when it changes; the trace still lists
-  // every statement the connections issued, in order, on the one session.
+  // every statement the connections issued, in order, on the one session, and marks those that
+  // were not sent.
   const std::vector<std::string> issued = {
       "SET TRANSACTION ISOLATION LEVEL READ COMMITTED", "SET TRANSACTION ISOLATION LEVEL READ COMMITTED",
       "set transaction isolation level read uncommitted", "SET TRANSACTION ISOLATION LEVEL READ COMMITTED",
@@ -74,8 +75,14 @@ TEST_F(TransactionTest, IsolationLevelsOfLogicalConnectionsStayInTheTraceAsIssue
   ASSERT_EQ(seen.size(), 2 * issued.size());
   for (size_t idx = 0; idx < issued.size(); ++idx) {
     EXPECT_EQ(seen[2 * idx].issued, issued[idx]);
-    EXPECT_EQ(seen[2 * idx].translated, issued[idx]);
     EXPECT_EQ(seen[2 * idx].session_id, seen[0].session_id);
+    EXPECT_FALSE(seen[2 * idx + 1].skipped);
+  }
+  // Sent: the first level, the change to read uncommitted and the change back.
+  const std::vector<bool> skipped = {false, true, false, false, true};
+  for (size_t idx = 0; idx < issued.size(); ++idx) {
+    EXPECT_EQ(seen[2 * idx].skipped, skipped[idx]) << idx;
+    EXPECT_EQ(seen[2 * idx].translated, skipped[idx] ? "" : issued[idx]) << idx;
   }
   transaction.Commit();
   EXPECT_EQ(CountRows(cs_), 5);

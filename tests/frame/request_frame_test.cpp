@@ -200,6 +200,37 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
   EXPECT_EQ(Rows("root_row"), 0);
 }
 
+// The calls of one transaction read one property string once; another string, and a call of
+// another transaction, parse their own.
+TEST_F(RequestFrameTest, CallsOfOneTransactionShareTheParsedPropertyString) {
+  auto root = Make(kVerifyProbe);
+  std::vector<foundation::CParsePtr> seen;
+  const std::string other = Sdsn() + ";Remark=other";
+  auto parsed = [&](const frame::RequestFrame& frame) { seen.push_back(frame.DataSource()->ParseObject()); };
+  for (int call = 0; call < 2; ++call) {
+    root->frame.Verification(Sdsn(), [&] {
+      parsed(root->frame);
+      auto writer = root->Create(kRecordProbe);
+      writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo, [&](db::Connection&) { parsed(writer->frame); });
+      writer->frame.PlainUpdate(other, [&](db::Connection&) { parsed(writer->frame); });
+      writer->frame.PlainUpdate(Sdsn(), [&](db::Connection&) { parsed(writer->frame); });
+    });
+  }
+  ASSERT_EQ(seen.size(), 8u);
+  for (size_t first : {size_t{0}, size_t{4}}) {
+    EXPECT_EQ(seen[first + 1], seen[first]);
+    EXPECT_EQ(seen[first + 3], seen[first]);
+    EXPECT_NE(seen[first + 2], seen[first]);
+    EXPECT_EQ(seen[first + 2]->GetProperty("Remark"), "other");
+  }
+  EXPECT_NE(seen[4], seen[0]);
+  // Outside a transaction every call parses.
+  auto query = Make(kQueryProbe);
+  query->frame.Query(Sdsn(), [&] { parsed(query->frame); });
+  query->frame.Query(Sdsn(), [&] { parsed(query->frame); });
+  EXPECT_NE(seen[9], seen[8]);
+}
+
 TEST_F(RequestFrameTest, PlainUpdateCastsNoVote) {
   auto probe = Make(kRecordProbe);
   probe->frame.PlainUpdate(Sdsn(), [](db::Connection& c) { c.Execute("update t_SupportedProc set FProcName=FProcName"); });

@@ -3,7 +3,9 @@
 // the aggregate SET values of one UPDATE. Each case checks the values, not only the text.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,10 +92,38 @@ TEST_F(ExecutionTest, StatementsOfOneShapeShareOnePreparedStatement) {
 
   EXPECT_EQ(Text("select FName from t where FID > 1 order by 1 desc"), "c");
   EXPECT_EQ(Text("select FName from t where FID > 2 order by 1 desc"), "c");
+  // A read in order of columns binds the numbers of its condition: one statement.
+  const size_t ordered = engine_->statements().size();
+  for (int id : {1, 2, 3}) {
+    EXPECT_EQ(Text("select FName from t where FID >= " + std::to_string(id) + " order by FAmount desc, FID"), id == 3 ? "c" : "b");
+    EXPECT_EQ(Text("select FName from t where FID <= " + std::to_string(id) + " order by FAmount, FID"), "a");
+  }
+  EXPECT_EQ(engine_->statements().size(), ordered + 2);
   EXPECT_EQ(Text("select count(*) from t where FID < 3 group by FAmount % 2 order by 1"), "2");
   Run("create table #d (a int default(7), b int)");
   Run("insert into #d (b) values (5)");
   EXPECT_EQ(Text("select a + b from #d"), "12");
+}
+
+// Amounts written as decimals of one length and scale share one prepared statement too, bound
+// as ten-thousandths; the trace still shows each statement's own amount. Another scale is
+// another shape, and a decimal that is not money is put back as written.
+TEST_F(ExecutionTest, AmountsOfOneScaleShareOnePreparedStatement) {
+  Run("insert into t (FName, FAmount) values ('a', 0)");
+  const size_t before = engine_->statements().size();
+  const std::pair<const char*, const char*> amounts[] = {
+      {"12.34", "+ 123400"}, {"56.78", "+ 567800"}, {"-0.01", "+ -100"}, {"0.05", "+ 500"}};
+  for (const auto& [amount, scaled] : amounts) {
+    const std::string sql = std::string("update t set FAmount = FAmount + ") + amount + " where FID = 1";
+    EXPECT_NE(Translated(sql).find(scaled), std::string::npos) << amount;
+  }
+  EXPECT_EQ(engine_->statements().size(), before + 2);  // "+ -0.01" reads otherwise than "+ 0.05"
+  EXPECT_EQ(Text("select FAmount from t"), "69.16");
+  Run("update t set FAmount = FAmount + 1.5 where FID = 1");  // scale 1: a shape of its own
+  EXPECT_EQ(engine_->statements().size(), before + 3);
+  EXPECT_EQ(Text("select FAmount from t"), "70.66");
+  EXPECT_EQ(Text("select count(*) from t where FAmount * 1.25 > 88.32"), "1");
+  EXPECT_EQ(Text("select count(*) from t where FAmount * 1.25 > 88.33"), "0");
 }
 
 TEST_F(ExecutionTest, KeptStatementsFollowTempTablesDroppedAndCreatedAgain) {
@@ -258,6 +288,63 @@ TEST(IdentityTest, AnInsertWhoseIdRepeatsTheLastOneOfAnotherTableSetsTheIdentity
     EXPECT_EQ(engine.Execute("select @@IDENTITY", {}, nullptr, nullptr).result_sets.at(0).rows.at(0).at(0).ToLong(), 1);
   }
   sqlite3_close(db);
+}
+
+// The schema is looked at again whenever another handle may have changed it: outside a write
+// transaction, and in the next transaction; inside one write transaction, after the handle's
+// own DDL and after a rollback that undid it.
+TEST(SchemaCheckTest, ChangesByOtherHandlesAndOwnDdlAreSeen) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("davuz_schema_check_" + std::to_string(::getpid()) + ".db")).string();
+  std::filesystem::remove(path);
+  sqlite3* own = nullptr;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &own), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  {
+    TsqlEngineImpl engine(own);
+    auto text = [&](const std::string& sql) {
+      const BatchResult r = engine.Execute(sql, {}, nullptr, nullptr);
+      const Variant& v = r.result_sets.at(0).rows.at(0).at(0);
+      return v.IsNull() ? std::string("NULL") : v.ToString();
+    };
+    engine.Execute("create table s (FID int)", {}, nullptr, nullptr);
+    engine.Execute("insert into s (FID) values (1)", {}, nullptr, nullptr);
+    EXPECT_EQ(text("select count(*) from s"), "1");
+    ASSERT_EQ(sqlite3_exec(other, "alter table s add FName varchar(10)", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(text("select FName from s"), "NULL");
+
+    ASSERT_EQ(sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(text("select FID from s"), "1");
+    engine.Execute("create table s2 (FNote varchar(10))", {}, nullptr, nullptr);
+    engine.Execute("insert into s2 (FNote) values ('x')", {}, nullptr, nullptr);
+    EXPECT_EQ(text("select FNote from s2"), "x");
+    engine.Execute("create table #t (a int) insert into #t (a) values (5)", {}, nullptr, nullptr);
+    EXPECT_EQ(text("select a from #t"), "5");
+    engine.Execute("drop table #t", {}, nullptr, nullptr);
+    EXPECT_THROW(engine.Execute("select a from #t", {}, nullptr, nullptr), DbError);
+    engine.Execute("create table #t (a money) insert into #t (a) values (5)", {}, nullptr, nullptr);
+    EXPECT_EQ(text("select a from #t"), "5");  // read as money, not as the int of the first #t
+    engine.Execute("create table #r (b int) insert into #r (b) values (7)", {}, nullptr, nullptr);
+    EXPECT_EQ(text("select b from #r"), "7");
+    ASSERT_EQ(sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The rollback took s2 and #r with it.
+    EXPECT_THROW(engine.Execute("select FNote from s2", {}, nullptr, nullptr), DbError);
+    EXPECT_THROW(engine.Execute("select b from #r", {}, nullptr, nullptr), DbError);
+
+    ASSERT_EQ(sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(text("select FID from s"), "1");
+    ASSERT_EQ(sqlite3_exec(own, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "alter table s add FMore int; update s set FMore = 3", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(text("select FMore from s"), "3");
+    ASSERT_EQ(sqlite3_exec(own, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  sqlite3_close(own);
+  sqlite3_close(other);
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + "-journal");
 }
 
 }  // namespace

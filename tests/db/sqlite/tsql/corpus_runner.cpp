@@ -128,8 +128,8 @@ struct Case {
 };
 
 // The shape cache must give exactly what a fresh translation gives: for every batch whose
-// integer literals can be lifted, the program made from its template for other numbers is
-// compared with a fresh translation of the batch with those numbers.
+// integer and decimal literals can be lifted, the program made from its template for other values is
+// compared with a fresh translation of the batch with those values.
 bool SameSteps(const std::vector<davuz::db::sqlite::Step>& a, const std::vector<davuz::db::sqlite::Step>& b,
                std::string& why) {
   if (a.size() != b.size()) { why = "step count"; return false; }
@@ -167,7 +167,12 @@ bool ShapeCheck(TsqlEngineImpl& engine, const std::string& sql, std::string& why
   } catch (const davuz::db::DbError&) {
     return true;
   }
-  if (!SameSteps(Instantiate(*marked, shape.lifted.values, false)->steps, fresh->steps, why)) {
+  auto own = Instantiate(*marked, shape.lifted.values, false);
+  if (!own) {
+    why = "own values do not fit their translation";
+    return false;
+  }
+  if (!SameSteps(own->steps, fresh->steps, why)) {
     why = "own numbers differ: " + why;
     return false;
   }
@@ -177,7 +182,15 @@ bool ShapeCheck(TsqlEngineImpl& engine, const std::string& sql, std::string& why
   std::string other;
   size_t at = 0;
   for (size_t k = 0; k < shape.spans.size(); ++k) {
-    values.push_back(std::to_string(std::stoll(shape.lifted.values[k]) + 1));
+    // Another value of the same shape: an integer one more, a decimal of the same length and
+    // scale with its last digit changed.
+    std::string value = shape.lifted.values[k];
+    if (value.find('.') == std::string::npos) {
+      value = std::to_string(std::stoll(value) + 1);
+    } else {
+      value.back() = value.back() == '9' ? '8' : static_cast<char>(value.back() + 1);
+    }
+    values.push_back(value);
     other += sql.substr(at, shape.spans[k].first - at) + values.back();
     at = shape.spans[k].first + shape.spans[k].second;
   }
@@ -189,6 +202,7 @@ bool ShapeCheck(TsqlEngineImpl& engine, const std::string& sql, std::string& why
     return true;
   }
   auto reused = Instantiate(*tmpl, values, true);
+  if (!reused) return true;  // beyond money: translated on its own
   if (!SameSteps(reused->steps, fresh_other->steps, why) || reused->var_types != fresh_other->var_types ||
       reused->uses_temp != fresh_other->uses_temp || reused->param_count != fresh_other->param_count) {
     why = "other numbers differ: " + why;
