@@ -41,12 +41,6 @@ std::string DateBound(const Dictionary& prop, const char* key) {
   return text;
 }
 
-/// The text between the quotes of an SQL string literal: quotes doubled.
-std::string LiteralBody(std::string_view text) {
-  const std::string quoted = foundation::SqlQuote(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 /// The option that lets only audited documents be verified.
 bool AuditedOnly(frame::CDataSource& data_source, bool arp) {
   const std::string value =
@@ -259,24 +253,11 @@ Decision AutoCheckSplitter::Next(int32_t type, Currency remain, Currency remain_
   const Currency kept = remain.IsNegative() ? -left_ : left_;
   decision.settlement = Settlement::Partial;
   decision.check_amount = remain - kept;
-  decision.check_amount_for = Proportion(remain_for, decision.check_amount, remain);
+  decision.check_amount_for = remain_for.Share(decision.check_amount, remain);
   decision.remain_amount = kept;
-  decision.remain_amount_for = Proportion(remain_for, kept, remain);
+  decision.remain_amount_for = remain_for.Share(kept, remain);
   left_ -= magnitude;
   return decision;
-}
-
-Currency Proportion(Currency amount_for, Currency part, Currency whole) {
-  if (whole.IsZero()) return Currency{};
-  const __int128 product = static_cast<__int128>(amount_for.raw()) * part.raw();
-  const __int128 divisor = whole.raw();
-  __int128 quotient = product / divisor;
-  const __int128 rest = product % divisor;
-  // Half away from zero, as the money column rounds what it is given.
-  const __int128 abs_rest = rest < 0 ? -rest : rest;
-  const __int128 abs_divisor = divisor < 0 ? -divisor : divisor;
-  if (abs_rest * 2 >= abs_divisor) quotient += ((product < 0) != (divisor < 0)) ? -1 : 1;
-  return Currency::FromRaw(static_cast<int64_t>(quotient));
 }
 
 AutoCheckSelection ReadAutoCheckSelection(const Dictionary& prop, std::string_view language_id) {
@@ -325,9 +306,10 @@ std::string AutoCheckCandidateSql(bool arp, bool audited_only, const AutoCheckSe
   sql += " and b.FCurrencyID=" + Num(selection.currency);
   if (!selection.amount_from.IsZero()) sql += " and b.FAmountFor>=" + selection.amount_from.ToString();
   if (!selection.amount_to.IsZero()) sql += " and b.FAmountFor<=" + selection.amount_to.ToString();
-  if (!selection.date_from.empty()) sql += " and b.FDate>='" + LiteralBody(selection.date_from) + "'";
-  if (!selection.date_to.empty()) sql += " and b.FDate<='" + LiteralBody(selection.date_to) + "'";
-  if (!selection.contract_no.empty()) sql += " and b.FContractNo='" + LiteralBody(selection.contract_no) + "'";
+  if (!selection.date_from.empty()) sql += " and b.FDate>='" + foundation::LiteralBody(selection.date_from) + "'";
+  if (!selection.date_to.empty()) sql += " and b.FDate<='" + foundation::LiteralBody(selection.date_to) + "'";
+  if (!selection.contract_no.empty())
+    sql += " and b.FContractNo='" + foundation::LiteralBody(selection.contract_no) + "'";
   if (!foundation::TrimBlanks(strFilter).empty()) sql += " and " + std::string(strFilter);
   sql += " order by b.FDate DESC,b.FID DESC ";
   return sql;

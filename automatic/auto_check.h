@@ -91,10 +91,6 @@ class AutoCheckSplitter {
   Currency left_;  ///< R: what the net balance still needs, never rounded
 };
 
-/// `amount_for` × `part` / `whole`, to four decimals (half away from zero), as the money
-/// column that stores it would keep it; 0 when `whole` is 0.
-Currency Proportion(Currency amount_for, Currency part, Currency whole);
-
 /// What one AutoCheck call verified.
 struct AutoCheckOutcome {
   int32_t check_id = 0;  ///< the verification number, 0 when nothing was verified

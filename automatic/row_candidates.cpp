@@ -93,11 +93,6 @@ std::string SelectList(CandidatePart part) {
   return sql + kLine;
 }
 
-std::string LiteralBody(std::string_view text) {
-  const std::string quoted = foundation::SqlQuote(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 std::string TextOf(const Dictionary& prop, const char* key) {
   const Variant value = prop.Value(key);
   return value.IsNull() || value.IsEmpty() ? std::string() : value.ToString();
@@ -174,8 +169,8 @@ constexpr const char* kUnion = " union all \r\n";
 
 std::string BuildCandidateFilter(const Dictionary& prop, CandidatePart part, bool audited_only) {
   std::string sql = " and b.FCustomer=" + Num(prop.Value("CustomerID").ToLong());
-  sql += " and a.FDate>= '" + LiteralBody(TextOf(prop, "DateFrom")) + "'";
-  sql += " and a.FDate<= '" + LiteralBody(TextOf(prop, "DateTo")) + "'";
+  sql += " and a.FDate>= '" + foundation::LiteralBody(TextOf(prop, "DateFrom")) + "'";
+  sql += " and a.FDate<= '" + foundation::LiteralBody(TextOf(prop, "DateTo")) + "'";
   sql += " and a.FItemClassID=" + Num(prop.Value("ItemClassID").ToLong());
   const Currency amount_from = prop.GetValue("AmountFrom", Variant(int32_t{0})).ToCurrency();
   const Currency amount_to = prop.GetValue("AmountTo", Variant(int32_t{0})).ToCurrency();
@@ -184,10 +179,10 @@ std::string BuildCandidateFilter(const Dictionary& prop, CandidatePart part, boo
   if (audited_only) sql += " and  (b.FStatus & 1)=1 ";
   sql += " and  (b.FStatus & 16)=0 ";
   if (const std::string from = TextOf(prop, "CustomerNumberFrom"); !from.empty()) {
-    sql += " and i.FNumber>='" + LiteralBody(from) + "'";
+    sql += " and i.FNumber>='" + foundation::LiteralBody(from) + "'";
   }
   if (const std::string to = TextOf(prop, "CustomerNumberTo"); !to.empty()) {
-    sql += " and i.FNumber<='" + LiteralBody(to) + "'";
+    sql += " and i.FNumber<='" + foundation::LiteralBody(to) + "'";
   }
   if (const int32_t department = prop.Value("DepartmentID").ToLong(); department > 0) {
     sql += " and ii.FItemID='" + Num(department) + "'";
@@ -200,7 +195,7 @@ std::string BuildCandidateFilter(const Dictionary& prop, CandidatePart part, boo
     const std::string contract = TextOf(prop, "ContactNo");
     const char* column = invoice ? "c.FContractBillNo" : "c.FContractNo";
     if (!contract.empty()) {
-      sql += std::string(" and ") + column + "='" + LiteralBody(contract) + "'";
+      sql += std::string(" and ") + column + "='" + foundation::LiteralBody(contract) + "'";
     } else {
       sql += std::string(" and isnull(") + column + ",'')=''";
     }
@@ -209,7 +204,7 @@ std::string BuildCandidateFilter(const Dictionary& prop, CandidatePart part, boo
     const std::string order = TextOf(prop, "OrderNo");
     if (IsOpeningPart(part)) {
       if (!order.empty()) {
-        sql += " and c.FBillNo_SRC='" + LiteralBody(order) + "' and c.FClassID_SRC in(-71,-81)";
+        sql += " and c.FBillNo_SRC='" + foundation::LiteralBody(order) + "' and c.FClassID_SRC in(-71,-81)";
       } else {
         sql += " and ((isnull(c.FBillNo_SRC,'')='' and c.FClassID_SRC in(-71,-81)) or (''='' and c.FClassID_SRC not  "
                "in(-71,-81)))";
@@ -217,7 +212,7 @@ std::string BuildCandidateFilter(const Dictionary& prop, CandidatePart part, boo
     } else {
       const char* column = invoice ? "c.FOrderBillNo" : "c.FOrderNo";
       if (!order.empty()) {
-        sql += std::string(" and ") + column + "='" + LiteralBody(order) + "'";
+        sql += std::string(" and ") + column + "='" + foundation::LiteralBody(order) + "'";
       } else {
         sql += std::string(" and isnull(") + column + ",'')=''";
       }

@@ -120,6 +120,18 @@ Currency Currency::MulInt(int64_t factor) const {
   return FromRaw(Checked(static_cast<__int128>(raw_) * factor));
 }
 
+Currency Currency::Share(Currency part, Currency whole) const {
+  if (whole.IsZero()) return Currency{};
+  const __int128 product = static_cast<__int128>(raw_) * part.raw_;
+  const __int128 divisor = whole.raw_;
+  __int128 quotient = product / divisor;
+  const __int128 rest = product % divisor;
+  const __int128 abs_rest = rest < 0 ? -rest : rest;
+  const __int128 abs_divisor = divisor < 0 ? -divisor : divisor;
+  if (abs_rest * 2 >= abs_divisor) quotient += ((product < 0) != (divisor < 0)) ? -1 : 1;
+  return FromRaw(Checked(quotient));
+}
+
 // amount * factor = raw * mantissa * 2^exponent / 10,000 exactly; the product raw * mantissa
 // stays below 2^116, so the only rounding is the final half-to-even step.
 Currency Currency::MulDouble(double factor) const {

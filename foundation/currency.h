@@ -54,6 +54,10 @@ class Currency {
   /// amount and the double, rounded half to even to four decimals.
   Currency MulDouble(double factor) const;
   Currency DivDouble(double divisor) const;
+  /// The share of this amount that `part` is of `whole`: amount × part / whole worked out
+  /// exactly, rounded half away from zero to four decimals, as the money column that stores it
+  /// would keep it; 0 when `whole` is 0. A result out of range raises 0x8002000A.
+  Currency Share(Currency part, Currency whole) const;
 
   friend constexpr auto operator<=>(Currency, Currency) = default;
   friend constexpr bool operator==(Currency, Currency) = default;

@@ -8,6 +8,7 @@
 
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/text.h"
 
 namespace davuz::foundation {
 
@@ -100,12 +101,6 @@ bool ReadTime(std::string_view text, size_t& pos, int& hour, int& minute, double
   return hour <= 23 && minute <= 59 && second < 60;
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 bool DateTime::IsCalendarDate(int year, int month, int day) {
@@ -125,7 +120,7 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view input) {
-  std::string_view text = Trim(input);
+  std::string_view text = TrimBlanks(input);
   size_t pos = 0;
   int year = 0;
   int month = 0;

@@ -1,8 +1,22 @@
 // Small text functions shared across the ledger: numbered placeholders, text length,
-// null defaults, ASCII case folding, trimming and SQL string literals.
+// null defaults, ASCII case folding, trimming and SQL string literals and quoted names.
 #include "foundation/text.h"
 
 namespace davuz::foundation {
+namespace {
+
+/// `text` with each `mark` doubled.
+std::string Doubled(std::string_view text, char mark) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (char c : text) {
+    if (c == mark) out += mark;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
 
 std::string FormatPlaceholders(std::string_view pattern, const std::vector<std::string>& args) {
   std::string out;
@@ -82,16 +96,16 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-std::string SqlQuote(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '\'';
-  for (char c : text) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  out += '\'';
-  return out;
+std::string_view TrimTrailingSpaces(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
 }
+
+std::string SqlQuote(std::string_view text) { return '\'' + Doubled(text, '\'') + '\''; }
+
+std::string SqlQuoteName(std::string_view name) { return '"' + Doubled(name, '"') + '"'; }
+
+std::string LiteralBody(std::string_view text) { return Doubled(text, '\''); }
 
 }  // namespace davuz::foundation

@@ -39,8 +39,16 @@ std::string ToUpperAscii(std::string_view text);
 std::string ToLowerAscii(std::string_view text);
 /// Blanks (spaces, tabs) trimmed from both ends.
 std::string_view TrimBlanks(std::string_view text);
+/// Spaces (not tabs) trimmed from the end: the padding SQL Server ignores in comparisons and
+/// truncations.
+std::string_view TrimTrailingSpaces(std::string_view text);
 
 /// A text as an SQL string literal: single quotes doubled, enclosed in single quotes.
 std::string SqlQuote(std::string_view text);
+/// A name as an SQL quoted identifier: double quotes doubled, enclosed in double quotes.
+std::string SqlQuoteName(std::string_view name);
+/// A text as the body of an SQL string literal, to stand between single quotes: single quotes
+/// doubled.
+std::string LiteralBody(std::string_view text);
 
 }  // namespace davuz::foundation

@@ -40,6 +40,19 @@ foundation::VarType KindOfAdoType(int ado_type) {
       foundation::VarType::Empty);  // kVariant, kBigInt: as JSON gives them
 }
 
+// The fields of a recordset as the answer describes them: name, ADO type and defined size.
+Json FieldsToJson(const Recordset& recordset) {
+  Json fields = Json::array();
+  for (const auto& field : recordset.Fields()) {
+    Json entry = Json::object();
+    entry["name"] = field.name;
+    entry["type"] = field.type;
+    entry["size"] = field.defined_size;
+    fields.push_back(std::move(entry));
+  }
+  return fields;
+}
+
 std::string Shorten(const Json& json) {
   std::string text = json.dump();
   if (text.size() > 40) text = text.substr(0, 37) + "...";
@@ -79,14 +92,6 @@ Json ToJson(const Vector& vector) {
 }
 
 Json ToJson(const Recordset& recordset) {
-  Json fields = Json::array();
-  for (const auto& field : recordset.Fields()) {
-    Json entry = Json::object();
-    entry["name"] = field.name;
-    entry["type"] = field.type;
-    entry["size"] = field.defined_size;
-    fields.push_back(std::move(entry));
-  }
   Json rows = Json::array();
   for (const auto& row : recordset.Rows()) {
     Json cells = Json::array();
@@ -94,7 +99,7 @@ Json ToJson(const Recordset& recordset) {
     rows.push_back(std::move(cells));
   }
   Json json = Json::object();
-  json["fields"] = std::move(fields);
+  json["fields"] = FieldsToJson(recordset);
   json["rows"] = std::move(rows);
   return json;
 }
@@ -325,14 +330,7 @@ bool IsPlainValue(const Variant& value) {
 std::string Indent(int indent) { return std::string(static_cast<size_t>(indent), ' '); }
 
 void WriteRecordset(const Recordset& recordset, int indent, const TextSink& sink) {
-  Json fields = Json::array();
-  for (const auto& field : recordset.Fields()) {
-    Json entry = Json::object();
-    entry["name"] = field.name;
-    entry["type"] = field.type;
-    entry["size"] = field.defined_size;
-    fields.push_back(std::move(entry));
-  }
+  const Json fields = FieldsToJson(recordset);
   std::string text = "{\n" + Indent(indent + 2) + "\"fields\": ";
   DumpReadableTo(fields, indent + 2, text);
   text += ",\n" + Indent(indent + 2) + "\"rows\": ";

@@ -32,19 +32,6 @@ Currency MoneyOf(const Variant& value) { return value.IsNull() || value.IsEmpty(
 double NumberOf(const Variant& value) { return value.IsNull() || value.IsEmpty() ? 0.0 : value.ToDouble(); }
 std::string TextOf(const Variant& value) { return value.IsNull() || value.IsEmpty() ? "" : value.ToString(); }
 
-/// `amount` × `part` / `whole` to four decimals, half away from zero.
-Currency Share(Currency amount, Currency part, Currency whole) {
-  if (whole.IsZero()) return Currency{};
-  const __int128 product = static_cast<__int128>(amount.raw()) * part.raw();
-  const __int128 divisor = whole.raw();
-  __int128 quotient = product / divisor;
-  const __int128 rest = product % divisor;
-  if ((rest < 0 ? -rest : rest) * 2 >= (divisor < 0 ? -divisor : divisor)) {
-    quotient += ((product < 0) != (divisor < 0)) ? -1 : 1;
-  }
-  return Currency::FromRaw(static_cast<int64_t>(quotient));
-}
-
 /// Pairs the lines of `to_settle` with those of `settling` that `same` accepts, in order.
 template <class Same>
 void Pair(std::vector<OpenLine*>& to_settle, std::vector<OpenLine*>& settling, Same same) {
@@ -77,7 +64,7 @@ foundation::DictionaryPtr AllocatedLine(const OpenLine& line) {
   const double quantity = NumberOf(line.Get("FCheckQty"));
   const bool whole = line.taken == line.offer_for.Abs();
   const Currency check_for = line.offer_for.IsNegative() ? -line.taken : line.taken;
-  const Currency check = whole ? offer : Share(offer, check_for, line.offer_for);
+  const Currency check = whole ? offer : offer.Share(check_for, line.offer_for);
   const double check_quantity =
       whole ? quantity : quantity * (check_for.ToDouble() / line.offer_for.ToDouble());
   out->Set("FCheckAmountFor", Variant(check_for));

@@ -9,6 +9,7 @@
 #include "db/connection.h"
 #include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
+#include "foundation/text.h"
 #include "foundation/vocabulary.h"
 #include "ledger/codes.h"
 #include "platform/call_scope.h"
@@ -58,14 +59,7 @@ std::string Literal(const Variant& value) {
     case foundation::VarType::Null: return "NULL";
     case foundation::VarType::Boolean: return value.ToBool() ? "1" : "0";
     case foundation::VarType::Date: return "'" + value.ToDate().ToDateTimeString() + "'";
-    case foundation::VarType::String: {
-      std::string quoted = "'";
-      for (char ch : value.get<std::string>()) {
-        quoted += ch;
-        if (ch == '\'') quoted += '\'';
-      }
-      return quoted + "'";
-    }
+    case foundation::VarType::String: return foundation::SqlQuote(value.get<std::string>());
     case foundation::VarType::Object: throw ComError(foundation::err::kTypeMismatch, kSource, "Type mismatch");
     default: return value.ToString();
   }

@@ -36,8 +36,8 @@ std::string DocumentConditions(const Dictionary& prop) {
   }
   const std::string number_from(foundation::TrimBlanks(services::TextValue(prop.GetValue("BillNumberFrom", ""))));
   const std::string number_to(foundation::TrimBlanks(services::TextValue(prop.GetValue("BillNumberTo", ""))));
-  if (!number_from.empty()) conditions += " and cc.FNumber>='" + services::LiteralBody(number_from) + "'";
-  if (!number_to.empty()) conditions += " and cc.FNumber<='" + services::LiteralBody(number_to) + "'";
+  if (!number_from.empty()) conditions += " and cc.FNumber>='" + foundation::LiteralBody(number_from) + "'";
+  if (!number_to.empty()) conditions += " and cc.FNumber<='" + foundation::LiteralBody(number_to) + "'";
   for (const auto& [key, fragment] :
        {std::pair{"BillDateFrom", " and cc.FDate>='"}, std::pair{"BillDateTo", " and cc.FDate<='"}}) {
     if (!prop.Lookup(key)) continue;

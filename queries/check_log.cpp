@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/error_numbers.h"
+#include "foundation/text.h"
 #include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
@@ -331,8 +332,8 @@ std::string GetBillNumberFilter(const Dictionary& prop) {
   std::string conditions;
   const std::string from = services::TextValue(prop.Value("billNumberFrom"));
   const std::string to = services::TextValue(prop.Value("billNumberTo"));
-  if (!from.empty()) conditions += " and b.FNumber>='" + services::LiteralBody(from) + "'";
-  if (!to.empty()) conditions += " and b.FNumber<='" + services::LiteralBody(to) + "'";
+  if (!from.empty()) conditions += " and b.FNumber>='" + foundation::LiteralBody(from) + "'";
+  if (!to.empty()) conditions += " and b.FNumber<='" + foundation::LiteralBody(to) + "'";
   if (conditions.empty()) return "";
   return " and  a.FID in (select distinct a.FID from t_rp_newcheckinfo a join t_rp_contact b on "
          "a.FContactID=b.FID where 1=1" +
@@ -359,7 +360,7 @@ std::string GetCheckLogFilter(bool arp, const Dictionary& prop, const LogAccess&
     sql += " and a.FItemClassID=" + std::to_string(id);
   }
   if (const std::string customer = services::TextValue(prop.GetValue("CustomerNo", "")); !customer.empty()) {
-    sql += " and i.FNumber='" + services::LiteralBody(customer) + "'";
+    sql += " and i.FNumber='" + foundation::LiteralBody(customer) + "'";
   }
   if (const int64_t id = services::IdValue(prop, "DepartmentID", 0, source); id > 0) {
     sql += " and a.FDepartment=" + std::to_string(id);

@@ -104,27 +104,24 @@ std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts,
   std::string sql = " update " + std::string(table);
   switch (change) {
     case EntryChange::Apply:
-    case EntryChange::ApplyRefund: {
-      const bool refund = change == EntryChange::ApplyRefund;
-      sql += " set FCheckQty=FCheckQty+(" + (refund ? abs_q : q) + ")," + kCrLf;
-      sql += " FRemainQty=FRemainQty-(" + (refund ? abs_q : q) + ")," + kCrLf;
-      sql += " FCheckAmount=FCheckAmount+" + a + "," + kCrLf;
-      sql += " FCheckAmountFor=FCheckAmountFor+(" + af + ")," + kCrLf;
-      sql += " FRemainAmount=FRemainAmount-(" + (refund ? abs_a : a) + ")," + kCrLf;
-      sql += " FRemainAmountFor=FRemainAmountFor-(" + (refund ? abs_af : af) + ")" + kCrLf;
-      return sql;
-    }
+    case EntryChange::ApplyRefund:
     case EntryChange::TakeBack:
     case EntryChange::TakeBackRefund: {
-      // A refund's verified quantity went up by its absolute value, so it comes down by it too:
-      // taking back exactly reverses applying.
-      const bool refund = change == EntryChange::TakeBackRefund;
-      sql += " set FCheckQty=FCheckQty-(" + (refund ? abs_q : q) + ")," + kCrLf;
-      sql += " FRemainQty=FRemainQty+(" + (refund ? abs_q : q) + ")," + kCrLf;
-      sql += " FCheckAmount=FCheckAmount-(" + a + ")," + kCrLf;
-      sql += " FCheckAmountFor=FCheckAmountFor-(" + af + ")," + kCrLf;
-      sql += " FRemainAmount=FRemainAmount+(" + (refund ? abs_a : a) + ")," + kCrLf;
-      sql += " FRemainAmountFor=FRemainAmountFor+(" + (refund ? abs_af : af) + ")" + kCrLf;
+      // Applying raises the verified columns and lowers the remaining ones; taking back moves
+      // each by the same value the other way. A refund's quantity and remaining amounts move by
+      // absolute values both ways, so taking back exactly reverses applying.
+      const bool apply = change == EntryChange::Apply || change == EntryChange::ApplyRefund;
+      const bool refund = change == EntryChange::ApplyRefund || change == EntryChange::TakeBackRefund;
+      const std::string up = apply ? "+(" : "-(";
+      const std::string down = apply ? "-(" : "+(";
+      // The verified amount alone is added without parentheses.
+      const std::string check_amount = apply ? "+" + a : "-(" + a + ")";
+      sql += " set FCheckQty=FCheckQty" + up + (refund ? abs_q : q) + ")," + kCrLf;
+      sql += " FRemainQty=FRemainQty" + down + (refund ? abs_q : q) + ")," + kCrLf;
+      sql += " FCheckAmount=FCheckAmount" + check_amount + "," + kCrLf;
+      sql += " FCheckAmountFor=FCheckAmountFor" + up + af + ")," + kCrLf;
+      sql += " FRemainAmount=FRemainAmount" + down + (refund ? abs_a : a) + ")," + kCrLf;
+      sql += " FRemainAmountFor=FRemainAmountFor" + down + (refund ? abs_af : af) + ")" + kCrLf;
       return sql;
     }
     case EntryChange::LinkAdd:
@@ -202,15 +199,17 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
                     " FRemainAmount=FRemainAmount-(" + a + ")," + " FRemainAmountFor=FRemainAmountFor-(" + af + ")," +
                     kCrLf + " FStatus=FStatus | 4,FCheckType= " + manner + kCrLf + " where FID=" + contact + kCrLf;
 
-  // Opening balances and other bills take their amounts in parentheses; invoices and receive
-  // bills take the verified amounts as they come.
-  const std::string bracketed = " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+(" + a + ")," + kCrLf +
-                                " FCheckAmountFor=FCheckAmountFor+(" + af + ")," + kCrLf +
-                                " FRemainAmount=FRemainAmount-(" + a + ")," + kCrLf +
-                                " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
-  const std::string plain = " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+" + a + "," + kCrLf +
-                            " FCheckAmountFor=FCheckAmountFor+" + af + "," + kCrLf + " FRemainAmount=FRemainAmount-(" +
-                            a + ")," + kCrLf + " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
+  // Opening balances and other bills take their verified amounts in parentheses; invoices and
+  // receive bills take them as they come.
+  const auto header_amounts = [&](bool in_parentheses) {
+    const std::string check_a = in_parentheses ? "(" + a + ")" : a;
+    const std::string check_af = in_parentheses ? "(" + af + ")" : af;
+    return " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+" + check_a + "," + kCrLf +
+           " FCheckAmountFor=FCheckAmountFor+" + check_af + "," + kCrLf + " FRemainAmount=FRemainAmount-(" + a + ")," +
+           kCrLf + " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
+  };
+  const std::string bracketed = header_amounts(true);
+  const std::string plain = header_amounts(false);
   if (is_init == 1) return sql + " update t_rp_begData set " + bracketed + " where FInterID=" + bill;
   switch (ledger::BaseType(type)) {
     case 1:

@@ -2,10 +2,10 @@
 // their entries, lookups, rights, options, installation tables) and the DDL emitters over it.
 #include "schema/ledger_schema.h"
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 #include <utility>
+
+#include "foundation/text.h"
 
 namespace davuz::schema {
 namespace {
@@ -68,14 +68,6 @@ constexpr int kNote = 255;
 IndexDef Ix(std::vector<std::string> columns) { return IndexDef{"", std::move(columns), false}; }
 IndexDef Ux(std::vector<std::string> columns) { return IndexDef{"", std::move(columns), true}; }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  return out;
-}
-
-bool SameName(std::string_view left, std::string_view right) { return Lower(left) == Lower(right); }
 
 std::string Join(const std::vector<std::string>& items, std::string_view separator) {
   std::string out;
@@ -637,7 +629,7 @@ std::string SqliteDefault(const ColumnDef& column) {
 
 const ColumnDef* TableDef::FindColumn(std::string_view column) const {
   for (const ColumnDef& candidate : columns) {
-    if (SameName(candidate.name, column)) return &candidate;
+    if (foundation::EqualsNoCase(candidate.name, column)) return &candidate;
   }
   return nullptr;
 }
@@ -654,7 +646,7 @@ const std::vector<ViewDef>& LedgerViews() {
 
 const TableDef* FindTable(std::string_view name) {
   for (const TableDef& table : LedgerTables()) {
-    if (SameName(table.name, name)) return &table;
+    if (foundation::EqualsNoCase(table.name, name)) return &table;
   }
   return nullptr;
 }

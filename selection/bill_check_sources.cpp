@@ -446,12 +446,12 @@ BillCheckFilter ReadBillCheckFilter(const Dictionary& prop, const std::string& s
   filter.item_class_id = services::IdValue(prop, "ItemClassID", 0, source);
   filter.amount_from = services::AmountValue(prop, "AmountFrom", source);
   filter.amount_to = services::AmountValue(prop, "AmountTo", source);
-  filter.customer_number_from = services::LiteralBody(services::TextValue(prop.Value("CustomerNumberFrom")));
-  filter.customer_number_to = services::LiteralBody(services::TextValue(prop.Value("CustomerNumberTo")));
+  filter.customer_number_from = foundation::LiteralBody(services::TextValue(prop.Value("CustomerNumberFrom")));
+  filter.customer_number_to = foundation::LiteralBody(services::TextValue(prop.Value("CustomerNumberTo")));
   filter.department_id = services::IdValue(prop, "DepartmentID", 0, source);
   filter.employee_id = services::IdValue(prop, "EmployeeID", 0, source);
-  filter.contact_no = services::LiteralBody(services::TextValue(prop.Value("ContactNo")));
-  filter.order_no = services::LiteralBody(services::TextValue(prop.Value("OrderNo")));
+  filter.contact_no = foundation::LiteralBody(services::TextValue(prop.Value("ContactNo")));
+  filter.order_no = foundation::LiteralBody(services::TextValue(prop.Value("OrderNo")));
   filter.currency_id = services::IdValue(prop, "CurrencyID", 1, source);
   return filter;
 }

@@ -15,12 +15,6 @@ namespace {
 
 constexpr const char* kSource = "davuzEvoro.CheckInfos.GetBillDetail";
 
-// The body of a string literal: `text` with its single quotes doubled.
-std::string Body(const std::string& text) {
-  const std::string quoted = foundation::SqlQuote(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 // The free amount of an entry: remaining less committed to linked documents plus verified
 // through links, as long as the remaining amount is at least as large in absolute value.
 constexpr const char* kNettedAmount =
@@ -58,10 +52,10 @@ std::string OpeningBalance(const BillDetailRequest& r) {
   sql += " left join t_icitem p on a.FProductID=p.FItemID";
   sql += " left join t_MeasureUnit q on a.FUnitID=q.FMeasureUnitID ";
   sql += " where  c.FType not in(8,9) and a.FInterID=" + std::to_string(r.FBillID);
-  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + Body(r.strContractNo) + "'";
+  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + foundation::LiteralBody(r.strContractNo) + "'";
   if (!r.strOrderNo.empty()) {
     // The order number of an opening entry is its source document's, when that is an order.
-    sql += " and a.FBillNo_SRC='" + Body(r.strOrderNo) + "'";
+    sql += " and a.FBillNo_SRC='" + foundation::LiteralBody(r.strOrderNo) + "'";
     sql += " And a.FClassid_SRC in (-71,-81)";
   }
   return sql;
@@ -84,8 +78,8 @@ std::string OtherBill(const BillDetailRequest& r) {
   sql += " join t_rp_arpbill b on a.FBillID=b.FBillID";
   sql += " join t_rp_contact c on a.FBillID=c.FRPBillID";
   sql += " where  c.FType not in(8,9) and a.FBillID=" + std::to_string(r.FBillID);
-  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + Body(r.strContractNo) + "'";
-  if (!r.strOrderNo.empty()) sql += " and a.FOrderNo='" + Body(r.strOrderNo) + "'";
+  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + foundation::LiteralBody(r.strContractNo) + "'";
+  if (!r.strOrderNo.empty()) sql += " and a.FOrderNo='" + foundation::LiteralBody(r.strOrderNo) + "'";
   return sql;
 }
 
@@ -124,8 +118,8 @@ std::string Invoice(const BillDetailRequest& r) {
   sql += sales ? " where c.FType not in(8,9) and c.FRp=1 and a.FInterID=" : " where c.FType not in(8,9) and c.FRp=0 "
                                                                            "and a.FInterID=";
   sql += std::to_string(r.FBillID);
-  if (!r.strContractNo.empty()) sql += " and a.FContractBillNo='" + Body(r.strContractNo) + "'";
-  if (!r.strOrderNo.empty()) sql += " and a.FOrderBillNo='" + Body(r.strOrderNo) + "'";
+  if (!r.strContractNo.empty()) sql += " and a.FContractBillNo='" + foundation::LiteralBody(r.strContractNo) + "'";
+  if (!r.strOrderNo.empty()) sql += " and a.FOrderBillNo='" + foundation::LiteralBody(r.strOrderNo) + "'";
   return sql;
 }
 
@@ -174,8 +168,8 @@ std::string ReceiveBill(const BillDetailRequest& r) {
   sql += " left join t_MeasureUnit q on a.FUnitID=q.FMeasureUnitID ";
   sql += " left join t_auxItem o on a.FAuxPropID=o.FItemID ";
   sql += " Where c.FType not in(8,9) and a.FBillID = " + std::to_string(r.FBillID);
-  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + Body(r.strContractNo) + "'";
-  if (!r.strOrderNo.empty()) sql += " and a.FOrderNo='" + Body(r.strOrderNo) + "'";
+  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + foundation::LiteralBody(r.strContractNo) + "'";
+  if (!r.strOrderNo.empty()) sql += " and a.FOrderNo='" + foundation::LiteralBody(r.strOrderNo) + "'";
   return sql;
 }
 

@@ -9,10 +9,10 @@
 #include "foundation/text.h"
 #include "foundation/vocabulary.h"
 #include "frame/data_source.h"
-#include "frame/localization.h"
 #include "frame/request_frame.h"
 #include "frame/timing.h"
 #include "ledger/codes.h"
+#include "services/option_values.h"
 #include "services/rights.h"
 #include "services/statement_guard.h"
 #include "services/system_profile.h"
@@ -22,16 +22,50 @@ namespace {
 
 constexpr const char* kSourceGetList = "davuzEvoro.NewBillCheck.getlist";
 
-/// The text of message `key` in the caller's language, ready to stand between single quotes.
-std::string Name(std::string_view key, const OpenDocumentContext& context) {
-  const std::string text = frame::LoadLangString(key, context.language_id);
-  const std::string quoted = foundation::SqlQuote(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 bool IsReceiveKind(int16_t bill_type) { return std::abs(bill_type) == 5 || std::abs(bill_type) == 6; }
 
 bool ByAssociation(const OpenDocumentOptions& options) { return options.iCheckType == 0 && options.iCheckmanner == 2; }
+
+/// One side of the list, receivable or payable: the document codes of its invoices, other bills
+/// and receipts (each with its second code, ten more), the message keys of their kind names,
+/// its invoice and order tables, and the few blanks in which the ledger writes the statements of
+/// the two sides differently.
+struct SideRow {
+  int bill;                    ///< other receivable / other payable
+  int invoice;                 ///< sales / purchase invoice
+  int receipt;                 ///< receipt / payment, advance and refund
+  const char* bill_key;        ///< the kind names, as message keys
+  const char* invoice_key;
+  const char* receipt_key;
+  const char* advance_key;
+  const char* invoice_table;   ///< invoice headers, also the contract's way to an invoice
+  const char* order_table;     ///< the orders the invoices are made from
+  bool receipts_by_manner;     ///< receipts narrowed by their verification state per manner
+  const char* finc_date_as;    ///< the bills' due-date alias, with the blanks before it
+  const char* receipt_finc_date_as;  ///< the same for receipts
+  const char* empty_order_no;  ///< the other bills' empty order number, with its blanks
+  const char* order_no_else;   ///< the invoices' order number after the subsystem test
+  const char* advance_pre;     ///< advances (and refunds) of a verification type below 4
+};
+
+// The fields in order: codes; kind names; tables; receipts by manner; blanks of the text.
+constexpr SideRow kReceivableSide{1, 3, 5,
+                                  "其它应收单", "销售发票", "收款单", "预收单",
+                                  "ICSale", "SEOrder", true,
+                                  " FFincDate,", ")FFincDate,", " ''", "else ", " and b.FPre in(1,-1)"};
+constexpr SideRow kPayableSide{2, 4, 6,
+                               "其它应付单", "采购发票", "付款单", "预付单",
+                               "ICPurchase", "POOrder", false,
+                               "FFincDate,", " )FFincDate,", "'' ", "else  ", " and b.FPre  in (1,-1)"};
+
+const SideRow& SideOf(bool receivable) { return receivable ? kReceivableSide : kPayableSide; }
+
+/// The side of the bill kinds 1 and 2.
+const SideRow& BillSide(const OpenDocumentOptions& options) { return SideOf(options.iBillType == 1); }
+/// The side of the receipt kinds 5, -5 (receivable) and 6, -6 (payable).
+const SideRow& ReceiptSide(const OpenDocumentOptions& options) { return SideOf(std::abs(options.iBillType) == 5); }
+
+std::string Code(int code) { return std::to_string(code); }
 
 //  select <fixed columns>, <columns of the kind>, [association amounts,] voucher
 void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, const OpenDocumentContext& context) {
@@ -56,53 +90,42 @@ void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, cons
   sql += " b.FExplanation FNote,";
 
   switch (options.iBillType) {
-    case 1: {
-      const std::string invoice = Name("销售发票", context);
-      const std::string bill = Name("其它应收单", context);
-      sql += " (case b.FType when 3 then s.FOrderNumber when 13 then s.FOrderNumber";
-      sql += "  when 1 then r.FOrderNumber when 11 then r.FOrderNumber end)FOrderNumber,";
-      sql +=
-          " (case b.FIsInit when 1 then beg.FFincDate else (case b.FType when 3 then s.FFincDate when 13 then "
-          "s.FFincDate";
-      sql += "  when 1 then r.FFincDate when 11 then r.FFIncDate end) end) FFincDate,";
-      sql += " (case b.FType when 3 then '" + invoice + "' when 13  then '" + invoice + "' " + " when 1 then '" + bill +
-             "' when 11 then '" + bill + "'end)FBillTypeName,";
-      sql += " (case b.FType when 3 then s.FPreparerName when 13 then s.FPreparerName ";
-      sql += " when 1 then r.FPreparerName when 11 then r.FPreparerName end)FPreparerName,";
-      sql += " (case b.FType when 3 then s.FCheckName when 13 then s.FCheckName ";
-      sql += " when 1 then r.FCheckName when 11 then r.FCheckName end)FCheckName, ";
-      break;
-    }
+    case 1:
     case 2: {
-      const std::string invoice = Name("采购发票", context);
-      const std::string bill = Name("其它应付单", context);
-      sql += " (case b.FType when 4 then s.FOrderNumber when 14 then s.FOrderNumber";
-      sql += "  when 2 then r.FOrderNumber when 12 then r.FOrderNumber end)FOrderNumber,";
-      sql +=
-          " (case b.FIsInit when 1 then beg.FFincDate else (case b.FType when 4 then s.FFincDate when 14 then "
-          "s.FFincDate";
-      sql += "  when 2 then r.FFincDate when 12 then r.FFIncDate end) end)FFincDate,";
-      sql += " (case b.FType when 4 then '" + invoice + "' when 14  then '" + invoice + "' " + " when 2 then '" + bill +
-             "' when 12 then '" + bill + "'end)FBillTypeName,";
-      sql += " (case b.FType when 4 then s.FPreparerName when 14 then s.FPreparerName ";
-      sql += " when 2 then r.FPreparerName when 12 then r.FPreparerName end)FPreparerName,";
-      sql += " (case b.FType when 4 then s.FCheckName when 14 then s.FCheckName ";
-      sql += " when 2 then r.FCheckName when 12 then r.FCheckName end)FCheckName, ";
+      const SideRow& side = BillSide(options);
+      const std::string invoice = Code(side.invoice);
+      const std::string invoice_second = Code(side.invoice + 10);
+      const std::string bill = Code(side.bill);
+      const std::string bill_second = Code(side.bill + 10);
+      //  (case b.FType when <invoice> then s.C when <invoice+10> then s.C
+      //     when <bill> then r.C when <bill+10> then r.C end)
+      auto by_kind = [&](const char* column, const char* bill_second_column) {
+        return "(case b.FType when " + invoice + " then s." + column + " when " + invoice_second + " then s." + column +
+               "  when " + bill + " then r." + column + " when " + bill_second + " then r." + bill_second_column +
+               " end)";
+      };
+      const std::string invoice_name = services::Label(side.invoice_key, context.language_id);
+      const std::string bill_name = services::Label(side.bill_key, context.language_id);
+      sql += " " + by_kind("FOrderNumber", "FOrderNumber") + "FOrderNumber,";
+      sql += " (case b.FIsInit when 1 then beg.FFincDate else " + by_kind("FFincDate", "FFIncDate") + " end)" +
+             side.finc_date_as;
+      sql += " (case b.FType when " + invoice + " then '" + invoice_name + "' when " + invoice_second + "  then '" +
+             invoice_name + "' " + " when " + bill + " then '" + bill_name + "' when " + bill_second + " then '" +
+             bill_name + "'end)FBillTypeName,";
+      sql += " " + by_kind("FPreparerName", "FPreparerName") + "FPreparerName,";
+      sql += " " + by_kind("FCheckName", "FCheckName") + "FCheckName, ";
       break;
     }
     case 5:
     case -5:
     case 6:
     case -6: {
-      const bool receipt = std::abs(options.iBillType) == 5;
-      if (receipt) {
-        sql += " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate end)FFincDate,";
-      } else {
-        sql +=
-            " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate end )FFincDate,";
-      }
-      sql += " (case b.FPre when 0  then '" + Name(receipt ? "收款单" : "付款单", context) + "' when 1 then '" +
-             Name(receipt ? "预收单" : "预付单", context) + "' when -1 then '" + Name("退款单", context) +
+      const SideRow& side = ReceiptSide(options);
+      sql += " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate end";
+      sql += side.receipt_finc_date_as;
+      const std::string& language = context.language_id;
+      sql += " (case b.FPre when 0  then '" + services::Label(side.receipt_key, language) + "' when 1 then '" +
+             services::Label(side.advance_key, language) + "' when -1 then '" + services::Label("退款单", language) +
              "' end) FBillTypeName,";
       sql += " r.FReceiveAmount,r.FReceiveAmountFor, ";
       sql += " r.FDiscountAmount,r.FDiscountAmountFor,";
@@ -146,15 +169,8 @@ void AppendJoins(std::string& sql, const OpenDocumentOptions& options) {
   sql +=
       " Left join (select v1.FVoucherID,v1.FNumber,v2.Fname FName from t_voucher v1 inner join t_vouchergroup v2 "
       "on v1.FGroupid=v2.fgroupid)v on b.FVoucherID=v.FVoucherID ";
-  if (options.bArp) {
-    sql +=
-        " left join (select y1.FInterID,y2.FContractNo from ICSale y1 left join t_rpContract y2 on "
-        "y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID";
-  } else {
-    sql +=
-        " left join (select y1.FInterID,y2.FContractNo from ICPurchase y1 left join t_rpContract y2 on "
-        "y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID";
-  }
+  sql += std::string(" left join (select y1.FInterID,y2.FContractNo from ") + SideOf(options.bArp).invoice_table +
+         " y1 left join t_rpContract y2 on y1.FContractID=y2.FContractID)y on b.FInvoiceID=y.FInterID";
 
   if (ByAssociation(options)) {
     if (options.bTop) {
@@ -194,27 +210,19 @@ void AppendJoins(std::string& sql, const OpenDocumentOptions& options) {
     sql += " Left join t_rp_systemenum x5 on x2.FBillType=x5.FItemID)r";
     sql += " on b.FBillID=r.FBillID ";
   } else if (options.iBillType == 1 || options.iBillType == 2) {
-    const bool receivable = options.iBillType == 1;
-    if (receivable) {
-      sql +=
-          " left outer join (select x2.FBillID,x2.FFincDate, ''FOrderNumber,x1.FName FPreparerName,x3.FName "
-          "FCheckName ";
-    } else {
-      sql +=
-          " left outer join (select x2.FBillID,x2.FFincDate,'' FOrderNumber,x1.FName FPreparerName,x3.FName "
-          "FCheckName ";
-    }
+    const SideRow& side = BillSide(options);
+    sql += std::string(" left outer join (select x2.FBillID,x2.FFincDate,") + side.empty_order_no +
+           "FOrderNumber,x1.FName FPreparerName,x3.FName FCheckName ";
     sql += " from t_rp_arpbill  x2 ";
     sql += " Left join t_user x1 on x2.FPreparer=x1.FUserID";
     sql += " Left join t_user x3 on x2.FChecker=x3.FUserID)r";
     sql += " on b.FRPBillID=r.FBillID ";
     sql += " left outer join (select x2.FInterID,x2.FFincDate,";
-    sql += receivable ? "(case x2.FSubSystemID when 1 then '' else x4.FBillNo end)FOrderNumber,"
-                      : "(case x2.FSubSystemID when 1 then '' else  x4.FBillNo end)FOrderNumber,";
+    sql += std::string("(case x2.FSubSystemID when 1 then '' ") + side.order_no_else + "x4.FBillNo end)FOrderNumber,";
     sql += " x1.FName FPreparerName,x3.FName FCheckName ";
-    sql += receivable ? " from ICSale  x2 " : " from ICPurchase  x2 ";
-    sql += receivable ? " left join (select FInterID,FBillNo from SEOrder) x4 on x2.FRelationInterID=x4.FInterID"
-                      : " left join (select FInterID,FBillNo from POOrder) x4 on x2.FRelationInterID=x4.FInterID";
+    sql += std::string(" from ") + side.invoice_table + "  x2 ";
+    sql += std::string(" left join (select FInterID,FBillNo from ") + side.order_table +
+           ") x4 on x2.FRelationInterID=x4.FInterID";
     sql += " Left join t_user x1 on x2.FBillerID=x1.FUserID";
     sql += " Left join t_user x3 on x2.FCheckerID=x3.FUserID)s";
     sql += " on b.FInvoiceID=s.FInterID ";
@@ -232,12 +240,16 @@ void AppendKindConditions(std::string& sql, const OpenDocumentOptions& options) 
   switch (options.iBillType) {
     case 5:
     case -5:
-      sql += " and b.FType in(5,15) ";
-      if (options.iBillType == 5) {
+    case 6:
+    case -6: {
+      const SideRow& side = ReceiptSide(options);
+      sql += " and b.FType in(" + Code(side.receipt) + "," + Code(side.receipt + 10) + ") ";
+      if (options.iBillType > 0) {
         sql += type < 6 ? " and b.FPre in(0,-1) " : " and b.FPre=0";
       } else {
-        sql += type < 4 ? " and b.FPre in(1,-1)" : " and b.FPre=1 ";
+        sql += type < 4 ? side.advance_pre : " and b.FPre=1 ";
       }
+      if (!side.receipts_by_manner) break;
       if (manner == 0) {
         sql += ByDocumentStates(" and  ", options);
       } else if (manner == 1) {
@@ -246,22 +258,15 @@ void AppendKindConditions(std::string& sql, const OpenDocumentOptions& options) 
         sql += " and b.FCheckType=3 ";
       }
       break;
-    case 6:
-    case -6:
-      sql += " and b.FType in(6,16) ";
-      if (options.iBillType == 6) {
-        sql += type < 6 ? " and b.FPre in(0,-1) " : " and b.FPre=0";
-      } else {
-        sql += type < 4 ? " and b.FPre  in (1,-1)" : " and b.FPre=1 ";
-      }
-      break;
+    }
     case 1:
     case 2: {
-      const bool receivable = options.iBillType == 1;
+      const SideRow& side = BillSide(options);
+      const std::string invoices = Code(side.invoice) + "," + Code(side.invoice + 10);
       if (manner == 1) {
-        sql += receivable ? " and b.FType in(3,13) " : " and b.FType in(4,14) ";
+        sql += " and b.FType in(" + invoices + ") ";
       } else {
-        sql += receivable ? " and b.FType in(3,13,1,11) " : " and b.FType in(4,14,2,12) ";
+        sql += " and b.FType in(" + invoices + "," + Code(side.bill) + "," + Code(side.bill + 10) + ") ";
       }
       if (manner == 0) {
         sql += ByDocumentStates(" and ", options);

@@ -88,13 +88,8 @@ std::string TextValue(const Variant& value) {
   return value.ToString();
 }
 
-std::string LiteralBody(std::string_view text) {
-  const std::string quoted = foundation::SqlQuote(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 std::string Label(std::string_view key, std::string_view language_id) {
-  return LiteralBody(frame::LoadLangString(key, language_id));
+  return foundation::LiteralBody(frame::LoadLangString(key, language_id));
 }
 
 }  // namespace davuz::services

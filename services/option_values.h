@@ -32,9 +32,6 @@ DateTime DateValue(const Variant& value, std::string_view key, std::string_view 
 /// The text of a value (Empty and Null give "").
 std::string TextValue(const Variant& value);
 
-/// `text` as the body of an SQL string literal: single quotes doubled.
-std::string LiteralBody(std::string_view text);
-
 /// The message `key` in `language_id`, ready to stand between single quotes.
 std::string Label(std::string_view key, std::string_view language_id);
 

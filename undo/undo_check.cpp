@@ -96,6 +96,29 @@ std::string HeaderAmounts(const char* table, const char* key, const char* link, 
          " from t_rp_contact where FID=" + contact + ");";
 }
 
+/// The invoice header of one side: the table as the amount update and as the status updates
+/// name it.
+struct InvoiceTable {
+  const char* amounts;
+  const char* status;
+};
+constexpr InvoiceTable kPurchaseInvoice{"icpurchase", "ICPurchase"};
+constexpr InvoiceTable kSalesInvoice{"icsale", "ICSale"};
+
+//  update <invoice> set FArApStatus=FArApStatus & 251,FCheckStatus=0 | FCheckStatus=2
+//   where FInterID= (select FInvoiceID from t_rp_contact where FID=C and FType=T )
+HeaderParts InvoiceHeaderParts(const InvoiceTable& invoice, const std::string& contact, const std::string& type,
+                               const std::string& amount, const std::string& amount_for) {
+  const std::string own_invoice =
+      "(select FInvoiceID from t_rp_contact where     FID=" + contact + " and FType=" + type + " ) ";
+  HeaderParts parts;
+  parts.amounts = HeaderAmounts(invoice.amounts, "FInterID", "FInvoiceID", contact, amount, amount_for);
+  parts.none_left = std::string("; update ") + invoice.status +
+                    " set FArApStatus=FArApStatus & 251,FCheckStatus=0 where FInterID= " + own_invoice;
+  parts.some_left = std::string(" update ") + invoice.status + " set FCheckStatus=2 where FInterID= " + own_invoice;
+  return parts;
+}
+
 HeaderParts HeaderPartsOf(const Dictionary& row) {
   const std::string contact = Num(IntOf(row, "FContactID"));
   // The invoice is found by the ledger row's own type: an invoice under its second code (13,
@@ -135,21 +158,9 @@ HeaderParts HeaderPartsOf(const Dictionary& row) {
                         "(select FRPBillID from t_rp_contact where FID=" + contact + ")";
       break;
     case ledger::TypePurchaseInvoice:
-      parts.amounts = HeaderAmounts("icpurchase", "FInterID", "FInvoiceID", contact, amount, amount_for);
-      parts.none_left = ";" + std::string(" update ICPurchase set FArApStatus=FArApStatus & 251,") +
-                        "FCheckStatus=0 where FInterID= " +
-                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=" + type + " ) ";
-      parts.some_left = std::string(" update ICPurchase set FCheckStatus=2 where FInterID= ") +
-                        "(select FInvoiceID from t_rp_contact where  " + "   FID=" + contact + " and FType=" + type + " ) ";
-      break;
+      return InvoiceHeaderParts(kPurchaseInvoice, contact, type, amount, amount_for);
     case ledger::TypeSalesInvoice:
-      parts.amounts = HeaderAmounts("icsale", "FInterID", "FInvoiceID", contact, amount, amount_for);
-      parts.none_left = ";" + std::string(" update ICSale set FArApStatus=FArApStatus & 251,") +
-                        "FCheckStatus=0 where FInterID= " +
-                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=" + type + " ) ";
-      parts.some_left = std::string(" update ICSale set FCheckStatus=2 where FInterID= ") +
-                        "(select FInvoiceID from t_rp_contact where   " + "  FID=" + contact + " and FType=" + type + " ) ";
-      break;
+      return InvoiceHeaderParts(kSalesInvoice, contact, type, amount, amount_for);
     default:
       parts.some_left = "\r\nSelect 1";
       break;

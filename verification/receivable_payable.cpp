@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/error_numbers.h"
+#include "foundation/text.h"
 #include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
@@ -17,16 +18,6 @@ namespace davuz::verification {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-
-/// `text` as an SQL string literal, single quotes doubled.
-std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  for (char ch : text) {
-    out += ch;
-    if (ch == '\'') out += '\'';
-  }
-  return out + "'";
-}
 
 /// The first `count` characters of UTF-8 `text` (a character is a lead byte and its
 /// continuation bytes), so that a cut never splits one.
@@ -102,7 +93,7 @@ std::string NewContactInsertText(const Dictionary& row, int32_t year, int32_t pe
   sql += std::to_string(row.GetValue("FAccountID", Variant(int32_t{0})).ToLong()) + ",";
   sql += row.Value("FCheckAmount").ToCurrency().ToString() + ",";
   sql += row.Value("FCheckAmountFor").ToCurrency().ToString() + ",FRPDate,1, ";
-  sql += Quoted(explanation);
+  sql += foundation::SqlQuote(explanation);
   sql += " from t_RP_Contact where FID=" + std::to_string(row.Value("FContactID").ToLong());
   return sql;
 }

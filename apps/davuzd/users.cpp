@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/text.h"
+
 namespace davuz::service {
 
 namespace {
@@ -24,12 +26,6 @@ bool IsLowerHexDigest(const std::string& text) {
   return true;
 }
 
-std::string Lower(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -70,10 +66,10 @@ UsersFile UsersFile::Load(const std::string& path) {
     if (!entry.is_object()) throw std::runtime_error(where + ": an object expected");
     ServiceUser user;
     if (!entry.contains("token_sha256") || !entry["token_sha256"].is_string() ||
-        !IsLowerHexDigest(Lower(entry["token_sha256"].get<std::string>()))) {
+        !IsLowerHexDigest(foundation::ToLowerAscii(entry["token_sha256"].get<std::string>()))) {
       throw std::runtime_error(where + ": token_sha256 must be 64 hex digits (davuzd hash-token prints them)");
     }
-    user.token_sha256 = Lower(entry["token_sha256"].get<std::string>());
+    user.token_sha256 = foundation::ToLowerAscii(entry["token_sha256"].get<std::string>());
     if (!entry.contains("user") || !entry["user"].is_string() || entry["user"].get<std::string>().empty()) {
       throw std::runtime_error(where + ": user (t_User.FName) is missing");
     }

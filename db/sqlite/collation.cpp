@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "db/driver/db_error.h"
+#include "foundation/text.h"
 
 namespace davuz::db::sqlite {
 namespace {
@@ -46,13 +47,6 @@ std::string SupportedList() {
     out += known.name;
   }
   return out;
-}
-
-// SQL Server compares texts as if the shorter were padded with blanks.
-std::string_view TrimTrailingBlanks(std::string_view s) {
-  size_t end = s.size();
-  while (end > 0 && s[end - 1] == ' ') --end;
-  return s.substr(0, end);
 }
 
 }  // namespace
@@ -133,8 +127,9 @@ TextCollation::TextCollation(std::string_view name) : icu_(std::make_unique<Icu>
 TextCollation::~TextCollation() = default;
 
 int TextCollation::Compare(std::string_view a, std::string_view b) const {
-  a = TrimTrailingBlanks(a);
-  b = TrimTrailingBlanks(b);
+  // SQL Server compares texts as if the shorter were padded with blanks.
+  a = foundation::TrimTrailingSpaces(a);
+  b = foundation::TrimTrailingSpaces(b);
   if (a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0) return 0;
   // Ranks decide while both texts are ranked ASCII; the first byte outside goes to ICU with
   // the whole texts (a byte that follows may combine with the ones before).
@@ -156,7 +151,7 @@ int TextCollation::Compare(std::string_view a, std::string_view b) const {
 }
 
 int TextCollation::CompareWithoutFastPaths(std::string_view a, std::string_view b) const {
-  return icu_->Compare(TrimTrailingBlanks(a), TrimTrailingBlanks(b));
+  return icu_->Compare(foundation::TrimTrailingSpaces(a), foundation::TrimTrailingSpaces(b));
 }
 
 }  // namespace davuz::db::sqlite

@@ -4,13 +4,12 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "db/driver/db_error.h"
+#include "foundation/text.h"
 
 namespace davuz::db::sqlite {
 namespace {
@@ -19,23 +18,6 @@ struct StmtCloser {
   void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtCloser>;
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-// `text` between `mark`s, a mark inside it doubled: a name ('"') or a string literal ('\'').
-std::string Quoted(const std::string& text, char mark) {
-  std::string out(1, mark);
-  for (char c : text) {
-    if (c == mark) out += mark;
-    out += c;
-  }
-  return out + mark;
-}
-std::string QuoteName(const std::string& name) { return Quoted(name, '"'); }
-std::string QuoteText(const std::string& text) { return Quoted(text, '\''); }
 
 std::string FileName(sqlite3* db) {
   const char* name = sqlite3_db_filename(db, "main");
@@ -86,9 +68,10 @@ std::vector<std::string> OldMoneyTables(sqlite3* db) {
 
 // Rebuilds `table` with integer money, keeping its rows, indexes, triggers and counter.
 void UpgradeTable(sqlite3* db, const std::string& table) {
-  const auto create = Rows(db, "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = " + QuoteText(table));
+  const auto create =
+      Rows(db, "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = " + foundation::SqlQuote(table));
   std::string sql = create.at(0).at(0);
-  const std::string lowered = Lower(sql);
+  const std::string lowered = foundation::ToLowerAscii(sql);
   std::string rebuilt;
   for (size_t at = 0; at < sql.size();) {
     const size_t hit = lowered.find("money real", at);
@@ -98,26 +81,29 @@ void UpgradeTable(sqlite3* db, const std::string& table) {
   }
   const std::string scratch = "davuz_upgrade_" + table;
   const size_t paren = rebuilt.find('(');
-  Exec(db, "CREATE TABLE " + QuoteName(scratch) + " " + rebuilt.substr(paren));
+  Exec(db, "CREATE TABLE " + foundation::SqlQuoteName(scratch) + " " + rebuilt.substr(paren));
 
   std::string names, values;
-  for (const auto& column : Rows(db, "SELECT name, lower(type) FROM pragma_table_info(" + QuoteText(table) + ")")) {
-    const std::string name = QuoteName(column[0]);
+  for (const auto& column :
+       Rows(db, "SELECT name, lower(type) FROM pragma_table_info(" + foundation::SqlQuote(table) + ")")) {
+    const std::string name = foundation::SqlQuoteName(column[0]);
     const bool money = column[1].find("money real") != std::string::npos;
     const bool small = column[1].rfind("smallmoney", 0) == 0;
     names += (names.empty() ? "" : ", ") + name;
     values += (values.empty() ? "" : ", ") + (money ? "tsql_mny(" + name + (small ? ", 2)" : ", 0)") : name);
   }
   const auto triggers_and_indexes = Rows(db, "SELECT sql FROM main.sqlite_master WHERE type IN ('index', 'trigger') "
-                                             "AND sql IS NOT NULL AND tbl_name = " + QuoteText(table));
+                                             "AND sql IS NOT NULL AND tbl_name = " + foundation::SqlQuote(table));
   const auto counter = Rows(db, "SELECT seq FROM main.sqlite_master AS m, main.sqlite_sequence AS s "
-                                "WHERE m.name = 'sqlite_sequence' AND s.name = " + QuoteText(table));
-  Exec(db, "INSERT INTO " + QuoteName(scratch) + " (" + names + ") SELECT " + values + " FROM " + QuoteName(table));
-  Exec(db, "DROP TABLE " + QuoteName(table));
-  Exec(db, "ALTER TABLE " + QuoteName(scratch) + " RENAME TO " + QuoteName(table));
+                                "WHERE m.name = 'sqlite_sequence' AND s.name = " + foundation::SqlQuote(table));
+  Exec(db, "INSERT INTO " + foundation::SqlQuoteName(scratch) + " (" + names + ") SELECT " + values + " FROM " +
+               foundation::SqlQuoteName(table));
+  Exec(db, "DROP TABLE " + foundation::SqlQuoteName(table));
+  Exec(db, "ALTER TABLE " + foundation::SqlQuoteName(scratch) + " RENAME TO " + foundation::SqlQuoteName(table));
   for (const auto& row : triggers_and_indexes) Exec(db, row[0]);
   if (!counter.empty())
-    Exec(db, "UPDATE main.sqlite_sequence SET seq = max(seq, " + counter[0][0] + ") WHERE name = " + QuoteText(table));
+    Exec(db, "UPDATE main.sqlite_sequence SET seq = max(seq, " + counter[0][0] +
+                 ") WHERE name = " + foundation::SqlQuote(table));
 }
 
 void Upgrade(sqlite3* db) {
@@ -127,7 +113,7 @@ void Upgrade(sqlite3* db) {
     const std::vector<std::string> tables = OldMoneyTables(db);  // again, under the write lock
     if (UserVersion(db) == 0 && !tables.empty()) {
       const auto views = Rows(db, "SELECT name, sql FROM main.sqlite_master WHERE type = 'view'");
-      for (const auto& view : views) Exec(db, "DROP VIEW " + QuoteName(view[0]));
+      for (const auto& view : views) Exec(db, "DROP VIEW " + foundation::SqlQuoteName(view[0]));
       for (const std::string& table : tables) UpgradeTable(db, table);
       for (const auto& view : views) Exec(db, view[1]);
       Exec(db, "PRAGMA main.user_version=" + std::to_string(kLedgerFormat));

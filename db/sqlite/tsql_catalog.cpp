@@ -4,24 +4,13 @@
 
 #include <sqlite3.h>
 
+#include "foundation/text.h"
+
 namespace davuz::db::sqlite {
 
-std::string FoldName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
+std::string FoldName(std::string_view name) { return foundation::ToLowerAscii(name); }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k) {
-    char x = a[k], y = b[k];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return foundation::EqualsNoCase(a, b); }
 
 int TableInfo::Find(std::string_view name) const {
   for (size_t idx = 0; idx < columns.size(); ++idx)
@@ -42,15 +31,6 @@ int64_t PragmaInt(sqlite3* db, const char* sql) {
     value = sqlite3_column_int64(stmt, 0);
   sqlite3_finalize(stmt);
   return value;
-}
-
-std::string Quote(std::string_view name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
 }
 }  // namespace
 
@@ -73,7 +53,7 @@ std::shared_ptr<TableInfo> Catalog::Load(std::string_view name, bool temp) {
   sqlite3_finalize(stmt);
   if (!found) return nullptr;
   info->is_temp = temp;
-  std::string sql = "PRAGMA " + schema + ".table_xinfo(" + Quote(info->name) + ")";
+  std::string sql = "PRAGMA " + schema + ".table_xinfo(" + foundation::SqlQuoteName(info->name) + ")";
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
     while (sqlite3_step(stmt) == SQLITE_ROW) {
       CatalogColumn col;

@@ -13,6 +13,7 @@
 
 #include "db/sqlite/tsql_information_schema.h"
 #include "db/sqlite/tsql_money.h"
+#include "foundation/text.h"
 
 namespace davuz::db::sqlite {
 namespace {
@@ -44,12 +45,6 @@ char32_t Fold(char32_t cp) {
   if (cp >= 0x410 && cp <= 0x42F) return cp + 32;
   if (cp >= 0x400 && cp <= 0x40F) return cp + 80;
   return cp;
-}
-
-std::string_view TrimTrailingBlanks(std::string_view s) {
-  size_t end = s.size();
-  while (end > 0 && s[end - 1] == ' ') --end;
-  return s.substr(0, end);
 }
 
 std::vector<char32_t> FoldedCodePoints(std::string_view s) {
@@ -222,7 +217,7 @@ void CheckLengthFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ++chars;
   }
   if (static_cast<int>(chars) <= limit) { sqlite3_result_value(ctx, argv[0]); return; }
-  if (!TrimTrailingBlanks(text.substr(cut)).empty()) {
+  if (!foundation::TrimTrailingSpaces(text.substr(cut)).empty()) {
     RaiseTsql(ctx, 8152, "String or binary data would be truncated.");
     return;
   }

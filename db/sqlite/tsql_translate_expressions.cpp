@@ -207,7 +207,7 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
       if (sub.top) DependsOnValue(*sub.top);  // TOP 1 or not decides the check below
       if (sub.single_row) return Make("(" + sub.sql + ")", sub.cols[0].type);
       // SQL Server fails when a scalar subquery finds two rows (512); SQLite takes the first.
-      std::string col = Quote(sub.cols[0].name.empty() ? "_c1" : sub.cols[0].name);
+      std::string col = foundation::SqlQuoteName(sub.cols[0].name.empty() ? "_c1" : sub.cols[0].name);
       return Make("(SELECT CASE WHEN count(*) > 1 THEN tsql_raise(512, 'Subquery returned more than 1 value. "
                   "This is not permitted when the subquery follows =, !=, <, <= , >, >= or when the subquery is "
                   "used as an expression.') ELSE max(\"_q\"." + col + ") END FROM (SELECT * FROM (" + sub.sql +

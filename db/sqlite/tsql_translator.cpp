@@ -12,40 +12,31 @@
 namespace davuz::db::sqlite {
 namespace translation {
 
-std::string Quote(std::string_view name) {
-  std::string out;
-  out.reserve(name.size() + 2);
-  out += '"';
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
-
 size_t CharCount(std::string_view s) {
   size_t n = 0;
   for (unsigned char c : s) if ((c & 0xC0) != 0x80) ++n;
   return n;
 }
 
-bool IsIntegerText(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return false;
-  size_t e = s.find_last_not_of(" \t");
-  s = s.substr(b, e - b + 1);
+namespace {
+
+/// A number's text without its surrounding blanks and its one leading sign.
+std::string_view UnsignedPart(std::string_view s) {
+  s = foundation::TrimBlanks(s);
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  return s;
+}
+
+}  // namespace
+
+bool IsIntegerText(std::string_view s) {
+  s = UnsignedPart(s);
   if (s.empty()) return false;
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsNumberText(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return false;
-  size_t e = s.find_last_not_of(" \t");
-  s = s.substr(b, e - b + 1);
-  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  s = UnsignedPart(s);
   bool digit = false, dot = false;
   for (char c : s) {
     if (c >= '0' && c <= '9') digit = true;
@@ -53,13 +44,6 @@ bool IsNumberText(std::string_view s) {
     else return false;
   }
   return digit;
-}
-
-std::string TrimBlanks(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return "";
-  size_t e = s.find_last_not_of(" \t");
-  return std::string(s.substr(b, e - b + 1));
 }
 
 bool IsAggregateName(const std::string& name) {
@@ -181,7 +165,7 @@ std::shared_ptr<const TableInfo> Translator::FindTable(const std::string& name) 
 Source Translator::SourceOf(const TableInfo& info, const std::string& alias) {
   Source s;
   s.key = FoldName(alias.empty() ? info.name : alias);
-  s.emit_name = Quote(alias.empty() ? info.name : alias);
+  s.emit_name = foundation::SqlQuoteName(alias.empty() ? info.name : alias);
   s.table = info.name;
   s.is_temp = info.is_temp;
   if (info.is_temp) uses_temp_ = true;
@@ -217,7 +201,7 @@ void Translator::Statement(const Stmt& s, std::vector<Step>& out) {
     case StmtKind::CreateView: {
       Step step = MakeStep(s, Step::Kind::Sql);
       SelectResult r = TranslateSelect(*s.select, nullptr, {});
-      step.sql = "CREATE VIEW " + Quote(s.table) + " AS " + r.sql;
+      step.sql = "CREATE VIEW " + foundation::SqlQuoteName(s.table) + " AS " + r.sql;
       step.writes_persistent = true;
       auto view = ViewInfo(s.table, r.cols);
       view->view_sql = step.sql;
@@ -378,15 +362,16 @@ void Translator::SelectInto(const Stmt& s, std::vector<Step>& out) {
   auto info = std::make_shared<TableInfo>();
   info->name = into;
   info->is_temp = temp;
-  std::string create = std::string(temp ? "CREATE TEMP TABLE " : "CREATE TABLE ") + Quote(into) + " (";
+  std::string create =
+      std::string(temp ? "CREATE TEMP TABLE " : "CREATE TABLE ") + foundation::SqlQuoteName(into) + " (";
   std::string cols;
   for (size_t idx = 0; idx < r.cols.size(); ++idx) {
     TsqlType type = r.cols[idx].type;
     if (type.kind == TypeKind::Null) type = TsqlType::Of(TypeKind::Int);
     if (type.IsText() && type.length == 0) type.length = 1;
     if (idx) { create += ", "; cols += ", "; }
-    create += Quote(r.cols[idx].name) + " " + SqliteDeclaration(type);
-    cols += Quote(r.cols[idx].name);
+    create += foundation::SqlQuoteName(r.cols[idx].name) + " " + SqliteDeclaration(type);
+    cols += foundation::SqlQuoteName(r.cols[idx].name);
     info->columns.push_back(CatalogColumn{r.cols[idx].name, type, false, false, false});
   }
   create += ")";
@@ -396,7 +381,7 @@ void Translator::SelectInto(const Stmt& s, std::vector<Step>& out) {
   if (temp) make.temp_created = into;
   out.push_back(std::move(make));
   Step fill = MakeStep(s, Step::Kind::Sql);
-  fill.sql = "INSERT INTO " + Quote(into) + " (" + cols + ") " + r.sql;
+  fill.sql = "INSERT INTO " + foundation::SqlQuoteName(into) + " (" + cols + ") " + r.sql;
   fill.counts_rows = true;
   fill.writes_persistent = !temp;
   out.push_back(std::move(fill));

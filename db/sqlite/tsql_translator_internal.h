@@ -32,14 +32,12 @@
 //   tsql_translate_temp_index.cpp    seek indexes of temp tables for the UPDATEs that need them
 namespace davuz::db::sqlite::translation {
 
-std::string Quote(std::string_view name);
 /// The CREATE INDEX IF NOT EXISTS of a temp `target` for the column that `where` keeps to a
 /// range or a value of (`target_key`: the target's alias or name), or empty text.
 std::string TempSeekIndexSql(const Expr& where, const TableInfo& target, std::string_view target_key);
 size_t CharCount(std::string_view s);
 bool IsIntegerText(std::string_view s);
 bool IsNumberText(std::string_view s);
-std::string TrimBlanks(std::string_view s);
 bool IsAggregateName(const std::string& name);
 
 // How tightly the top operator of a printed expression binds in SQLite, loosest first. An

@@ -311,14 +311,5 @@ TEST_F(AutoCheckTest, LogShowsAutomaticVerificationsAsAutomaticInEveryLanguage) 
   }
 }
 
-TEST(AutoCheckSplitterTest, ProportionRoundsToTheMoneyColumn) {
-  using automatic::Proportion;
-  EXPECT_EQ(Proportion(M("100"), M("1"), M("3")), M("33.3333"));
-  EXPECT_EQ(Proportion(M("200"), M("1"), M("3")), M("66.6667"));
-  EXPECT_EQ(Proportion(M("-200"), M("1"), M("3")), M("-66.6667"));
-  EXPECT_EQ(Proportion(M("50"), M("-10"), M("-100")), M("5"));
-  EXPECT_EQ(Proportion(M("50"), M("10"), M("0")), M("0"));
-}
-
 }  // namespace
 }  // namespace davuz::test

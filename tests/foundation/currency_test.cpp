@@ -133,6 +133,18 @@ TEST(CurrencyTest, FromDoubleUsesTheExactBinaryValue) {
   EXPECT_EQ(ErrorOf([] { (void)Currency::FromDouble(1e15); }), foundation::err::kOverflow);
 }
 
+TEST(CurrencyTest, ShareRoundsHalfAwayFromZeroToTheMoneyColumn) {
+  EXPECT_EQ(Cy("100").Share(Cy("1"), Cy("3")), Cy("33.3333"));
+  EXPECT_EQ(Cy("200").Share(Cy("1"), Cy("3")), Cy("66.6667"));
+  EXPECT_EQ(Cy("-200").Share(Cy("1"), Cy("3")), Cy("-66.6667"));
+  EXPECT_EQ(Cy("0.0001").Share(Cy("1"), Cy("2")), Cy("0.0001"));
+  EXPECT_EQ(Cy("-0.0001").Share(Cy("1"), Cy("2")), Cy("-0.0001"));
+  EXPECT_EQ(Cy("50").Share(Cy("-10"), Cy("-100")), Cy("5"));
+  EXPECT_EQ(Cy("50").Share(Cy("10"), Cy("0")), Cy("0"));
+  EXPECT_EQ(kMax.Share(kMax, kMax), kMax);
+  EXPECT_EQ(ErrorOf([] { (void)kMax.Share(Cy("2"), Cy("1")); }), foundation::err::kOverflow);
+}
+
 TEST(CurrencyTest, MulAndDivByDoubleRoundHalfEven) {
   struct Case {
     const char* amount;

@@ -47,8 +47,11 @@ TEST(TextTest, LengthDefaultsAndCase) {
   EXPECT_EQ(foundation::ToLowerAscii("FBill_ID9"), "fbill_id9");
   EXPECT_EQ(foundation::TrimBlanks(" \tab c\t "), "ab c");
   EXPECT_EQ(foundation::TrimBlanks("   "), "");
+  EXPECT_EQ(foundation::TrimTrailingSpaces(" a \t  "), " a \t");
   EXPECT_EQ(foundation::SqlQuote("O'Brien"), "'O''Brien'");
   EXPECT_EQ(foundation::SqlQuote(""), "''");
+  EXPECT_EQ(foundation::SqlQuoteName("a\"b"), "\"a\"\"b\"");
+  EXPECT_EQ(foundation::LiteralBody("O'Brien"), "O''Brien");
 }
 
 TEST(ComErrorTest, NumbersAndText) {
