@@ -8,10 +8,9 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
 #include "frame/localization.h"
@@ -42,20 +41,19 @@ std::string DateBound(const Dictionary& prop, const char* key) {
   return text;
 }
 
-/// The side's subsystem of the access check.
-int32_t SubsystemOf(bool arp) { return arp ? 103 : 112; }
-
 /// The option that lets only audited documents be verified.
-bool AuditedOnly(CDataSource& data_source, bool arp) {
+bool AuditedOnly(frame::CDataSource& data_source, bool arp) {
   const std::string value =
-      GetSystemProfile(data_source, arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", std::string("1"));
+      services::GetSystemProfile(data_source, arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", std::string("1"));
   return Variant(value).ToBool();
 }
 
 /// The refusal of a candidate bound to another manner of verification.
 void RefuseOtherManner(int32_t check_type) {
-  if (check_type == 2) RaiseFixed(err::kCheckByItem, kSourceNewBillCheck, "You should Check this bill  by ICItem ");
-  if (check_type == 3) RaiseFixed(err::kCheckByBillNo, kSourceNewBillCheck, "You should Check this bill by  BillNo ");
+  if (check_type == ledger::MannerByItemQuantity)
+    frame::RaiseFixed(foundation::err::kCheckByItem, kSourceNewBillCheck, "You should Check this bill  by ICItem ");
+  if (check_type == ledger::MannerByAssociation)
+    frame::RaiseFixed(foundation::err::kCheckByBillNo, kSourceNewBillCheck, "You should Check this bill by  BillNo ");
 }
 
 /// The net remaining total of the candidates; the recordset is left on its first row.
@@ -104,9 +102,13 @@ Currency SettledPart(int32_t type, Currency check_amount) {
 /// DoAutoCheckBase: one run over the candidates, newest first, on the call's connection.
 class AutoCheckBase {
  public:
-  AutoCheckBase(RequestFrame& frame, std::string_view sdsn, bool arp, const AutoCheckSelection& selection,
+  AutoCheckBase(frame::RequestFrame& frame, std::string_view sdsn, bool arp, const AutoCheckSelection& selection,
                 db::Connection& connection)
-      : frame_(frame), sdsn_(sdsn), arp_(arp), selection_(selection), connection_(connection),
+      : frame_(frame),
+        sdsn_(sdsn),
+        arp_(arp),
+        selection_(selection),
+        connection_(connection),
         language_(frame.LanguageID()) {}
 
   AutoCheckOutcome Run(Recordset& candidates, Currency net_total) {
@@ -123,7 +125,7 @@ class AutoCheckBase {
       const Decision decision = splitter.Next(type, remain, remain_for);
       if (decision.settlement == Settlement::Keeps) continue;
 
-      DictionaryPtr record = StartRecord(candidates, check_id);
+      foundation::DictionaryPtr record = StartRecord(candidates, check_id);
       record->Set("FCheckAmount", Variant(decision.check_amount));
       record->Set("FCheckAmountFor", Variant(decision.check_amount_for));
       if (decision.settlement == Settlement::Full) {
@@ -137,11 +139,11 @@ class AutoCheckBase {
                             ", FStatus=FStatus | 4,FCheckType=1  where FID=" + Num(contact_id));
       }
       if (decision.check_amount_for.Abs() > remain_for.Abs()) {
-        RaiseLocalized(err::kAmountExceeds, kSourceDoAutoCheckBase, kAmountExceedsKey, language_);
+        frame::RaiseLocalized(foundation::err::kAmountExceeds, kSourceDoAutoCheckBase, kAmountExceedsKey, language_);
       }
       InsertRecord(record);
       if (type != ledger::TypeReceiptSide && type != ledger::TypePaymentSide) {
-        DictionaryPtr passed = record;
+        foundation::DictionaryPtr passed = record;
         BillUpdater().UpdateRPDetail(sdsn_, passed);
       }
       const std::string flag = BillFlagStatement(type, contact_id);
@@ -157,22 +159,24 @@ class AutoCheckBase {
 
  private:
   int32_t NextNumber() {
-    RecordsetPtr rs = connection_.Execute(" select max(FID) as  FID from t_rp_newcheckinfo ");
+    foundation::RecordsetPtr rs = connection_.Execute(" select max(FID) as  FID from t_rp_newcheckinfo ");
     if (!rs->IsOpen() || rs->IsEOF() || rs->Value("FID").IsNull()) return 1;
     return rs->Value("FID").ToLong() + 1;
   }
 
   /// The document must still exist and still have something open.
   void ReReadRemaining(int32_t contact_id) {
-    RecordsetPtr rs = connection_.Execute(" select FRemainAmount from t_rp_contact where FID=" + Num(contact_id));
-    if (!rs->IsOpen() || rs->IsEOF()) RaiseFixed(err::kRecordMissing, kSourceDoAutoCheckBase, "Record Missing ");
+    foundation::RecordsetPtr rs =
+        connection_.Execute(" select FRemainAmount from t_rp_contact where FID=" + Num(contact_id));
+    if (!rs->IsOpen() || rs->IsEOF())
+      frame::RaiseFixed(foundation::err::kRecordMissing, kSourceDoAutoCheckBase, "Record Missing ");
     if (rs->Value("FRemainAmount").ToCurrency().IsZero()) {
-      RaiseLocalized(err::kAmountExceeds, kSourceDoAutoCheckBase, kAmountExceedsKey, language_);
+      frame::RaiseLocalized(foundation::err::kAmountExceeds, kSourceDoAutoCheckBase, kAmountExceedsKey, language_);
     }
   }
 
-  DictionaryPtr StartRecord(const Recordset& candidate, int32_t check_id) const {
-    DictionaryPtr record = Dictionary::Create();
+  foundation::DictionaryPtr StartRecord(const Recordset& candidate, int32_t check_id) const {
+    foundation::DictionaryPtr record = Dictionary::Create();
     record->Set("FID", Variant(check_id));
     record->Set("FContactID", candidate.Value("FID"));
     record->Set("FCheckDate", Variant(selection_.check_date.ToDateString()));
@@ -181,7 +185,7 @@ class AutoCheckBase {
       record->Set(key, candidate.Value(key));
     }
     record->Set("FCustomer", Variant(selection_.customer));
-    record->Set("FExplanation", Variant(kAutoCheckExplanation));
+    record->Set("FExplanation", Variant(ledger::ExplanationAutomatic));
     record->Set("FRP", Variant(static_cast<int16_t>(ledger::RpOfSide(arp_))));
     record->Set("FTransfer", Variant(int16_t{0}));
     // By document, as the document's own FCheckType says: the log lists records of manner 1.
@@ -199,10 +203,10 @@ class AutoCheckBase {
 
   /// The record through the command builder; the columns are described once per call and
   /// serve every record of it.
-  void InsertRecord(const DictionaryPtr& record) {
+  void InsertRecord(const foundation::DictionaryPtr& record) {
     const bool first = !builder_;
     if (first) {
-      builder_ = std::make_unique<CommandBuilder>();
+      builder_ = std::make_unique<services::CommandBuilder>();
       builder_->InitClassDataEnv(frame_.DataSource());
     }
     builder_->Create(kCheckInfoTable, record,
@@ -211,13 +215,13 @@ class AutoCheckBase {
     builder_->ExecInsert();
   }
 
-  RequestFrame& frame_;
+  frame::RequestFrame& frame_;
   const std::string sdsn_;
   const bool arp_;
   const AutoCheckSelection& selection_;
   db::Connection& connection_;
   const std::string language_;
-  std::unique_ptr<CommandBuilder> builder_;
+  std::unique_ptr<services::CommandBuilder> builder_;
   std::shared_ptr<outside::BillUpdateService> bill_updater_;
 };
 
@@ -260,14 +264,18 @@ AutoCheckSelection ReadAutoCheckSelection(const Dictionary& prop, std::string_vi
   AutoCheckSelection selection;
   selection.customer = prop.GetValue("CustomerID", Variant(int32_t{0})).ToLong();
   if (selection.customer <= 0) {
-    RaiseLocalized(err::kNoAutoPartner, kSourceAutoCheck, "缺少待自动核销的往来单位", language_id);
+    frame::RaiseLocalized(foundation::err::kNoAutoPartner, frame::kSourceAutoCheck, "缺少待自动核销的往来单位",
+                          language_id);
   }
   const Variant date = prop.Value("FCheckDate");
-  if (!IsDate(date)) RaiseLocalized(err::kCheckRefused, kSourceAutoCheck, "核销日期非法，请输入正确的日期!", language_id);
+  if (!foundation::IsDate(date))
+    frame::RaiseLocalized(foundation::err::kCheckRefused, frame::kSourceAutoCheck, "核销日期非法，请输入正确的日期!",
+                          language_id);
   selection.check_date = date.ToDate().DatePart();
   selection.currency = prop.Value("CurrencyID").ToLong();
   if (selection.currency != 1) {
-    RaiseLocalized(err::kAutoLocalOnly, kSourceAutoCheck, "只能对本币单据进行自动核销", language_id);
+    frame::RaiseLocalized(foundation::err::kAutoLocalOnly, frame::kSourceAutoCheck, "只能对本币单据进行自动核销",
+                          language_id);
   }
   selection.item_class = prop.Value("FItemClassID").ToLong();
   selection.department = prop.Value("DepartmentID").ToLong();
@@ -276,7 +284,7 @@ AutoCheckSelection ReadAutoCheckSelection(const Dictionary& prop, std::string_vi
   selection.amount_to = prop.Value("AmountTo").ToCurrency();
   selection.date_from = DateBound(prop, "DateFrom");
   selection.date_to = DateBound(prop, "DateTo");
-  selection.contract_no = std::string(TrimBlanks(prop.Value("ContractNo").ToString()));
+  selection.contract_no = std::string(foundation::TrimBlanks(prop.Value("ContractNo").ToString()));
   return selection;
 }
 
@@ -298,27 +306,30 @@ std::string AutoCheckCandidateSql(bool arp, bool audited_only, const AutoCheckSe
   sql += " and b.FCurrencyID=" + Num(selection.currency);
   if (!selection.amount_from.IsZero()) sql += " and b.FAmountFor>=" + selection.amount_from.ToString();
   if (!selection.amount_to.IsZero()) sql += " and b.FAmountFor<=" + selection.amount_to.ToString();
-  if (!selection.date_from.empty()) sql += " and b.FDate>='" + LiteralBody(selection.date_from) + "'";
-  if (!selection.date_to.empty()) sql += " and b.FDate<='" + LiteralBody(selection.date_to) + "'";
-  if (!selection.contract_no.empty()) sql += " and b.FContractNo='" + LiteralBody(selection.contract_no) + "'";
-  if (!TrimBlanks(strFilter).empty()) sql += " and " + std::string(strFilter);
+  if (!selection.date_from.empty()) sql += " and b.FDate>='" + foundation::LiteralBody(selection.date_from) + "'";
+  if (!selection.date_to.empty()) sql += " and b.FDate<='" + foundation::LiteralBody(selection.date_to) + "'";
+  if (!selection.contract_no.empty())
+    sql += " and b.FContractNo='" + foundation::LiteralBody(selection.contract_no) + "'";
+  if (!foundation::TrimBlanks(strFilter).empty()) sql += " and " + std::string(strFilter);
   sql += " order by b.FDate DESC,b.FID DESC ";
   return sql;
 }
 
-AutoCheckOutcome AutoCheck(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
-                           std::string_view strFilter) {
+AutoCheckOutcome AutoCheck(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                           const foundation::DictionaryPtr& prop, std::string_view strFilter) {
   return frame.Verification(sdsn, [&] {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     const std::string language = frame.LanguageID();
-    CheckFunctionRight(data_source, SubsystemOf(arp), 2, kAutoCheckRightMask, kAutoCheckRightOperation);
+    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind,
+                                 ledger::RightSettlement, kAutoCheckRightOperation);
     const AutoCheckSelection selection = ReadAutoCheckSelection(prop ? *prop : *Dictionary::Create(), language);
     const bool audited_only = AuditedOnly(data_source, arp);
     db::ConnectionPtr connection = data_source.Connection();
     // The verification lock first: a second run or a manual save waits here until this call
     // has ended, then reads the documents and the next number as this call left them.
     connection->Execute(kLockStatement);
-    RecordsetPtr candidates = connection->Execute(AutoCheckCandidateSql(arp, audited_only, selection, strFilter));
+    foundation::RecordsetPtr candidates =
+        connection->Execute(AutoCheckCandidateSql(arp, audited_only, selection, strFilter));
     AutoCheckOutcome outcome;
     if (candidates->IsOpen()) {
       const Currency net_total = NetTotal(*candidates);
@@ -336,20 +347,23 @@ bool AutoCheckPlan::VerifiesAnything() const {
   return false;
 }
 
-AutoCheckPlan PlanAutoCheck(CDataSource& data_source, std::string_view language_id, bool arp, const Dictionary& prop,
-                            std::string_view strFilter) {
-  CheckFunctionRight(data_source, SubsystemOf(arp), 2, kAutoCheckRightMask, kAutoCheckRightOperation);
+AutoCheckPlan PlanAutoCheck(frame::CDataSource& data_source, std::string_view language_id, bool arp,
+                            const Dictionary& prop, std::string_view strFilter) {
+  services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind,
+                               ledger::RightSettlement, kAutoCheckRightOperation);
   const AutoCheckSelection selection = ReadAutoCheckSelection(prop, language_id);
   const bool audited_only = AuditedOnly(data_source, arp);
   db::ConnectionPtr connection = data_source.Connection();
-  RecordsetPtr candidates = connection->Execute(AutoCheckCandidateSql(arp, audited_only, selection, strFilter));
+  foundation::RecordsetPtr candidates =
+      connection->Execute(AutoCheckCandidateSql(arp, audited_only, selection, strFilter));
   AutoCheckPlan plan;
   if (!candidates->IsOpen() || candidates->IsEOF()) return plan;
 
   // Numbers and dates of the partner's documents, for the report.
   std::map<int32_t, std::pair<std::string, std::string>> shown;
-  RecordsetPtr numbers = connection->Execute("select FID,FNumber,FDate from t_rp_contact where FCustomer=" +
-                                             Num(selection.customer) + " and FRP=" + Num(ledger::RpOfSide(arp)));
+  foundation::RecordsetPtr numbers =
+      connection->Execute("select FID,FNumber,FDate from t_rp_contact where FCustomer=" + Num(selection.customer) +
+                          " and FRP=" + Num(ledger::RpOfSide(arp)));
   if (numbers->IsOpen()) {
     for (numbers->MoveFirst(); !numbers->IsEOF(); numbers->MoveNext()) {
       const Variant date = numbers->Value("FDate");

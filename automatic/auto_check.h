@@ -7,15 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
-#include "foundation/dictionary.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class CDataSource;
 class RequestFrame;
-}  // namespace davuz
+}  // namespace davuz::frame
 
 namespace davuz::automatic {
 
@@ -23,11 +20,6 @@ namespace davuz::automatic {
 inline constexpr const char* kSourceNewBillCheck = "davuzEvoro.NewBillCheck";
 /// Source of the errors of the settling step.
 inline constexpr const char* kSourceDoAutoCheckBase = "davuzEvoro.NewBillCheck.DoAutoCheckBase";
-/// The explanation of every automatic verification record. It is stored as this text in
-/// every language: the verification log tells automatic verifications apart by it.
-inline constexpr const char* kAutoCheckExplanation = "自动核销";
-/// The right AutoCheck needs: receipt settlement on the side's subsystem.
-inline constexpr int32_t kAutoCheckRightMask = 0x100000;
 /// Operation named in a refused access check.
 inline constexpr const char* kAutoCheckRightOperation = "NewBillCheck.SaveCheck";
 
@@ -110,8 +102,8 @@ struct AutoCheckOutcome {
 /// the candidates of `prop` (and `strFilter`) on side `arp` under one new verification number.
 /// The number is taken under the verification lock, which is taken before the candidates are
 /// read, so that runs and saves at once neither share a number nor verify a document twice.
-AutoCheckOutcome AutoCheck(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
-                  std::string_view strFilter);
+AutoCheckOutcome AutoCheck(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                           const foundation::DictionaryPtr& prop, std::string_view strFilter);
 
 /// One document as a dry run of AutoCheck sees it.
 struct PlannedDocument {
@@ -135,7 +127,7 @@ struct AutoCheckPlan {
 /// The dry run of AutoCheck on the call's data source: the same access check, checks of
 /// `prop`, candidate query and decisions, and the same refusal of a candidate bound to another
 /// manner of verification; reads only.
-AutoCheckPlan PlanAutoCheck(CDataSource& data_source, std::string_view language_id, bool arp, const Dictionary& prop,
-                            std::string_view strFilter);
+AutoCheckPlan PlanAutoCheck(frame::CDataSource& data_source, std::string_view language_id, bool arp,
+                            const Dictionary& prop, std::string_view strFilter);
 
 }  // namespace davuz::automatic

@@ -4,12 +4,11 @@
 
 #include <string_view>
 
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::automatic {
 
@@ -28,10 +27,11 @@ enum class AutocheckFlag : int32_t {
 /// saves each linked receipt by association in a transaction of its own, before this call's own
 /// transaction first writes; stage 3 saves the allocated lines inside this call's transaction.
 /// An error before the partner is read is raised instead.
-DictionaryPtr DoAutocheck(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& prop);
+foundation::DictionaryPtr DoAutocheck(frame::RequestFrame& frame, std::string_view sdsn,
+                                      const foundation::DictionaryPtr& prop);
 
 /// SidesAgreeInSign: false exactly when the debit lines' offered total and the settlement
 /// lines' offered total have opposite signs (a zero total agrees with either).
-bool SidesAgreeInSign(const RecordsetPtr& debit, const RecordsetPtr& settlement);
+bool SidesAgreeInSign(const foundation::RecordsetPtr& debit, const foundation::RecordsetPtr& settlement);
 
 }  // namespace davuz::automatic

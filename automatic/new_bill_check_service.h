@@ -6,8 +6,7 @@
 #include <string>
 
 #include "automatic/auto_check.h"
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::automatic {
 
@@ -19,12 +18,14 @@ class NewBillCheckService {
  public:
   virtual ~NewBillCheckService() = default;
   /// NewBillCheck.AutoCheck, answering the number used, the records written and the amount.
-  virtual AutoCheckOutcome AutoCheckWithOutcome(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
+  virtual AutoCheckOutcome AutoCheckWithOutcome(const std::string& sdsn, bool arp,
+                                                const foundation::DictionaryPtr& prop,
                                                 const std::string& strFilter) = 0;
   /// NewBillCheck.SaveCheckByNumber.
-  virtual void SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr& propBill) = 0;
+  virtual void SaveCheckByNumber(const std::string& sdsn, const foundation::DictionaryPtr& propBill) = 0;
   /// NewBillCheck.SaveCheckinfo.
-  virtual void SaveCheckinfo(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp) = 0;
+  virtual void SaveCheckinfo(const std::string& sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail,
+                             bool arp) = 0;
 };
 
 }  // namespace davuz::automatic

@@ -1,14 +1,13 @@
 // The run over partners: the partners with open documents, then per partner a root object of
 // its own whose transaction holds the partner's AutoCheck, committed unless the run is stopped.
-#include "automatic/partner_run.h"
 #include "automatic/automatic_internal.h"
+#include "automatic/partner_run.h"
 
 #include <memory>
 
 #include "automatic/new_bill_check_service.h"
 #include "db/connection.h"
-#include "foundation/com_error.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "ledger/codes.h"
@@ -27,8 +26,8 @@ constexpr const char* kRunProgId = "davuzEvoro.AutoCheckRun";
 using detail::Num;
 
 /// The selection of one partner's AutoCheck.
-DictionaryPtr PartnerSelection(const PartnerRunOptions& options, int32_t partner) {
-  DictionaryPtr prop = Dictionary::Create();
+foundation::DictionaryPtr PartnerSelection(const PartnerRunOptions& options, int32_t partner) {
+  foundation::DictionaryPtr prop = Dictionary::Create();
   prop->Set("CustomerID", Variant(partner));
   prop->Set("FCheckDate", Variant(options.check_date));
   prop->Set("CurrencyID", Variant(int32_t{1}));
@@ -66,7 +65,7 @@ void SettlePartner(const std::string& sdsn, const PartnerRunOptions& options, co
 /// One partner planned on a connection outside any transaction.
 void PlanPartner(const std::string& sdsn, const PartnerRunOptions& options, PartnerResult& result) {
   auto owner = std::make_shared<platform::Component>();
-  RequestFrame frame(*owner);
+  frame::RequestFrame frame(*owner);
   result.plan = frame.Query(sdsn, [&] {
     return PlanAutoCheck(*frame.DataSource(), frame.LanguageID(), options.arp,
                          *PartnerSelection(options, result.partner.id), "");
@@ -100,12 +99,12 @@ Currency PartnerRunSummary::Settled() const {
 
 std::vector<RunPartner> PartnersWithOpenDocuments(const std::string& sdsn, bool arp, int32_t from, int32_t to) {
   auto owner = std::make_shared<platform::Component>();
-  RequestFrame frame(*owner);
+  frame::RequestFrame frame(*owner);
   return frame.Query(sdsn, [&] {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     const bool audited_only =
-        Variant(GetSystemProfile(data_source, arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP",
-                                 std::string("1")))
+        Variant(services::GetSystemProfile(data_source, arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP",
+                                           std::string("1")))
             .ToBool();
     // The documents AutoCheck would take up, by partner.
     std::string sql =
@@ -117,7 +116,7 @@ std::vector<RunPartner> PartnersWithOpenDocuments(const std::string& sdsn, bool 
     if (to > 0) sql += " and b.FCustomer<=" + Num(to);
     sql += " order by b.FCustomer";
     db::ConnectionPtr connection = data_source.Connection();
-    RecordsetPtr rs = connection->Execute(sql);
+    foundation::RecordsetPtr rs = connection->Execute(sql);
     std::vector<RunPartner> partners;
     if (rs->IsOpen()) {
       for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "automatic/auto_check.h"
-#include "foundation/currency.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::automatic {
 

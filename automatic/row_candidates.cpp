@@ -8,6 +8,7 @@
 #include "automatic/automatic_internal.h"
 #include "foundation/ado_types.h"
 #include "foundation/text.h"
+#include "ledger/codes.h"
 
 namespace davuz::automatic {
 namespace {
@@ -98,7 +99,7 @@ std::string TextOf(const Dictionary& prop, const char* key) {
   return value.IsNull() || value.IsEmpty() ? std::string() : value.ToString();
 }
 
-bool IsReceivable(const Dictionary& prop) { return prop.Value("FRP").ToLong() == 1; }
+bool IsReceivable(const Dictionary& prop) { return prop.Value("FRP").ToLong() == ledger::RpReceivable; }
 
 std::string OpeningFrom() {
   return std::string(" from t_rp_begDataEntry c") + kLine + " join t_rp_begData a on c.FInterID=a.FInterID" + kLine +
@@ -151,7 +152,9 @@ std::string Part(const Dictionary& prop, CandidatePart part, bool audited_only) 
              " left join t_item i on a.FCustomer=i.FItemID" + kLine +
              " left join t_item ii on a.FDepartment=ii.FItemID" + kLine +
              " left join t_item iii on a.FEmployee=iii.FItemID" + kLine + " where b.FType not in(8,9)  and b.FRP=" + r +
-             kLine + (prop.Value("FCheckType").ToLong() == 0 ? " and b.FPre in(0,-1)" : " and b.FPre in(-1,1)");
+             kLine +
+             (prop.Value("FCheckType").ToLong() == ledger::KindSettlement ? " and b.FPre in(0,-1)"
+                                                                          : " and b.FPre in(-1,1)");
       break;
     case CandidatePart::OpeningBalanceReceipt:
       sql += OpeningFrom() + " where b.FType  in(5,15,6,16) and b.FRP=" + r;
@@ -167,8 +170,8 @@ constexpr const char* kUnion = " union all \r\n";
 
 std::string BuildCandidateFilter(const Dictionary& prop, CandidatePart part, bool audited_only) {
   std::string sql = " and b.FCustomer=" + Num(prop.Value("CustomerID").ToLong());
-  sql += " and a.FDate>= '" + LiteralBody(TextOf(prop, "DateFrom")) + "'";
-  sql += " and a.FDate<= '" + LiteralBody(TextOf(prop, "DateTo")) + "'";
+  sql += " and a.FDate>= '" + foundation::LiteralBody(TextOf(prop, "DateFrom")) + "'";
+  sql += " and a.FDate<= '" + foundation::LiteralBody(TextOf(prop, "DateTo")) + "'";
   sql += " and a.FItemClassID=" + Num(prop.Value("ItemClassID").ToLong());
   const Currency amount_from = prop.GetValue("AmountFrom", Variant(int32_t{0})).ToCurrency();
   const Currency amount_to = prop.GetValue("AmountTo", Variant(int32_t{0})).ToCurrency();
@@ -177,10 +180,10 @@ std::string BuildCandidateFilter(const Dictionary& prop, CandidatePart part, boo
   if (audited_only) sql += " and  (b.FStatus & 1)=1 ";
   sql += " and  (b.FStatus & 16)=0 ";
   if (const std::string from = TextOf(prop, "CustomerNumberFrom"); !from.empty()) {
-    sql += " and i.FNumber>='" + LiteralBody(from) + "'";
+    sql += " and i.FNumber>='" + foundation::LiteralBody(from) + "'";
   }
   if (const std::string to = TextOf(prop, "CustomerNumberTo"); !to.empty()) {
-    sql += " and i.FNumber<='" + LiteralBody(to) + "'";
+    sql += " and i.FNumber<='" + foundation::LiteralBody(to) + "'";
   }
   if (const int32_t department = prop.Value("DepartmentID").ToLong(); department > 0) {
     sql += " and ii.FItemID='" + Num(department) + "'";
@@ -193,7 +196,7 @@ std::string BuildCandidateFilter(const Dictionary& prop, CandidatePart part, boo
     const std::string contract = TextOf(prop, "ContactNo");
     const char* column = invoice ? "c.FContractBillNo" : "c.FContractNo";
     if (!contract.empty()) {
-      sql += std::string(" and ") + column + "='" + LiteralBody(contract) + "'";
+      sql += std::string(" and ") + column + "='" + foundation::LiteralBody(contract) + "'";
     } else {
       sql += std::string(" and isnull(") + column + ",'')=''";
     }
@@ -202,7 +205,7 @@ std::string BuildCandidateFilter(const Dictionary& prop, CandidatePart part, boo
     const std::string order = TextOf(prop, "OrderNo");
     if (IsOpeningPart(part)) {
       if (!order.empty()) {
-        sql += " and c.FBillNo_SRC='" + LiteralBody(order) + "' and c.FClassID_SRC in(-71,-81)";
+        sql += " and c.FBillNo_SRC='" + foundation::LiteralBody(order) + "' and c.FClassID_SRC in(-71,-81)";
       } else {
         sql += " and ((isnull(c.FBillNo_SRC,'')='' and c.FClassID_SRC in(-71,-81)) or (''='' and c.FClassID_SRC not  "
                "in(-71,-81)))";
@@ -210,7 +213,7 @@ std::string BuildCandidateFilter(const Dictionary& prop, CandidatePart part, boo
     } else {
       const char* column = invoice ? "c.FOrderBillNo" : "c.FOrderNo";
       if (!order.empty()) {
-        sql += std::string(" and ") + column + "='" + LiteralBody(order) + "'";
+        sql += std::string(" and ") + column + "='" + foundation::LiteralBody(order) + "'";
       } else {
         sql += std::string(" and isnull(") + column + ",'')=''";
       }
@@ -231,45 +234,77 @@ std::string DebitCandidateSql(const Dictionary& prop, bool audited_only) {
 
 std::string SettlementCandidateSql(const Dictionary& prop, bool audited_only) {
   std::string sql = Part(prop, CandidatePart::Receipt, audited_only);
-  if (prop.Value("FCheckType").ToLong() == 1) {
+  if (prop.Value("FCheckType").ToLong() == ledger::KindAdvanceAgainstDocument) {
     sql += kUnion + Part(prop, CandidatePart::OpeningBalanceReceipt, audited_only);
   }
   return sql + kOldestFirst;
 }
 
-RecordsetPtr BuildAllocationRecordset() {
+foundation::RecordsetPtr BuildAllocationRecordset() {
   struct Field {
     const char* name;
     int type;
     int size;
   };
   static constexpr Field kFields[] = {
-      {"FID", ado::kInteger, 0},          {"FBillID", ado::kInteger, 0},       {"FInvoiceID", ado::kInteger, 0},
-      {"FType", ado::kInteger, 0},        {"FIsinit", ado::kInteger, 0},       {"FItemClassID", ado::kInteger, 0},
-      {"FCustomer", ado::kInteger, 0},    {"FEmployee", ado::kInteger, 0},     {"FDepartment", ado::kInteger, 0},
-      {"FNumber", ado::kVarChar, 255},    {"FDate", ado::kDate, 0},            {"FEntryID", ado::kInteger, 0},
-      {"FDetailID", ado::kInteger, 0},    {"FItemID", ado::kInteger, 0},       {"FUnitID", ado::kInteger, 0},
-      {"FAuxPropID", ado::kInteger, 0},   {"FAmountFor", ado::kCurrency, 0},   {"FAmount", ado::kCurrency, 0},
-      {"FSRCAmountFor", ado::kCurrency, 0}, {"FSRCAmount", ado::kCurrency, 0}, {"FRemainAmountFor", ado::kCurrency, 0},
-      {"FRemainAmount", ado::kCurrency, 0}, {"FRemainQty", ado::kDouble, 0},   {"FCheckAmountFor", ado::kCurrency, 0},
-      {"FCheckAmount", ado::kCurrency, 0}, {"FCheckQty", ado::kDouble, 0},     {"FPrice", ado::kDouble, 0},
-      {"FTaxPrice", ado::kDouble, 0},     {"FExchangeRate", ado::kDouble, 0},  {"FCurrencyID", ado::kInteger, 0},
-      {"FAccountID", ado::kInteger, 0},   {"FDC", ado::kInteger, 0},           {"FRP", ado::kInteger, 0},
-      {"FModel", ado::kVarChar, 255},     {"FItemName", ado::kVarChar, 255},   {"FOrderNo", ado::kVarChar, 255},
-      {"FContractEntryID", ado::kInteger, 0}, {"FOrderEntryID", ado::kInteger, 0}, {"FContractNo", ado::kVarChar, 255},
-      {"FAmtDecimal", ado::kInteger, 0},  {"FQtyScale", ado::kInteger, 0},     {"FQtyDecimal", ado::kInteger, 0},
-      {"FNowCheckQty", ado::kDouble, 0},  {"FNowRemainQty", ado::kDouble, 0},  {"FNowCheckAmt", ado::kCurrency, 0},
-      {"FNowRemainAmt", ado::kCurrency, 0}, {"FNowCheckAmtFor", ado::kCurrency, 0},
-      {"FNowRemainAmtFor", ado::kCurrency, 0}, {"FRemark", ado::kInteger, 0},
+      {"FID", foundation::ado::kInteger, 0},
+      {"FBillID", foundation::ado::kInteger, 0},
+      {"FInvoiceID", foundation::ado::kInteger, 0},
+      {"FType", foundation::ado::kInteger, 0},
+      {"FIsinit", foundation::ado::kInteger, 0},
+      {"FItemClassID", foundation::ado::kInteger, 0},
+      {"FCustomer", foundation::ado::kInteger, 0},
+      {"FEmployee", foundation::ado::kInteger, 0},
+      {"FDepartment", foundation::ado::kInteger, 0},
+      {"FNumber", foundation::ado::kVarChar, 255},
+      {"FDate", foundation::ado::kDate, 0},
+      {"FEntryID", foundation::ado::kInteger, 0},
+      {"FDetailID", foundation::ado::kInteger, 0},
+      {"FItemID", foundation::ado::kInteger, 0},
+      {"FUnitID", foundation::ado::kInteger, 0},
+      {"FAuxPropID", foundation::ado::kInteger, 0},
+      {"FAmountFor", foundation::ado::kCurrency, 0},
+      {"FAmount", foundation::ado::kCurrency, 0},
+      {"FSRCAmountFor", foundation::ado::kCurrency, 0},
+      {"FSRCAmount", foundation::ado::kCurrency, 0},
+      {"FRemainAmountFor", foundation::ado::kCurrency, 0},
+      {"FRemainAmount", foundation::ado::kCurrency, 0},
+      {"FRemainQty", foundation::ado::kDouble, 0},
+      {"FCheckAmountFor", foundation::ado::kCurrency, 0},
+      {"FCheckAmount", foundation::ado::kCurrency, 0},
+      {"FCheckQty", foundation::ado::kDouble, 0},
+      {"FPrice", foundation::ado::kDouble, 0},
+      {"FTaxPrice", foundation::ado::kDouble, 0},
+      {"FExchangeRate", foundation::ado::kDouble, 0},
+      {"FCurrencyID", foundation::ado::kInteger, 0},
+      {"FAccountID", foundation::ado::kInteger, 0},
+      {"FDC", foundation::ado::kInteger, 0},
+      {"FRP", foundation::ado::kInteger, 0},
+      {"FModel", foundation::ado::kVarChar, 255},
+      {"FItemName", foundation::ado::kVarChar, 255},
+      {"FOrderNo", foundation::ado::kVarChar, 255},
+      {"FContractEntryID", foundation::ado::kInteger, 0},
+      {"FOrderEntryID", foundation::ado::kInteger, 0},
+      {"FContractNo", foundation::ado::kVarChar, 255},
+      {"FAmtDecimal", foundation::ado::kInteger, 0},
+      {"FQtyScale", foundation::ado::kInteger, 0},
+      {"FQtyDecimal", foundation::ado::kInteger, 0},
+      {"FNowCheckQty", foundation::ado::kDouble, 0},
+      {"FNowRemainQty", foundation::ado::kDouble, 0},
+      {"FNowCheckAmt", foundation::ado::kCurrency, 0},
+      {"FNowRemainAmt", foundation::ado::kCurrency, 0},
+      {"FNowCheckAmtFor", foundation::ado::kCurrency, 0},
+      {"FNowRemainAmtFor", foundation::ado::kCurrency, 0},
+      {"FRemark", foundation::ado::kInteger, 0},
   };
   static_assert(std::size(kFields) == 49, "the allocation recordset has 49 fields");
-  RecordsetPtr rs = Recordset::Create();
+  foundation::RecordsetPtr rs = Recordset::Create();
   for (const Field& field : kFields) rs->AppendField(field.name, field.type, field.size);
   rs->Open();
   return rs;
 }
 
-bool SetAutoCheckRs(const RecordsetPtr& rs, RecordsetPtr& rs0) {
+bool SetAutoCheckRs(const foundation::RecordsetPtr& rs, foundation::RecordsetPtr& rs0) {
   static constexpr const char* kCopied[] = {
       "FID", "FBillID", "FInvoiceID", "FType", "FIsinit", "FEntryID", "FDetailID", "FItemID", "FUnitID",
       "FAuxPropID", "FAmountFor", "FAmount", "FRemainAmountFor", "FRemainAmount", "FRemainQty", "FCheckAmountFor",

@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::automatic {
 
@@ -28,10 +27,10 @@ std::string DebitCandidateSql(const Dictionary& prop, bool audited_only);
 std::string SettlementCandidateSql(const Dictionary& prop, bool audited_only);
 
 /// BuildAllocationRecordset: a new, empty, open allocation recordset of 49 fields.
-RecordsetPtr BuildAllocationRecordset();
+foundation::RecordsetPtr BuildAllocationRecordset();
 
 /// NewBillCheck.SetAutoCheckRs: `rs0` becomes a new allocation recordset with one row per row
 /// of `rs`, in order; true when the offered amount changes sign from one row to the next.
-bool SetAutoCheckRs(const RecordsetPtr& rs, RecordsetPtr& rs0);
+bool SetAutoCheckRs(const foundation::RecordsetPtr& rs, foundation::RecordsetPtr& rs0);
 
 }  // namespace davuz::automatic

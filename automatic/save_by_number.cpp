@@ -1,20 +1,20 @@
 // The save by association: date, lock, number, the bill's record and lines, then each linked
 // source document's record and lines, the updates of both sides, the log and the credit notice.
-#include "automatic/save_by_number.h"
 #include "automatic/automatic_internal.h"
+#include "automatic/save_by_number.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/business_log.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
 #include "frame/localization.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "outside/bill_update.h"
 #include "records/check_info_writer.h"
 #include "verification/update_credit.h"
@@ -31,7 +31,7 @@ using detail::Num;
 
 /// A failure of the call: the handler raises it again as 0x800440BE with this description.
 [[noreturn]] void Fail(const std::string& description) {
-  throw ComError(err::kCheckRefused, kSourceSaveCheckByNumber, description);
+  throw ComError(foundation::err::kCheckRefused, kSourceSaveCheckByNumber, description);
 }
 
 /// The value of a source line of the class table: the first matching class decides which of
@@ -103,7 +103,7 @@ std::string SourceColumns(const char* is_init, const char* bill, const char* cus
 /// One pass of the save by association.
 class SaveByNumber {
  public:
-  SaveByNumber(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill)
+  SaveByNumber(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propBill)
       : frame_(frame), sdsn_(sdsn), prop_(propBill), language_(frame.LanguageID()) {}
 
   void Run() {
@@ -112,7 +112,7 @@ class SaveByNumber {
     connection_ = frame_.DataSource()->Connection();
 
     const Variant requested = prop.GetValue("FCheckDate", Variant(DateTime::Today().ToDateString()));
-    if (!IsDate(requested)) Fail(Localized("核销日期非法，请输入正确的日期!"));
+    if (!foundation::IsDate(requested)) Fail(Localized("核销日期非法，请输入正确的日期!"));
     const bool update = prop.GetValue("FUpdate", Variant(false)).ToBool();
     for (const char* key : {"FBillID", "FRP"}) {
       const Variant value = prop.Value(key);
@@ -129,18 +129,19 @@ class SaveByNumber {
     const double rate = BillRate();
 
     // The bill's own record and its lines.
-    VectorPtr bill_records =
+    foundation::VectorPtr bill_records =
         BuildAssocBillRecords(*connection_, rate, AssocBillSql(bill_id_), prop, true, language_);
     if (bill_records->UBound() == 0) {
       Fail(Localized(arp_ ? "未关联应收单，不能进行核销处理！" : "未关联应付单，不能进行核销处理！"));
     }
-    DictionaryPtr bill_record = bill_records->Item(1);
+    foundation::DictionaryPtr bill_record = bill_records->Item(1);
     RequireAccepted(*bill_record);
     bill_record->Set("FID", Variant(check_id));
     auto writer = NewWriter();
-    DictionaryPtr saved = writer->SaveCheckinfo(sdsn_, bill_record);
-    VectorPtr bill_lines = BuildAssocEntryRecords(*connection_, AssocBillLinesSql(bill_id_), *bill_record, language_);
-    for (const DictionaryPtr& line : *bill_lines) {
+    foundation::DictionaryPtr saved = writer->SaveCheckinfo(sdsn_, bill_record);
+    foundation::VectorPtr bill_lines =
+        BuildAssocEntryRecords(*connection_, AssocBillLinesSql(bill_id_), *bill_record, language_);
+    for (const foundation::DictionaryPtr& line : *bill_lines) {
       RequireAccepted(*line);
       line->Set("FID", saved->Value("FID"));
       line->Set("FInterID", saved->Value("FInterID"));
@@ -150,17 +151,17 @@ class SaveByNumber {
     if (!update) writer->UpdateCheckContact(sdsn_, bill_record);
 
     // Each linked source document: its record, its lines, its updates.
-    VectorPtr sources =
+    foundation::VectorPtr sources =
         BuildAssocBillRecords(*connection_, rate, AssocSourcesSql(arp_, bill_id_), *bill_record, false, language_);
-    for (const DictionaryPtr& source : *sources) {
+    for (const foundation::DictionaryPtr& source : *sources) {
       RequireAccepted(*source);
       source->Set("FID", Variant(check_id));
       auto source_writer = NewWriter();
-      DictionaryPtr source_saved = source_writer->SaveCheckinfo(sdsn_, source);
+      foundation::DictionaryPtr source_saved = source_writer->SaveCheckinfo(sdsn_, source);
       const std::string lines_sql = AssocSourceLinesSql(arp_, bill_id_, source->Value("FBillID").ToLong(),
                                                         source->Value("FClassTypeID").ToLong());
-      VectorPtr lines = BuildAssocEntryRecords(*connection_, lines_sql, *source, language_);
-      for (const DictionaryPtr& line : *lines) {
+      foundation::VectorPtr lines = BuildAssocEntryRecords(*connection_, lines_sql, *source, language_);
+      for (const foundation::DictionaryPtr& line : *lines) {
         RequireAccepted(*line);
         line->Set("FID", source_saved->Value("FID"));
         line->Set("FInterID", source_saved->Value("FInterID"));
@@ -169,8 +170,8 @@ class SaveByNumber {
       }
       if (update) continue;
       const int32_t type = source->Value("FType").ToLong();
-      if (type != 5 && type != 6) {
-        DictionaryPtr passed = source;
+      if (type != ledger::TypeReceiptSide && type != ledger::TypePaymentSide) {
+        foundation::DictionaryPtr passed = source;
         frame_.Context()
             .CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId)
             ->UpdateRPDetail(sdsn_, passed);
@@ -179,14 +180,15 @@ class SaveByNumber {
     }
 
     if (!update) {
-      WriteCheckLog(frame_.Context(), sdsn_, CheckLogFunction(arp_), Localized("核销序号：") + Num(check_id));
+      frame::WriteCheckLog(frame_.Context(), sdsn_, ledger::LogFunctionOfSide(arp_),
+                           Localized("核销序号：") + Num(check_id));
       verification::UpdateCredit(frame_.Context(), sdsn_, check_id, 1);
     }
     connection_->Close();
   }
 
  private:
-  std::string Localized(std::string_view key) const { return LoadLangString(key, language_); }
+  std::string Localized(std::string_view key) const { return frame::LoadLangString(key, language_); }
 
   static void RequireAccepted(const Dictionary& record) {
     const std::string result = record.Value("FResult").ToString();
@@ -198,20 +200,21 @@ class SaveByNumber {
   }
 
   int32_t NextNumber() {
-    RecordsetPtr rs = connection_->Execute(" select isnull(max(FID),0)+1 FID from t_rp_newcheckinfo ");
+    foundation::RecordsetPtr rs = connection_->Execute(" select isnull(max(FID),0)+1 FID from t_rp_newcheckinfo ");
     if (!rs->IsOpen() || rs->IsEOF()) Fail(Localized("t_identity没有t_rp_newcheckinfo这条记录"));
     return rs->Value("FID").ToLong();
   }
 
   double BillRate() {
-    RecordsetPtr rs = connection_->Execute("select FExchangeRate from t_rp_newreceivebill where FBillID=" + Num(bill_id_));
+    foundation::RecordsetPtr rs =
+        connection_->Execute("select FExchangeRate from t_rp_newreceivebill where FBillID=" + Num(bill_id_));
     if (!rs->IsOpen() || rs->IsEOF()) return 0.0;
     return NumberOf(rs->Value("FExchangeRate"));
   }
 
-  RequestFrame& frame_;
+  frame::RequestFrame& frame_;
   const std::string sdsn_;
-  DictionaryPtr prop_;
+  foundation::DictionaryPtr prop_;
   const std::string language_;
   db::ConnectionPtr connection_;
   int32_t bill_id_ = 0;
@@ -227,13 +230,13 @@ DateTime DayOrToday(const Variant& value) {
 }  // namespace
 
 DateTime GetAssocCheckDate(db::Connection& connection, DateTime requested, int32_t bill_id) {
-  RecordsetPtr bill =
+  foundation::RecordsetPtr bill =
       connection.Execute("select FFincDate from t_rp_newReceivebill where FBillID =" + Num(bill_id));
   if (!bill->IsOpen() || bill->IsEOF()) {
-    throw ComError(err::kRecordMissing, kSourceSaveCheckByNumber, "ReceiveBill not exist ");
+    throw ComError(foundation::err::kRecordMissing, kSourceSaveCheckByNumber, "ReceiveBill not exist ");
   }
   const DateTime bill_date = DayOrToday(bill->Value("FFincDate"));
-  RecordsetPtr linked = connection.Execute(
+  foundation::RecordsetPtr linked = connection.Execute(
       " select Max(case when a.FClassID_SRC>=1000500 and a.FClassID_SRC<1007140 and a.FClassID_SRC not "
       "in(1000550,1000551) then bd.FFincDate when a.FClassID_SRC in(1000021,1000022) then ab.FFincDate when "
       "a.FClassID_SRC in(1000000,1000002) then si.FFincDate when a.FClassID_SRC in(1000003,1000004,1007140) then "
@@ -244,7 +247,8 @@ DateTime GetAssocCheckDate(db::Connection& connection, DateTime requested, int32
       " left join icsale si on a.FID_SRC=si.FInterID"
       " left join icpurchase pi on a.FID_SRC=pi.FInterID"
       " left join t_rp_newReceivebill rb on a.FID_SRC=rb.FBillID"
-      " where a.FBillID=" + Num(bill_id));
+      " where a.FBillID=" +
+      Num(bill_id));
   const DateTime linked_date =
       linked->IsOpen() && !linked->IsEOF() ? DayOrToday(linked->Value("FFincDate")) : DateTime::Today();
   DateTime latest = requested;
@@ -353,20 +357,20 @@ std::string AssocSourceLinesSql(bool arp, int32_t bill_id, int32_t source_bill_i
          Num(source_bill_id) + " and  c.FClassID_SRC=" + Num(class_type) + " and  c.FBillID=" + Num(bill_id);
 }
 
-VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const std::string& sql,
-                                const Dictionary& base, bool use_row_rate, std::string_view language_id) {
-  VectorPtr records = Vector::Create();
-  RecordsetPtr rs = connection.Execute(sql);
+foundation::VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const std::string& sql,
+                                            const Dictionary& base, bool use_row_rate, std::string_view language_id) {
+  foundation::VectorPtr records = Vector::Create();
+  foundation::RecordsetPtr rs = connection.Execute(sql);
   if (!rs->IsOpen()) return records;
   const int32_t check_type = base.GetValue("FCheckType", Variant(int32_t{0})).ToLong();
   for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
-    DictionaryPtr record = Dictionary::Create();
+    foundation::DictionaryPtr record = Dictionary::Create();
     record->Set("FContactID", rs->Value("FContactID"));
     record->Set("FCheckType", Variant(check_type));
-    record->Set("FCheckManer", base.GetValue("FCheckManer", Variant(int32_t{3})));
+    record->Set("FCheckManer", base.GetValue("FCheckManer", Variant(int32_t{ledger::MannerByAssociation})));
     record->Set("FBCheckFor", Variant(true));
-    record->Set("FExplanation", Variant(LoadLangString("按关联关系核销", language_id)));
-    if (check_type == 0 || check_type == 1) {
+    record->Set("FExplanation", Variant(frame::LoadLangString(ledger::ExplanationByAssociation, language_id)));
+    if (check_type == ledger::KindSettlement || check_type == ledger::KindAdvanceAgainstDocument) {
       record->Set("FTransfer", Variant(static_cast<int16_t>(check_type)));
       record->Set("FOpposite", Variant(int16_t{0}));
     }
@@ -383,13 +387,14 @@ VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const s
     Currency remain;
     Currency remain_for;
     const int32_t type = rs->Value("FType").ToLong();
-    if (OrZero(rs->Value("FPre")).ToLong() == -1) {
+    if (OrZero(rs->Value("FPre")).ToLong() == ledger::PreRefund) {
       // A refund bill: it gives back what it settles.
       check = -check;
       check_for = -check_for;
     } else {
       // A refund bill linked to an invoice or bill opens that document again.
-      if (OrZero(rs->Value("FSRCPre")).ToLong() == -1 && type != 5 && type != 6) {
+      if (OrZero(rs->Value("FSRCPre")).ToLong() == ledger::PreRefund && type != ledger::TypeReceiptSide &&
+          type != ledger::TypePaymentSide) {
         check = -check;
         check_for = -check_for;
       }
@@ -409,13 +414,13 @@ VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const s
   return records;
 }
 
-VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& sql, const Dictionary& parent,
-                                 std::string_view language_id) {
-  VectorPtr records = Vector::Create();
-  RecordsetPtr rs = connection.Execute(sql);
+foundation::VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& sql,
+                                             const Dictionary& parent, std::string_view language_id) {
+  foundation::VectorPtr records = Vector::Create();
+  foundation::RecordsetPtr rs = connection.Execute(sql);
   if (!rs->IsOpen()) return records;
   for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
-    DictionaryPtr record = Dictionary::Create();
+    foundation::DictionaryPtr record = Dictionary::Create();
     for (const char* key : {"FContactID", "FType", "FBillID", "FRP"}) record->Set(key, parent.Value(key));
     record->Set("FIsInit", parent.Value("FIsinit"));
     record->Set("FInvoiceID", parent.Value("FBillID"));
@@ -432,7 +437,7 @@ VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& 
     double remain_quantity = 0;
     Currency remain;
     Currency remain_for;
-    if (OrZero(rs->Value("FLag")).ToLong() == 0 && OrZero(rs->Value("FPre")).ToLong() == -1) {
+    if (OrZero(rs->Value("FLag")).ToLong() == 0 && OrZero(rs->Value("FPre")).ToLong() == ledger::PreRefund) {
       // A line of a refund bill: it gives back what it settles.
       quantity = -quantity;
       check = -check;
@@ -458,9 +463,9 @@ VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& 
     record->Set("FCheckAmountFor_SRC", Variant(check_for));
     std::string result = "0";
     if (check_for.Abs() > MoneyOf(rs->Value("FRemainAmountFor")).Abs()) {
-      const std::string line = FormatLangString("单据:%1第%2行", language_id,
-                                                {rs->Value("FNumber"), record->Value("FEntryID_SRC")});
-      result = FormatLangString("%1多关联了，请减少该行的结算金额", language_id, {Variant(line)});
+      const std::string line =
+          frame::FormatLangString("单据:%1第%2行", language_id, {rs->Value("FNumber"), record->Value("FEntryID_SRC")});
+      result = frame::FormatLangString("%1多关联了，请减少该行的结算金额", language_id, {Variant(line)});
     }
     record->Set("FResult", Variant(result));
     records->Add(record);
@@ -470,7 +475,7 @@ VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& 
 
 std::string CheckAssocOverflow(db::Connection& connection, int32_t contact_id, Currency amount_for,
                                std::string_view language_id) {
-  RecordsetPtr rs = connection.Execute(
+  foundation::RecordsetPtr rs = connection.Execute(
       std::string(" select a.FNumber,a.FAmountFor,isnull(b.FCheckAmountFor,0)FCheckAmountFor") +
       " from t_rp_contact a " +
       " left join(select FContactID,sum(FCheckAmountFor) FCheckAmountFor from t_rp_newcheckinfo group by "
@@ -478,14 +483,14 @@ std::string CheckAssocOverflow(db::Connection& connection, int32_t contact_id, C
       " where a.FID=" + Num(contact_id));
   if (!rs->IsOpen() || rs->IsEOF()) return "0";
   if ((MoneyOf(rs->Value("FCheckAmountFor")) + amount_for).Abs() > MoneyOf(rs->Value("FAmountFor")).Abs()) {
-    return LoadLangString("单据号：", language_id) + rs->Value("FNumber").ToString() + " " +
-           LoadLangString("核销总金额超过单据金额，本次按关联关系核销不成功", language_id);
+    return frame::LoadLangString("单据号：", language_id) + rs->Value("FNumber").ToString() + " " +
+           frame::LoadLangString("核销总金额超过单据金额，本次按关联关系核销不成功", language_id);
   }
   return "0";
 }
 
-void SaveCheckByNumber(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
-  frame.Verification(sdsn, FrameHandler{kSourceSaveCheckByNumber, err::kCheckRefused},
+void SaveCheckByNumber(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propBill) {
+  frame.Verification(sdsn, frame::FrameHandler{kSourceSaveCheckByNumber, foundation::err::kCheckRefused},
                      [&] { SaveByNumber(frame, sdsn, propBill).Run(); });
 }
 

@@ -7,14 +7,11 @@
 #include <string_view>
 
 #include "db/connection.h"
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::automatic {
 
@@ -26,7 +23,7 @@ inline constexpr const char* kSourceSaveCheckByNumber = "davuzEvoro.NewBillCheck
 /// "FUpdate", the records again under "FCheckID" with balances untouched). The whole call is
 /// one transaction: a failure anywhere leaves nothing of it. `propBill` "FCheckDate" comes back
 /// as the effective date.
-void SaveCheckByNumber(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill);
+void SaveCheckByNumber(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propBill);
 
 /// The effective date of a verification of bill `bill_id`: the latest of `requested`, the
 /// bill's FFincDate and the latest FFincDate of the documents its lines are linked to (today
@@ -45,11 +42,11 @@ std::string AssocSourceLinesSql(bool arp, int32_t bill_id, int32_t source_bill_i
 
 /// BuildAssocBillRecords: one verification record per row of `sql`, from `base` (the caller's
 /// bill or the bill's record), with the verified and remaining amounts and "FResult".
-VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const std::string& sql,
-                                const Dictionary& base, bool use_row_rate, std::string_view language_id);
+foundation::VectorPtr BuildAssocBillRecords(db::Connection& connection, double rate, const std::string& sql,
+                                            const Dictionary& base, bool use_row_rate, std::string_view language_id);
 /// BuildAssocEntryRecords: one entry record per row of `sql` under record `parent`.
-VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& sql, const Dictionary& parent,
-                                 std::string_view language_id);
+foundation::VectorPtr BuildAssocEntryRecords(db::Connection& connection, const std::string& sql,
+                                             const Dictionary& parent, std::string_view language_id);
 /// CheckAssocOverflow: "0", or the refusal when document `contact_id`'s verified total with
 /// `amount_for` would exceed its amount.
 std::string CheckAssocOverflow(db::Connection& connection, int32_t contact_id, Currency amount_for,

@@ -24,7 +24,7 @@
 #include "bench/bench_ledger.h"
 #include "db/sqlite/tsql_engine_impl.h"
 #include "db/trace.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "host/call_by_name.h"
 #include "host/property_string.h"
 #include "host/registration.h"
@@ -161,7 +161,7 @@ class Fixture {
   struct HandleCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
   };
-  const davuz::host::MethodSpec& method_;
+  const davuz::host::MethodEntry& method_;
   const Json args_;
   std::string path_;
   davuz::host::CallEnvironment env_;

@@ -58,7 +58,7 @@ std::array<long, 2> RunSide(const std::string& ledger, Side side) {
   parts.dbms_version = "8.0";
   host::CallEnvironment env;
   env.sdsn = host::BuildPropertyString(parts);
-  const host::MethodSpec& method = host::ResolveMethod("NewBillCheck.getlist");
+  const host::MethodEntry& method = host::ResolveMethod("NewBillCheck.getlist");
   const Json args = ListArgs();
   std::ofstream out("/dev/null", std::ios::binary);
   long bytes = 0;

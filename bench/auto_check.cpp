@@ -19,8 +19,7 @@
 #include "bench/bench_ledger.h"
 #include "component/new_bill_check.h"
 #include "component/register_components.h"
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "platform/component_registry.h"
 #include "schema/installation_rows.h"
 #include "schema/ledger_file.h"
@@ -78,7 +77,7 @@ struct AutoLedger {
     add_partner(kBigPartner, kBigDocuments);
     for (int partner = 1; partner <= kRunPartners; ++partner) add_partner(kRunPartnerBase + partner, kRunDocuments);
     Exec(db.get(), "COMMIT");
-    RegisterComponents();
+    component::RegisterComponents();
   }
 
   /// A fresh copy of the prepared ledger under a name of its own.
@@ -94,8 +93,8 @@ AutoLedger& Ledger() {
   return ledger;
 }
 
-DictionaryPtr Selection(int partner) {
-  DictionaryPtr prop = Dictionary::Create();
+foundation::DictionaryPtr Selection(int partner) {
+  foundation::DictionaryPtr prop = Dictionary::Create();
   prop->Set("CustomerID", Variant(int32_t{partner}));
   prop->Set("FCheckDate", Variant("2026-03-31"));
   prop->Set("CurrencyID", Variant(int32_t{1}));
@@ -181,7 +180,7 @@ void BM_AutoCheckOnePartnerOf10000Documents(benchmark::State& state) {
       state, Ledger().copies, "autocheck",
       [](const std::string& path) {
         platform::ComponentRegistry::Instance()
-            .CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck")
+            .CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck")
             ->AutoCheck(AutoLedger::Sdsn(path), true, Selection(kBigPartner));
         return std::string();
       },

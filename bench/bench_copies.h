@@ -18,7 +18,7 @@
 #include "db/sqlite/tsql_engine.h"
 #include "schema/ledger_file.h"
 
-#include "foundation/currency.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::bench {
 

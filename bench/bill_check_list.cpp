@@ -23,8 +23,7 @@
 #include "bench/bench_ledger.h"
 #include "db/connection.h"
 #include "db/sqlite/tsql_engine_impl.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "schema/ledger_file.h"
 #include "selection/bill_check_list.h"
 #include "selection/bill_check_sources.h"
@@ -218,7 +217,7 @@ struct Scan {
 Scan ListThroughLayer(davuz::db::Connection& connection, const std::vector<std::string>& statements) {
   Scan scan;
   for (size_t index = 0; index < statements.size(); ++index) {
-    davuz::RecordsetPtr rs = connection.Execute(statements[index]);
+    davuz::foundation::RecordsetPtr rs = connection.Execute(statements[index]);
     if (!rs->IsOpen()) continue;
     for (const auto& row : rs->Rows()) {
       for (const Variant& value : row) scan.digest += static_cast<uint64_t>(value.type());

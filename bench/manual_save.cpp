@@ -17,9 +17,7 @@
 
 #include "component/register_components.h"
 #include "db/sqlite/tsql_engine.h"
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "frame/request_frame.h"
 #include "outside/register_bills.h"
 #include "platform/component.h"
@@ -153,7 +151,7 @@ struct BenchLedger {
       }
     }
     raw.Exec("COMMIT");
-    RegisterComponents();
+    component::RegisterComponents();
     outside::RegisterBillComponents();
     platform::ComponentRegistry::Instance().Register(kOwnerProgId, platform::TransactionAttribute::Required,
                                                      [] { return std::make_shared<platform::Component>(); });
@@ -169,8 +167,8 @@ BenchLedger& Ledger() {
 /// The verification of pairs `first`..`last`: every invoice against its receipt, for `amount`
 /// of each ("100": in full; "99.99": all but a cent, amounts of two to four decimals).
 void SavePairs(int first, int last, const std::string& amount_text) {
-  VectorPtr bills = Vector::Create();
-  VectorPtr details = Vector::Create();
+  foundation::VectorPtr bills = Vector::Create();
+  foundation::VectorPtr details = Vector::Create();
   for (int pair = first; pair <= last; ++pair) {
     const int lines = LinesOfPair(pair);
     const Currency amount = Currency::Parse(amount_text);
@@ -183,7 +181,7 @@ void SavePairs(int first, int last, const std::string& amount_text) {
     }
   }
   auto owner = platform::ComponentRegistry::Instance().CreateObject(kOwnerProgId);
-  RequestFrame frame(*owner);
+  frame::RequestFrame frame(*owner);
   verification::SaveCheckinfo(frame, Ledger().sdsn, bills, details, true);
 }
 

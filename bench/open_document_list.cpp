@@ -28,10 +28,7 @@
 #include "db/connection.h"
 #include "db/sqlite/tsql_engine_impl.h"
 #include "db/sqlite/tsql_translator.h"
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "selection/open_documents.h"
 
 namespace {
@@ -173,7 +170,7 @@ std::vector<std::vector<Variant>> ReadIntoVariants(sqlite3* db, const std::strin
 
 /// Runs the list through the access layer and reads every value of the recordset.
 Scan ListThroughLayer(davuz::db::Connection& connection, const std::string& sql) {
-  davuz::RecordsetPtr recordset = connection.Execute(sql);
+  davuz::foundation::RecordsetPtr recordset = connection.Execute(sql);
   Scan scan;
   for (const auto& row : recordset->Rows()) {
     for (const Variant& value : row) scan.digest += static_cast<uint64_t>(value.type());
@@ -225,7 +222,7 @@ class ListFixture {
  public:
   // Row by row: the same documents in the same order, and the same texts and NULLs.
   std::string Compare(const std::string& statement, const std::string& hand_sql) {
-    davuz::RecordsetPtr layer = connection_->Execute(statement);
+    davuz::foundation::RecordsetPtr layer = connection_->Execute(statement);
     const auto& layer_rows = layer->Rows();
     Statement hand(raw_.get(), hand_sql);
     if (sqlite3_column_count(hand.stmt) != layer->FieldCount() || layer->FieldCount() != kListColumns) {
@@ -241,11 +238,11 @@ class ListFixture {
         const std::string where =
             "row " + std::to_string(row_idx) + " column " + layer->Fields()[static_cast<size_t>(col)].name;
         if ((storage == SQLITE_NULL) != value.IsNull()) return where + ": NULL differs";
-        if (storage == SQLITE_INTEGER && value.type() == davuz::VarType::Long &&
+        if (storage == SQLITE_INTEGER && value.type() == davuz::foundation::VarType::Long &&
             value.get<int32_t>() != sqlite3_column_int(hand.stmt, col)) {
           return where + ": number differs";
         }
-        if (storage == SQLITE_INTEGER && value.type() == davuz::VarType::Currency &&
+        if (storage == SQLITE_INTEGER && value.type() == davuz::foundation::VarType::Currency &&
             value.get<davuz::Currency>().raw() != sqlite3_column_int64(hand.stmt, col)) {
           return where + ": amount differs";
         }

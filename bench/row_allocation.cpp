@@ -15,7 +15,7 @@
 #include "bench/bench_ledger.h"
 #include "component/new_bill_check.h"
 #include "component/register_components.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "platform/component_registry.h"
 #include "schema/installation_rows.h"
 #include "schema/ledger_file.h"
@@ -73,7 +73,7 @@ struct RowLedger {
       contact.Int(invoice ? doc : 0).Int(invoice ? 0 : doc).Run();
     }
     Exec(db.get(), "COMMIT");
-    RegisterComponents();
+    component::RegisterComponents();
   }
   std::string Copy() { return copies.Copy(); }
 };
@@ -83,8 +83,8 @@ RowLedger& Ledger() {
   return ledger;
 }
 
-DictionaryPtr Prop() {
-  DictionaryPtr prop = Dictionary::Create();
+foundation::DictionaryPtr Prop() {
+  foundation::DictionaryPtr prop = Dictionary::Create();
   prop->Set("FRP", Variant(int32_t{1}));
   prop->Set("bArp", Variant(true));
   prop->Set("CustomerID", Variant(int32_t{kPartner}));
@@ -170,9 +170,9 @@ void BM_DoAutocheckOf2000LinesPerSide(benchmark::State& state) {
         const std::string sdsn = "ConnectString={Provider=SQLite;Data Source=" + path +
                                  "};UserName=administrator;UserID=" + std::to_string(schema::AdministratorUserId) +
                                  ";DBMS Name=SQLite;DBMS Version=bench;LANGUAGE=chs;SubID=AR";
-        const DictionaryPtr answer = platform::ComponentRegistry::Instance()
-                                         .CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck")
-                                         ->DoAutocheck(sdsn, Prop());
+        const foundation::DictionaryPtr answer = platform::ComponentRegistry::Instance()
+                                                     .CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck")
+                                                     ->DoAutocheck(sdsn, Prop());
         if (answer->Value("FFlag").ToLong() == 0) return std::string();
         return "DoAutocheck answered " + answer->Value("FMsg").ToString();
       },

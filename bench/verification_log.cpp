@@ -16,7 +16,7 @@
 #include "bench/bench_ledger.h"
 #include "db/sqlite/tsql_engine.h"
 #include "db/trace.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "frame/request_frame.h"
 #include "outside/register_outside.h"
 #include "outside/register_rights.h"
@@ -141,8 +141,8 @@ const Ledger& TheLedger(int months) {
 
 /// The log of March 2024, or (`whole_year`) of the whole year: on the ledger of ten months that
 /// is ten times the verifications of one month.
-davuz::DictionaryPtr LogPeriod(bool whole_year) {
-  davuz::DictionaryPtr prop = davuz::Dictionary::Create();
+davuz::foundation::DictionaryPtr LogPeriod(bool whole_year) {
+  davuz::foundation::DictionaryPtr prop = davuz::Dictionary::Create();
   prop->Set("CheckDateFrom", whole_year ? "2024-01-01" : "2024-03-01");
   prop->Set("CheckDateTo", whole_year ? "2024-12-31" : "2024-03-31");
   prop->Set("BillDateFrom", "2024-01-01");
@@ -156,8 +156,8 @@ void BM_VerificationLog(benchmark::State& state) {
   const Ledger& ledger = TheLedger(static_cast<int>(state.range(0)));
   const std::string sdsn = ledger.Sdsn(state.range(1) == 0 ? "chs" : "en");
   auto owner = std::make_shared<davuz::platform::Component>();
-  davuz::RequestFrame frame(*owner);
-  const davuz::DictionaryPtr prop = LogPeriod(state.range(2) != 0);
+  davuz::frame::RequestFrame frame(*owner);
+  const davuz::foundation::DictionaryPtr prop = LogPeriod(state.range(2) != 0);
 
   // Time of the statements on #TmpCheckInfo, by what they do.
   std::chrono::microseconds fill{0}, label{0}, read{0};
@@ -179,7 +179,7 @@ void BM_VerificationLog(benchmark::State& state) {
   });
   int64_t rows = 0;
   for (auto _ : state) {
-    davuz::RecordsetPtr rs = davuz::queries::GetCheckInfoList(frame, sdsn, true, prop, "", "");
+    davuz::foundation::RecordsetPtr rs = davuz::queries::GetCheckInfoList(frame, sdsn, true, prop, "", "");
     rows = rs->RecordCount();
     benchmark::DoNotOptimize(rs);
   }
@@ -210,13 +210,13 @@ void BM_VerificationList(benchmark::State& state) {
   const Ledger& ledger = TheLedger(static_cast<int>(state.range(0)));
   const std::string sdsn = ledger.Sdsn("chs");
   auto owner = std::make_shared<davuz::platform::Component>();
-  davuz::RequestFrame frame(*owner);
-  davuz::DictionaryPtr prop = davuz::Dictionary::Create();
+  davuz::frame::RequestFrame frame(*owner);
+  davuz::foundation::DictionaryPtr prop = davuz::Dictionary::Create();
   prop->Set("DateFrom", "2024-03-01");
   prop->Set("DateTo", "2024-03-31");
   int64_t rows = 0;
   for (auto _ : state) {
-    davuz::RecordsetPtr rs = davuz::queries::GetList(frame, sdsn, true, prop, "", "");
+    davuz::foundation::RecordsetPtr rs = davuz::queries::GetList(frame, sdsn, true, prop, "", "");
     rows = rs->RecordCount();
     benchmark::DoNotOptimize(rs);
   }

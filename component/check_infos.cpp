@@ -2,8 +2,8 @@
 // answers it.
 #include "component/check_infos.h"
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "queries/check_list.h"
 #include "queries/check_log.h"
 #include "queries/item_balance.h"
@@ -11,55 +11,57 @@
 #include "selection/bill_check_list.h"
 #include "selection/bill_detail.h"
 
-namespace davuz {
+namespace davuz::component {
 
-RecordsetPtr CheckInfos::GetItemBalList(const std::string& sdsn, int16_t iType, int32_t lngInvoiceID) {
-  return frame_.Query(sdsn, [&] { return davuz::GetItemBalList(*frame_.DataSource(), iType, lngInvoiceID); });
+foundation::RecordsetPtr CheckInfos::GetItemBalList(const std::string& sdsn, int16_t iType, int32_t lngInvoiceID) {
+  return frame_.Query(sdsn, [&] { return queries::GetItemBalList(*frame_.DataSource(), iType, lngInvoiceID); });
 }
 
-RecordsetPtr CheckInfos::GetCheckID(const std::string& sdsn, bool arp) {
-  return frame_.Query(sdsn, [&] { return davuz::GetCheckID(*frame_.DataSource(), arp); });
+foundation::RecordsetPtr CheckInfos::GetCheckID(const std::string& sdsn, bool arp) {
+  return frame_.Query(sdsn, [&] { return queries::GetCheckID(*frame_.DataSource(), arp); });
 }
 
-RecordsetPtr CheckInfos::getlist(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
-                                 const std::string& strFilter, const std::string& strSort) {
+foundation::RecordsetPtr CheckInfos::getlist(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
+                                             const std::string& strFilter, const std::string& strSort) {
   return queries::GetList(frame_, sdsn, arp, prop, strFilter, strSort);
 }
 
-RecordsetPtr CheckInfos::getlistSum(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
-                                    const std::string& strFilter) {
+foundation::RecordsetPtr CheckInfos::getlistSum(const std::string& sdsn, bool arp,
+                                                const foundation::DictionaryPtr& prop, const std::string& strFilter) {
   return queries::GetListSum(frame_, sdsn, arp, prop, strFilter);
 }
 
-RecordsetPtr CheckInfos::GetCheckInfoList(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
-                                          const std::string& strFilter, const std::string& strSort) {
+foundation::RecordsetPtr CheckInfos::GetCheckInfoList(const std::string& sdsn, bool arp,
+                                                      const foundation::DictionaryPtr& prop,
+                                                      const std::string& strFilter, const std::string& strSort) {
   return queries::GetCheckInfoList(frame_, sdsn, arp, prop, strFilter, strSort);
 }
 
-RecordsetPtr CheckInfos::GetZXForVoucher(const std::string& sdsn, bool arp, const std::string& sFilter) {
+foundation::RecordsetPtr CheckInfos::GetZXForVoucher(const std::string& sdsn, bool arp, const std::string& sFilter) {
   return queries::GetZXForVoucher(frame_, sdsn, arp, sFilter);
 }
 
-RecordsetPtr CheckInfos::GetYsZxForVoucher(const std::string& sdsn, bool arp) {
+foundation::RecordsetPtr CheckInfos::GetYsZxForVoucher(const std::string& sdsn, bool arp) {
   return queries::GetYsZxForVoucher(frame_, sdsn, arp);
 }
 
-DictionaryPtr CheckInfos::GetBillCheckList(const std::string& sdsn, const Variant& prop) {
+foundation::DictionaryPtr CheckInfos::GetBillCheckList(const std::string& sdsn, const Variant& prop) {
   return selection::GetBillCheckList(frame_, sdsn, prop);
 }
 
 void CheckInfos::CreateBillCheckList(const db::ConnectionPtr& cnn) {
   frame_.Unframed([&] {
-    if (!cnn) throw ComError(err::kInvalidCall, "davuzEvoro.CheckInfos.CreateBillCheckList", "cnn is Nothing");
+    if (!cnn)
+      throw ComError(foundation::err::kInvalidCall, "davuzEvoro.CheckInfos.CreateBillCheckList", "cnn is Nothing");
     selection::CreateBillCheckList(*cnn);
   });
 }
 
-RecordsetPtr CheckInfos::GetBillDetail(const std::string& sdsn, int32_t FBillID, int32_t FType, int32_t FIsinit,
-                                       const std::string& strContractNo, const std::string& strOrderNo,
-                                       bool bIncludeRelative) {
+foundation::RecordsetPtr CheckInfos::GetBillDetail(const std::string& sdsn, int32_t FBillID, int32_t FType,
+                                                   int32_t FIsinit, const std::string& strContractNo,
+                                                   const std::string& strOrderNo, bool bIncludeRelative) {
   return selection::GetBillDetail(frame_, sdsn,
                                   {FBillID, FType, FIsinit, strContractNo, strOrderNo, bIncludeRelative});
 }
 
-}  // namespace davuz
+}  // namespace davuz::component

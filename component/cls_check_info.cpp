@@ -5,23 +5,24 @@
 #include "records/check_record_writer.h"
 #include "records/source_updates.h"
 
-namespace davuz {
+namespace davuz::component {
 
-DictionaryPtr clsCheckInfo::SaveCheckinfo(const std::string& sdsn, const DictionaryPtr& propBill) {
+foundation::DictionaryPtr clsCheckInfo::SaveCheckinfo(const std::string& sdsn,
+                                                      const foundation::DictionaryPtr& propBill) {
   return records::SaveCheckinfo(frame_, sdsn, propBill);
 }
 
-void clsCheckInfo::SaveCheckEntry(const std::string& sdsn, const DictionaryPtr& propDetail) {
+void clsCheckInfo::SaveCheckEntry(const std::string& sdsn, const foundation::DictionaryPtr& propDetail) {
   records::SaveCheckEntry(frame_, sdsn, propDetail);
 }
 
-void clsCheckInfo::UpdateCheckDetailinfo(const std::string& sdsn, const DictionaryPtr& propDetail, bool bFLag,
-                                         bool bFIsCommit) {
+void clsCheckInfo::UpdateCheckDetailinfo(const std::string& sdsn, const foundation::DictionaryPtr& propDetail,
+                                         bool bFLag, bool bFIsCommit) {
   records::UpdateCheckDetailinfo(frame_, sdsn, propDetail, bFLag, bFIsCommit);
 }
 
-void clsCheckInfo::UpdateCheckContact(const std::string& sdsn, const DictionaryPtr& propBill) {
+void clsCheckInfo::UpdateCheckContact(const std::string& sdsn, const foundation::DictionaryPtr& propBill) {
   records::UpdateCheckContact(frame_, sdsn, propBill);
 }
 
-}  // namespace davuz
+}  // namespace davuz::component

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "frame/request_frame.h"
 #include "platform/component.h"
 #include "records/check_info_writer.h"
 
-namespace davuz {
+namespace davuz::component {
 
 /// The verification record interface ("davuzEvoro.clsCheckInfo").
 class clsCheckInfo : public platform::Component, public records::CheckInfoWriter {
@@ -17,17 +17,17 @@ class clsCheckInfo : public platform::Component, public records::CheckInfoWriter
   clsCheckInfo() : frame_(*this) {}
 
   /// Writes one verification record; answers FInterID and FID of the row written.
-  DictionaryPtr SaveCheckinfo(const std::string& sdsn, const DictionaryPtr& propBill) override;
+  foundation::DictionaryPtr SaveCheckinfo(const std::string& sdsn, const foundation::DictionaryPtr& propBill) override;
   /// Writes one verification entry record.
-  void SaveCheckEntry(const std::string& sdsn, const DictionaryPtr& propDetail) override;
+  void SaveCheckEntry(const std::string& sdsn, const foundation::DictionaryPtr& propDetail) override;
   /// Lowers (or with bFLag false restores) the remaining amounts of a source entry.
-  void UpdateCheckDetailinfo(const std::string& sdsn, const DictionaryPtr& propDetail, bool bFLag = true,
+  void UpdateCheckDetailinfo(const std::string& sdsn, const foundation::DictionaryPtr& propDetail, bool bFLag = true,
                              bool bFIsCommit = false) override;
   /// Lowers the remaining amounts of a ledger row and sets its status.
-  void UpdateCheckContact(const std::string& sdsn, const DictionaryPtr& propBill) override;
+  void UpdateCheckContact(const std::string& sdsn, const foundation::DictionaryPtr& propBill) override;
 
  private:
-  RequestFrame frame_;
+  frame::RequestFrame frame_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::component

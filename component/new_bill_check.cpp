@@ -1,30 +1,29 @@
 // NewBillCheck: each public method runs its frame and calls the subsystem that does the
-// work. Methods whose behaviour comes in a later version refuse with E_NOTIMPL
-// after the set-up, inside an aborted transaction, so nothing is written.
+// work.
 #include "component/new_bill_check.h"
 
 #include "automatic/auto_check.h"
 #include "automatic/do_autocheck.h"
 #include "automatic/row_candidates.h"
 #include "automatic/save_by_number.h"
-#include "component/not_implemented.h"
 #include "selection/open_documents.h"
 #include "selection/open_documents_old.h"
 #include "undo/undo_check.h"
 #include "verification/manual_save.h"
 
-namespace davuz {
+namespace davuz::component {
 
 namespace {
 constexpr const char* kClass = "NewBillCheck";
 }  // namespace
 
-RecordsetPtr NewBillCheck::getlist(const std::string& sdsn, const Variant& props) {
+foundation::RecordsetPtr NewBillCheck::getlist(const std::string& sdsn, const Variant& props) {
   return selection::GetList(frame_, sdsn, props);
 }
 
-RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR,
-                                       int16_t iCheckType, bool arp, int16_t iCheckManner, const Variant& props) {
+foundation::RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::string& strFilter, bool bSR,
+                                                   int16_t iCheckType, bool arp, int16_t iCheckManner,
+                                                   const Variant& props) {
   selection::OldListOptions options;
   options.strFilter = strFilter;
   options.bSR = bSR;
@@ -34,34 +33,35 @@ RecordsetPtr NewBillCheck::getlist_old(const std::string& sdsn, const std::strin
   return selection::GetListOld(frame_, sdsn, options, props);
 }
 
-void NewBillCheck::SaveCheckinfo(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp) {
+void NewBillCheck::SaveCheckinfo(const std::string& sdsn, foundation::VectorPtr& vctBill,
+                                 foundation::VectorPtr& vctDetail, bool arp) {
   verification::SaveCheckinfo(frame_, sdsn, vctBill, vctDetail, arp);
 }
 
-void NewBillCheck::UnDoCheck(const std::string& sdsn, VectorPtr& Vect, bool arp, int32_t CheckID) {
+void NewBillCheck::UnDoCheck(const std::string& sdsn, foundation::VectorPtr& Vect, bool arp, int32_t CheckID) {
   undo::UnDoCheck(frame_, sdsn, Vect, arp, CheckID);
 }
 
-void NewBillCheck::AutoCheck(const std::string& sdsn, bool arp, const DictionaryPtr& prop,
+void NewBillCheck::AutoCheck(const std::string& sdsn, bool arp, const foundation::DictionaryPtr& prop,
                              const std::string& strFilter) {
   automatic::AutoCheck(frame_, sdsn, arp, prop, strFilter);
 }
 
 automatic::AutoCheckOutcome NewBillCheck::AutoCheckWithOutcome(const std::string& sdsn, bool arp,
-                                                               const DictionaryPtr& prop,
+                                                               const foundation::DictionaryPtr& prop,
                                                                const std::string& strFilter) {
   return automatic::AutoCheck(frame_, sdsn, arp, prop, strFilter);
 }
 
-DictionaryPtr NewBillCheck::DoAutocheck(const std::string& sdsn, const DictionaryPtr& prop) {
+foundation::DictionaryPtr NewBillCheck::DoAutocheck(const std::string& sdsn, const foundation::DictionaryPtr& prop) {
   return automatic::DoAutocheck(frame_, sdsn, prop);
 }
 
-bool NewBillCheck::SetAutoCheckRs(const RecordsetPtr& rs, RecordsetPtr& rs0) {
+bool NewBillCheck::SetAutoCheckRs(const foundation::RecordsetPtr& rs, foundation::RecordsetPtr& rs0) {
   return frame_.Unframed([&] { return automatic::SetAutoCheckRs(rs, rs0); });
 }
 
-void NewBillCheck::SaveCheckByNumber(const std::string& sdsn, const DictionaryPtr& propBill) {
+void NewBillCheck::SaveCheckByNumber(const std::string& sdsn, const foundation::DictionaryPtr& propBill) {
   automatic::SaveCheckByNumber(frame_, sdsn, propBill);
 }
 
@@ -70,4 +70,4 @@ void NewBillCheck::NewBillDetail(const db::ConnectionPtr&) {
   frame_.Unframed([] {});
 }
 
-}  // namespace davuz
+}  // namespace davuz::component

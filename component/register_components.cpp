@@ -11,7 +11,7 @@
 #include "outside/register_rights.h"
 #include "platform/component_registry.h"
 
-namespace davuz {
+namespace davuz::component {
 
 void RegisterComponents() {
   static std::once_flag once;
@@ -30,4 +30,4 @@ void RegisterComponents() {
   });
 }
 
-}  // namespace davuz
+}  // namespace davuz::component

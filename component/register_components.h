@@ -2,10 +2,10 @@
 // attributes, and of the default outside components.
 #pragma once
 
-namespace davuz {
+namespace davuz::component {
 
 /// Registers "davuzEvoro.CheckInfos", "davuzEvoro.clsCheckInfo" and "davuzEvoro.NewBillCheck"
 /// and every default outside component. Safe to call more than once.
 void RegisterComponents();
 
-}  // namespace davuz
+}  // namespace davuz::component

@@ -5,23 +5,19 @@
 #include "db/driver/db_error.h"
 #include "db/driver/error_list.h"
 #include "foundation/ado_types.h"
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db {
 namespace {
 
-constexpr int32_t kItemNotFound = Hr(0x800A0CC1);
-constexpr int32_t kDataOverflow = Hr(0x80040E57);   // value too long for its parameter
-constexpr int32_t kBadArgument = Hr(0x800A0BB9);
-
 // A non-null value converted to its parameter's type: exact numbers travel as text, the other
 // types take their variant kind, kVariant and the rest go as given.
 Variant Convert(const Variant& value, int type) {
-  if (type == ado::kDecimal || type == ado::kNumeric || type == ado::kBigInt) return Variant(value.ToString());
-  const std::optional<VarType> kind = ado::ValueKindOf(type);
+  if (type == foundation::ado::kDecimal || type == foundation::ado::kNumeric || type == foundation::ado::kBigInt)
+    return Variant(value.ToString());
+  const std::optional<foundation::VarType> kind = foundation::ado::ValueKindOf(type);
   return kind ? value.ChangeType(*kind) : value;
 }
 
@@ -36,10 +32,10 @@ Variant Parameter::BoundValue() const {
     throw ComError(error.number(), kErrorSource,
                    "Parameter '" + name + "': " + error.description());
   }
-  if (ado::IsTextType(type) && size > 0) {
-    const int length = TextLength(converted);
+  if (foundation::ado::IsTextType(type) && size > 0) {
+    const int length = foundation::TextLength(converted);
     if (length > size) {
-      throw ComError(kDataOverflow, kErrorSource,
+      throw ComError(foundation::err::kDataOverflow, kErrorSource,
                      "Parameter '" + name + "': a text of " + std::to_string(length) +
                          " characters is longer than its size " + std::to_string(size));
     }
@@ -48,29 +44,29 @@ Variant Parameter::BoundValue() const {
 }
 
 void Parameters::Append(ParameterPtr parameter) {
-  if (!parameter) throw ComError(kBadArgument, kErrorSource, "Parameters.Append needs a parameter");
+  if (!parameter) throw ComError(foundation::err::kBadArgument, kErrorSource, "Parameters.Append needs a parameter");
   items_.push_back(std::move(parameter));
 }
 
 void Parameters::Delete(size_t index) {
   if (index >= items_.size()) {
-    throw ComError(kItemNotFound, kErrorSource, "No parameter at position " + std::to_string(index));
+    throw ComError(foundation::err::kItemNotFound, kErrorSource, "No parameter at position " + std::to_string(index));
   }
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 const ParameterPtr& Parameters::Item(size_t index) const {
   if (index >= items_.size()) {
-    throw ComError(kItemNotFound, kErrorSource, "No parameter at position " + std::to_string(index));
+    throw ComError(foundation::err::kItemNotFound, kErrorSource, "No parameter at position " + std::to_string(index));
   }
   return items_[index];
 }
 
 const ParameterPtr& Parameters::Item(std::string_view name) const {
   for (const auto& item : items_) {
-    if (EqualsNoCase(item->name, name)) return item;
+    if (foundation::EqualsNoCase(item->name, name)) return item;
   }
-  throw ComError(kItemNotFound, kErrorSource, "No parameter called " + std::string(name));
+  throw ComError(foundation::err::kItemNotFound, kErrorSource, "No parameter called " + std::string(name));
 }
 
 void Command::SetActiveConnection(std::string_view connection_string,
@@ -82,14 +78,14 @@ void Command::SetActiveConnection(std::string_view connection_string,
 
 void Command::SetCommandType(int type) {
   if (type != kCmdText) {
-    throw ComError(err::kNotImplemented, kErrorSource,
+    throw ComError(foundation::err::kNotImplemented, kErrorSource,
                    "Only command text (type 1) is supported, not type " + std::to_string(type));
   }
 }
 
 void Command::SetCommandTimeout(int seconds) {
   if (seconds < 0) {
-    throw ComError(kBadArgument, kErrorSource,
+    throw ComError(foundation::err::kBadArgument, kErrorSource,
                    "CommandTimeout must not be negative: " + std::to_string(seconds));
   }
   command_timeout_ = seconds;
@@ -106,13 +102,13 @@ ParameterPtr Command::CreateParameter(std::string name, int type, int direction,
   return parameter;
 }
 
-RecordsetPtr Command::Execute() { return Run(nullptr); }
+foundation::RecordsetPtr Command::Execute() { return Run(nullptr); }
 
-RecordsetPtr Command::Execute(int64_t& rows_affected) { return Run(&rows_affected); }
+foundation::RecordsetPtr Command::Execute(int64_t& rows_affected) { return Run(&rows_affected); }
 
-RecordsetPtr Command::Run(int64_t* rows_affected) {
+foundation::RecordsetPtr Command::Run(int64_t* rows_affected) {
   if (!connection_ || !connection_->IsOpen()) {
-    throw ComError(Hr(0x800A0E7D), kErrorSource,
+    throw ComError(foundation::Hr(0x800A0E7D), kErrorSource,
                    "The connection cannot be used to perform this operation. It is either closed "
                    "or invalid in this context.");
   }
@@ -120,7 +116,7 @@ RecordsetPtr Command::Run(int64_t* rows_affected) {
   values.reserve(parameters_.Count());
   for (const auto& parameter : parameters_.Items()) {
     if (parameter->direction != kParamInput) {
-      throw ComError(err::kNotImplemented, kErrorSource,
+      throw ComError(foundation::err::kNotImplemented, kErrorSource,
                      "Parameter '" + parameter->name + "': only input parameters are supported");
     }
     values.push_back(parameter->BoundValue());

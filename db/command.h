@@ -10,8 +10,7 @@
 
 #include "db/connection.h"
 #include "foundation/object.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db {
 
@@ -28,7 +27,7 @@ using ParameterPtr = std::shared_ptr<Parameter>;
 /// One parameter: a name, an ADO type code (foundation/ado_types.h), a direction, a size
 /// (characters for text; 0 = unlimited) and a value. Shared, so that a value set after
 /// Append is the one bound.
-class Parameter : public Object {
+class Parameter : public foundation::Object {
  public:
   std::string TypeName() const override { return "Parameter"; }
 
@@ -67,7 +66,7 @@ using CommandPtr = std::shared_ptr<Command>;
 
 /// A command on a connection. Only input parameters are supported; the statements of the
 /// ledger use no other.
-class Command : public Object {
+class Command : public foundation::Object {
  public:
   static CommandPtr Create() { return std::make_shared<Command>(); }
   std::string TypeName() const override { return "Command"; }
@@ -94,11 +93,11 @@ class Command : public Object {
   const Parameters& GetParameters() const { return parameters_; }
 
   /// Runs the text with the parameters' converted values, as Connection::Execute does.
-  RecordsetPtr Execute();
-  RecordsetPtr Execute(int64_t& rows_affected);
+  foundation::RecordsetPtr Execute();
+  foundation::RecordsetPtr Execute(int64_t& rows_affected);
 
  private:
-  RecordsetPtr Run(int64_t* rows_affected);
+  foundation::RecordsetPtr Run(int64_t* rows_affected);
 
   ConnectionPtr connection_;
   std::string text_;

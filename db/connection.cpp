@@ -13,10 +13,9 @@
 #include "db/drivers.h"
 #include "db/trace.h"
 #include "foundation/ado_types.h"
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "platform/transaction.h"
 
 namespace davuz::db {
@@ -24,13 +23,9 @@ namespace {
 
 std::atomic<uint64_t> next_connection_id{1};
 
-constexpr int32_t kObjectClosed = Hr(0x800A0E78);   // operation not allowed when closed
-constexpr int32_t kObjectOpen = Hr(0x800A0E79);     // operation not allowed when open
-constexpr int32_t kBadArgument = Hr(0x800A0BB9);    // argument of the wrong type or range
-
-void CoerceValue(Variant& value, VarType kind) {
-  const VarType current = value.type();
-  if (current == kind || current == VarType::Null || current == VarType::Empty) return;
+void CoerceValue(Variant& value, foundation::VarType kind) {
+  const foundation::VarType current = value.type();
+  if (current == kind || current == foundation::VarType::Null || current == foundation::VarType::Empty) return;
   try {
     value = value.ChangeType(kind);
   } catch (const ComError&) {
@@ -39,7 +34,7 @@ void CoerceValue(Variant& value, VarType kind) {
   }
 }
 
-bool SameName(const std::string& a, const std::string& b) { return EqualsNoCase(a, b); }
+bool SameName(const std::string& a, const std::string& b) { return foundation::EqualsNoCase(a, b); }
 
 /// True when `text` has the word ISOLATION in any letter case.
 bool MentionsIsolation(std::string_view text) {
@@ -61,7 +56,7 @@ std::string IsolationLevelOf(std::string_view text) {
   size_t at = 0;
   while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
   // Most batches are no SET at all: they are told at their first word.
-  if (text.size() - at < 4 || !EqualsNoCase(text.substr(at, 3), "set") ||
+  if (text.size() - at < 4 || !foundation::EqualsNoCase(text.substr(at, 3), "set") ||
       !std::isspace(static_cast<unsigned char>(text[at + 3]))) {
     return {};
   }
@@ -75,7 +70,7 @@ std::string IsolationLevelOf(std::string_view text) {
       break;
     }
     if (!words.empty()) words += ' ';
-    words += ToUpperAscii(text.substr(start, at - start));
+    words += foundation::ToUpperAscii(text.substr(start, at - start));
   }
   static constexpr std::string_view kHead = "SET TRANSACTION ISOLATION LEVEL ";
   static constexpr std::string_view kLevels[] = {"READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ",
@@ -96,7 +91,8 @@ Connection::~Connection() { Close(); }
 
 void Connection::Open(std::string_view connection_string, platform::Transaction* transaction,
                       const OpenOptions& options) {
-  if (session_) throw ComError(kObjectOpen, kErrorSource, "Operation is not allowed when the object is open.");
+  if (session_)
+    throw ComError(foundation::err::kObjectOpen, kErrorSource, "Operation is not allowed when the object is open.");
   errors_.clear();
   properties_.reset();
   pending_.clear();
@@ -116,14 +112,14 @@ void Connection::Open(std::string_view connection_string, platform::Transaction*
     bool transactional = false;
     if (transaction != nullptr) {
       if (transaction->IsFinished()) {
-        throw ComError(err::kDbConnectFailed, kErrorSource,
+        throw ComError(foundation::err::kDbConnectFailed, kErrorSource,
                        "Cannot open a connection in a transaction that has already ended");
       }
       const std::string key(connection_string);
       if (auto found = transaction->Find(key)) {
         session = std::dynamic_pointer_cast<PhysicalSession>(found);
         if (!session) {
-          throw ComError(err::kDbConnectFailed, kErrorSource,
+          throw ComError(foundation::err::kDbConnectFailed, kErrorSource,
                          "The transaction holds a resource under this connection string that is "
                          "no database session");
         }
@@ -141,13 +137,13 @@ void Connection::Open(std::string_view connection_string, platform::Transaction*
     transactional_ = transactional;
     read_only_ = options.read_only;
   } catch (const DbError& error) {
-    errors_.push_back(MakeErrorEntry(error, err::kDbConnectFailed));
+    errors_.push_back(MakeErrorEntry(error, foundation::err::kDbConnectFailed));
     throw ToComError(errors_.back());
   } catch (const ComError& error) {
     errors_.push_back(ErrorEntry{error.number(), error.source(), error.description(), 0, "08001"});
     throw;
   } catch (const std::exception& error) {
-    errors_.push_back(ErrorEntry{err::kDbConnectFailed, kErrorSource, error.what(), 0, "08001"});
+    errors_.push_back(ErrorEntry{foundation::err::kDbConnectFailed, kErrorSource, error.what(), 0, "08001"});
     throw ToComError(errors_.back());
   }
 }
@@ -164,13 +160,13 @@ void Connection::Close() noexcept {
 
 void Connection::RequireOpen() const {
   if (!session_) {
-    throw ComError(kObjectClosed, kErrorSource, "Operation is not allowed when the object is closed.");
+    throw ComError(foundation::err::kObjectClosed, kErrorSource, "Operation is not allowed when the object is closed.");
   }
 }
 
 void Connection::SetCursorLocation(int location) {
   if (location != kUseServer && location != kUseClient) {
-    throw ComError(kBadArgument, kErrorSource,
+    throw ComError(foundation::err::kBadArgument, kErrorSource,
                    "CursorLocation must be 2 (server) or 3 (client), not " + std::to_string(location));
   }
   cursor_location_ = location;
@@ -178,20 +174,20 @@ void Connection::SetCursorLocation(int location) {
 
 void Connection::SetCommandTimeout(int seconds) {
   if (seconds < 0) {
-    throw ComError(kBadArgument, kErrorSource,
+    throw ComError(foundation::err::kBadArgument, kErrorSource,
                    "CommandTimeout must not be negative: " + std::to_string(seconds));
   }
   command_timeout_ = seconds;
 }
 
-RecordsetPtr Connection::Execute(std::string_view text) { return Execute(text, {}, nullptr); }
+foundation::RecordsetPtr Connection::Execute(std::string_view text) { return Execute(text, {}, nullptr); }
 
-RecordsetPtr Connection::Execute(std::string_view text, int64_t& rows_affected) {
+foundation::RecordsetPtr Connection::Execute(std::string_view text, int64_t& rows_affected) {
   return Execute(text, {}, &rows_affected);
 }
 
-RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Variant>& params,
-                                 int64_t* rows_affected) {
+foundation::RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Variant>& params,
+                                             int64_t* rows_affected) {
   RequireOpen();
   errors_.clear();
   pending_.clear();
@@ -222,7 +218,7 @@ RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Varian
     }
   } catch (const DbError& error) {
     PublishTrace(entries);
-    errors_.push_back(MakeErrorEntry(error, err::kDbCommandError));
+    errors_.push_back(MakeErrorEntry(error, foundation::err::kDbCommandError));
     throw ToComError(errors_.back());
   } catch (const ComError& error) {
     PublishTrace(entries);
@@ -231,14 +227,14 @@ RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Varian
   } catch (const std::exception& error) {
     // Anything else (memory) still reaches the caller as the one error type of public methods.
     PublishTrace(entries);
-    errors_.push_back(ErrorEntry{err::kDbConnectFailed, kErrorSource, error.what(), 0, "HY000"});
+    errors_.push_back(ErrorEntry{foundation::err::kDbConnectFailed, kErrorSource, error.what(), 0, "HY000"});
     throw ToComError(errors_.back());
   }
   PublishTrace(entries);
   NoteTempTables(result);
   if (rows_affected) *rows_affected = result.rows_affected;
 
-  RecordsetPtr first;
+  foundation::RecordsetPtr first;
   for (auto& set : result.result_sets) {
     if (set.columns.empty()) continue;
     if (!first) {
@@ -255,31 +251,32 @@ RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Varian
   return first;
 }
 
-RecordsetPtr Connection::NextRecordset() {
+foundation::RecordsetPtr Connection::NextRecordset() {
   if (pending_.empty()) return nullptr;
   ResultSet set = std::move(pending_.front());
   pending_.pop_front();
   return MakeRecordset(std::move(set));
 }
 
-RecordsetPtr Connection::MakeRecordset(ResultSet&& result_set) {
+foundation::RecordsetPtr Connection::MakeRecordset(ResultSet&& result_set) {
   auto recordset = Recordset::Create();
-  std::vector<std::optional<VarType>> kinds;
+  std::vector<std::optional<foundation::VarType>> kinds;
   kinds.reserve(result_set.columns.size());
   for (auto& column : result_set.columns) {
     // Drivers already deliver most values in their column's kind; a value of another kind
     // (datetime text, say) is restored here. Big integers and decimals stay as the driver
     // gives them.
-    kinds.push_back(ado::ValueKindOf(column.ado_type));
-    recordset->AppendField(FieldInfo{std::move(column.name), column.ado_type, column.defined_size,
-                                     column.precision, column.numeric_scale});
+    kinds.push_back(foundation::ado::ValueKindOf(column.ado_type));
+    recordset->AppendField(foundation::FieldInfo{std::move(column.name), column.ado_type, column.defined_size,
+                                                 column.precision, column.numeric_scale});
   }
-  RecordsetRows& rows = result_set.rows;
+  foundation::RecordsetRows& rows = result_set.rows;
   for (size_t index = 0; index < rows.Columns() && index < kinds.size(); ++index) {
     if (!kinds[index]) continue;
     for (size_t row = 0; row < rows.size(); ++row) {
-      const VarType current = rows.TypeAt(row, index);
-      if (current == *kinds[index] || current == VarType::Null || current == VarType::Empty) continue;
+      const foundation::VarType current = rows.TypeAt(row, index);
+      if (current == *kinds[index] || current == foundation::VarType::Null || current == foundation::VarType::Empty)
+        continue;
       Variant value = rows.Get(row, index);
       CoerceValue(value, *kinds[index]);
       rows.Set(row, index, value);

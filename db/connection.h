@@ -15,7 +15,7 @@
 #include "db/driver/error_list.h"
 #include "db/property_list.h"
 #include "foundation/object.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::platform {
 class Transaction;
@@ -50,7 +50,7 @@ struct OpenOptions {
 /// a logical connection on the transaction's single physical session: all of them see each
 /// other's writes at once, others see them at commit; the temp tables a logical connection
 /// created are dropped when it closes. Used from one thread at a time.
-class Connection : public Object {
+class Connection : public foundation::Object {
  public:
   static ConnectionPtr Create() { return std::make_shared<Connection>(); }
   Connection();
@@ -80,15 +80,14 @@ class Connection : public Object {
   /// keeps this connection alive, or a closed recordset when the batch returned none; further
   /// result sets wait for NextRecordset. A database error fills Errors and raises ComError
   /// 0x80040E14 with the database's message.
-  RecordsetPtr Execute(std::string_view text);
+  foundation::RecordsetPtr Execute(std::string_view text);
   /// The same, also giving the rows affected by the batch's last INSERT, UPDATE or DELETE
   /// (-1 when it had none).
-  RecordsetPtr Execute(std::string_view text, int64_t& rows_affected);
+  foundation::RecordsetPtr Execute(std::string_view text, int64_t& rows_affected);
   /// The same with values for the `?` markers, already of their parameters' types (Command).
-  RecordsetPtr Execute(std::string_view text, const std::vector<Variant>& params,
-                       int64_t* rows_affected);
+  foundation::RecordsetPtr Execute(std::string_view text, const std::vector<Variant>& params, int64_t* rows_affected);
   /// The next result set of the last batch, or nullptr when there is none.
-  RecordsetPtr NextRecordset();
+  foundation::RecordsetPtr NextRecordset();
 
   /// kUseServer (ADO's default) or kUseClient; recordsets are client-side either way.
   int CursorLocation() const { return cursor_location_; }
@@ -116,7 +115,7 @@ class Connection : public Object {
 
  private:
   void RequireOpen() const;
-  RecordsetPtr MakeRecordset(ResultSet&& result_set);
+  foundation::RecordsetPtr MakeRecordset(ResultSet&& result_set);
   void NoteTempTables(const BatchResult& result);
   void PublishTrace(std::vector<TraceEntry>& entries);
 

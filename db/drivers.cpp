@@ -11,10 +11,9 @@
 #ifdef DAVUZ_HAVE_ODBC
 #include "db/odbc/odbc_session.h"
 #endif
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db {
 namespace {
@@ -25,10 +24,10 @@ constexpr std::array<std::string_view, 8> kSqlServerProviders = {
 
 bool IsSqlServerProvider(std::string_view provider) {
   for (auto name : kSqlServerProviders) {
-    if (EqualsNoCase(provider, name)) return true;
+    if (foundation::EqualsNoCase(provider, name)) return true;
   }
   // Versioned native clients ("SQLNCLI11") and ODBC drivers named "ODBC ..." too.
-  const std::string upper = ToUpperAscii(provider);
+  const std::string upper = foundation::ToUpperAscii(provider);
   return upper.rfind("SQLNCLI", 0) == 0 || upper.rfind("ODBC", 0) == 0;
 }
 
@@ -36,25 +35,26 @@ bool IsSqlServerProvider(std::string_view provider) {
 
 const Driver& DriverFor(const ConnectionString& connection_string) {
   static const sqlite::SqliteDriver sqlite_driver;
-  const std::string provider(TrimBlanks(connection_string.Provider()));
+  const std::string provider(foundation::TrimBlanks(connection_string.Provider()));
   if (provider.empty()) {
-    throw ComError(err::kDbConnectFailed, kErrorSource,
+    throw ComError(foundation::err::kDbConnectFailed, kErrorSource,
                    "The connection string names no Provider (Provider=SQLite for the embedded "
                    "database)");
   }
-  if (EqualsNoCase(provider, "SQLite")) return sqlite_driver;
+  if (foundation::EqualsNoCase(provider, "SQLite")) return sqlite_driver;
   if (IsSqlServerProvider(provider)) {
 #ifdef DAVUZ_HAVE_ODBC
     static const odbc::OdbcDriver odbc_driver;
     return odbc_driver;
 #endif
-    throw ComError(err::kDbConnectFailed, kErrorSource,
+    throw ComError(foundation::err::kDbConnectFailed, kErrorSource,
                    "Provider=" + provider +
                        ": the SQL Server driver is not built into this program (driver not built; "
                        "install unixodbc-dev and build again)");
   }
-  throw ComError(Hr(0x800A0E7A), kErrorSource,
-                 "Provider cannot be found: " + provider + " (known: SQLite, SQLOLEDB, MSDASQL, SQLNCLI, MSOLEDBSQL, ODBC)");
+  throw ComError(
+      foundation::Hr(0x800A0E7A), kErrorSource,
+      "Provider cannot be found: " + provider + " (known: SQLite, SQLOLEDB, MSDASQL, SQLNCLI, MSOLEDBSQL, ODBC)");
 }
 
 }  // namespace davuz::db

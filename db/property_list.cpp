@@ -3,23 +3,22 @@
 #include "db/property_list.h"
 
 #include "db/driver/error_list.h"
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
+#include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db {
 
 const Property* PropertyList::Find(std::string_view name) const {
   for (const auto& item : items_) {
-    if (EqualsNoCase(item.name, name)) return &item;
+    if (foundation::EqualsNoCase(item.name, name)) return &item;
   }
   return nullptr;
 }
 
 const Variant& PropertyList::Item(std::string_view name) const {
   if (const Property* found = Find(name)) return found->value;
-  throw ComError(Hr(0x800A0CC1), kErrorSource,
-                 "Item cannot be found in the collection corresponding to the requested name: " +
-                     std::string(name));
+  throw ComError(foundation::err::kItemNotFound, kErrorSource,
+                 "Item cannot be found in the collection corresponding to the requested name: " + std::string(name));
 }
 
 }  // namespace davuz::db

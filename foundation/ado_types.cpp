@@ -2,7 +2,7 @@
 // and the drivers' columns.
 #include "foundation/ado_types.h"
 
-namespace davuz::ado {
+namespace davuz::foundation::ado {
 
 bool IsTextType(int type) {
   switch (type) {
@@ -37,4 +37,4 @@ std::optional<VarType> ValueKindOf(int type) {
   }
 }
 
-}  // namespace davuz::ado
+}  // namespace davuz::foundation::ado

@@ -6,7 +6,7 @@
 
 #include "foundation/variant.h"
 
-namespace davuz::ado {
+namespace davuz::foundation::ado {
 
 inline constexpr int kEmpty = 0;
 inline constexpr int kTinyInt = 16;
@@ -41,4 +41,4 @@ bool IsTextType(int type);
 /// handling differs between parameters, fields and drivers.
 std::optional<VarType> ValueKindOf(int type);
 
-}  // namespace davuz::ado
+}  // namespace davuz::foundation::ado

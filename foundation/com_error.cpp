@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace davuz {
+namespace davuz::foundation {
 
 namespace {
 // Raising number 0 would report success as a failure's number; the platform gives error 5.
@@ -24,4 +24,4 @@ std::string ComError::HexNumber() const {
   return buffer;
 }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

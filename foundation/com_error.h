@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace davuz {
+namespace davuz::foundation {
 
 /// An error raised by the component or passed through from the database or a peer component.
 class ComError : public std::runtime_error {
@@ -34,4 +34,4 @@ class ComError : public std::runtime_error {
 /// The numbers as the error tables write them, for comparisons with ComError::number().
 constexpr int32_t Hr(uint32_t number) { return static_cast<int32_t>(number); }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

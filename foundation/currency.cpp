@@ -9,7 +9,7 @@
 #include "foundation/decimal_text_internal.h"
 #include "foundation/error_numbers.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 namespace {
 
@@ -173,4 +173,4 @@ Currency Currency::DivDouble(double divisor) const {
   return FromRaw(Checked(detail::RoundDivHalfEven(n, d)));
 }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace davuz {
+namespace davuz::foundation {
 
 /// Fixed-point money with four decimals: range ±922,337,203,685,477.5807.
 class Currency {
@@ -66,4 +66,4 @@ class Currency {
   int64_t raw_ = 0;
 };
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -10,7 +10,7 @@
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 namespace {
 
@@ -210,4 +210,4 @@ std::string DateTime::ToDateTimeString() const {
 
 std::string DateTime::ToString() const { return HasTime() ? ToDateTimeString() : ToDateString(); }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

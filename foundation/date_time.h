@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace davuz {
+namespace davuz::foundation {
 
 /// A calendar date and time of day, held as the platform's serial date.
 class DateTime {
@@ -46,4 +46,4 @@ class DateTime {
   double serial_ = 0.0;
 };
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace davuz::detail {
+namespace davuz::foundation::detail {
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -114,4 +114,4 @@ __int128 RoundDivHalfEven(__int128 n, __int128 d) {
   return negative ? -result : result;
 }
 
-}  // namespace davuz::detail
+}  // namespace davuz::foundation::detail

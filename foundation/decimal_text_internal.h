@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace davuz::detail {
+namespace davuz::foundation::detail {
 
 /// A decimal number as written: value = (negative ? -1 : 1) * digits * 10^exponent, with
 /// no leading or trailing zeros in `digits` (empty for zero).
@@ -27,4 +27,4 @@ bool ScaleToInt64(const DecimalText& number, int scale, int64_t& out);
 /// n / d rounded half to even (d > 0).
 __int128 RoundDivHalfEven(__int128 n, __int128 d);
 
-}  // namespace davuz::detail
+}  // namespace davuz::foundation::detail

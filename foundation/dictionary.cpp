@@ -2,7 +2,7 @@
 // which keeps insertion order for callers that walk the entries.
 #include "foundation/dictionary.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 std::vector<std::pair<std::string, Variant>>::const_iterator Dictionary::Find(std::string_view key) const {
   for (auto it = items_.begin(); it != items_.end(); ++it)
@@ -44,4 +44,4 @@ DictionaryPtr Dictionary::Copy() const {
   return copy;
 }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

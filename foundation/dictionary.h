@@ -12,7 +12,7 @@
 #include "foundation/text.h"  // EqualsNoCase, the key comparison
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 class Dictionary;
 using DictionaryPtr = std::shared_ptr<Dictionary>;
@@ -46,4 +46,4 @@ class Dictionary : public Object {
   std::vector<std::pair<std::string, Variant>> items_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -6,7 +6,7 @@
 
 #include "foundation/com_error.h"
 
-namespace davuz::err {
+namespace davuz::foundation::err {
 
 // The component's own numbers.
 inline constexpr int32_t kObjectExists = Hr(0x80044040);         ///< object already exists
@@ -37,6 +37,8 @@ inline constexpr int32_t kItemNotFound = Hr(0x800A0CC1);         ///< no field o
 inline constexpr int32_t kNoCurrentRecord = Hr(0x800A0BCD);      ///< BOF or EOF, no current record
 inline constexpr int32_t kObjectOpen = Hr(0x800A0E79);           ///< not allowed while the object is open
 inline constexpr int32_t kObjectClosed = Hr(0x800A0E78);         ///< not allowed while the object is closed
+inline constexpr int32_t kBadArgument = Hr(0x800A0BB9);          ///< argument of the wrong type or range
+inline constexpr int32_t kDataOverflow = Hr(0x80040E57);         ///< value too long for its parameter
 
 // The hosted application server.
 inline constexpr int32_t kInvalidClassString = Hr(0x800401F3);   ///< CO_E_CLASSSTRING: unknown ProgID
@@ -47,4 +49,4 @@ inline constexpr int32_t kTransactionAborted = Hr(0x8004E002);   ///< CONTEXT_E_
 inline constexpr int32_t kDbCommandError = Hr(0x80040E14);       ///< an error in the command text
 inline constexpr int32_t kDbConnectFailed = Hr(0x80004005);      ///< unspecified / cannot connect
 
-}  // namespace davuz::err
+}  // namespace davuz::foundation::err

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace davuz {
+namespace davuz::foundation {
 
 /// Anything a Variant refers to. Objects are shared: a callee that changes a passed object
 /// changes the caller's.
@@ -18,4 +18,4 @@ class Object : public std::enable_shared_from_this<Object> {
 
 using ObjectPtr = std::shared_ptr<Object>;
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -9,7 +9,7 @@
 #include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 namespace {
 
@@ -172,4 +172,4 @@ const Variant& Recordset::Value(int field_index) const {
   return read_values_[column];
 }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

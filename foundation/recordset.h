@@ -11,7 +11,7 @@
 #include "foundation/recordset_rows.h"
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 /// One field of a recordset.
 struct FieldInfo {
@@ -105,4 +105,4 @@ class Recordset : public Object {
   ObjectPtr active_connection_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -6,7 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace davuz {
+namespace davuz::foundation {
 
 namespace {
 
@@ -203,4 +203,4 @@ VarType RecordsetRows::TypeAt(size_t row, size_t column) const {
   }
 }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -16,7 +16,7 @@
 
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 /// Rows of a fixed number of columns, appended at the end and assigned cell by cell. Reading
 /// gives each value as a Variant by value; rows and their values read like a vector of vectors
@@ -154,4 +154,4 @@ class RecordsetRows {
   std::vector<std::array<uint64_t, kRecentTexts>> recent_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -2,7 +2,7 @@
 // null defaults, ASCII case folding, trimming and SQL string literals and quoted names.
 #include "foundation/text.h"
 
-namespace davuz {
+namespace davuz::foundation {
 namespace {
 
 /// `text` with each `mark` doubled.
@@ -108,4 +108,4 @@ std::string SqlQuoteName(std::string_view name) { return '"' + Doubled(name, '"'
 
 std::string LiteralBody(std::string_view text) { return Doubled(text, '\''); }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -8,7 +8,7 @@
 
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 /// Fills %1, %2, ... in `pattern` with the texts of `args` (the foundation's format function).
 /// A placeholder without an argument stays as written; "%%" is not special.
@@ -51,4 +51,4 @@ std::string SqlQuoteName(std::string_view name);
 /// doubled.
 std::string LiteralBody(std::string_view text);
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -11,7 +11,7 @@
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 namespace {
 
@@ -396,4 +396,4 @@ bool IsDate(const Variant& value) {
   return DateTime::Parse(text).has_value();
 }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -13,7 +13,7 @@
 #include "foundation/date_time.h"
 #include "foundation/object.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 /// Variant kinds with the platform's type codes.
 enum class VarType : uint16_t {
@@ -125,4 +125,4 @@ class Variant {
 /// "yyyy-mm-dd hh:nn:ss", "yyyy/mm/dd") that names a real calendar day.
 bool IsDate(const Variant& value);
 
-}  // namespace davuz
+}  // namespace davuz::foundation

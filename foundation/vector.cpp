@@ -5,7 +5,7 @@
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 const DictionaryPtr& Vector::Item(int index) const {
   if (index < 1 || index > UBound())
@@ -13,4 +13,4 @@ const DictionaryPtr& Vector::Item(int index) const {
   return items_[static_cast<size_t>(index - 1)];
 }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -8,7 +8,7 @@
 #include "foundation/dictionary.h"
 #include "foundation/object.h"
 
-namespace davuz {
+namespace davuz::foundation {
 
 class Vector;
 using VectorPtr = std::shared_ptr<Vector>;
@@ -34,4 +34,4 @@ class Vector : public Object {
   std::vector<DictionaryPtr> items_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::foundation

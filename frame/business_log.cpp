@@ -6,7 +6,7 @@
 #include "outside/log_server.h"
 #include "platform/object_context.h"
 
-namespace davuz {
+namespace davuz::frame {
 
 std::string GetKeyValue(std::string_view text, std::string_view key, std::string_view separator) {
   std::string haystack(text);
@@ -15,8 +15,8 @@ std::string GetKeyValue(std::string_view text, std::string_view key, std::string
       haystack.compare(haystack.size() - separator.size(), separator.size(), separator) != 0) {
     haystack.append(separator);
   }
-  const std::string needle = ToLowerAscii(std::string(key) + "=");
-  const size_t found = ToLowerAscii(haystack).find(needle);
+  const std::string needle = foundation::ToLowerAscii(std::string(key) + "=");
+  const size_t found = foundation::ToLowerAscii(haystack).find(needle);
   if (found == std::string::npos) return std::string();
   const size_t end = haystack.find(separator, found);
   const size_t value_start = found + needle.size();
@@ -36,4 +36,4 @@ void WriteCheckLog(const platform::ObjectContext& context, std::string_view sdsn
   }
 }
 
-}  // namespace davuz
+}  // namespace davuz::frame

@@ -6,14 +6,13 @@
 #include <string>
 
 #include "db/driver/connection_string.h"
-#include "foundation/com_error.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/localization.h"
 #include "outside/check_ado_error.h"
 #include "platform/component_registry.h"
 #include "platform/shared_property.h"
 
-namespace davuz {
+namespace davuz::frame {
 namespace {
 
 using platform::LockMode;
@@ -105,7 +104,7 @@ Variant CDataSource::GetDSProperty(std::string_view name, bool raise) const {
   bool exists = false;
   SharedPropertyGroupPtr group = OpenGroup(CapabilityGroupName(), exists);
   const Variant connected = group->CreateProperty("Connected", exists)->Value();
-  if (!(connected.type() == VarType::Boolean && connected.get<bool>())) {
+  if (!(connected.type() == foundation::VarType::Boolean && connected.get<bool>())) {
     if (!LoadDataSourceInfo(raise)) return Variant();
   }
   return group->Property(name)->Value();
@@ -152,7 +151,7 @@ bool CDataSource::LoadDataSourceInfo(bool raise) const {
 
     // From here on a failure ends the load.
     auto procedures = Dictionary::Create();
-    RecordsetPtr rows = connection.Execute(kSupportedProcQuery);
+    foundation::RecordsetPtr rows = connection.Execute(kSupportedProcQuery);
     for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
       procedures->Set(rows->Value("FProcName").ToString(), Variant(true));
     }
@@ -169,7 +168,7 @@ bool CDataSource::LoadDataSourceInfo(bool raise) const {
     if (raise) throw;
     return false;
   } catch (const std::exception& e) {
-    if (raise) throw ComError(err::kDbConnectFailed, kComponentSource, e.what());
+    if (raise) throw ComError(foundation::err::kDbConnectFailed, kComponentSource, e.what());
     return false;
   }
 }
@@ -198,7 +197,7 @@ void CDataSource::LoadDataTypeInfo(platform::SharedPropertyGroup& spmGroup) cons
   db::Connection connection;
   connection.Open(ConnectString());
   connection.SetCursorLocation(db::kUseClient);
-  RecordsetPtr rows = connection.Execute(kTypeInfoQuery);
+  foundation::RecordsetPtr rows = connection.Execute(kTypeInfoQuery);
   for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
     auto row = Dictionary::Create();
     for (int field = 0; field < rows->FieldCount(); ++field) {
@@ -212,14 +211,14 @@ void CDataSource::LoadDataTypeInfo(platform::SharedPropertyGroup& spmGroup) cons
   StoreProperty(spmGroup, kTypeInfoLoaded, Variant(true));
 }
 
-DictionaryPtr CDataSource::GetTypeInfoRow(int32_t DataType) const {
+foundation::DictionaryPtr CDataSource::GetTypeInfoRow(int32_t DataType) const {
   try {
     if (!type_group_) {
       bool exists = false;
       SharedPropertyGroupPtr group = OpenGroup(TypeInfoGroupName(), exists);
       // Filled when not yet marked as loaded, so that a failed first load is tried again.
       const Variant loaded = group->CreateProperty(kTypeInfoLoaded, exists)->Value();
-      if (!(loaded.type() == VarType::Boolean && loaded.get<bool>())) LoadDataTypeInfo(*group);
+      if (!(loaded.type() == foundation::VarType::Boolean && loaded.get<bool>())) LoadDataTypeInfo(*group);
       // A process group filled once stays filled: the next types are read from it directly.
       type_group_ = std::move(group);
     }
@@ -234,7 +233,7 @@ const CDataSource::TypeRow& CDataSource::RequireTypeInfoRow(int32_t DataType) co
   if (cacheable && type_slots_[static_cast<size_t>(DataType)] != 0) {
     return type_rows_[type_slots_[static_cast<size_t>(DataType)] - 1u];
   }
-  DictionaryPtr row = GetTypeInfoRow(DataType);
+  foundation::DictionaryPtr row = GetTypeInfoRow(DataType);
   if (!row) {
     throw ComError(kNoTypeInfoRow, kComponentSource,
                    "No type information for data type " + std::to_string(DataType));
@@ -342,4 +341,4 @@ bool CDataSource::HasADOError(const db::Connection& cn, bool bRaiseError) const 
   return counted;
 }
 
-}  // namespace davuz
+}  // namespace davuz::frame

@@ -14,16 +14,15 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/dictionary.h"
-#include "foundation/variant.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::platform {
 class SharedPropertyGroup;
 class Transaction;
 }  // namespace davuz::platform
 
-namespace davuz {
+namespace davuz::frame {
 
 /// Source of the errors the data source raises itself (the component's own name).
 inline constexpr const char* kComponentSource = "davuzEvoro";
@@ -40,9 +39,9 @@ class CDataSource {
   CDataSource& operator=(const CDataSource&) = delete;
 
   /// The call's parsed property string; everything else derives from it.
-  const CParsePtr& ParseObject() const { return parse_; }
+  const foundation::CParsePtr& ParseObject() const { return parse_; }
   /// Also forgets the type rows read so far: they belong to the previous database system.
-  void SetParseObject(CParsePtr parse) {
+  void SetParseObject(foundation::CParsePtr parse) {
     parse_ = std::move(parse);
     ForgetTypeRows();
     memos_.clear();
@@ -145,14 +144,14 @@ class CDataSource {
 
   Variant GetDSProperty(std::string_view name, bool raise) const;
   bool LoadDataSourceInfo(bool raise) const;
-  DictionaryPtr GetTypeInfoRow(int32_t DataType) const;
+  foundation::DictionaryPtr GetTypeInfoRow(int32_t DataType) const;
   /// The type's row, from this data source's own rows or else from the shared group; a type
   /// without a row raises (and is asked of the group again next time).
   const TypeRow& RequireTypeInfoRow(int32_t DataType) const;
   /// Forgets the rows read and the type-info group held.
   void ForgetTypeRows();
 
-  CParsePtr parse_;
+  foundation::CParsePtr parse_;
   std::shared_ptr<platform::Transaction> transaction_;
   bool read_only_ = false;
   /// Rows read by this data source; type_slots_[DataType] is 1 + the row's index, 0 when unread.
@@ -168,4 +167,4 @@ class CDataSource {
 
 using CDataSourcePtr = std::shared_ptr<CDataSource>;
 
-}  // namespace davuz
+}  // namespace davuz::frame

@@ -4,25 +4,25 @@
 
 #include "frame/localization.h"
 
-namespace davuz {
+namespace davuz::frame {
 
 const std::vector<ErrorInfo>& ComponentErrors() {
   static const std::vector<ErrorInfo> kTable = {
-      {err::kObjectExists, "object already exists"},
-      {err::kObjectNotFound, "object not found"},
-      {err::kValueMissing, "required value missing"},
-      {err::kCannotParse, "property string or value cannot be parsed or converted"},
-      {err::kValueOverflow, "value overflows its field type"},
-      {err::kValueTooLong, "value too long for its field"},
-      {err::kRecordMissing, "record missing or deleted"},
-      {err::kCheckByItem, "document bound to verification by item quantity"},
-      {err::kCheckByBillNo, "document bound to verification by association"},
-      {err::kTransferChecked, "transfer document already verified or audited"},
-      {err::kAmountExceeds, "amount to verify exceeds what the document has left"},
-      {err::kNoAutoPartner, "no business partner for automatic verification"},
-      {err::kAutoLocalOnly, "automatic verification only for documents in local currency"},
-      {err::kCheckRefused, "verification refused"},
-      {err::kInvalidCall, "linked amount exceeds what the source document allows"},
+      {foundation::err::kObjectExists, "object already exists"},
+      {foundation::err::kObjectNotFound, "object not found"},
+      {foundation::err::kValueMissing, "required value missing"},
+      {foundation::err::kCannotParse, "property string or value cannot be parsed or converted"},
+      {foundation::err::kValueOverflow, "value overflows its field type"},
+      {foundation::err::kValueTooLong, "value too long for its field"},
+      {foundation::err::kRecordMissing, "record missing or deleted"},
+      {foundation::err::kCheckByItem, "document bound to verification by item quantity"},
+      {foundation::err::kCheckByBillNo, "document bound to verification by association"},
+      {foundation::err::kTransferChecked, "transfer document already verified or audited"},
+      {foundation::err::kAmountExceeds, "amount to verify exceeds what the document has left"},
+      {foundation::err::kNoAutoPartner, "no business partner for automatic verification"},
+      {foundation::err::kAutoLocalOnly, "automatic verification only for documents in local currency"},
+      {foundation::err::kCheckRefused, "verification refused"},
+      {foundation::err::kInvalidCall, "linked amount exceeds what the source document allows"},
   };
   return kTable;
 }
@@ -50,10 +50,10 @@ ComError AsComError(std::exception_ptr error, std::string_view source) {
   } catch (const ComError& e) {
     return e;
   } catch (const std::exception& e) {
-    return ComError(err::kDbConnectFailed, std::string(source), e.what());
+    return ComError(foundation::err::kDbConnectFailed, std::string(source), e.what());
   } catch (...) {
-    return ComError(err::kDbConnectFailed, std::string(source), "Unknown error");
+    return ComError(foundation::err::kDbConnectFailed, std::string(source), "Unknown error");
   }
 }
 
-}  // namespace davuz
+}  // namespace davuz::frame

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 
 // Source texts of the frames and of the errors they raise.
 /// InitDataSource's parse failure.
@@ -62,4 +62,4 @@ std::string_view ErrorMeaning(int32_t number);
 /// `source` and its message, so that only ComError crosses a public method.
 ComError AsComError(std::exception_ptr error, std::string_view source = kSourceComponent);
 
-}  // namespace davuz
+}  // namespace davuz::frame

@@ -8,7 +8,7 @@
 #include "outside/message_loader.h"
 #include "platform/component_registry.h"
 
-namespace davuz {
+namespace davuz::frame {
 namespace {
 
 /// The loader of this worker thread's last localization; released by ReleaseThreadLoader.
@@ -67,7 +67,7 @@ std::string FormatLangString(std::string_view text, std::string_view language_id
       texts.emplace_back();  // an object or another value without text fills nothing
     }
   }
-  return FormatPlaceholders(LoadLangString(text, language_id), texts);
+  return foundation::FormatPlaceholders(LoadLangString(text, language_id), texts);
 }
 
 void ReleaseThreadLoader() noexcept {
@@ -79,4 +79,4 @@ void ReleaseThreadLoader() noexcept {
   thread_loader.reset();
 }
 
-}  // namespace davuz
+}  // namespace davuz::frame

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 
 /// Language of the message keys themselves; a message in it is never looked up.
 inline constexpr const char* kKeyLanguage = "chs";
@@ -33,4 +33,4 @@ int32_t CutBlanks(std::string& text, bool from_left);
 /// when a data source of the thread goes away.
 void ReleaseThreadLoader() noexcept;
 
-}  // namespace davuz
+}  // namespace davuz::frame

@@ -9,7 +9,7 @@
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
 
-namespace davuz {
+namespace davuz::frame {
 namespace {
 
 /// The property strings parsed within one transaction. A CParse is read only once parsed
@@ -19,16 +19,16 @@ class ParsedProperties : public platform::TransactionResource {
  public:
   void Commit() override {}
   void Rollback() override {}
-  std::vector<std::pair<std::string, CParsePtr>> parsed;
+  std::vector<std::pair<std::string, foundation::CParsePtr>> parsed;
 };
 
-CParsePtr Parse(std::string_view sdsn) {
-  auto parse = std::make_shared<CParse>();
-  if (!parse->ParseString(sdsn)) throw ComError(err::kCannotParse, kSourceParseString, "");
+foundation::CParsePtr Parse(std::string_view sdsn) {
+  auto parse = std::make_shared<foundation::CParse>();
+  if (!parse->ParseString(sdsn)) throw ComError(foundation::err::kCannotParse, kSourceParseString, "");
   return parse;
 }
 
-CParsePtr ParseInTransaction(platform::Transaction* transaction, std::string_view sdsn) {
+foundation::CParsePtr ParseInTransaction(platform::Transaction* transaction, std::string_view sdsn) {
   if (!transaction || transaction->IsFinished()) return Parse(sdsn);
   static const std::string kKey = "davuzEvoro.frame.parsed";
   auto memo = std::dynamic_pointer_cast<ParsedProperties>(transaction->Find(kKey));
@@ -39,7 +39,7 @@ CParsePtr ParseInTransaction(platform::Transaction* transaction, std::string_vie
   for (const auto& [text, parse] : memo->parsed) {
     if (text == sdsn) return parse;
   }
-  CParsePtr parse = Parse(sdsn);  // a string that does not parse is not kept: it fails each time
+  foundation::CParsePtr parse = Parse(sdsn);  // a string that does not parse is not kept: it fails each time
   memo->parsed.emplace_back(std::string(sdsn), parse);
   return parse;
 }
@@ -48,7 +48,7 @@ CParsePtr ParseInTransaction(platform::Transaction* transaction, std::string_vie
 
 void RequestFrame::InitDataSource(std::string_view sdsn) {
   const std::shared_ptr<platform::Transaction> transaction = Context().transaction();
-  CParsePtr parse = ParseInTransaction(transaction.get(), sdsn);
+  foundation::CParsePtr parse = ParseInTransaction(transaction.get(), sdsn);
   auto data_source = std::make_shared<CDataSource>();
   data_source->SetParseObject(parse);
   data_source->SetTransaction(transaction);
@@ -61,7 +61,7 @@ void RequestFrame::VoteComplete() {
   platform::ObjectContext& context = Context();
   context.SetComplete();
   if (context.IsTransactionRoot() && context.transaction() && context.transaction()->IsDoomed()) {
-    throw ComError(err::kTransactionAborted, kSourceComponent,
+    throw ComError(foundation::err::kTransactionAborted, kSourceComponent,
                    "The transaction has been aborted: a component of the call voted to abort.");
   }
 }
@@ -71,4 +71,4 @@ void RequestFrame::Release() noexcept {
   parse_.reset();
 }
 
-}  // namespace davuz
+}  // namespace davuz::frame

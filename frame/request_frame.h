@@ -13,15 +13,15 @@
 #include <utility>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
-#include "frame/cparse.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
 #include "platform/call_scope.h"
 #include "platform/component.h"
 
-namespace davuz {
+namespace davuz::frame {
 
 /// How a verification method's handler raises again: with the same number and description
 /// and `source`, or with `number` in place of the caught one when set.
@@ -55,7 +55,7 @@ class RequestFrame {
   void Release() noexcept;
 
   /// The CParse of the current call (null before the first call).
-  const CParsePtr& Parse() const { return parse_; }
+  const foundation::CParsePtr& Parse() const { return parse_; }
   /// The CDataSource of the current call (null before the first call).
   const CDataSourcePtr& DataSource() const { return data_source_; }
   /// The call's message language ("chs" unless the property string says otherwise).
@@ -218,7 +218,7 @@ class RequestFrame {
   /// can tell it from a failure of the work.
   static ComError HandlerError(std::exception_ptr error, const std::string& source, std::optional<int32_t> number) {
     const ComError caught = AsComError(error);
-    if (caught.number() == err::kNotImplemented) return caught;
+    if (caught.number() == foundation::err::kNotImplemented) return caught;
     return ComError(number.value_or(caught.number()), source, caught.description());
   }
 
@@ -238,8 +238,8 @@ class RequestFrame {
   void VoteComplete();
 
   const platform::Component& owner_;
-  CParsePtr parse_;
+  foundation::CParsePtr parse_;
   CDataSourcePtr data_source_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::frame

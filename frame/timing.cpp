@@ -7,7 +7,7 @@
 #include "outside/timing_log.h"
 #include "platform/component_registry.h"
 
-namespace davuz {
+namespace davuz::frame {
 namespace {
 
 thread_local std::shared_ptr<outside::TimingLog> thread_logger;
@@ -70,4 +70,4 @@ void ResetThreadTimingLog() noexcept {
   creation_tried = false;
 }
 
-}  // namespace davuz
+}  // namespace davuz::frame

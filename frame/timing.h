@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace davuz {
+namespace davuz::frame {
 
 /// Starts a timed entry for `text`; the handle to end it, or 0 when logging is off or fails.
 int32_t LogMsgStart(std::string_view text);
@@ -19,4 +19,4 @@ void LogMsgPause(int32_t first, int32_t second);
 /// Forgets this thread's logger and that its creation was tried (tests switch loggers).
 void ResetThreadTimingLog() noexcept;
 
-}  // namespace davuz
+}  // namespace davuz::frame

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "apps/davuz/commands.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "fuzz/fuzz_ledger.h"
 #include "host/call_by_name.h"
 #include "host/method_table.h"
@@ -20,14 +20,14 @@ namespace {
 
 std::string MethodOf(const std::string& line) {
   try {
-    const davuz::host::MethodSpec& method = davuz::host::ResolveMethod(line);
+    const davuz::host::MethodEntry& method = davuz::host::ResolveMethod(line);
     return method.class_name + "." + method.method_name;
   } catch (const davuz::host::UsageError&) {
   }
   size_t pick = 0;
   for (unsigned char c : line) pick = pick * 31 + c;
   const auto& table = davuz::host::MethodTable();
-  const davuz::host::MethodSpec& method = table[pick % table.size()];
+  const davuz::host::MethodEntry& method = table[pick % table.size()];
   return method.class_name + "." + method.method_name;
 }
 

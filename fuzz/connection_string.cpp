@@ -6,8 +6,8 @@
 #include <string>
 
 #include "db/driver/connection_string.h"
-#include "foundation/com_error.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using davuz::db::ConnectionString;
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();  // the form without secrets does not parse
   }
   for (const auto& [key, value] : parsed.Pairs()) {
-    const bool secret = davuz::EqualsNoCase(key, "Password") || davuz::EqualsNoCase(key, "Pwd");
+    const bool secret = davuz::foundation::EqualsNoCase(key, "Password") || davuz::foundation::EqualsNoCase(key, "Pwd");
     const auto back = again.Get(key);
     if (!back || (!secret && *back != *parsed.Get(key))) __builtin_trap();
   }

@@ -5,13 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "foundation/com_error.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
+#include "foundation/vocabulary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using davuz::ComError;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  davuz::CParse parse;
+  davuz::foundation::CParse parse;
   try {
     parse.ParseString(text);
   } catch (const ComError&) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "apps/davuz/commands.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "fuzz/fuzz_ledger.h"
 #include "host/usage_error.h"
 

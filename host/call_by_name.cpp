@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/text.h"
-#include "foundation/recordset.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "host/usage_error.h"
 
 namespace davuz::host {
@@ -43,7 +40,7 @@ std::string KindOfJson(const Json& json) {
   }
 }
 
-std::string ParamList(const MethodSpec& method) {
+std::string ParamList(const MethodEntry& method) {
   std::string list;
   for (const auto& param : method.params) {
     if (param.source != ArgSource::Caller) continue;
@@ -55,7 +52,7 @@ std::string ParamList(const MethodSpec& method) {
 }
 
 // A plain JSON value converted to a scalar declared type as the platform converts a Variant.
-Variant ConvertScalar(const MethodSpec& method, const ParamSpec& param, const Json& json) {
+Variant ConvertScalar(const MethodEntry& method, const ParamEntry& param, const Json& json) {
   const std::string where = "argument " + param.name + " of " + method.class_name + "." + method.method_name;
   if (json.is_structured()) {
     throw UsageError(where + ": " + std::string(ParamTypeName(param.type)) + " expected, got " + KindOfJson(json));
@@ -84,7 +81,7 @@ Variant ConvertScalar(const MethodSpec& method, const ParamSpec& param, const Js
   return value;
 }
 
-Variant ConvertArgument(const MethodSpec& method, const ParamSpec& param, const Json& json) {
+Variant ConvertArgument(const MethodEntry& method, const ParamEntry& param, const Json& json) {
   const std::string where = param.name;
   switch (param.type) {
     case ParamType::String:
@@ -111,17 +108,17 @@ Variant ConvertArgument(const MethodSpec& method, const ParamSpec& param, const 
 const Json* FindArgument(const Json& args, std::string_view name) {
   if (!args.is_object()) return nullptr;
   for (const auto& [key, value] : args.items()) {
-    if (EqualsNoCase(key, name)) return &value;
+    if (foundation::EqualsNoCase(key, name)) return &value;
   }
   return nullptr;
 }
 
 }  // namespace
 
-const MethodSpec& ResolveMethod(std::string_view target) {
+const MethodEntry& ResolveMethod(std::string_view target) {
   std::string_view rest = target;
   constexpr std::string_view kLibrary = "davuzEvoro.";
-  if (rest.size() > kLibrary.size() && EqualsNoCase(rest.substr(0, kLibrary.size()), kLibrary)) {
+  if (rest.size() > kLibrary.size() && foundation::EqualsNoCase(rest.substr(0, kLibrary.size()), kLibrary)) {
     rest.remove_prefix(kLibrary.size());
   }
   const auto dot = rest.find('.');
@@ -134,14 +131,14 @@ const MethodSpec& ResolveMethod(std::string_view target) {
     throw UsageError("unknown class \"" + std::string(class_name) +
                      "\" (the public classes are CheckInfos, clsCheckInfo and NewBillCheck)");
   }
-  const MethodSpec* method = FindMethod(class_name, method_name);
+  const MethodEntry* method = FindMethod(class_name, method_name);
   if (method == nullptr) {
     throw UsageError("unknown method \"" + std::string(method_name) + "\" of class " + std::string(class_name));
   }
   return *method;
 }
 
-std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+std::vector<Variant> ConvertArguments(const MethodEntry& method, const Json& args, const CallEnvironment& env) {
   const std::string method_name = method.class_name + "." + method.method_name;
   if (!args.is_null() && !args.is_object()) {
     throw UsageError("the arguments of " + method_name + " are a JSON object keyed by parameter name, got " +
@@ -149,11 +146,11 @@ std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args
   }
   // Every key must name a parameter the caller supplies, once.
   if (args.is_object()) {
-    std::vector<const ParamSpec*> given;
+    std::vector<const ParamEntry*> given;
     for (const auto& [key, value] : args.items()) {
-      const ParamSpec* match = nullptr;
+      const ParamEntry* match = nullptr;
       for (const auto& param : method.params) {
-        if (EqualsNoCase(param.name, key)) match = &param;
+        if (foundation::EqualsNoCase(param.name, key)) match = &param;
       }
       if (match != nullptr && std::find(given.begin(), given.end(), match) != given.end()) {
         throw UsageError("argument " + match->name + " is given twice (names ignore letter case)");
@@ -198,7 +195,7 @@ std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args
   return values;
 }
 
-CallValues CallForValues(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+CallValues CallForValues(const MethodEntry& method, const Json& args, const CallEnvironment& env) {
   std::vector<Variant> values = ConvertArguments(method, args, env);
   if (!method.invoke) {
     throw UsageError(method.class_name + "." + method.method_name + " has no call behind it in this host");
@@ -212,7 +209,7 @@ CallValues CallForValues(const MethodSpec& method, const Json& args, const CallE
   return answer;
 }
 
-Json CallByName(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+Json CallByName(const MethodEntry& method, const Json& args, const CallEnvironment& env) {
   const CallValues values = CallForValues(method, args, env);
   Json output = Json::object();
   output["result"] = ToJson(values.result);
@@ -226,7 +223,8 @@ std::vector<std::string> SqlFragmentsGiven(const Json& args) {
   std::vector<std::string> names;
   if (!args.is_object()) return names;
   const auto not_blank = [](const Json& value) {
-    return !value.is_null() && !(value.is_string() && TrimBlanks(value.get_ref<const std::string&>()).empty());
+    return !value.is_null() &&
+           !(value.is_string() && foundation::TrimBlanks(value.get_ref<const std::string&>()).empty());
   };
   for (const auto& [key, value] : args.items()) {
     if (IsSqlFragmentName(key)) {
@@ -242,11 +240,11 @@ std::vector<std::string> SqlFragmentsGiven(const Json& args) {
   return names;
 }
 
-std::string SideSubId(const MethodSpec& method, const Json& args) {
+std::string SideSubId(const MethodEntry& method, const Json& args) {
   for (const auto& param : method.params) {
     const Json* json = FindArgument(args, param.name);
     if (json == nullptr) continue;
-    if (EqualsNoCase(param.name, "arp") && param.type == ParamType::Boolean) {
+    if (foundation::EqualsNoCase(param.name, "arp") && param.type == ParamType::Boolean) {
       try {
         return ConvertScalar(method, param, *json).ToBool() ? "AR" : "AP";
       } catch (const UsageError&) {
@@ -258,9 +256,9 @@ std::string SideSubId(const MethodSpec& method, const Json& args) {
     const Json* json = FindArgument(args, param.name);
     if (json == nullptr || !json->is_object()) continue;
     for (const auto& [key, value] : json->items()) {
-      if (EqualsNoCase(key, "bArp") && value.is_boolean()) return value.get<bool>() ? "AR" : "AP";
-      if (EqualsNoCase(key, "FRP") && value.is_number()) return value.get<double>() != 0 ? "AR" : "AP";
-      if (EqualsNoCase(key, "FRP") && value.is_boolean()) return value.get<bool>() ? "AR" : "AP";
+      if (foundation::EqualsNoCase(key, "bArp") && value.is_boolean()) return value.get<bool>() ? "AR" : "AP";
+      if (foundation::EqualsNoCase(key, "FRP") && value.is_number()) return value.get<double>() != 0 ? "AR" : "AP";
+      if (foundation::EqualsNoCase(key, "FRP") && value.is_boolean()) return value.get<bool>() ? "AR" : "AP";
     }
     break;  // only the first Dictionary argument tells the side
   }
@@ -269,7 +267,7 @@ std::string SideSubId(const MethodSpec& method, const Json& args) {
 
 namespace {
 
-CallOutcome RunCallAs(const MethodSpec& method, const Json& args, const CallEnvironment& env, bool keep_values) {
+CallOutcome RunCallAs(const MethodEntry& method, const Json& args, const CallEnvironment& env, bool keep_values) {
   CallOutcome outcome;
   try {
     if (keep_values) {
@@ -288,18 +286,18 @@ CallOutcome RunCallAs(const MethodSpec& method, const Json& args, const CallEnvi
     // Whatever else escapes a method is reported in the same form, as the platform reports an
     // unexpected failure: unspecified error, the host as its source.
     outcome.exit_code = kExitComError;
-    outcome.output = ErrorToJson(ComError(Hr(0x80004005), "davuz", error.what()));
+    outcome.output = ErrorToJson(ComError(foundation::Hr(0x80004005), "davuz", error.what()));
   }
   return outcome;
 }
 
 }  // namespace
 
-CallOutcome RunCall(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+CallOutcome RunCall(const MethodEntry& method, const Json& args, const CallEnvironment& env) {
   return RunCallAs(method, args, env, false);
 }
 
-CallOutcome RunCallForValues(const MethodSpec& method, const Json& args, const CallEnvironment& env) {
+CallOutcome RunCallForValues(const MethodEntry& method, const Json& args, const CallEnvironment& env) {
   return RunCallAs(method, args, env, true);
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/object.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "host/json_mapping.h"
 #include "host/method_table.h"
 
@@ -21,7 +21,7 @@ struct CallEnvironment {
   std::string sdsn;
   /// Opens a connection on the ledger for a parameter of type Connection (CreateBillCheckList,
   /// NewBillDetail); may be empty when no such method is called.
-  std::function<ObjectPtr()> open_connection;
+  std::function<foundation::ObjectPtr()> open_connection;
   /// Null: the public object is created directly and a NewBillCheck ends its own transaction.
   /// Set: it is created inside this context and joins its transaction, whose outcome the host
   /// decides (the HTTP service writes an idempotency key in the same transaction).
@@ -30,7 +30,7 @@ struct CallEnvironment {
 
 /// The method named "Class.Method" (letter case ignored; a "davuzEvoro." prefix is allowed).
 /// An unknown class or method raises UsageError naming it.
-const MethodSpec& ResolveMethod(std::string_view target);
+const MethodEntry& ResolveMethod(std::string_view target);
 
 /// The arguments of `method` converted from `args` (a JSON object keyed by parameter name, or
 /// null for none) to the declared types with the platform's value conversion:
@@ -40,7 +40,7 @@ const MethodSpec& ResolveMethod(std::string_view target);
 ///   Recordset <- {"fields": [...], "rows": [[...]]}
 /// A missing required argument, an argument of the wrong shape, a name the method does not have,
 /// or `sdsn` given by the caller raise UsageError naming the parameter.
-std::vector<Variant> ConvertArguments(const MethodSpec& method, const Json& args, const CallEnvironment& env);
+std::vector<Variant> ConvertArguments(const MethodEntry& method, const Json& args, const CallEnvironment& env);
 
 /// What a call gave back: its result and its by-reference arguments as the method left them.
 struct CallValues {
@@ -50,15 +50,15 @@ struct CallValues {
 
 /// Converts and calls, keeping what the call gave back as values (WriteReadableAnswer prints
 /// them without a JSON tree). Raises as CallByName does.
-CallValues CallForValues(const MethodSpec& method, const Json& args, const CallEnvironment& env);
+CallValues CallForValues(const MethodEntry& method, const Json& args, const CallEnvironment& env);
 
 /// Converts, calls and collects {"result": ..., "byref": {name: value as the method left it}}.
 /// Raises UsageError for bad input (nothing has run then) and lets the method's ComError through.
-Json CallByName(const MethodSpec& method, const Json& args, const CallEnvironment& env);
+Json CallByName(const MethodEntry& method, const Json& args, const CallEnvironment& env);
 
 /// The subsystem id of a call's side: "AP" when the call names the payable side (its `arp`
 /// argument false, or "bArp" false / "FRP" 0 in its first Dictionary argument), else "AR".
-std::string SideSubId(const MethodSpec& method, const Json& args);
+std::string SideSubId(const MethodEntry& method, const Json& args);
 
 /// The names of the caller-supplied SQL fragments that `args` gives a value other than blanks:
 /// parameters such as `strFilter` and `strSort`, and keys such as "sFilter" of the Dictionary
@@ -76,10 +76,10 @@ struct CallOutcome {
 };
 
 /// CallByName with its errors turned into an outcome: a ComError becomes ErrorToJson and 1.
-CallOutcome RunCall(const MethodSpec& method, const Json& args, const CallEnvironment& env);
+CallOutcome RunCall(const MethodEntry& method, const Json& args, const CallEnvironment& env);
 
 /// RunCall keeping a done call's values instead of its JSON.
-CallOutcome RunCallForValues(const MethodSpec& method, const Json& args, const CallEnvironment& env);
+CallOutcome RunCallForValues(const MethodEntry& method, const Json& args, const CallEnvironment& env);
 
 /// The outcome's readable JSON text, as DumpReadable of its output, without a trailing newline.
 void WriteOutcome(const CallOutcome& outcome, const TextSink& sink);

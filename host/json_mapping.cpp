@@ -15,7 +15,7 @@ namespace davuz::host {
 
 namespace {
 
-Json ObjectToJson(const ObjectPtr& object) {
+Json ObjectToJson(const foundation::ObjectPtr& object) {
   if (!object) return nullptr;
   if (auto dictionary = std::dynamic_pointer_cast<Dictionary>(object)) return ToJson(*dictionary);
   if (auto vector = std::dynamic_pointer_cast<Vector>(object)) return ToJson(*vector);
@@ -32,10 +32,12 @@ Json DoubleToJson(double value) {
 
 // The variant kind a recordset field of ADO type `ado_type` holds; Empty for "keep as given".
 // Exact numbers arrive from JSON as doubles, and a signed tiny integer does not fit a Byte.
-VarType KindOfAdoType(int ado_type) {
-  if (ado_type == ado::kDecimal || ado_type == ado::kNumeric) return VarType::Double;
-  if (ado_type == ado::kTinyInt) return VarType::Integer;
-  return ado::ValueKindOf(ado_type).value_or(VarType::Empty);  // kVariant, kBigInt: as JSON gives them
+foundation::VarType KindOfAdoType(int ado_type) {
+  if (ado_type == foundation::ado::kDecimal || ado_type == foundation::ado::kNumeric)
+    return foundation::VarType::Double;
+  if (ado_type == foundation::ado::kTinyInt) return foundation::VarType::Integer;
+  return foundation::ado::ValueKindOf(ado_type).value_or(
+      foundation::VarType::Empty);  // kVariant, kBigInt: as JSON gives them
 }
 
 // The fields of a recordset as the answer describes them: name, ADO type and defined size.
@@ -61,29 +63,18 @@ std::string Shorten(const Json& json) {
 
 Json ToJson(const Variant& value) {
   switch (value.type()) {
-    case VarType::Empty:
-    case VarType::Null:
-      return nullptr;
-    case VarType::Boolean:
-      return value.get<bool>();
-    case VarType::Byte:
-      return value.get<uint8_t>();
-    case VarType::Integer:
-      return value.get<int16_t>();
-    case VarType::Long:
-      return value.get<int32_t>();
-    case VarType::Single:
-      return DoubleToJson(static_cast<double>(value.get<float>()));
-    case VarType::Double:
-      return DoubleToJson(value.get<double>());
-    case VarType::Currency:
-      return value.get<Currency>().ToString();
-    case VarType::Date:
-      return value.get<DateTime>().ToString();
-    case VarType::String:
-      return value.get<std::string>();
-    case VarType::Object:
-      return ObjectToJson(value.object());
+    case foundation::VarType::Empty:
+    case foundation::VarType::Null: return nullptr;
+    case foundation::VarType::Boolean: return value.get<bool>();
+    case foundation::VarType::Byte: return value.get<uint8_t>();
+    case foundation::VarType::Integer: return value.get<int16_t>();
+    case foundation::VarType::Long: return value.get<int32_t>();
+    case foundation::VarType::Single: return DoubleToJson(static_cast<double>(value.get<float>()));
+    case foundation::VarType::Double: return DoubleToJson(value.get<double>());
+    case foundation::VarType::Currency: return value.get<Currency>().ToString();
+    case foundation::VarType::Date: return value.get<DateTime>().ToString();
+    case foundation::VarType::String: return value.get<std::string>();
+    case foundation::VarType::Object: return ObjectToJson(value.object());
   }
   return nullptr;
 }
@@ -130,16 +121,18 @@ namespace {
 }
 
 Variant ValueFromJson(const Json& json, const std::string& where, size_t depth);
-DictionaryPtr DictionaryAt(const Json& json, const std::string& where, size_t depth);
-VectorPtr VectorAt(const Json& json, const std::string& where, size_t depth);
+foundation::DictionaryPtr DictionaryAt(const Json& json, const std::string& where, size_t depth);
+foundation::VectorPtr VectorAt(const Json& json, const std::string& where, size_t depth);
 
 }  // namespace
 
 Variant FromJson(const Json& json, const std::string& where) { return ValueFromJson(json, where, 0); }
 
-DictionaryPtr DictionaryFromJson(const Json& json, const std::string& where) { return DictionaryAt(json, where, 0); }
+foundation::DictionaryPtr DictionaryFromJson(const Json& json, const std::string& where) {
+  return DictionaryAt(json, where, 0);
+}
 
-VectorPtr VectorFromJson(const Json& json, const std::string& where) { return VectorAt(json, where, 0); }
+foundation::VectorPtr VectorFromJson(const Json& json, const std::string& where) { return VectorAt(json, where, 0); }
 
 namespace {
 
@@ -179,7 +172,7 @@ Variant ValueFromJson(const Json& json, const std::string& where, size_t depth) 
   throw UsageError(where + ": a value of this kind cannot be passed (" + Shorten(json) + ")");
 }
 
-DictionaryPtr DictionaryAt(const Json& json, const std::string& where, size_t depth) {
+foundation::DictionaryPtr DictionaryAt(const Json& json, const std::string& where, size_t depth) {
   if (depth >= kMaxJsonDepth) RaiseTooDeep(where);
   if (!json.is_object()) {
     throw UsageError(where + ": a JSON object (a Dictionary) is expected, got " + Shorten(json));
@@ -194,7 +187,7 @@ DictionaryPtr DictionaryAt(const Json& json, const std::string& where, size_t de
   return dictionary;
 }
 
-VectorPtr VectorAt(const Json& json, const std::string& where, size_t depth) {
+foundation::VectorPtr VectorAt(const Json& json, const std::string& where, size_t depth) {
   if (depth >= kMaxJsonDepth) RaiseTooDeep(where);
   if (!json.is_array()) {
     throw UsageError(where + ": a JSON array of objects (a Vector) is expected, got " + Shorten(json));
@@ -214,19 +207,19 @@ VectorPtr VectorAt(const Json& json, const std::string& where, size_t depth) {
 
 }  // namespace
 
-RecordsetPtr RecordsetFromJson(const Json& json, const std::string& where) {
+foundation::RecordsetPtr RecordsetFromJson(const Json& json, const std::string& where) {
   if (!json.is_object() || !json.contains("fields") || !json["fields"].is_array()) {
     throw UsageError(where + ": a recordset {\"fields\": [...], \"rows\": [[...]]} is expected, got " + Shorten(json));
   }
   auto recordset = Recordset::Create();
-  std::vector<VarType> kinds;
+  std::vector<foundation::VarType> kinds;
   for (const auto& field : json["fields"]) {
     if (!field.is_object() || !field.contains("name") || !field["name"].is_string()) {
       throw UsageError(where + ".fields: each field needs a \"name\", got " + Shorten(field));
     }
-    FieldInfo info;
+    foundation::FieldInfo info;
     info.name = field["name"].get<std::string>();
-    info.type = ado::kVariant;
+    info.type = foundation::ado::kVariant;
     if (field.contains("type")) {
       if (!field["type"].is_number_integer()) {
         throw UsageError(where + ".fields: \"type\" of " + info.name + " must be an ADO type code");
@@ -258,12 +251,12 @@ RecordsetPtr RecordsetFromJson(const Json& json, const std::string& where) {
       const std::string cell_where = row_where + "[" + std::to_string(col_idx + 1) + "]";
       if (row[col_idx].is_structured()) throw UsageError(cell_where + ": a cell holds a plain value");
       Variant value = FromJson(row[col_idx], cell_where);
-      if (!value.IsNull() && kinds[col_idx] != VarType::Empty) {
+      if (!value.IsNull() && kinds[col_idx] != foundation::VarType::Empty) {
         try {
           value = value.ChangeType(kinds[col_idx]);
         } catch (const ComError& error) {
           throw UsageError(cell_where + ": " + Shorten(row[col_idx]) + " is no " +
-                           std::string(VarTypeName(kinds[col_idx])) + " (" + error.description() + ")");
+                           std::string(foundation::VarTypeName(kinds[col_idx])) + " (" + error.description() + ")");
         }
       }
       values.push_back(std::move(value));
@@ -320,7 +313,7 @@ void DumpReadableTo(const Json& json, int indent, std::string& out) {
 
 // A recordset with fields prints on many lines; its rows are not gathered into one tree.
 const Recordset* StreamedRecordset(const Variant& value) {
-  if (value.type() != VarType::Object) return nullptr;
+  if (value.type() != foundation::VarType::Object) return nullptr;
   const auto* recordset = dynamic_cast<const Recordset*>(value.object().get());
   if (recordset == nullptr || recordset->Fields().empty()) return nullptr;
   return recordset;
@@ -328,7 +321,7 @@ const Recordset* StreamedRecordset(const Variant& value) {
 
 // Whether `value` prints as a plain value within its container (see HoldsOnlyPlainValues).
 bool IsPlainValue(const Variant& value) {
-  if (value.type() != VarType::Object) return true;
+  if (value.type() != foundation::VarType::Object) return true;
   if (StreamedRecordset(value) != nullptr) return false;
   const Json json = ToJson(value);
   return !json.is_structured() || json.empty();

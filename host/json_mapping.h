@@ -9,11 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::host {
 
@@ -57,12 +53,12 @@ Json ErrorToJson(const ComError& error);
 /// A JSON value as a Variant (see the table above); `where` names the value in messages.
 Variant FromJson(const Json& json, const std::string& where = "value");
 /// A JSON object as a Dictionary; anything else raises UsageError.
-DictionaryPtr DictionaryFromJson(const Json& json, const std::string& where = "value");
+foundation::DictionaryPtr DictionaryFromJson(const Json& json, const std::string& where = "value");
 /// A JSON array of objects as a Vector; anything else raises UsageError.
-VectorPtr VectorFromJson(const Json& json, const std::string& where = "value");
+foundation::VectorPtr VectorFromJson(const Json& json, const std::string& where = "value");
 /// The recordset form above back to an open client-side Recordset; every cell is converted to
 /// its field's type (money and dates from text). A malformed form raises UsageError.
-RecordsetPtr RecordsetFromJson(const Json& json, const std::string& where = "value");
+foundation::RecordsetPtr RecordsetFromJson(const Json& json, const std::string& where = "value");
 
 /// JSON text for people: indented by two, with every object or array that holds only plain
 /// values on one line (a field, a row). Text that is no valid UTF-8 is replaced, not refused.

@@ -9,9 +9,7 @@
 #include "component/cls_check_info.h"
 #include "component/new_bill_check.h"
 #include "db/connection.h"
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "platform/component_registry.h"
 #include "platform/object_context.h"
 
@@ -29,14 +27,14 @@ std::shared_ptr<T> Create(const char* prog_id, const platform::ObjectContext* co
   return platform::ComponentRegistry::Instance().CreateObjectAs<T>(prog_id);
 }
 
-std::shared_ptr<CheckInfos> NewCheckInfos(const platform::ObjectContext* context) {
-  return Create<CheckInfos>("davuzEvoro.CheckInfos", context);
+std::shared_ptr<component::CheckInfos> NewCheckInfos(const platform::ObjectContext* context) {
+  return Create<component::CheckInfos>("davuzEvoro.CheckInfos", context);
 }
-std::shared_ptr<clsCheckInfo> NewClsCheckInfo(const platform::ObjectContext* context) {
-  return Create<clsCheckInfo>("davuzEvoro.clsCheckInfo", context);
+std::shared_ptr<component::clsCheckInfo> NewClsCheckInfo(const platform::ObjectContext* context) {
+  return Create<component::clsCheckInfo>("davuzEvoro.clsCheckInfo", context);
 }
-std::shared_ptr<NewBillCheck> NewNewBillCheck(const platform::ObjectContext* context) {
-  return Create<NewBillCheck>("davuzEvoro.NewBillCheck", context);
+std::shared_ptr<component::NewBillCheck> NewNewBillCheck(const platform::ObjectContext* context) {
+  return Create<component::NewBillCheck>("davuzEvoro.NewBillCheck", context);
 }
 
 // The arguments as the declared types; the host has converted them already.
@@ -44,9 +42,9 @@ std::string Text(const std::vector<Variant>& args, size_t index) { return args[i
 bool Flag(const std::vector<Variant>& args, size_t index) { return args[index].ToBool(); }
 int16_t Int16(const std::vector<Variant>& args, size_t index) { return args[index].ToInteger(); }
 int32_t Int32(const std::vector<Variant>& args, size_t index) { return args[index].ToLong(); }
-DictionaryPtr Dict(const std::vector<Variant>& args, size_t index) { return args[index].As<Dictionary>(); }
-VectorPtr Vect(const std::vector<Variant>& args, size_t index) { return args[index].As<Vector>(); }
-RecordsetPtr Rs(const std::vector<Variant>& args, size_t index) { return args[index].As<Recordset>(); }
+foundation::DictionaryPtr Dict(const std::vector<Variant>& args, size_t index) { return args[index].As<Dictionary>(); }
+foundation::VectorPtr Vect(const std::vector<Variant>& args, size_t index) { return args[index].As<Vector>(); }
+foundation::RecordsetPtr Rs(const std::vector<Variant>& args, size_t index) { return args[index].As<Recordset>(); }
 db::ConnectionPtr Cnn(const std::vector<Variant>& args, size_t index) { return args[index].As<db::Connection>(); }
 
 // An object result, Empty when the method gave none.
@@ -136,14 +134,14 @@ Variant InvokeNewBillCheckGetlistOld(std::vector<Variant>& args, const platform:
 }
 
 Variant InvokeNewBillCheckSaveCheckinfo(std::vector<Variant>& args, const platform::ObjectContext* context) {
-  VectorPtr bills = Vect(args, 1);
-  VectorPtr details = Vect(args, 2);
+  foundation::VectorPtr bills = Vect(args, 1);
+  foundation::VectorPtr details = Vect(args, 2);
   // The vectors are passed by reference: what the save appends, or a vector it puts in their
   // place, is what the caller gets back.
   struct PutBack {
     std::vector<Variant>& args;
-    VectorPtr& bills;
-    VectorPtr& details;
+    foundation::VectorPtr& bills;
+    foundation::VectorPtr& details;
     ~PutBack() {
       args[1] = Result(bills);
       args[2] = Result(details);
@@ -154,10 +152,10 @@ Variant InvokeNewBillCheckSaveCheckinfo(std::vector<Variant>& args, const platfo
 }
 
 Variant InvokeNewBillCheckUnDoCheck(std::vector<Variant>& args, const platform::ObjectContext* context) {
-  VectorPtr vect = Vect(args, 1);
+  foundation::VectorPtr vect = Vect(args, 1);
   struct PutBack {
     std::vector<Variant>& args;
-    VectorPtr& vect;
+    foundation::VectorPtr& vect;
     ~PutBack() { args[1] = Result(vect); }
   } put_back{args, vect};
   NewNewBillCheck(context)->UnDoCheck(Text(args, 0), vect, Flag(args, 2), Int32(args, 3));
@@ -174,7 +172,7 @@ Variant InvokeNewBillCheckDoAutocheck(std::vector<Variant>& args, const platform
 }
 
 Variant InvokeNewBillCheckSetAutoCheckRs(std::vector<Variant>& args, const platform::ObjectContext* context) {
-  RecordsetPtr rs0 = Rs(args, 1);
+  foundation::RecordsetPtr rs0 = Rs(args, 1);
   const bool done = NewNewBillCheck(context)->SetAutoCheckRs(Rs(args, 0), rs0);
   args[1] = Result(rs0);
   return Variant(done);

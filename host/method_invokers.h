@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "platform/object_context.h"
 
 namespace davuz::host {
@@ -12,8 +12,7 @@ namespace davuz::host {
 // Each takes the arguments in the order of the method's parameters (see method_table.cpp),
 // returns the method's result (Empty for none) and puts back into `args` a by-reference object
 // the method replaced. `context` is where the public object is created: nullptr directly, as a
-// client does, or inside a host's context so that the object joins its transaction. Methods the
-// component does not offer yet raise E_NOTIMPL (0x80004001).
+// client does, or inside a host's context so that the object joins its transaction.
 
 Variant InvokeCheckInfosGetItemBalList(std::vector<Variant>& args, const platform::ObjectContext* context);
 Variant InvokeCheckInfosGetCheckID(std::vector<Variant>& args, const platform::ObjectContext* context);

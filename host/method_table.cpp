@@ -2,7 +2,7 @@
 // them by name. Adding a method here is all a host needs; its body lives in method_invokers.cpp.
 #include "host/method_table.h"
 
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "host/method_invokers.h"
 
 namespace davuz::host {
@@ -12,40 +12,44 @@ namespace {
 // Shorthands for the table below. Objects (Dictionary, Vector, Recordset, untyped values that
 // hold one) are passed by reference, as the type library passes them: what the method writes
 // into them is what the caller gets back. Texts, flags and numbers are passed by value.
-ParamSpec Sdsn() { return {"sdsn", ParamType::String, false, false, {}, ArgSource::Sdsn}; }
-ParamSpec Cnn() { return {"cnn", ParamType::Connection, false, false, {}, ArgSource::Connection}; }
-ParamSpec Text(std::string name) { return {std::move(name), ParamType::String, false, false, {}, ArgSource::Caller}; }
-ParamSpec OptText(std::string name) {
+ParamEntry Sdsn() { return {"sdsn", ParamType::String, false, false, {}, ArgSource::Sdsn}; }
+ParamEntry Cnn() { return {"cnn", ParamType::Connection, false, false, {}, ArgSource::Connection}; }
+ParamEntry Text(std::string name) { return {std::move(name), ParamType::String, false, false, {}, ArgSource::Caller}; }
+ParamEntry OptText(std::string name) {
   return {std::move(name), ParamType::String, false, true, Variant(""), ArgSource::Caller};
 }
-ParamSpec Flag(std::string name) { return {std::move(name), ParamType::Boolean, false, false, {}, ArgSource::Caller}; }
-ParamSpec OptFlag(std::string name, bool default_value) {
+ParamEntry Flag(std::string name) { return {std::move(name), ParamType::Boolean, false, false, {}, ArgSource::Caller}; }
+ParamEntry OptFlag(std::string name, bool default_value) {
   return {std::move(name), ParamType::Boolean, false, true, Variant(default_value), ArgSource::Caller};
 }
-ParamSpec Int16(std::string name) { return {std::move(name), ParamType::Integer, false, false, {}, ArgSource::Caller}; }
-ParamSpec Int32(std::string name) { return {std::move(name), ParamType::Long, false, false, {}, ArgSource::Caller}; }
-ParamSpec Dict(std::string name) {
+ParamEntry Int16(std::string name) {
+  return {std::move(name), ParamType::Integer, false, false, {}, ArgSource::Caller};
+}
+ParamEntry Int32(std::string name) { return {std::move(name), ParamType::Long, false, false, {}, ArgSource::Caller}; }
+ParamEntry Dict(std::string name) {
   return {std::move(name), ParamType::Dictionary, true, false, {}, ArgSource::Caller};
 }
-ParamSpec OptDict(std::string name) {
+ParamEntry OptDict(std::string name) {
   return {std::move(name), ParamType::Dictionary, true, true, {}, ArgSource::Caller};
 }
-ParamSpec Vect(std::string name) { return {std::move(name), ParamType::Vector, true, false, {}, ArgSource::Caller}; }
-ParamSpec Untyped(std::string name) {
+ParamEntry Vect(std::string name) { return {std::move(name), ParamType::Vector, true, false, {}, ArgSource::Caller}; }
+ParamEntry Untyped(std::string name) {
   return {std::move(name), ParamType::Variant, true, false, {}, ArgSource::Caller};
 }
-ParamSpec OptUntyped(std::string name) {
+ParamEntry OptUntyped(std::string name) {
   return {std::move(name), ParamType::Variant, true, true, {}, ArgSource::Caller};
 }
-ParamSpec Rs(std::string name) { return {std::move(name), ParamType::Recordset, true, false, {}, ArgSource::Caller}; }
-ParamSpec OutRs(std::string name) { return {std::move(name), ParamType::Recordset, true, true, {}, ArgSource::Caller}; }
+ParamEntry Rs(std::string name) { return {std::move(name), ParamType::Recordset, true, false, {}, ArgSource::Caller}; }
+ParamEntry OutRs(std::string name) {
+  return {std::move(name), ParamType::Recordset, true, true, {}, ArgSource::Caller};
+}
 
 // Marks the methods that write the ledger.
 constexpr bool kWrites = true;
 
-std::vector<MethodSpec> BuildTable() {
+std::vector<MethodEntry> BuildTable() {
   using R = ResultType;
-  std::vector<MethodSpec> table = {
+  std::vector<MethodEntry> table = {
       // CheckInfos: read-only queries, never in a transaction.
       {"CheckInfos",
        "GetItemBalList",
@@ -101,7 +105,8 @@ std::vector<MethodSpec> BuildTable() {
        "UpdateCheckDetailinfo",
        {Sdsn(), Dict("propDetail"), OptFlag("bFLag", true), OptFlag("bFIsCommit", false)},
        R::None,
-       InvokeClsCheckInfoUpdateCheckDetailinfo, kWrites},
+       InvokeClsCheckInfoUpdateCheckDetailinfo,
+       kWrites},
       {"clsCheckInfo",
        "UpdateCheckContact",
        {Sdsn(), Dict("propBill")},
@@ -121,18 +126,21 @@ std::vector<MethodSpec> BuildTable() {
        "SaveCheckinfo",
        {Sdsn(), Vect("vctBill"), Vect("vctDetail"), Flag("arp")},
        R::None,
-       InvokeNewBillCheckSaveCheckinfo, kWrites},
+       InvokeNewBillCheckSaveCheckinfo,
+       kWrites},
       // CheckID is declared and not used.
       {"NewBillCheck",
        "UnDoCheck",
        {Sdsn(), Vect("Vect"), Flag("arp"), Int32("CheckID")},
        R::None,
-       InvokeNewBillCheckUnDoCheck, kWrites},
+       InvokeNewBillCheckUnDoCheck,
+       kWrites},
       {"NewBillCheck",
        "AutoCheck",
        {Sdsn(), Flag("arp"), Dict("prop"), OptText("strFilter")},
        R::None,
-       InvokeNewBillCheckAutoCheck, kWrites},
+       InvokeNewBillCheckAutoCheck,
+       kWrites},
       {"NewBillCheck", "DoAutocheck", {Sdsn(), Dict("prop")}, R::Dictionary, InvokeNewBillCheckDoAutocheck, kWrites},
       // rs0 is an output: the caller may leave it out; it comes back as the new allocation recordset.
       {"NewBillCheck", "SetAutoCheckRs", {Rs("rs"), OutRs("rs0")}, R::Boolean, InvokeNewBillCheckSetAutoCheckRs},
@@ -173,14 +181,15 @@ std::string_view ParamTypeName(ParamType type) {
   return "Variant";
 }
 
-const std::vector<MethodSpec>& MethodTable() {
-  static const std::vector<MethodSpec> table = BuildTable();
+const std::vector<MethodEntry>& MethodTable() {
+  static const std::vector<MethodEntry> table = BuildTable();
   return table;
 }
 
-const MethodSpec* FindMethod(std::string_view class_name, std::string_view method_name) {
+const MethodEntry* FindMethod(std::string_view class_name, std::string_view method_name) {
   for (const auto& method : MethodTable()) {
-    if (EqualsNoCase(method.class_name, class_name) && EqualsNoCase(method.method_name, method_name)) {
+    if (foundation::EqualsNoCase(method.class_name, class_name) &&
+        foundation::EqualsNoCase(method.method_name, method_name)) {
       return &method;
     }
   }
@@ -189,19 +198,19 @@ const MethodSpec* FindMethod(std::string_view class_name, std::string_view metho
 
 bool IsPublicClass(std::string_view class_name) {
   for (const auto& method : MethodTable()) {
-    if (EqualsNoCase(method.class_name, class_name)) return true;
+    if (foundation::EqualsNoCase(method.class_name, class_name)) return true;
   }
   return false;
 }
 
 bool IsSqlFragmentName(std::string_view name) {
   for (const std::string_view fragment : {"strFilter", "sFilter", "strSort"}) {
-    if (EqualsNoCase(name, fragment)) return true;
+    if (foundation::EqualsNoCase(name, fragment)) return true;
   }
   return false;
 }
 
-std::string Signature(const MethodSpec& method) {
+std::string Signature(const MethodEntry& method) {
   std::string text = method.class_name + "." + method.method_name + "(";
   bool first = true;
   for (const auto& param : method.params) {

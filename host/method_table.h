@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "platform/object_context.h"
 
 namespace davuz::host {
@@ -37,7 +37,7 @@ enum class ArgSource {
 };
 
 /// One parameter of a public method.
-struct ParamSpec {
+struct ParamEntry {
   std::string name;  ///< as the type library writes it: "vctBill", "strFilter"
   ParamType type = ParamType::Variant;
   bool by_ref = false;    ///< by reference: reported back under "byref" as the method left it
@@ -59,10 +59,10 @@ enum class ResultType { None, Boolean, Dictionary, Recordset };
 using Invoker = std::function<Variant(std::vector<Variant>& args, const platform::ObjectContext* context)>;
 
 /// One public method of one of the three classes.
-struct MethodSpec {
+struct MethodEntry {
   std::string class_name;   ///< "CheckInfos", "clsCheckInfo", "NewBillCheck"
   std::string method_name;  ///< "SaveCheckinfo", "getlist"
-  std::vector<ParamSpec> params;
+  std::vector<ParamEntry> params;
   ResultType result = ResultType::None;
   Invoker invoke;
   /// True when the method writes the ledger (verification, undo, the record writer).
@@ -70,11 +70,11 @@ struct MethodSpec {
 };
 
 /// Every public method of the three classes, in the order of the type library.
-const std::vector<MethodSpec>& MethodTable();
+const std::vector<MethodEntry>& MethodTable();
 
 /// The method `method_name` of `class_name` (both without regard to letter case, as ProgIDs and
 /// method names are matched by the platform), or nullptr.
-const MethodSpec* FindMethod(std::string_view class_name, std::string_view method_name);
+const MethodEntry* FindMethod(std::string_view class_name, std::string_view method_name);
 
 /// True when `class_name` names one of the three public classes (letter case ignored).
 bool IsPublicClass(std::string_view class_name);
@@ -84,6 +84,6 @@ bool IsPublicClass(std::string_view class_name);
 bool IsSqlFragmentName(std::string_view name);
 
 /// "NewBillCheck.SaveCheckinfo(sdsn As String, vctBill As Vector (ByRef), ...) As Nothing".
-std::string Signature(const MethodSpec& method);
+std::string Signature(const MethodEntry& method);
 
 }  // namespace davuz::host

@@ -6,6 +6,6 @@
 
 namespace davuz::host {
 
-void RegisterHostComponents() { RegisterComponents(); }
+void RegisterHostComponents() { component::RegisterComponents(); }
 
 }  // namespace davuz::host

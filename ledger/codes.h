@@ -33,9 +33,6 @@ inline constexpr int ItemClassSupplier = 8;
 /// In a rights call: the business partners of the calling subsystem.
 inline constexpr int ItemClassPartnersOfSubsystem = -1;
 
-/// Partner class of a side: customers on the receivable side, suppliers on the payable side.
-constexpr int PartnerClassOfSide(bool arp) { return arp ? ItemClassCustomer : ItemClassSupplier; }
-
 // ---------------------------------------------------------------------------------------------
 // FType: kind of document of a ledger row. Kinds 11 to 16 are the second codes of kinds 1 to 6
 // and are treated exactly as their kind everywhere except the sort class and the log label.
@@ -52,8 +49,6 @@ inline constexpr int TypePurchaseInvoice = 4;
 inline constexpr int TypeReceiptSide = 5;
 /// Payment-side bill: payment, advance payment or refund by FPre (t_rp_NewReceiveBill).
 inline constexpr int TypePaymentSide = 6;
-/// A row that is never offered for verification.
-inline constexpr int TypeNotOffered = 8;
 /// Transfer row made by a receivable-against-payable verification (t_RP_Contact only).
 inline constexpr int TypeTransferRow = 9;
 /// Distance between a kind and its second code (11 = 1 + 10, ..., 16 = 6 + 10).
@@ -73,8 +68,6 @@ constexpr bool IsSettlementType(int type) {
   const int base = BaseType(type);
   return base == TypeReceiptSide || base == TypePaymentSide;
 }
-/// Kinds 8 and 9 are never offered for verification.
-constexpr bool IsOfferedType(int type) { return type != TypeNotOffered && type != TypeTransferRow; }
 
 // ---------------------------------------------------------------------------------------------
 // FPre of receipt-side and payment-side bills (t_RP_Contact, t_rp_NewReceiveBill).
@@ -105,8 +98,6 @@ inline constexpr int StatusAudited = 1;
 inline constexpr int StatusVerified = 4;
 /// Bit 5: the row is never offered for verification.
 inline constexpr int StatusNeverOffered = 16;
-/// Mask that clears the verified bit when the last verification is undone ("FStatus & 251").
-inline constexpr int StatusClearVerifiedMask = 251;
 
 // ---------------------------------------------------------------------------------------------
 // FCheckStatus of document headers; the same values go to FDue of the ledger row.
@@ -168,8 +159,6 @@ inline constexpr std::array<std::string_view, 7> KindNamesPayable = {
 // ---------------------------------------------------------------------------------------------
 // FTransfer of t_RP_NewCheckInfo.
 
-/// An ordinary verification.
-inline constexpr int TransferNone = 0;
 /// A transfer or advance offset that produced a document (FTransferID names it).
 inline constexpr int TransferMade = 1;
 /// The refund rows of an advance-against-advance offset.
@@ -177,10 +166,8 @@ inline constexpr int TransferAdvanceOffset = 2;
 /// The refund rows of a receipt-against-payment offset.
 inline constexpr int TransferReceiptOffset = 3;
 
-/// FBadID values of a transfer row that put its amount on the other side of the log.
-inline constexpr std::array<int, 3> BadIdsOtherSide = {1, 3, 13};
-
-/// Explanation written by the automatic paths; the log recognises automatic verifications by it.
+/// Explanation written by the automatic paths, in every language as this text: the log
+/// recognises automatic verifications by it.
 inline constexpr std::string_view ExplanationAutomatic = "自动核销";
 /// Explanation written by verification by association.
 inline constexpr std::string_view ExplanationByAssociation = "按关联关系核销";
@@ -242,8 +229,6 @@ inline constexpr int ClassSalesInvoiceWithTax = 1000002;
 inline constexpr int ClassPurchaseInvoice = 1000003;
 /// Purchase invoice counted with tax.
 inline constexpr int ClassPurchaseInvoiceWithTax = 1000004;
-/// Purchase invoice of the further purchase class.
-inline constexpr int ClassPurchaseInvoiceOther = 1007140;
 /// Other receivable bill.
 inline constexpr int ClassOtherReceivable = 1000021;
 /// Other payable bill.
@@ -260,61 +245,14 @@ inline constexpr int ClassPayment = 1000016;
 inline constexpr int ClassPayableRefund = 1000017;
 /// Advance payment (FPre 1).
 inline constexpr int ClassAdvancePayment = 1000018;
-/// Receivable-side contract.
-inline constexpr int ClassReceivableContract = 1000019;
-/// Payable-side contract.
-inline constexpr int ClassPayableContract = 1000020;
-/// Pay-apply bill.
-inline constexpr int ClassPayApplyBill = 1000040;
-/// Opening receivable invoices.
+/// Opening receivable invoice.
 inline constexpr int ClassOpeningSalesInvoice = 1000500;
-inline constexpr int ClassOpeningSalesInvoiceOther = 1000501;
-/// Opening payable invoices.
+/// Opening payable invoice.
 inline constexpr int ClassOpeningPurchaseInvoice = 1000502;
-inline constexpr int ClassOpeningPurchaseInvoiceOther = 1000503;
-/// Opening other receivables (1000510 also stands on the settling side of association lists).
-inline constexpr int ClassOpeningOtherReceivable = 1000510;
+/// Opening other receivable.
 inline constexpr int ClassOpeningOtherReceivableOther = 1000520;
-/// Opening other payables (1000511 also stands on the settling side of association lists).
-inline constexpr int ClassOpeningOtherPayable = 1000511;
+/// Opening other payable.
 inline constexpr int ClassOpeningOtherPayableOther = 1000521;
-/// Receivable-side contract source of the order family.
-inline constexpr int ClassReceivableContractOrder = 1000550;
-/// Payable-side contract source of the order family.
-inline constexpr int ClassPayableContractOrder = 1000551;
-/// Sales order; the order number is the line's FBillNo_SRC.
-inline constexpr int ClassSalesOrder = -71;
-/// Purchase order; the order number is the line's FBillNo_SRC.
-inline constexpr int ClassPurchaseOrder = -81;
-
-/// First class of the opening balances.
-inline constexpr int ClassOpeningFirst = 1000500;
-/// First class past the opening balances.
-inline constexpr int ClassOpeningEnd = 1007140;
-
-/// Opening-balance classes: from 1000500 up to, not including, 1007140.
-constexpr bool IsOpeningClass(int class_type) {
-  return class_type >= ClassOpeningFirst && class_type < ClassOpeningEnd;
-}
-/// Contract classes, never verified by association and linked when their lines are made.
-constexpr bool IsContractClass(int class_type) {
-  return class_type == ClassReceivableContract || class_type == ClassPayableContract ||
-         class_type == ClassReceivableContractOrder || class_type == ClassPayableContractOrder;
-}
-/// Order classes.
-constexpr bool IsOrderClass(int class_type) {
-  return class_type == ClassSalesOrder || class_type == ClassPurchaseOrder;
-}
-/// Classes whose sales invoices count with tax.
-constexpr bool IsTaxIncludedInvoiceClass(int class_type) {
-  return class_type == ClassSalesInvoiceWithTax || class_type == ClassPurchaseInvoiceWithTax;
-}
-/// Receipt-side classes that show the receiving bank (FRPBank, FBankAcct); the others of the
-/// receive-bill table show the paying bank (FRPBank_Pay, FBankAcct_Pay).
-constexpr bool ShowsReceivingBank(int class_type) {
-  return class_type == ClassReceipt || class_type == ClassAdvanceReceipt ||
-         class_type == ClassPayableRefund;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Other fixed numbers of the ledger.
@@ -329,7 +267,7 @@ inline constexpr int AuditFamilyReceiveBill = 7;
 inline constexpr std::string_view LogFunctionReceivable = "D00302";
 /// Business-log function code of the payable side.
 inline constexpr std::string_view LogFunctionPayable = "E00302";
-/// Category of the receivable/payable options in t_RP_SystemProfile.
-inline constexpr std::string_view ProfileCategoryArp = "ARP";
+/// Business-log function code of a side.
+constexpr std::string_view LogFunctionOfSide(bool arp) { return arp ? LogFunctionReceivable : LogFunctionPayable; }
 
 }  // namespace davuz::ledger

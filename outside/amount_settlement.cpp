@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "outside/default_account.h"
 #include "platform/call_scope.h"
 
@@ -78,8 +77,8 @@ void Pair(std::vector<OpenLine*>& to_settle, std::vector<OpenLine*>& settling, P
 }
 
 /// The entry line of a line that takes part.
-DictionaryPtr AllocatedLine(const OpenLine& line) {
-  DictionaryPtr out = Dictionary::Create();
+foundation::DictionaryPtr AllocatedLine(const OpenLine& line) {
+  foundation::DictionaryPtr out = Dictionary::Create();
   out->Set("FContactID", line.Get(kFID));
   for (const Column column : {kFType, kFIsinit, kFBillID, kFInvoiceID, kFEntryID, kFDetailID, kFItemID, kFUnitID,
                               kFAuxPropID, kFTaxPrice, kFRP, kFContractNo, kFContractEntryID, kFOrderNo,
@@ -119,8 +118,8 @@ class ArpPublicComponent final : public platform::Component,
                                 class_type_id);
   }
 
-  bool AmtSettlement(std::string_view, RecordsetPtr& debit, RecordsetPtr& settlement, VectorPtr& lines, int16_t mode,
-                     int16_t order) override {
+  bool AmtSettlement(std::string_view, foundation::RecordsetPtr& debit, foundation::RecordsetPtr& settlement,
+                     foundation::VectorPtr& lines, int16_t mode, int16_t order) override {
     platform::CallScope scope(*this);
     if (mode != 0 || order != 1) return false;
     lines = AllocateLines(debit.get(), settlement.get());
@@ -131,7 +130,7 @@ class ArpPublicComponent final : public platform::Component,
 
 }  // namespace
 
-VectorPtr AllocateLines(const Recordset* debit, const Recordset* settlement) {
+foundation::VectorPtr AllocateLines(const Recordset* debit, const Recordset* settlement) {
   std::vector<OpenLine> all;
   const ColumnIndexes debit_columns = debit != nullptr ? IndexesOf(*debit) : ColumnIndexes{};
   const ColumnIndexes settlement_columns = settlement != nullptr ? IndexesOf(*settlement) : ColumnIndexes{};
@@ -180,7 +179,7 @@ VectorPtr AllocateLines(const Recordset* debit, const Recordset* settlement) {
   Pair(
       to_settle, settling, [](const OpenLine&) { return true; }, [](const OpenLine&, const OpenLine&) { return true; });
 
-  VectorPtr lines = Vector::Create();
+  foundation::VectorPtr lines = Vector::Create();
   for (const OpenLine& line : all) {
     if (!line.taken.IsZero()) lines->Add(AllocatedLine(line));
   }

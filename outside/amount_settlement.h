@@ -6,8 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "foundation/recordset.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "platform/component.h"
 
 namespace davuz::outside {
@@ -25,8 +24,9 @@ class AmountSettlementService {
   /// "FCheckAmount", "FCheckAmountFor", "FCheckQuantity" and what a verification entry needs.
   /// `mode` 0 allocates amounts; `order` 1 takes the oldest lines first. Any other mode or
   /// order is refused with false.
-  virtual bool AmtSettlement(std::string_view sdsn, RecordsetPtr& debit, RecordsetPtr& settlement, VectorPtr& lines,
-                             int16_t mode, int16_t order) = 0;
+  virtual bool AmtSettlement(std::string_view sdsn, foundation::RecordsetPtr& debit,
+                             foundation::RecordsetPtr& settlement, foundation::VectorPtr& lines, int16_t mode,
+                             int16_t order) = 0;
 };
 
 /// The allocation itself, without a component: the lines of both recordsets that take part.
@@ -41,7 +41,7 @@ class AmountSettlementService {
 /// open amounts in document currency, so no line takes more than it offers and both
 /// directions verify the same total. A line verified in full takes its whole local amount and
 /// quantity; a line verified in part takes the same share of them, to four decimals.
-VectorPtr AllocateLines(const Recordset* debit, const Recordset* settlement);
+foundation::VectorPtr AllocateLines(const Recordset* debit, const Recordset* settlement);
 
 /// The public service component: the default account and the allocation in one class.
 std::shared_ptr<platform::Component> CreateArpPublicComponent();

@@ -5,12 +5,9 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
-#include "frame/cparse.h"
+#include "foundation/vocabulary.h"
 #include "platform/call_scope.h"
 
 namespace davuz::outside {
@@ -37,16 +34,16 @@ class TableBalancePoster final : public BalanceUpdateService {
  public:
   void Post(std::string_view props, int16_t type, int32_t& FID, bool post, bool /*arp*/) override {
     platform::CallScope scope(*this);
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(props);
     db::Connection connection;
     connection.Open(parse.ConStr(), GetObjectContext()->transaction().get());
-    RecordsetPtr rs = connection.Execute(
+    foundation::RecordsetPtr rs = connection.Execute(
         "select FRP,FCustomer,FCurrencyID,FYear,FPeriod,FAmount,FAmountFor from t_RP_Contact where FID=" +
         std::to_string(FID) + " and FType=" + std::to_string(type));
     if (!rs->IsOpen() || rs->IsEOF()) {
       connection.Close();
-      throw ComError(err::kRecordMissing, kPostSource,
+      throw ComError(foundation::err::kRecordMissing, kPostSource,
                      "The ledger row " + std::to_string(FID) + " of type " + std::to_string(type) + " does not exist");
     }
     const int32_t rp = IntOrZero(rs->Value("FRP"));

@@ -6,9 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "foundation/dictionary.h"
 #include "foundation/object.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "platform/component.h"
 
 namespace davuz::outside {
@@ -23,17 +22,18 @@ class BillUpdateService : public platform::Component {
   /// The document of a verification row (keys read: "FContactID", "FCheckAmount",
   /// "FCheckAmountFor"; "FRP" only when the ledger row is gone) takes the verified amount in
   /// its own detail.
-  virtual void UpdateRPDetail(std::string_view props, DictionaryPtr& row) = 0;
+  virtual void UpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) = 0;
   /// The document of an undo row gives the amount back to its own detail.
-  virtual void UnUpdateRPDetail(std::string_view props, DictionaryPtr& row) = 0;
+  virtual void UnUpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) = 0;
   /// Saves a new other receivable (FRP 1) or other payable bill with its lines, its ledger row
   /// (linked by FRPBillID) and one collection or payment plan of the ledger row over the bill;
   /// returns the bill's FBillID.
-  virtual int32_t SaveRPBill(std::string_view props, DictionaryPtr& head, VectorPtr& lines) = 0;
+  virtual int32_t SaveRPBill(std::string_view props, foundation::DictionaryPtr& head, foundation::VectorPtr& lines) = 0;
   /// Saves a new receipt, payment, advance or refund bill with its ledger row; returns FBillID.
-  virtual int32_t SaveReceiveBillCheck(std::string_view props, DictionaryPtr& head, ObjectPtr& unused) = 0;
+  virtual int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head,
+                                       foundation::ObjectPtr& unused) = 0;
   /// Saves the lines of receive bill `bill_id`.
-  virtual void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, VectorPtr& lines) = 0;
+  virtual void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, foundation::VectorPtr& lines) = 0;
 };
 
 /// The default updater: the collection or payment plans of the ledger row (t_rp_Plan_Ar or

@@ -6,11 +6,10 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
 #include "foundation/text.h"
-#include "frame/cparse.h"
+#include "foundation/vocabulary.h"
 #include "platform/transaction.h"
 
 namespace davuz::outside {
@@ -33,7 +32,7 @@ class CounterClassInfo final : public ClassInfoComponent {
     if (!bill_no.empty()) return std::string(bill_no);
     const std::string class_type = ClassTypeText(class_type_id);
 
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(props);
     // Taking a number writes; without a caller's transaction it gets one of its own, so that
     // reading the new counter and advancing it happen under the same write lock.
@@ -54,8 +53,7 @@ class CounterClassInfo final : public ClassInfoComponent {
             class_type + ",'',2," + std::to_string(kDefaultLength) + ")");
       }
     }
-    RecordsetPtr rs =
-        connection.Execute("select FPrefix,FNextNumber,FLength from t_rp_BillNumber" + where);
+    foundation::RecordsetPtr rs = connection.Execute("select FPrefix,FNextNumber,FLength from t_rp_BillNumber" + where);
     std::string number;
     if (rs->IsEOF()) {
       number = Padded(1, kDefaultLength);
@@ -63,7 +61,7 @@ class CounterClassInfo final : public ClassInfoComponent {
       int64_t next = static_cast<int64_t>(rs->Value("FNextNumber").ToDouble());
       if (advance) --next;  // the number taken is the one before the advanced counter
       const int length = rs->Value("FLength").IsNull() ? kDefaultLength : rs->Value("FLength").ToLong();
-      number = NullDefault(rs->Value("FPrefix"), "").ToString() + Padded(next, length);
+      number = foundation::NullDefault(rs->Value("FPrefix"), "").ToString() + Padded(next, length);
     }
     rs->Close();
     connection.Close();
@@ -74,11 +72,11 @@ class CounterClassInfo final : public ClassInfoComponent {
  private:
   /// The class type as a plain integer for the statements; anything else is refused.
   static std::string ClassTypeText(std::string_view class_type_id) {
-    std::string text(TrimBlanks(class_type_id));
+    std::string text(foundation::TrimBlanks(class_type_id));
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || end == nullptr || *end != '\0') {
-      throw ComError(err::kInvalidArg, std::string(kClassInfoProgId) + ".GetBillNo",
+      throw ComError(foundation::err::kInvalidArg, std::string(kClassInfoProgId) + ".GetBillNo",
                      "Invalid class type: " + text);
     }
     return std::to_string(value);

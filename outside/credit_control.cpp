@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/date_time.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
+#include "foundation/vocabulary.h"
 #include "platform/call_scope.h"
 
 namespace davuz::outside {
@@ -15,10 +15,10 @@ namespace {
 
 class LoggingCreditControl final : public CreditControlService {
  public:
-  Variant AdjustCredit(DictionaryPtr& dict) override {
+  Variant AdjustCredit(foundation::DictionaryPtr& dict) override {
     platform::CallScope scope(*this);
     if (!dict) throw ComError(5, "R5IDiziZovara.clsSetData.AdjustCredit", "Invalid procedure call or argument");
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(dict->Value("sDsn").ToString());
     const std::string text = "ActType=" + dict->Value("ActType").ToString() +
                              ";BillSource=" + dict->Value("BillSource").ToString() +

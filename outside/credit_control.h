@@ -4,8 +4,7 @@
 
 #include <memory>
 
-#include "foundation/dictionary.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "platform/component.h"
 
 namespace davuz::outside {
@@ -20,7 +19,7 @@ class CreditControlService : public platform::Component {
  public:
   /// The notice: "sDsn", "BillSource" (1), "ActType" (7), "DoSwitch" (1 saved, 0 undone) and
   /// "FGroupNo" (the verification number). The result is not read by the verification.
-  virtual Variant AdjustCredit(DictionaryPtr& dict) = 0;
+  virtual Variant AdjustCredit(foundation::DictionaryPtr& dict) = 0;
 };
 
 /// The default component: records each notice as a row of t_Log with function code

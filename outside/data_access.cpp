@@ -6,10 +6,10 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
-#include "frame/cparse.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::outside {
 namespace {
@@ -25,9 +25,9 @@ bool IsPlainName(std::string_view name) {
 }
 
 std::string PlainName(const Variant& value, std::string_view what, std::string_view method) {
-  const std::string name = value.IsNull() ? std::string() : std::string(TrimBlanks(value.ToString()));
+  const std::string name = value.IsNull() ? std::string() : std::string(foundation::TrimBlanks(value.ToString()));
   if (!IsPlainName(name)) {
-    throw ComError(err::kInvalidArg, std::string(kDataAccessProgId) + "." + std::string(method),
+    throw ComError(foundation::err::kInvalidArg, std::string(kDataAccessProgId) + "." + std::string(method),
                    "Invalid " + std::string(what) + " in a row-access description: '" + name + "'");
   }
   return name;
@@ -46,23 +46,23 @@ std::string KeyList(const Dictionary& keys) {
 class TableDataAccess final : public DataAccessComponent {
  public:
   bool IsUsed(std::string_view props, int16_t user_id) override {
-    RecordsetPtr rs = Open(props)->Execute(std::string("select count(*) from ") + kRowAccessTable +
-                                           " where FUserID=" + std::to_string(user_id));
+    foundation::RecordsetPtr rs = Open(props)->Execute(std::string("select count(*) from ") + kRowAccessTable +
+                                                       " where FUserID=" + std::to_string(user_id));
     return rs->IsOpen() && !rs->IsEOF() && rs->Value(0).ToLong() > 0;
   }
 
-  DictionaryPtr GetRowAccessInfo2(std::string_view props, int16_t user_id, const Vector& tables) override {
+  foundation::DictionaryPtr GetRowAccessInfo2(std::string_view props, int16_t user_id, const Vector& tables) override {
     auto rules = Dictionary::Create();
-    RecordsetPtr rs = Open(props)->Execute(std::string("select FDataTable,FItemID from ") +
-                                           kRowAccessTable + " where FUserID=" +
-                                           std::to_string(user_id) + " order by FDataTable,FItemID");
+    foundation::RecordsetPtr rs =
+        Open(props)->Execute(std::string("select FDataTable,FItemID from ") + kRowAccessTable +
+                             " where FUserID=" + std::to_string(user_id) + " order by FDataTable,FItemID");
     for (rs->MoveFirst(); rs->IsOpen() && !rs->IsEOF(); rs->MoveNext()) {
       const Variant& table_value = rs->Value("FDataTable");
       const Variant& key = rs->Value("FItemID");
       if (table_value.IsNull() || key.IsNull()) continue;
-      const std::string table(TrimBlanks(table_value.ToString()));
+      const std::string table(foundation::TrimBlanks(table_value.ToString()));
       if (!Requested(tables, table)) continue;
-      DictionaryPtr keys = rules->Value(table).As<Dictionary>();
+      foundation::DictionaryPtr keys = rules->Value(table).As<Dictionary>();
       if (!keys) {
         keys = Dictionary::Create();
         rules->Set(table, keys);
@@ -75,17 +75,17 @@ class TableDataAccess final : public DataAccessComponent {
     return info;
   }
 
-  DictionaryPtr GetAccessDataSQL(const Vector& fields, const DictionaryPtr& info) override {
+  foundation::DictionaryPtr GetAccessDataSQL(const Vector& fields, const foundation::DictionaryPtr& info) override {
     return Build(fields, info, false, "GetAccessDataSQL");
   }
 
-  DictionaryPtr GetAccessDataSQL2(const Vector& fields, const DictionaryPtr& info) override {
+  foundation::DictionaryPtr GetAccessDataSQL2(const Vector& fields, const foundation::DictionaryPtr& info) override {
     return Build(fields, info, true, "GetAccessDataSQL2");
   }
 
  private:
   db::ConnectionPtr Open(std::string_view props) const {
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(props);
     auto connection = db::Connection::Create();
     connection->Open(parse.ConStr(), GetObjectContext()->transaction().get());
@@ -94,8 +94,8 @@ class TableDataAccess final : public DataAccessComponent {
   }
 
   static bool Requested(const Vector& tables, std::string_view table) {
-    for (const DictionaryPtr& item : tables) {
-      if (item && EqualsNoCase(TrimBlanks(item->Value("Table").ToString()), table)) return true;
+    for (const foundation::DictionaryPtr& item : tables) {
+      if (item && foundation::EqualsNoCase(foundation::TrimBlanks(item->Value("Table").ToString()), table)) return true;
     }
     return false;
   }
@@ -103,18 +103,18 @@ class TableDataAccess final : public DataAccessComponent {
   //   From:  " left join <rule table> <DataTableAs> on <DataTableAs>.<DataCol>=<BillTableAs>.<BillCol> "
   //   Where: "(<DataTableAs>.<DataCol> in (<granted keys>) or isnull(<BillTableAs>.<BillCol>,0)<=0)"
   // and in the strict form an inner join with the bare "in" condition.
-  static DictionaryPtr Build(const Vector& fields, const DictionaryPtr& info, bool strict,
-                             std::string_view method) {
+  static foundation::DictionaryPtr Build(const Vector& fields, const foundation::DictionaryPtr& info, bool strict,
+                                         std::string_view method) {
     std::string from;
     std::string where;
-    DictionaryPtr rules = info ? info->Value("Rules").As<Dictionary>() : nullptr;
+    foundation::DictionaryPtr rules = info ? info->Value("Rules").As<Dictionary>() : nullptr;
     if (rules) {
-      for (const DictionaryPtr& field : fields) {
+      for (const foundation::DictionaryPtr& field : fields) {
         if (!field) continue;
-        const std::string wanted(TrimBlanks(field->Value("DataTable").ToString()));
+        const std::string wanted(foundation::TrimBlanks(field->Value("DataTable").ToString()));
         const auto* rule = FindRule(*rules, wanted);
         if (rule == nullptr) continue;
-        const DictionaryPtr keys = rule->second.As<Dictionary>();
+        const foundation::DictionaryPtr keys = rule->second.As<Dictionary>();
         if (!keys || keys->Count() == 0) continue;
         const std::string table = PlainName(rule->first, "rule table", method);
         const std::string alias = PlainName(field->Value("DataTableAs"), "table alias", method);
@@ -141,7 +141,7 @@ class TableDataAccess final : public DataAccessComponent {
 
   static const std::pair<std::string, Variant>* FindRule(const Dictionary& rules, std::string_view table) {
     for (const auto& entry : rules.Items()) {
-      if (EqualsNoCase(entry.first, table)) return &entry;
+      if (foundation::EqualsNoCase(entry.first, table)) return &entry;
     }
     return nullptr;
   }

@@ -7,8 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "platform/component.h"
 
 namespace davuz::outside {
@@ -28,18 +27,18 @@ class DataAccessComponent : public platform::Component {
   /// Dictionary with "UserID" and "Rules", a Dictionary from each restricted table, as the
   /// rules spell it, to a Dictionary of its granted key values (key: the value as text).
   /// Tables without a rule for the user are not restricted and do not appear.
-  virtual DictionaryPtr GetRowAccessInfo2(std::string_view props, int16_t user_id,
-                                          const Vector& tables) = 0;
+  virtual foundation::DictionaryPtr GetRowAccessInfo2(std::string_view props, int16_t user_id,
+                                                      const Vector& tables) = 0;
   /// The join form: for each item of `fields` ("DataTable", "DataTableAs", "DataCol",
   /// "BillTableAs", "BillCol") whose table is restricted in `info`, a left join of the table
   /// under its alias to the document column ("From"), and the condition that the joined key
   /// is granted, or that the document has no item there (the column is null or not above 0)
   /// ("Where", the conditions joined by " and "). Both empty when nothing is restricted.
-  virtual DictionaryPtr GetAccessDataSQL(const Vector& fields, const DictionaryPtr& info) = 0;
+  virtual foundation::DictionaryPtr GetAccessDataSQL(const Vector& fields, const foundation::DictionaryPtr& info) = 0;
   /// The strict form: an inner join of each restricted table under its alias ("From") and the
   /// condition that the joined key is granted ("Where"); documents without an item of a
   /// restricted table are not visible.
-  virtual DictionaryPtr GetAccessDataSQL2(const Vector& fields, const DictionaryPtr& info) = 0;
+  virtual foundation::DictionaryPtr GetAccessDataSQL2(const Vector& fields, const foundation::DictionaryPtr& info) = 0;
 };
 
 /// The default component over t_UserRowAccess (FUserID int, FDataTable varchar(80), FItemID

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/recordset.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::outside {
 namespace {
@@ -24,17 +24,16 @@ class DefaultAccountComponent final : public platform::Component, public Default
 
 int32_t LookUpDefaultAccount(std::string_view props, platform::Transaction* transaction,
                              int32_t item_class_id, int32_t item_id, int32_t class_type_id) {
-  CParse parse;
+  foundation::CParse parse;
   parse.ParseString(props);
   db::Connection connection;
   connection.Open(parse.ConStr(), transaction);
   // The partner's own row first, then the row for every partner (FItemID 0).
   int32_t account = 0;
   for (int32_t partner : {item_id, int32_t{0}}) {
-    RecordsetPtr rs = connection.Execute(
-        "select FAccountID from t_rp_DefaultAccount where FItemClassID=" +
-        std::to_string(item_class_id) + " and FItemID=" + std::to_string(partner) +
-        " and FClassTypeID=" + std::to_string(class_type_id));
+    foundation::RecordsetPtr rs = connection.Execute(
+        "select FAccountID from t_rp_DefaultAccount where FItemClassID=" + std::to_string(item_class_id) +
+        " and FItemID=" + std::to_string(partner) + " and FClassTypeID=" + std::to_string(class_type_id));
     if (!rs->IsEOF() && !rs->Value("FAccountID").IsNull()) {
       account = rs->Value("FAccountID").ToLong();
       break;

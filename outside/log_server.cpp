@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/date_time.h"
-#include "foundation/variant.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
+#include "foundation/vocabulary.h"
 #include "platform/call_scope.h"
 
 namespace davuz::outside {
 namespace {
 
-std::string PropertyOr(const CParse& parse, std::string_view key) {
+std::string PropertyOr(const foundation::CParse& parse, std::string_view key) {
   return parse.HasProperty(key) ? parse.GetProperty(key) : std::string();
 }
 
@@ -24,7 +23,7 @@ class TableLogServer final : public LogServer {
                 std::string_view message, std::string_view sMachineName,
                 std::string_view sIPAddress) override {
     platform::CallScope scope(*this);
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(sdsn);
     int32_t user_id = 0;
     if (parse.HasProperty("UserID")) user_id = Variant(parse.GetProperty("UserID")).ToLong();

@@ -6,14 +6,14 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "foundation/com_error.h"
-#include "frame/message_resource.h"
+#include "foundation/vocabulary.h"
+#include "outside/message_resource.h"
 
 namespace davuz::outside {
 namespace {
 
 /// ERROR_FILE_NOT_FOUND as an HRESULT: the resource of that name and language is not there.
-constexpr int32_t kResourceNotFound = Hr(0x80070002);
+constexpr int32_t kResourceNotFound = foundation::Hr(0x80070002);
 
 /// The translation files read so far, by path. Process-wide; entries are never changed.
 std::shared_ptr<const MessageResource> ReadResource(const std::string& path) {

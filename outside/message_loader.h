@@ -37,7 +37,7 @@ class MessageLoader : public platform::Component {
 };
 
 /// The default loader: reads <resource dir>/<ResFileBaseName>.<LanguageID>.tsv (see
-/// frame/message_resource.h); the files are read once per process and path.
+/// outside/message_resource.h); the files are read once per process and path.
 std::shared_ptr<platform::Component> CreateResourceMessageLoader();
 
 }  // namespace davuz::outside

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
-#include "frame/cparse.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::outside {
 namespace {
@@ -25,9 +24,8 @@ class TablePeriodComponent final : public PeriodComponent {
   int32_t GetPeriod(std::string_view props, DateTime date, int32_t& period) override {
     const std::string day = date.DatePart().ToDateString();
     auto connection = OpenLedger(props);
-    RecordsetPtr rs = connection->Execute(
-        "select FYear,FPeriod from t_VaviduDudu where FPeriodStart<='" + day +
-        "' and FPeriodEnd>='" + day + "' order by FPeriodStart");
+    foundation::RecordsetPtr rs = connection->Execute("select FYear,FPeriod from t_VaviduDudu where FPeriodStart<='" +
+                                                      day + "' and FPeriodEnd>='" + day + "' order by FPeriodStart");
     if (!rs->IsEOF()) {
       period = rs->Value("FPeriod").ToLong();
       return rs->Value("FYear").ToLong();
@@ -41,18 +39,17 @@ class TablePeriodComponent final : public PeriodComponent {
   void GetPeriodStartEnd(std::string_view props, int32_t period, int32_t year,
                          DateTime& period_start, DateTime& period_end) override {
     auto connection = OpenLedger(props);
-    RecordsetPtr rs = connection->Execute(
-        "select FPeriodStart,FPeriodEnd from t_VaviduDudu where FYear=" + std::to_string(year) +
-        " and FPeriod=" + std::to_string(period));
+    foundation::RecordsetPtr rs =
+        connection->Execute("select FPeriodStart,FPeriodEnd from t_VaviduDudu where FYear=" + std::to_string(year) +
+                            " and FPeriod=" + std::to_string(period));
     if (!rs->IsEOF()) {
       period_start = rs->Value("FPeriodStart").ToDate().DatePart();
       period_end = rs->Value("FPeriodEnd").ToDate().DatePart();
       return;
     }
     if (period < 1 || period > 12 || year < 100 || year > 9999) {
-      throw ComError(err::kInvalidArg, std::string(kPeriodProgId) + ".GetPeriodStartEnd",
-                     "No accounting period " + std::to_string(period) + " of year " +
-                         std::to_string(year));
+      throw ComError(foundation::err::kInvalidArg, std::string(kPeriodProgId) + ".GetPeriodStartEnd",
+                     "No accounting period " + std::to_string(period) + " of year " + std::to_string(year));
     }
     period_start = DateTime::FromParts(year, period, 1);
     period_end = DateTime::FromParts(year, period, DaysInMonth(year, period));
@@ -62,7 +59,7 @@ class TablePeriodComponent final : public PeriodComponent {
   /// A connection to the ledger the property string names, inside the object's transaction
   /// when it has one.
   db::ConnectionPtr OpenLedger(std::string_view props) const {
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(props);
     auto connection = db::Connection::Create();
     connection->Open(parse.ConStr(), GetObjectContext()->transaction().get());

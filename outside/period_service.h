@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "foundation/date_time.h"
+#include "foundation/vocabulary.h"
 #include "platform/component.h"
 
 namespace davuz::outside {

@@ -6,22 +6,20 @@
 #include <memory>
 #include <string_view>
 
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "platform/component.h"
 
 namespace davuz::outside {
 
 /// ProgID of the auditor.
 inline constexpr const char* kRpAuditProgId = "ziredOzed.RPAudit";
-/// Bill family of receipt-side and payment-side bills (t_rp_NewReceiveBill).
-inline constexpr int16_t kReceiveBillFamily = 7;
 
 /// The arguments of CheckBill that the verification passes by name or leaves out.
 struct CheckBillOptions {
   bool bAutoBill = false;  ///< the bill was made by a verification
   bool bCancel = false;    ///< cancel the audit instead of auditing
   bool bIsCheck = false;   ///< the cancel comes from undoing the verification that uses the bill
-  DictionaryPtr dict;      ///< options ("Credit" false: no credit check), may be null
+  foundation::DictionaryPtr dict;  ///< options ("Credit" false: no credit check), may be null
 };
 
 /// The auditor's interface as the verification calls it.

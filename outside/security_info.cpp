@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/text.h"
-#include "frame/cparse.h"
+#include "foundation/vocabulary.h"
+#include "ledger/codes.h"
 
 namespace davuz::outside {
 namespace {
@@ -46,10 +47,10 @@ class TableSecurityInfo final : public SecurityInfoComponent {
     if (IsMemberOfAdministrators(user.id)) return true;
     // The rows of the user and of every group the user belongs to add up; group 0 is none.
     const std::string uid = std::to_string(user.id);
-    RecordsetPtr rs = Open()->Execute(
-        "select FAccessMask from t_ObjectAccess where FObjectType=" + std::to_string(object_type) +
-        " and FObjectID=" + std::to_string(subsystem_id) + " and (FUserID=" + uid +
-        " or FUserID in (select FGroupID from t_Group where FGroupID<>0 and FUserID=" + uid + "))");
+    foundation::RecordsetPtr rs =
+        Open()->Execute("select FAccessMask from t_ObjectAccess where FObjectType=" + std::to_string(object_type) +
+                        " and FObjectID=" + std::to_string(subsystem_id) + " and (FUserID=" + uid +
+                        " or FUserID in (select FGroupID from t_Group where FGroupID<>0 and FUserID=" + uid + "))");
     uint32_t granted = 0;
     for (rs->MoveFirst(); rs->IsOpen() && !rs->IsEOF(); rs->MoveNext()) {
       const Variant& value = rs->Value(0);
@@ -81,7 +82,7 @@ class TableSecurityInfo final : public SecurityInfoComponent {
   /// The user the property string names, when t_User has it as an active user; refused
   /// otherwise.
   UserRow KnownUser(std::string_view props, std::string_view method) {
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(props);
     connect_string_ = parse.ConStr();
     int16_t user_id = 0;
@@ -91,8 +92,8 @@ class TableSecurityInfo final : public SecurityInfoComponent {
       throw ComError(kErrAccessDenied, Source(method),
                      "Access denied: the connection property string names no user");
     }
-    RecordsetPtr rs = Open()->Execute(
-        "select FName,FIsGroup,FForbidden from t_User where FUserID=" + std::to_string(user_id));
+    foundation::RecordsetPtr rs =
+        Open()->Execute("select FName,FIsGroup,FForbidden from t_User where FUserID=" + std::to_string(user_id));
     if (!rs->IsOpen() || rs->IsEOF()) {
       throw ComError(kErrAccessDenied, Source(method),
                      "Access denied: user " + std::to_string(user_id) +
@@ -110,9 +111,9 @@ class TableSecurityInfo final : public SecurityInfoComponent {
   }
 
   bool IsMemberOfAdministrators(int16_t user_id) const {
-    RecordsetPtr rs = Open()->Execute("select count(*) from t_Group where FGroupID=" +
-                                      std::to_string(kAdministratorsGroup) +
-                                      " and FUserID=" + std::to_string(user_id));
+    foundation::RecordsetPtr rs =
+        Open()->Execute("select count(*) from t_Group where FGroupID=" + std::to_string(kAdministratorsGroup) +
+                        " and FUserID=" + std::to_string(user_id));
     return rs->IsOpen() && !rs->IsEOF() && rs->Value(0).ToLong() > 0;
   }
 
@@ -131,11 +132,15 @@ std::string RightName(int32_t mask) {
     const char* words;
   };
   static constexpr Named kNames[] = {
-      {0x100000, "verification of type 0"},  {0x200000, "verification of type 1"},
-      {0x400000, "verification of type 2"},  {0x800000, "undo of a verification"},
-      {0x1000000, "viewing verifications"},  {0x2000000, "verification of type 3"},
-      {0x4000000, "verification of type 4"}, {0x8000000, "verification of type 5"},
-      {0x10000000, "verification of type 6"},
+      {ledger::RightSettlement, "verification of type 0"},
+      {ledger::RightAdvanceAgainstDocument, "verification of type 1"},
+      {ledger::RightReceivableAgainstPayable, "verification of type 2"},
+      {ledger::RightUndo, "undo of a verification"},
+      {ledger::RightViewLog, "viewing verifications"},
+      {ledger::RightTransferDocument, "verification of type 3"},
+      {ledger::RightTransferAdvance, "verification of type 4"},
+      {ledger::RightAdvanceAgainstAdvance, "verification of type 5"},
+      {ledger::RightReceiptAgainstPayment, "verification of type 6"},
   };
   uint32_t rest = static_cast<uint32_t>(mask);
   std::vector<std::string> parts;

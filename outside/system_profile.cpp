@@ -5,15 +5,15 @@
 #include <string>
 
 #include "db/connection.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 
 namespace davuz::outside {
 namespace {
 
 class TableSystemProfile final : public SystemProfileComponent {
  public:
-  RecordsetPtr getlist(std::string_view props, std::string_view strFilter) override {
-    CParse parse;
+  foundation::RecordsetPtr getlist(std::string_view props, std::string_view strFilter) override {
+    foundation::CParse parse;
     parse.ParseString(props);
     auto connection = db::Connection::Create();
     connection->Open(parse.ConStr(), GetObjectContext()->transaction().get());

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "platform/component.h"
 
 namespace davuz::outside {
@@ -19,7 +19,7 @@ class SystemProfileComponent : public platform::Component {
   /// Rows of t_RP_SystemProfile with the columns FCategory, FKey and FValue, limited by
   /// `strFilter` (a condition such as " FKey like 'FItemClassAR%' " written by the component's
   /// own code; empty for every row). The recordset holds its connection.
-  virtual RecordsetPtr getlist(std::string_view props, std::string_view strFilter) = 0;
+  virtual foundation::RecordsetPtr getlist(std::string_view props, std::string_view strFilter) = 0;
 };
 
 /// The default component over t_RP_SystemProfile, inside the object's transaction when it

@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/date_time.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::outside {
 namespace {

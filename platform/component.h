@@ -12,7 +12,7 @@ namespace davuz::platform {
 
 /// A component object: created by ProgID through the ComponentRegistry, it runs with the
 /// ObjectContext the registry gives it (objects built directly have one without transaction).
-class Component : public Object {
+class Component : public foundation::Object {
  public:
   Component() : context_(std::make_shared<ObjectContext>()) {}
 

@@ -19,21 +19,21 @@ void ComponentRegistry::Register(std::string_view prog_id, TransactionAttribute 
 }
 
 void ComponentRegistry::Register(ComponentClass component_class) {
-  std::string key = ToLowerAscii(component_class.prog_id);
+  std::string key = foundation::ToLowerAscii(component_class.prog_id);
   std::unique_lock lock(mutex_);
   classes_[key] = std::move(component_class);
 }
 
 bool ComponentRegistry::Unregister(std::string_view prog_id) {
   std::unique_lock lock(mutex_);
-  return classes_.erase(ToLowerAscii(prog_id)) > 0;
+  return classes_.erase(foundation::ToLowerAscii(prog_id)) > 0;
 }
 
 bool ComponentRegistry::IsRegistered(std::string_view prog_id) const { return Find(prog_id).has_value(); }
 
 std::optional<ComponentClass> ComponentRegistry::Find(std::string_view prog_id) const {
   std::shared_lock lock(mutex_);
-  auto it = classes_.find(ToLowerAscii(prog_id));
+  auto it = classes_.find(foundation::ToLowerAscii(prog_id));
   if (it == classes_.end()) return std::nullopt;
   return it->second;
 }
@@ -50,7 +50,8 @@ std::shared_ptr<Component> ComponentRegistry::CreateInstance(std::string_view pr
 std::shared_ptr<Component> ComponentRegistry::Create(std::string_view prog_id, const ObjectContext* parent) const {
   // The factory runs outside the lock: a component may create others while it is built.
   std::optional<ComponentClass> component_class = Find(prog_id);
-  if (!component_class) throw ComError(err::kInvalidClassString, std::string(prog_id), "Invalid class string");
+  if (!component_class)
+    throw ComError(foundation::err::kInvalidClassString, std::string(prog_id), "Invalid class string");
   std::shared_ptr<Transaction> parent_transaction = parent ? parent->transaction() : nullptr;
   std::shared_ptr<Transaction> transaction;
   bool is_root = false;
@@ -70,7 +71,7 @@ std::shared_ptr<Component> ComponentRegistry::Create(std::string_view prog_id, c
       break;
   }
   std::shared_ptr<Component> object = component_class->factory ? component_class->factory() : nullptr;
-  if (!object) throw ComError(err::kNoInterface, std::string(prog_id), "The class factory made no object");
+  if (!object) throw ComError(foundation::err::kNoInterface, std::string(prog_id), "The class factory made no object");
   object->AttachContext(std::make_shared<ObjectContext>(component_class->attribute, std::move(transaction), is_root),
                         component_class->prog_id);
   return object;

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "platform/object_context.h"
 
 namespace davuz::platform {
@@ -62,7 +62,7 @@ class ComponentRegistry {
   template <class T>
   static std::shared_ptr<T> Cast(const std::shared_ptr<Component>& object, std::string_view prog_id) {
     auto typed = std::dynamic_pointer_cast<T>(object);
-    if (!typed) throw ComError(err::kNoInterface, std::string(prog_id), "No such interface supported");
+    if (!typed) throw ComError(foundation::err::kNoInterface, std::string(prog_id), "No such interface supported");
     return typed;
   }
 

@@ -9,7 +9,7 @@ namespace davuz::platform {
 ObjectContext::ObjectContext(TransactionAttribute attribute, std::shared_ptr<Transaction> transaction, bool is_root)
     : attribute_(attribute), transaction_(std::move(transaction)), is_root_(is_root && transaction_ != nullptr) {}
 
-ObjectPtr ObjectContext::CreateInstance(std::string_view prog_id) const {
+foundation::ObjectPtr ObjectContext::CreateInstance(std::string_view prog_id) const {
   return ComponentRegistry::Instance().CreateInstance(prog_id, *this);
 }
 

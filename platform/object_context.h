@@ -52,7 +52,7 @@ class ObjectContext {
   /// Creates the component `prog_id` inside this context: it joins this transaction when its
   /// attribute is Supported or Required, gets none when NotSupported and a new one when
   /// RequiresNew. Unknown ProgIDs raise 0x800401F3.
-  ObjectPtr CreateInstance(std::string_view prog_id) const;
+  foundation::ObjectPtr CreateInstance(std::string_view prog_id) const;
   /// As CreateInstance, as the interface T; an object of another type raises 0x80004002.
   template <class T>
   std::shared_ptr<T> CreateInstanceAs(std::string_view prog_id) const;

@@ -2,8 +2,8 @@
 // per property for each read or write, so concurrent calls see whole values.
 #include "platform/shared_property.h"
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::platform {
 
@@ -41,7 +41,8 @@ SharedPropertyPtr SharedPropertyGroup::Property(std::string_view name) const {
   std::lock_guard lock(mutex_);
   auto it = by_name_.find(name);
   if (it == by_name_.end())
-    throw ComError(err::kInvalidArg, "SharedPropertyGroup", "The property " + std::string(name) + " does not exist.");
+    throw ComError(foundation::err::kInvalidArg, "SharedPropertyGroup",
+                   "The property " + std::string(name) + " does not exist.");
   return it->second;
 }
 
@@ -49,7 +50,7 @@ SharedPropertyPtr SharedPropertyGroup::PropertyByPosition(int position) const {
   std::lock_guard lock(mutex_);
   auto it = by_position_.find(position);
   if (it == by_position_.end())
-    throw ComError(err::kInvalidArg, "SharedPropertyGroup",
+    throw ComError(foundation::err::kInvalidArg, "SharedPropertyGroup",
                    "The property at position " + std::to_string(position) + " does not exist.");
   return it->second;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::platform {
 

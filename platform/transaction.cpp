@@ -2,8 +2,8 @@
 // enlistment order when the root object's call ends well, and roll back otherwise.
 #include "platform/transaction.h"
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::platform {
 
@@ -22,7 +22,7 @@ void Transaction::Enlist(const std::string& key, std::shared_ptr<TransactionReso
   std::lock_guard lock(mutex_);
   // Work enlisted after the outcome would commit or roll back with nothing: refuse it.
   if (finished_)
-    throw ComError(err::kTransactionAborted, "Transaction", "The transaction has already ended.");
+    throw ComError(foundation::err::kTransactionAborted, "Transaction", "The transaction has already ended.");
   for (auto& [resource_key, existing] : resources_) {
     if (resource_key == key) {
       existing = std::move(resource);
@@ -46,7 +46,7 @@ void Transaction::Commit() {
   }
   if (doomed_) {
     Rollback();
-    throw ComError(err::kTransactionAborted, "Transaction",
+    throw ComError(foundation::err::kTransactionAborted, "Transaction",
                    "The root transaction wanted to commit, but transaction aborted.");
   }
   for (size_t k = 0; k < resources.size(); ++k) {

@@ -6,6 +6,7 @@
 #include "foundation/text.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "services/option_values.h"
 #include "services/rights.h"
 #include "services/statement_guard.h"
@@ -15,9 +16,9 @@
 namespace davuz::queries {
 namespace {
 
-constexpr int32_t kViewRightMask = 0x1000000;
-
-std::string Quoted(std::string_view key, std::string_view language_id) { return "'" + Label(key, language_id) + "'"; }
+std::string Quoted(std::string_view key, std::string_view language_id) {
+  return "'" + services::Label(key, language_id) + "'";
+}
 
 //   and k.FID in(select kk.FID from t_rp_newCheckInfo kk,t_rp_contact cc where ... 1=1 <conditions> )
 std::string DocumentConditions(const Dictionary& prop) {
@@ -30,17 +31,17 @@ std::string DocumentConditions(const Dictionary& prop) {
   for (const IdCondition& id :
        {IdCondition{"FItemClassID", " and cc.FItemClassID="}, IdCondition{"FCustomer", " and cc.FCustomer="},
         IdCondition{"FDepartment", " and cc.FDepartment="}, IdCondition{"FEmployee", " and cc.FEmployee="}}) {
-    if (const int64_t value = IdValue(prop, id.key, 0, source); value > 0)
+    if (const int64_t value = services::IdValue(prop, id.key, 0, source); value > 0)
       conditions += id.fragment + std::to_string(value);
   }
-  const std::string number_from(TrimBlanks(TextValue(prop.GetValue("BillNumberFrom", ""))));
-  const std::string number_to(TrimBlanks(TextValue(prop.GetValue("BillNumberTo", ""))));
-  if (!number_from.empty()) conditions += " and cc.FNumber>='" + LiteralBody(number_from) + "'";
-  if (!number_to.empty()) conditions += " and cc.FNumber<='" + LiteralBody(number_to) + "'";
+  const std::string number_from(foundation::TrimBlanks(services::TextValue(prop.GetValue("BillNumberFrom", ""))));
+  const std::string number_to(foundation::TrimBlanks(services::TextValue(prop.GetValue("BillNumberTo", ""))));
+  if (!number_from.empty()) conditions += " and cc.FNumber>='" + foundation::LiteralBody(number_from) + "'";
+  if (!number_to.empty()) conditions += " and cc.FNumber<='" + foundation::LiteralBody(number_to) + "'";
   for (const auto& [key, fragment] :
        {std::pair{"BillDateFrom", " and cc.FDate>='"}, std::pair{"BillDateTo", " and cc.FDate<='"}}) {
     if (!prop.Lookup(key)) continue;
-    const DateTime date = DateValue(prop.Value(key), key, source);
+    const DateTime date = services::DateValue(prop.Value(key), key, source);
     if (date == DateTime()) continue;
     conditions += fragment + date.ToDateString() + "'";
   }
@@ -76,7 +77,7 @@ std::string CheckListSumSelect() {
   return " select sum(k.FCheckAmount) FCheckAmount,sum(k.FCheckAmountFor) FCheckAmountFor ";
 }
 
-std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::string& strFilter,
+std::string GetCheckListFilter(bool arp, const foundation::DictionaryPtr& prop, const std::string& strFilter,
                                const CheckListContext& context) {
   const char* source = kSourceGetList;
   std::string sql =
@@ -93,13 +94,13 @@ std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::s
 
   if (prop) {
     const Dictionary& options = *prop;
-    if (const int64_t id = IdValue(options, "CheckSerialNo", 0, source); id > 0)
+    if (const int64_t id = services::IdValue(options, "CheckSerialNo", 0, source); id > 0)
       sql += " and k.FID=" + std::to_string(id);
-    if (const int64_t id = IdValue(options, "CheckerID", 0, source); id != 0) {
+    if (const int64_t id = services::IdValue(options, "CheckerID", 0, source); id != 0) {
       sql += " and k.FChecker=" + std::to_string(id);
     }
-    const std::string automatic = Quoted("自动核销", context.language_id);
-    switch (IdValue(options, "CheckType", 8, source)) {
+    const std::string automatic = Quoted(ledger::ExplanationAutomatic, context.language_id);
+    switch (services::IdValue(options, "CheckType", 8, source)) {
       case 0:
         sql += " and k.FExplanation<>" + automatic + "  and k.FTransfer=0  and k.FARToAR=0  and k.FPreToPre<>1 ";
         break;
@@ -128,39 +129,41 @@ std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::s
         break;
     }
     if (options.Lookup("DateFrom")) {
-      sql += " and  k.FCheckDate Between '" + DateText(options.Value("DateFrom"), "DateFrom", source) +
-             " 00:00:00' And '" + DateText(options.Value("DateTo"), "DateTo", source) + " 23:59:59'";
+      sql += " and  k.FCheckDate Between '" + services::DateText(options.Value("DateFrom"), "DateFrom", source) +
+             " 00:00:00' And '" + services::DateText(options.Value("DateTo"), "DateTo", source) + " 23:59:59'";
     }
-    if (const int64_t id = IdValue(options, "CurrencyID", 0, source); id > 0) {
+    if (const int64_t id = services::IdValue(options, "CurrencyID", 0, source); id > 0) {
       sql += " and k.FCurrencyID=" + std::to_string(id);
     }
     sql += DocumentConditions(options);
-    if (IdValue(options, "FMakePreVoucher", 0, source) == 1 && !context.pre_need_voucher) sql += " and 1=-1 ";
+    if (services::IdValue(options, "FMakePreVoucher", 0, source) == 1 && !context.pre_need_voucher) sql += " and 1=-1 ";
   }
-  if (!TrimBlanks(strFilter).empty()) sql += " and " + strFilter;
+  if (!foundation::TrimBlanks(strFilter).empty()) sql += " and " + strFilter;
   return sql;
 }
 
 std::string CheckListOrder(const std::string& strSort) {
-  if (!TrimBlanks(strSort).empty()) return " order by " + strSort;
+  if (!foundation::TrimBlanks(strSort).empty()) return " order by " + strSort;
   return " order by k.FID,FSortType,d.FDate,d.FNumber ";
 }
 
 namespace {
 
-CheckListContext ContextOf(RequestFrame& frame, bool arp, const DictionaryPtr& prop) {
-  CDataSource& data_source = *frame.DataSource();
+CheckListContext ContextOf(frame::RequestFrame& frame, bool arp, const foundation::DictionaryPtr& prop) {
+  frame::CDataSource& data_source = *frame.DataSource();
   CheckListContext context;
   context.language_id = frame.LanguageID();
   // Partners, departments and employees the user may see, as joins on the ledger row d.
-  context.rights_joins = GetItemRightFilter(data_source, -1, "d", false, 0, true) +
-                         GetItemRightFilter(data_source, 2, "d", false, 0, true) +
-                         GetItemRightFilter(data_source, 3, "d", false, 0, true);
+  context.rights_joins =
+      services::GetItemRightFilter(data_source, ledger::ItemClassPartnersOfSubsystem, "d", false, 0, true) +
+      services::GetItemRightFilter(data_source, ledger::ItemClassDepartment, "d", false, 0, true) +
+      services::GetItemRightFilter(data_source, ledger::ItemClassEmployee, "d", false, 0, true);
   if (prop) {
-    if (IdValue(*prop, "CheckType", 8, kSourceGetList) == 5) context.extended_sub = IsExtendedArApSub(data_source);
-    if (IdValue(*prop, "FMakePreVoucher", 0, kSourceGetList) == 1) {
+    if (services::IdValue(*prop, "CheckType", 8, kSourceGetList) == 5)
+      context.extended_sub = services::IsExtendedArApSub(data_source);
+    if (services::IdValue(*prop, "FMakePreVoucher", 0, kSourceGetList) == 1) {
       const std::string value =
-          GetSystemProfile(data_source, arp ? "FARPreNeedVoucher" : "FAPPreNeedVoucher", "ARP", "1");
+          services::GetSystemProfile(data_source, arp ? "FARPreNeedVoucher" : "FAPPreNeedVoucher", "ARP", "1");
       context.pre_need_voucher = Variant(value).ToBool();
     }
   }
@@ -169,25 +172,27 @@ CheckListContext ContextOf(RequestFrame& frame, bool arp, const DictionaryPtr& p
 
 }  // namespace
 
-RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
-                     const std::string& strFilter, const std::string& strSort) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
-    CheckFunctionRight(data_source, arp ? 103 : 112, 2, kViewRightMask, "CheckInfos.GetList");
+foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                 const foundation::DictionaryPtr& prop, const std::string& strFilter,
+                                 const std::string& strSort) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
+    frame::CDataSource& data_source = *frame.DataSource();
+    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind,
+                                 ledger::RightViewLog, "CheckInfos.GetList");
     const CheckListContext context = ContextOf(frame, arp, prop);
     const std::string sql =
         CheckListSelect() + GetCheckListFilter(arp, prop, strFilter, context) + CheckListOrder(strSort);
-    RequireStatements(sql, 1, kSourceGetList);
+    services::RequireStatements(sql, 1, kSourceGetList);
     return data_source.UnCommittedConnection()->Execute(sql);
   });
 }
 
-RecordsetPtr GetListSum(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
-                        const std::string& strFilter) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
+foundation::RecordsetPtr GetListSum(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                    const foundation::DictionaryPtr& prop, const std::string& strFilter) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     const CheckListContext context = ContextOf(frame, arp, prop);
     const std::string sql = CheckListSumSelect() + GetCheckListFilter(arp, prop, strFilter, context);
-    RequireStatements(sql, 1, kSourceGetList);
+    services::RequireStatements(sql, 1, kSourceGetList);
     return frame.DataSource()->Connection()->Execute(sql);
   });
 }

@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::queries {
 
@@ -31,7 +30,7 @@ std::string CheckListSumSelect();
 
 /// The text from " From" to the end of the where clause, shared by the list and its totals.
 /// `prop` may be null: then only the side, the bad-debt exclusion, the rights and `strFilter`.
-std::string GetCheckListFilter(bool arp, const DictionaryPtr& prop, const std::string& strFilter,
+std::string GetCheckListFilter(bool arp, const foundation::DictionaryPtr& prop, const std::string& strFilter,
                                const CheckListContext& context);
 
 /// The sort of getlist: `strSort` when not blank, else by verification, document kind, date, number.
@@ -39,12 +38,13 @@ std::string CheckListOrder(const std::string& strSort);
 
 /// CheckInfos.getlist in the query frame: checks the right to view verifications of the side
 /// and returns the records on a read-uncommitted connection. Errors reach the caller unchanged.
-RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
-                     const std::string& strFilter, const std::string& strSort);
+foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                 const foundation::DictionaryPtr& prop, const std::string& strFilter,
+                                 const std::string& strSort);
 
 /// CheckInfos.getlistSum in the query frame: one row with the sums FCheckAmount and
 /// FCheckAmountFor over the same selection, on a read-committed connection, without right check.
-RecordsetPtr GetListSum(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
-                        const std::string& strFilter);
+foundation::RecordsetPtr GetListSum(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                    const foundation::DictionaryPtr& prop, const std::string& strFilter);
 
 }  // namespace davuz::queries

@@ -6,23 +6,18 @@
 #include <iterator>
 #include <utility>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "queries/log_access_internal.h"
 #include "services/option_values.h"
 #include "services/rights.h"
 
 namespace davuz::queries {
 namespace {
-
-constexpr int32_t kViewRightMask = 0x1000000;
-
-/// The explanation automatic verification writes on its records (never localized here).
-constexpr const char* kAutoCheckExplanation = "自动核销";
 
 // ---- #TmpCheckInfo ------------------------------------------------------------------------
 
@@ -209,7 +204,9 @@ std::string AssociationPart(const std::string& where, const LogAccess& access) {
 // Each update starts "Update a" and a line break, so that the alias never runs into the
 // "set" that follows it.
 
-std::string Quoted(std::string_view key, std::string_view language_id) { return "'" + Label(key, language_id) + "'"; }
+std::string Quoted(std::string_view key, std::string_view language_id) {
+  return "'" + services::Label(key, language_id) + "'";
+}
 
 std::string WindowWhere(int32_t lo, int32_t hi) {
   return " from #TmpCheckInfo  a where a.FCheckID>=" + std::to_string(lo) + " and a.FCheckID<=" + std::to_string(hi);
@@ -243,24 +240,24 @@ std::string NumberUpdate(std::string_view lang) {
 
 //   Update a set a.FCheckType=(case a.FRP when 1 then (case a.FCheckTypeID ...) when 0 then (...) end)
 std::string CheckTypeUpdate(std::string_view lang) {
-  static constexpr const char* kReceivable[] = {"到款结算",   "预收款冲应收款", "应收款冲应付款", "应收款转销",
-                                                "预收款转销", "预收款冲预付款", "收款冲付款"};
-  static constexpr const char* kPayable[] = {"付款结算",   "预付款冲应付款", "应付款冲应收款", "应付款转销",
-                                             "预付款转销", "预付款冲预收款", "付款冲收款"};
-  auto by_kind = [&](const char* const(&names)[7]) {
+  auto by_kind = [&](const auto& names) {
     std::string sql = "(case a.FCheckTypeID";
-    for (int kind = 0; kind < 7; ++kind) sql += " when " + std::to_string(kind) + " then " + Quoted(names[kind], lang);
+    for (std::size_t kind = 0; kind < names.size(); ++kind) {
+      sql += " when " + std::to_string(kind) + " then " + Quoted(names[kind], lang);
+    }
     return sql + " end)";
   };
-  return "Update a\n set a.FCheckType=(case a.FRP when 1 then" + by_kind(kReceivable) + "\n when 0 then" +
-         by_kind(kPayable) + " end)";
+  return "Update a\n set a.FCheckType=(case a.FRP when 1 then" + by_kind(ledger::KindNamesReceivable) +
+         "\n when 0 then" + by_kind(ledger::KindNamesPayable) + " end)";
 }
 
 //   Update a set a.FCheckManer=(case when a.FCheckTypeID<=2 then (case a.FCheckManerID ...) Else '单据' end)
 std::string MannerUpdate(std::string_view lang) {
   return "Update a\nset a.FCheckManer=(case  when a.FCheckTypeID<=2 then(case a.FCheckManerID when 1 then " +
-         Quoted("单据", lang) + " when 2 then  " + Quoted("存货数量", lang) + " when 3 then  " +
-         Quoted("关联关系", lang) + " end) Else  " + Quoted("单据", lang) + " end)";
+         Quoted(ledger::MannerNames[ledger::MannerByDocument], lang) + " when 2 then  " +
+         Quoted(ledger::MannerNames[ledger::MannerByItemQuantity], lang) + " when 3 then  " +
+         Quoted(ledger::MannerNames[ledger::MannerByAssociation], lang) + " end) Else  " +
+         Quoted(ledger::MannerNames[ledger::MannerByDocument], lang) + " end)";
 }
 
 // The two sides of the log: on a receivable log the receivable documents' amounts stand in
@@ -308,9 +305,9 @@ std::string SideUpdate() {
 }  // namespace
 
 int32_t CheckLogManner(const Dictionary& prop) {
-  const int64_t manner = IdValue(prop, "CheckManer", 0, kSourceGetCheckInfoList);
-  if (manner < 0 || manner > 3) {
-    throw ComError(err::kInvalidCall, kSourceGetCheckInfoList,
+  const int64_t manner = services::IdValue(prop, "CheckManer", 0, kSourceGetCheckInfoList);
+  if (manner < 0 || manner > ledger::MannerByAssociation) {
+    throw ComError(foundation::err::kInvalidCall, kSourceGetCheckInfoList,
                    "Invalid value of \"CheckManer\": " + std::to_string(manner) +
                        " (0 all manners, 1 by document, 2 by item quantity, 3 by association)");
   }
@@ -333,10 +330,10 @@ void CreateTmpCheckInfo(db::Connection& connection) { connection.Execute(CreateT
 
 std::string GetBillNumberFilter(const Dictionary& prop) {
   std::string conditions;
-  const std::string from = TextValue(prop.Value("billNumberFrom"));
-  const std::string to = TextValue(prop.Value("billNumberTo"));
-  if (!from.empty()) conditions += " and b.FNumber>='" + LiteralBody(from) + "'";
-  if (!to.empty()) conditions += " and b.FNumber<='" + LiteralBody(to) + "'";
+  const std::string from = services::TextValue(prop.Value("billNumberFrom"));
+  const std::string to = services::TextValue(prop.Value("billNumberTo"));
+  if (!from.empty()) conditions += " and b.FNumber>='" + foundation::LiteralBody(from) + "'";
+  if (!to.empty()) conditions += " and b.FNumber<='" + foundation::LiteralBody(to) + "'";
   if (conditions.empty()) return "";
   return " and  a.FID in (select distinct a.FID from t_rp_newcheckinfo a join t_rp_contact b on "
          "a.FContactID=b.FID where 1=1" +
@@ -347,32 +344,34 @@ std::string GetCheckLogFilter(bool arp, const Dictionary& prop, const LogAccess&
   const char* source = kSourceGetCheckInfoList;
   std::string sql = std::string(" where a.FRP=") + (arp ? "1" : "0");
   sql += " and a.FIsBad=0 ";
-  sql += " and a.FCheckDate >= '" + DateText(prop.Value("CheckDateFrom"), "CheckDateFrom", source) + "'";
-  sql += " and a.FCheckDate<='" + DateText(prop.Value("CheckDateTo"), "CheckDateTo", source) + "'";
-  sql += " and b.FDate >= '" + DateText(prop.Value("BillDateFrom"), "BillDateFrom", source) + "'";
-  sql += " and b.FDate<='" + DateText(prop.Value("BillDateTo"), "BillDateTo", source) + "'";
+  sql += " and a.FCheckDate >= '" + services::DateText(prop.Value("CheckDateFrom"), "CheckDateFrom", source) + "'";
+  sql += " and a.FCheckDate<='" + services::DateText(prop.Value("CheckDateTo"), "CheckDateTo", source) + "'";
+  sql += " and b.FDate >= '" + services::DateText(prop.Value("BillDateFrom"), "BillDateFrom", source) + "'";
+  sql += " and b.FDate<='" + services::DateText(prop.Value("BillDateTo"), "BillDateTo", source) + "'";
 
-  if (const int64_t id = IdValue(prop, "CheckSerialNo", 0, source); id > 0) sql += " and a.FID=" + std::to_string(id);
-  if (const int64_t id = IdValue(prop, "CheckerID", 0, source); id != 0) sql += " and a.FChecker=" + std::to_string(id);
-  if (const int64_t id = IdValue(prop, "CurrencyID", 0, source); id > 0) {
+  if (const int64_t id = services::IdValue(prop, "CheckSerialNo", 0, source); id > 0)
+    sql += " and a.FID=" + std::to_string(id);
+  if (const int64_t id = services::IdValue(prop, "CheckerID", 0, source); id != 0)
+    sql += " and a.FChecker=" + std::to_string(id);
+  if (const int64_t id = services::IdValue(prop, "CurrencyID", 0, source); id > 0) {
     sql += " and a.FCurrencyID=" + std::to_string(id);
   }
-  if (const int64_t id = IdValue(prop, "ItemClassID", 0, source); id > 0) {
+  if (const int64_t id = services::IdValue(prop, "ItemClassID", 0, source); id > 0) {
     sql += " and a.FItemClassID=" + std::to_string(id);
   }
-  if (const std::string customer = TextValue(prop.GetValue("CustomerNo", "")); !customer.empty()) {
-    sql += " and i.FNumber='" + LiteralBody(customer) + "'";
+  if (const std::string customer = services::TextValue(prop.GetValue("CustomerNo", "")); !customer.empty()) {
+    sql += " and i.FNumber='" + foundation::LiteralBody(customer) + "'";
   }
-  if (const int64_t id = IdValue(prop, "DepartmentID", 0, source); id > 0) {
+  if (const int64_t id = services::IdValue(prop, "DepartmentID", 0, source); id > 0) {
     sql += " and a.FDepartment=" + std::to_string(id);
   }
-  if (const int64_t id = IdValue(prop, "EmployeeID", 0, source); id > 0)
+  if (const int64_t id = services::IdValue(prop, "EmployeeID", 0, source); id > 0)
     sql += " and a.FEmployee=" + std::to_string(id);
   sql += GetBillNumberFilter(prop);
   if (access.need_access) sql += " and " + access.where;
 
-  const std::string automatic = std::string("'") + kAutoCheckExplanation + "'";
-  switch (IdValue(prop, "CheckType", 8, source)) {
+  const std::string automatic = "'" + std::string(ledger::ExplanationAutomatic) + "'";
+  switch (services::IdValue(prop, "CheckType", 8, source)) {
     case 0:
       sql += " and a.FExplanation<>" + automatic + " and a.FTransfer=0  and a.FARToAR=0  and a.FPreToPre<>1 ";
       break;
@@ -408,14 +407,14 @@ std::string CheckLogWhere(bool arp, const Dictionary& prop, const LogAccess& acc
   const char* source = kSourceGetCheckInfoList;
   const Variant is_init = prop.Value("FIsinit");
   if (!prop.Lookup("FIsinit") || is_init.IsBlank()) {
-    throw ComError(err::kValueMissing, source,
+    throw ComError(foundation::err::kValueMissing, source,
                    "Missing value of \"FIsinit\": the log of one document (\"bShowList\") needs the "
                    "document's opening-balance flag");
   }
   std::string sql = " where a.FID in (select distinct FID from t_rp_newcheckinfo where FBillID=" +
-                    std::to_string(IdValue(prop, "FBillID", 0, source)) +
-                    " and FIsinit=" + std::to_string(IdValue(prop, "FIsinit", 0, source)) +
-                    " and FType=" + std::to_string(IdValue(prop, "FType", 0, source)) + ")";
+                    std::to_string(services::IdValue(prop, "FBillID", 0, source)) +
+                    " and FIsinit=" + std::to_string(services::IdValue(prop, "FIsinit", 0, source)) +
+                    " and FType=" + std::to_string(services::IdValue(prop, "FType", 0, source)) + ")";
   sql += " and a.FIsBad=0";
   if (access.need_access) sql += " and " + access.where;
   return sql;
@@ -448,7 +447,7 @@ std::string CheckLogInsertSql(int32_t check_maner, const std::string& where, con
       break;
     default:
       // CheckLogManner refuses other manners before any statement is built.
-      throw ComError(err::kInvalidCall, kSourceGetCheckInfoList,
+      throw ComError(foundation::err::kInvalidCall, kSourceGetCheckInfoList,
                      "Invalid value of \"CheckManer\": " + std::to_string(check_maner));
   }
   return sql;
@@ -471,8 +470,8 @@ std::vector<std::pair<int32_t, int32_t>> LabelWindows(int32_t limit) {
 }
 
 std::string TotalsRowSql(std::string_view language_id) {
-  return " insert into #TmpCheckInfo(FSortID,FCustomerName,FCheckID) values(-100," + Quoted("合计", language_id) +
-         ",null)";
+  return " insert into #TmpCheckInfo(FSortID,FCustomerName,FCheckID) values(" + std::to_string(kTotalsRowSort) + "," +
+         Quoted("合计", language_id) + ",null)";
 }
 
 std::string TotalsUpdateSql() {
@@ -480,11 +479,12 @@ std::string TotalsUpdateSql() {
          " a.FCheckAmount1=(select sum(FCheckAmount1) from  #TmpCheckInfo),"
          " a.FCheckAmountFor2=(select sum(FCheckAmountFor2) from  #TmpCheckInfo),"
          " a.FCheckAmount2=(select sum(FCheckAmount2) from  #TmpCheckInfo)"
-         " from #TmpCheckInfo a where a.FSortID=-100";
+         " from #TmpCheckInfo a where a.FSortID=" +
+         std::to_string(kTotalsRowSort);
 }
 
 void LabelCheckLog(db::Connection& connection, std::string_view language_id) {
-  RecordsetPtr max_rs = connection.Execute("select Max(FCheckID) as FID from #TmpCheckInfo");
+  foundation::RecordsetPtr max_rs = connection.Execute("select Max(FCheckID) as FID from #TmpCheckInfo");
   int32_t limit = 0;
   if (max_rs->IsOpen() && !max_rs->IsEOF() && !max_rs->Value(0).IsNull()) limit = max_rs->Value(0).ToLong();
   for (const auto& [lo, hi] : LabelWindows(limit)) {
@@ -494,12 +494,14 @@ void LabelCheckLog(db::Connection& connection, std::string_view language_id) {
   connection.Execute(TotalsUpdateSql());
 }
 
-RecordsetPtr GetCheckInfoList(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
-                              const std::string&, const std::string&) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
-    CheckFunctionRight(data_source, arp ? 103 : 112, 2, kViewRightMask, "CheckInfos.GetList");
-    const DictionaryPtr options = prop ? prop : Dictionary::Create();
+foundation::RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                          const foundation::DictionaryPtr& prop, const std::string&,
+                                          const std::string&) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
+    frame::CDataSource& data_source = *frame.DataSource();
+    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind,
+                                 ledger::RightViewLog, "CheckInfos.GetList");
+    const foundation::DictionaryPtr options = prop ? prop : Dictionary::Create();
     // Bad options are refused before anything reaches the database.
     const int32_t check_maner = CheckLogManner(*options);
     const LogAccess access = LogAccessOf(data_source);
@@ -509,9 +511,10 @@ RecordsetPtr GetCheckInfoList(RequestFrame& frame, std::string_view sdsn, bool a
     db::ConnectionPtr connection = data_source.Connection();
     CreateTmpCheckInfo(*connection);
     connection->Execute(insert);
-    RecordsetPtr first = connection->Execute("select top 1 * from #TmpCheckInfo");
+    foundation::RecordsetPtr first = connection->Execute("select top 1 * from #TmpCheckInfo");
     if (first->IsOpen() && !first->IsEOF()) LabelCheckLog(*connection, language_id);
-    RecordsetPtr rs = connection->Execute("select * from #TmpCheckInfo order by FSortID,FCheckID,FDate,FNumber");
+    foundation::RecordsetPtr rs =
+        connection->Execute("select * from #TmpCheckInfo order by FSortID,FCheckID,FDate,FNumber");
     connection->Execute("drop  table #TmpCheckInfo");
     return rs;
   });

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::queries {
 
@@ -69,7 +68,8 @@ void LabelCheckLog(db::Connection& connection, std::string_view language_id);
 /// verifications of the side, fills, labels and totals #TmpCheckInfo on one connection and
 /// returns its rows sorted, totals row last (none for an empty log). `strFilter` and `strSort`
 /// are accepted and not used. Errors reach the caller unchanged.
-RecordsetPtr GetCheckInfoList(RequestFrame& frame, std::string_view sdsn, bool arp, const DictionaryPtr& prop,
-                              const std::string& strFilter, const std::string& strSort);
+foundation::RecordsetPtr GetCheckInfoList(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                          const foundation::DictionaryPtr& prop, const std::string& strFilter,
+                                          const std::string& strSort);
 
 }  // namespace davuz::queries

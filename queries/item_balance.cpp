@@ -5,7 +5,7 @@
 #include "db/connection.h"
 #include "frame/data_source.h"
 
-namespace davuz {
+namespace davuz::queries {
 
 //   select FEntryID, sum(...) ... from t_rp_CheckEntry where FType=<type> and FInvoiceID=<id>
 //   group by FEntryID
@@ -29,12 +29,12 @@ std::string CheckIdSql(bool arp) {
                "FItemClassID=8 )a";
 }
 
-RecordsetPtr GetItemBalList(CDataSource& data_source, int16_t iType, int32_t lngInvoiceID) {
+foundation::RecordsetPtr GetItemBalList(frame::CDataSource& data_source, int16_t iType, int32_t lngInvoiceID) {
   return data_source.Connection()->Execute(ItemBalListSql(iType, lngInvoiceID));
 }
 
-RecordsetPtr GetCheckID(CDataSource& data_source, bool arp) {
+foundation::RecordsetPtr GetCheckID(frame::CDataSource& data_source, bool arp) {
   return data_source.Connection()->Execute(CheckIdSql(arp));
 }
 
-}  // namespace davuz
+}  // namespace davuz::queries

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
-
+namespace davuz::frame {
 class CDataSource;
+}  // namespace davuz::frame
+
+namespace davuz::queries {
 
 /// The statement of GetItemBalList: verified amounts and quantity per FEntryID of the
 /// verification entries of document `lngInvoiceID` of kind `iType`.
@@ -19,8 +21,8 @@ std::string ItemBalListSql(int16_t iType, int32_t lngInvoiceID);
 std::string CheckIdSql(bool arp);
 
 /// Runs ItemBalListSql on a new Connection of `data_source`; the recordset holds the connection.
-RecordsetPtr GetItemBalList(CDataSource& data_source, int16_t iType, int32_t lngInvoiceID);
+foundation::RecordsetPtr GetItemBalList(frame::CDataSource& data_source, int16_t iType, int32_t lngInvoiceID);
 /// Runs CheckIdSql on a new Connection of `data_source`; the recordset holds the connection.
-RecordsetPtr GetCheckID(CDataSource& data_source, bool arp);
+foundation::RecordsetPtr GetCheckID(frame::CDataSource& data_source, bool arp);
 
-}  // namespace davuz
+}  // namespace davuz::queries

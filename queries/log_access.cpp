@@ -6,11 +6,11 @@
 
 namespace davuz::queries {
 
-LogAccess LogAccessOf(CDataSource& data_source) {
-  const RowAccess row_access = RowAccessOf(
-      data_source, {"t_department", "t_emp", "t_item"},
-      {{"t_Department", "t11", "FItemID", "b", "FDepartment"}, {"t_emp", "t12", "FItemID", "b", "FEmployee"},
-       {"t_item", "t13", "FItemID", "b", "FCustomer"}});
+LogAccess LogAccessOf(frame::CDataSource& data_source) {
+  const services::RowAccess row_access = services::RowAccessOf(data_source, {"t_department", "t_emp", "t_item"},
+                                                               {{"t_Department", "t11", "FItemID", "b", "FDepartment"},
+                                                                {"t_emp", "t12", "FItemID", "b", "FEmployee"},
+                                                                {"t_item", "t13", "FItemID", "b", "FCustomer"}});
   LogAccess access;
   access.need_access = row_access.need_access;
   access.from = row_access.from;

@@ -3,7 +3,7 @@
 #include "queries/voucher_sources.h"
 
 #include "foundation/text.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "frame/timing.h"
@@ -40,15 +40,16 @@ void AppendJoins(std::string& sql) {
 }
 
 /// Vouchers only for audited transfer documents, unless the side's option says otherwise.
-bool AuditedOnly(CDataSource& data_source, bool arp) {
-  return Variant(GetSystemProfile(data_source, arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "ARP", "1"))
+bool AuditedOnly(frame::CDataSource& data_source, bool arp) {
+  return Variant(
+             services::GetSystemProfile(data_source, arp ? "FARVoucherNeedAudit" : "FAPVoucherNeedAudit", "ARP", "1"))
       .ToBool();
 }
 
-RecordsetPtr RunTimed(CDataSource& data_source, const char* source, const std::string& sql) {
-  const int32_t handle = LogMsgStart(source);
-  RecordsetPtr rs = data_source.UnCommittedConnection()->Execute(sql);
-  LogMsgEnd(handle, 0);
+foundation::RecordsetPtr RunTimed(frame::CDataSource& data_source, const char* source, const std::string& sql) {
+  const int32_t handle = frame::LogMsgStart(source);
+  foundation::RecordsetPtr rs = data_source.UnCommittedConnection()->Execute(sql);
+  frame::LogMsgEnd(handle, 0);
   return rs;
 }
 
@@ -73,7 +74,7 @@ std::string ZXForVoucherSql(bool arp, bool audited_only, const std::string& sFil
   sql += " and c.FVoucherID<=0 ";
   sql += std::string(" and c.FRP=") + (arp ? "1" : "0");
   if (audited_only) sql += " and (b.FStatus & 1)=1 ";
-  if (!TrimBlanks(sFilter).empty()) sql += " and (" + sFilter + " ) ";
+  if (!foundation::TrimBlanks(sFilter).empty()) sql += " and (" + sFilter + " ) ";
   return sql;
 }
 
@@ -99,19 +100,20 @@ std::string YsZxForVoucherSql(bool arp, bool audited_only) {
   return sql;
 }
 
-RecordsetPtr GetZXForVoucher(RequestFrame& frame, std::string_view sdsn, bool arp, const std::string& sFilter) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
+foundation::RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                         const std::string& sFilter) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
+    frame::CDataSource& data_source = *frame.DataSource();
     const bool audited_only = AuditedOnly(data_source, arp);
     const std::string sql = ZXForVoucherSql(arp, audited_only, sFilter);
-    RequireStatements(sql, 1, kSourceZX);
+    services::RequireStatements(sql, 1, kSourceZX);
     return RunTimed(data_source, kSourceZX, sql);
   });
 }
 
-RecordsetPtr GetYsZxForVoucher(RequestFrame& frame, std::string_view sdsn, bool arp) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
+foundation::RecordsetPtr GetYsZxForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
+    frame::CDataSource& data_source = *frame.DataSource();
     const bool audited_only = AuditedOnly(data_source, arp);
     return RunTimed(data_source, kSourceYsZx, YsZxForVoucherSql(arp, audited_only));
   });

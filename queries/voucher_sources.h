@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::queries {
 
@@ -24,8 +24,9 @@ std::string YsZxForVoucherSql(bool arp, bool audited_only);
 
 /// CheckInfos.GetZXForVoucher in the query frame, timed in the timing log, on a
 /// read-uncommitted connection. Errors reach the caller unchanged.
-RecordsetPtr GetZXForVoucher(RequestFrame& frame, std::string_view sdsn, bool arp, const std::string& sFilter);
+foundation::RecordsetPtr GetZXForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp,
+                                         const std::string& sFilter);
 /// CheckInfos.GetYsZxForVoucher in the query frame, timed, on a read-uncommitted connection.
-RecordsetPtr GetYsZxForVoucher(RequestFrame& frame, std::string_view sdsn, bool arp);
+foundation::RecordsetPtr GetYsZxForVoucher(frame::RequestFrame& frame, std::string_view sdsn, bool arp);
 
 }  // namespace davuz::queries

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::records {
 
@@ -14,14 +14,15 @@ class CheckInfoWriter {
  public:
   virtual ~CheckInfoWriter() = default;
   /// Writes one verification record; answers FInterID and FID of the row written.
-  virtual DictionaryPtr SaveCheckinfo(const std::string& sdsn, const DictionaryPtr& propBill) = 0;
+  virtual foundation::DictionaryPtr SaveCheckinfo(const std::string& sdsn,
+                                                  const foundation::DictionaryPtr& propBill) = 0;
   /// Writes one verification entry record.
-  virtual void SaveCheckEntry(const std::string& sdsn, const DictionaryPtr& propDetail) = 0;
+  virtual void SaveCheckEntry(const std::string& sdsn, const foundation::DictionaryPtr& propDetail) = 0;
   /// Lowers (or with bFLag false restores) the remaining amounts of a source entry.
-  virtual void UpdateCheckDetailinfo(const std::string& sdsn, const DictionaryPtr& propDetail, bool bFLag = true,
-                                     bool bFIsCommit = false) = 0;
+  virtual void UpdateCheckDetailinfo(const std::string& sdsn, const foundation::DictionaryPtr& propDetail,
+                                     bool bFLag = true, bool bFIsCommit = false) = 0;
   /// Lowers the remaining amounts of a ledger row and sets its status.
-  virtual void UpdateCheckContact(const std::string& sdsn, const DictionaryPtr& propBill) = 0;
+  virtual void UpdateCheckContact(const std::string& sdsn, const foundation::DictionaryPtr& propBill) = 0;
 };
 
 }  // namespace davuz::records

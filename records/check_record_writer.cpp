@@ -7,8 +7,8 @@
 #include <string>
 
 #include "foundation/ado_types.h"
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "frame/error_table.h"
 #include "frame/request_frame.h"
 #include "platform/transaction.h"
@@ -28,85 +28,85 @@ struct ColumnType {
 
 // The header row in the order the builder is told about it.
 constexpr ColumnType kCheckInfoColumns[] = {
-    {"FID", ado::kInteger},
-    {"FTransfer", ado::kSmallInt},
-    {"FTransferID", ado::kInteger},
-    {"FContactID", ado::kInteger},
-    {"FCheckDate", ado::kDate},
-    {"FChecker", ado::kInteger},
-    {"FItemClassID", ado::kInteger},
-    {"FCustomer", ado::kInteger},
-    {"FDepartment", ado::kInteger},
-    {"FEmployee", ado::kInteger},
-    {"FExplanation", ado::kVarChar},
-    {"FCheckAmount", ado::kCurrency},
-    {"FCheckAmountFor", ado::kCurrency},
-    {"FRemainAmount", ado::kCurrency},
-    {"FRemainAmountFor", ado::kCurrency},
-    {"FCurrencyID", ado::kInteger},
-    {"FExchangeRate", ado::kDouble},
-    {"FDiscount", ado::kCurrency},
-    {"FDiscountFor", ado::kCurrency},
-    {"FVoucherID", ado::kInteger},
-    {"FRP", ado::kSmallInt},
-    {"FARToAR", ado::kSmallInt},
-    {"FPreToPre", ado::kSmallInt},
-    {"FZXID", ado::kInteger},
-    {"FType", ado::kInteger},
-    {"FCheckType", ado::kInteger},
-    {"FCheckManer", ado::kInteger},
-    {"FIsInit", ado::kInteger},
-    {"FBillID", ado::kInteger},
-    {"FCheckQuantity", ado::kDouble},
-    {"FRemainQuantity", ado::kDouble},
+    {"FID", foundation::ado::kInteger},
+    {"FTransfer", foundation::ado::kSmallInt},
+    {"FTransferID", foundation::ado::kInteger},
+    {"FContactID", foundation::ado::kInteger},
+    {"FCheckDate", foundation::ado::kDate},
+    {"FChecker", foundation::ado::kInteger},
+    {"FItemClassID", foundation::ado::kInteger},
+    {"FCustomer", foundation::ado::kInteger},
+    {"FDepartment", foundation::ado::kInteger},
+    {"FEmployee", foundation::ado::kInteger},
+    {"FExplanation", foundation::ado::kVarChar},
+    {"FCheckAmount", foundation::ado::kCurrency},
+    {"FCheckAmountFor", foundation::ado::kCurrency},
+    {"FRemainAmount", foundation::ado::kCurrency},
+    {"FRemainAmountFor", foundation::ado::kCurrency},
+    {"FCurrencyID", foundation::ado::kInteger},
+    {"FExchangeRate", foundation::ado::kDouble},
+    {"FDiscount", foundation::ado::kCurrency},
+    {"FDiscountFor", foundation::ado::kCurrency},
+    {"FVoucherID", foundation::ado::kInteger},
+    {"FRP", foundation::ado::kSmallInt},
+    {"FARToAR", foundation::ado::kSmallInt},
+    {"FPreToPre", foundation::ado::kSmallInt},
+    {"FZXID", foundation::ado::kInteger},
+    {"FType", foundation::ado::kInteger},
+    {"FCheckType", foundation::ado::kInteger},
+    {"FCheckManer", foundation::ado::kInteger},
+    {"FIsInit", foundation::ado::kInteger},
+    {"FBillID", foundation::ado::kInteger},
+    {"FCheckQuantity", foundation::ado::kDouble},
+    {"FRemainQuantity", foundation::ado::kDouble},
 };
 
 // The entry row in the order the builder is told about it.
 constexpr ColumnType kCheckEntryColumns[] = {
-    {"FInterID", ado::kInteger},
-    {"FBillID", ado::kInteger},
-    {"FIsInit", ado::kInteger},
-    {"FContactID", ado::kInteger},
-    {"FItemID", ado::kInteger},
-    {"FUnitID", ado::kInteger},
-    {"FAuxPropID", ado::kInteger},
-    {"FRP", ado::kInteger},
-    {"FID", ado::kInteger},
-    {"FType", ado::kSmallInt},
-    {"FInvoiceID", ado::kInteger},
-    {"FEntryID", ado::kInteger},
-    {"FTaxPrice", ado::kDouble},
-    {"FCheckAmount", ado::kCurrency},
-    {"FCheckAmountFor", ado::kCurrency},
-    {"FCheckQuantity", ado::kDouble},
-    {"FRemainAmount", ado::kCurrency},
-    {"FRemainAmountFor", ado::kCurrency},
-    {"FRemainQuantity", ado::kDouble},
-    {"FContractNo", ado::kVarChar},
-    {"FContractEntryID", ado::kInteger},
-    {"FOrderNo", ado::kVarChar},
-    {"FOrderEntryID", ado::kInteger},
-    {"FBillID_SRC", ado::kInteger},
-    {"FEntryID_SRC", ado::kInteger},
-    {"FIsInit_SRC", ado::kInteger},
-    {"FType_SRC", ado::kInteger},
-    {"FAmount_SRC", ado::kCurrency},
-    {"FAmountFor_SRC", ado::kCurrency},
-    {"FQty_SRC", ado::kDouble},
+    {"FInterID", foundation::ado::kInteger},
+    {"FBillID", foundation::ado::kInteger},
+    {"FIsInit", foundation::ado::kInteger},
+    {"FContactID", foundation::ado::kInteger},
+    {"FItemID", foundation::ado::kInteger},
+    {"FUnitID", foundation::ado::kInteger},
+    {"FAuxPropID", foundation::ado::kInteger},
+    {"FRP", foundation::ado::kInteger},
+    {"FID", foundation::ado::kInteger},
+    {"FType", foundation::ado::kSmallInt},
+    {"FInvoiceID", foundation::ado::kInteger},
+    {"FEntryID", foundation::ado::kInteger},
+    {"FTaxPrice", foundation::ado::kDouble},
+    {"FCheckAmount", foundation::ado::kCurrency},
+    {"FCheckAmountFor", foundation::ado::kCurrency},
+    {"FCheckQuantity", foundation::ado::kDouble},
+    {"FRemainAmount", foundation::ado::kCurrency},
+    {"FRemainAmountFor", foundation::ado::kCurrency},
+    {"FRemainQuantity", foundation::ado::kDouble},
+    {"FContractNo", foundation::ado::kVarChar},
+    {"FContractEntryID", foundation::ado::kInteger},
+    {"FOrderNo", foundation::ado::kVarChar},
+    {"FOrderEntryID", foundation::ado::kInteger},
+    {"FBillID_SRC", foundation::ado::kInteger},
+    {"FEntryID_SRC", foundation::ado::kInteger},
+    {"FIsInit_SRC", foundation::ado::kInteger},
+    {"FType_SRC", foundation::ado::kInteger},
+    {"FAmount_SRC", foundation::ado::kCurrency},
+    {"FAmountFor_SRC", foundation::ado::kCurrency},
+    {"FQty_SRC", foundation::ado::kDouble},
 };
 
 template <size_t N>
-void Describe(CommandBuilder& builder, const ColumnType (&columns)[N]) {
+void Describe(services::CommandBuilder& builder, const ColumnType (&columns)[N]) {
   for (const ColumnType& column : columns) {
-    const int32_t size = column.type == ado::kVarChar ? kTextSize : 0;
+    const int32_t size = column.type == foundation::ado::kVarChar ? kTextSize : 0;
     builder.DescribField(column.name, column.type, size, false);
   }
 }
 
 /// A dictionary argument that is really there.
-Dictionary& Require(const DictionaryPtr& dictionary, const char* name, const char* source) {
+Dictionary& Require(const foundation::DictionaryPtr& dictionary, const char* name, const char* source) {
   if (!dictionary) {
-    throw ComError(err::kInvalidCall, source, std::string(name) + " is not a Dictionary");
+    throw ComError(foundation::err::kInvalidCall, source, std::string(name) + " is not a Dictionary");
   }
   return *dictionary;
 }
@@ -115,7 +115,8 @@ Dictionary& Require(const DictionaryPtr& dictionary, const char* name, const cha
 int32_t RequiredId(const Dictionary& row, const char* key) {
   const Variant value = row.Value(key);
   if (value.IsEmpty() || value.IsNull()) {
-    throw ComError(err::kValueMissing, kSourceSaveCheckinfo, std::string(" Missing value: ") + key + " ");
+    throw ComError(foundation::err::kValueMissing, frame::kSourceSaveCheckinfo,
+                   std::string(" Missing value: ") + key + " ");
   }
   return value.ToLong();
 }
@@ -137,13 +138,13 @@ class DescribedRecordFields : public platform::TransactionResource {
  public:
   void Commit() override {}
   void Rollback() override {}
-  std::optional<FieldDescList> check_info;
-  std::optional<FieldDescList> check_entry;
+  std::optional<services::FieldDescList> check_info;
+  std::optional<services::FieldDescList> check_entry;
 };
 
 /// The memo of the builder's transaction, or null outside one.
-std::shared_ptr<DescribedRecordFields> FieldsMemo(const CommandBuilder& builder) {
-  const CDataSourcePtr& data_source = builder.DataSource();
+std::shared_ptr<DescribedRecordFields> FieldsMemo(const services::CommandBuilder& builder) {
+  const frame::CDataSourcePtr& data_source = builder.DataSource();
   if (!data_source || !data_source->Transaction()) return nullptr;
   platform::Transaction& transaction = *data_source->Transaction();
   const std::string key = "davuzEvoro.records.fields:" + data_source->TypeInfoGroupName();
@@ -155,16 +156,16 @@ std::shared_ptr<DescribedRecordFields> FieldsMemo(const CommandBuilder& builder)
 
 /// Describes `columns` to `builder`, from the memo `slot` of its transaction when there is one.
 template <size_t N>
-void DescribeOnce(CommandBuilder& builder, const ColumnType (&columns)[N],
-                  std::optional<FieldDescList> DescribedRecordFields::*slot) {
+void DescribeOnce(services::CommandBuilder& builder, const ColumnType (&columns)[N],
+                  std::optional<services::FieldDescList> DescribedRecordFields::*slot) {
   std::shared_ptr<DescribedRecordFields> memo = FieldsMemo(builder);
   if (!memo) {
     Describe(builder, columns);
     return;
   }
-  std::optional<FieldDescList>& described = (*memo).*slot;
+  std::optional<services::FieldDescList>& described = (*memo).*slot;
   if (!described) {
-    CommandBuilder describing;
+    services::CommandBuilder describing;
     describing.InitClassDataEnv(builder.DataSource());
     Describe(describing, columns);
     described = describing.FieldDescs();
@@ -174,11 +175,11 @@ void DescribeOnce(CommandBuilder& builder, const ColumnType (&columns)[N],
 
 }  // namespace
 
-void DescribeCheckInfoFields(CommandBuilder& builder) {
+void DescribeCheckInfoFields(services::CommandBuilder& builder) {
   DescribeOnce(builder, kCheckInfoColumns, &DescribedRecordFields::check_info);
 }
 
-void DescribeCheckEntryFields(CommandBuilder& builder) {
+void DescribeCheckEntryFields(services::CommandBuilder& builder) {
   DescribeOnce(builder, kCheckEntryColumns, &DescribedRecordFields::check_entry);
 }
 
@@ -186,8 +187,9 @@ namespace {
 
 /// WriteCheckInfo with `init` giving the builder its data source (after the row's checks).
 template <class Init>
-DictionaryPtr InsertCheckInfo(Init&& init, const db::ConnectionPtr& connection, const DictionaryPtr& propBill) {
-  Dictionary& row = Require(propBill, "propBill", kSourceSaveCheckinfo);
+foundation::DictionaryPtr InsertCheckInfo(Init&& init, const db::ConnectionPtr& connection,
+                                          const foundation::DictionaryPtr& propBill) {
+  Dictionary& row = Require(propBill, "propBill", frame::kSourceSaveCheckinfo);
   // A row the save appended itself settles its document completely.
   if (row.GetValue("FIsNew", Variant(int32_t{0})) == Variant(int32_t{1})) {
     row.Set("FRemainAmount", Variant(Currency{}));
@@ -196,19 +198,19 @@ DictionaryPtr InsertCheckInfo(Init&& init, const db::ConnectionPtr& connection, 
   const int32_t contact_id = RequiredId(row, "FContactID");
   const int32_t check_id = RequiredId(row, "FID");
 
-  CommandBuilder builder;
+  services::CommandBuilder builder;
   init(builder);
   builder.Create(kCheckInfoTable, propBill, connection);
   DescribeCheckInfoFields(builder);
   builder.ExecInsert();
 
-  RecordsetPtr rs =
+  foundation::RecordsetPtr rs =
       connection->Execute(" select FInterID,FID from t_rp_newcheckinfo where FContactID=" + std::to_string(contact_id) +
                           " and FID=" + std::to_string(check_id));
   if (!rs || !rs->IsOpen() || rs->IsEOF()) {
-    throw ComError(err::kInvalidCall, kSourceSaveCheckinfo, "Invalid procedure call or argument");
+    throw ComError(foundation::err::kInvalidCall, frame::kSourceSaveCheckinfo, "Invalid procedure call or argument");
   }
-  DictionaryPtr result = Dictionary::Create();
+  foundation::DictionaryPtr result = Dictionary::Create();
   result->Set("FInterID", rs->Value("FInterID"));
   result->Set("FID", rs->Value("FID"));
   rs->Close();
@@ -217,14 +219,14 @@ DictionaryPtr InsertCheckInfo(Init&& init, const db::ConnectionPtr& connection, 
 
 /// WriteCheckEntry with `init` giving the builder its data source.
 template <class Init>
-void InsertCheckEntry(Init&& init, const db::ConnectionPtr& connection, const DictionaryPtr& propDetail) {
-  Dictionary& row = Require(propDetail, "propDetail", kSourceSaveCheckEntry);
+void InsertCheckEntry(Init&& init, const db::ConnectionPtr& connection, const foundation::DictionaryPtr& propDetail) {
+  Dictionary& row = Require(propDetail, "propDetail", frame::kSourceSaveCheckEntry);
   // What the entry counts against its source entry: the verified amounts unless told otherwise.
   FillSource(row, "FQty_SRC", "FCheckQuantity_SRC", "FCheckQuantity");
   FillSource(row, "FAmount_SRC", "FCheckAmount_SRC", "FCheckAmount");
   FillSource(row, "FAmountFor_SRC", "FCheckAmountFor_SRC", "FCheckAmountFor");
 
-  CommandBuilder builder;
+  services::CommandBuilder builder;
   init(builder);
   builder.Create(kCheckEntryTable, propDetail, connection);
   DescribeCheckEntryFields(builder);
@@ -233,35 +235,38 @@ void InsertCheckEntry(Init&& init, const db::ConnectionPtr& connection, const Di
 
 }  // namespace
 
-DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& connection,
-                             const DictionaryPtr& propBill) {
-  return InsertCheckInfo([&](CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propBill);
-}
-
-DictionaryPtr WriteCheckInfo(const CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
-                             const DictionaryPtr& propBill) {
-  return InsertCheckInfo([&](CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
+foundation::DictionaryPtr WriteCheckInfo(std::string_view sdsn, const db::ConnectionPtr& connection,
+                                         const foundation::DictionaryPtr& propBill) {
+  return InsertCheckInfo([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection,
                          propBill);
 }
 
-void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection, const DictionaryPtr& propDetail) {
-  InsertCheckEntry([&](CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propDetail);
+foundation::DictionaryPtr WriteCheckInfo(const frame::CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
+                                         const foundation::DictionaryPtr& propBill) {
+  return InsertCheckInfo([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
+                         propBill);
 }
 
-void WriteCheckEntry(const CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
-                     const DictionaryPtr& propDetail) {
-  InsertCheckEntry([&](CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
+void WriteCheckEntry(std::string_view sdsn, const db::ConnectionPtr& connection,
+                     const foundation::DictionaryPtr& propDetail) {
+  InsertCheckEntry([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(sdsn); }, connection, propDetail);
+}
+
+void WriteCheckEntry(const frame::CDataSourcePtr& data_source, const db::ConnectionPtr& connection,
+                     const foundation::DictionaryPtr& propDetail) {
+  InsertCheckEntry([&](services::CommandBuilder& builder) { builder.InitClassDataEnv(data_source); }, connection,
                    propDetail);
 }
 
-DictionaryPtr SaveCheckinfo(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
-  return frame.RecordWriter(sdsn, kSourceSaveCheckinfo, [&](db::Connection& connection) {
+foundation::DictionaryPtr SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn,
+                                        const foundation::DictionaryPtr& propBill) {
+  return frame.RecordWriter(sdsn, frame::kSourceSaveCheckinfo, [&](db::Connection& connection) {
     return WriteCheckInfo(frame.DataSource(), SharedConnection(connection), propBill);
   });
 }
 
-void SaveCheckEntry(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail) {
-  frame.RecordWriter(sdsn, kSourceSaveCheckEntry, [&](db::Connection& connection) {
+void SaveCheckEntry(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propDetail) {
+  frame.RecordWriter(sdsn, frame::kSourceSaveCheckEntry, [&](db::Connection& connection) {
     WriteCheckEntry(frame.DataSource(), SharedConnection(connection), propDetail);
   });
 }

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 
 namespace davuz::records {
 namespace {
@@ -16,9 +16,6 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kSourceDetail = "davuzEvoro.clsCheckInfo.UpdateCheckDetailinfo";
 constexpr const char* kSourceContact = "davuzEvoro.clsCheckInfo.UpdateCheckContact";
-
-/// The kind a document code stands for: the second codes 11 to 16 count as 1 to 6.
-int32_t BaseKind(int32_t type) { return type >= 11 && type <= 16 ? type - 10 : type; }
 
 /// The value under `key` converted by `convert`; a value that does not convert fails with the
 /// conversion's number, `source` and the key named, e.g. "Type mismatch: FCheckAmount".
@@ -36,7 +33,7 @@ auto Converted(const Dictionary& row, const char* key, const std::string& source
 template <class Convert>
 auto Required(const Dictionary& row, const char* key, const std::string& source, Convert convert) {
   if (!row.Lookup(key) || row.Value(key).IsNull()) {
-    throw ComError(err::kValueMissing, source, std::string(" Missing value: ") + key + " ");
+    throw ComError(foundation::err::kValueMissing, source, std::string(" Missing value: ") + key + " ");
   }
   return Converted(row, key, source, convert);
 }
@@ -53,7 +50,7 @@ int32_t IdOf(const Dictionary& row, const char* key, const std::string& source) 
     if (value.IsNumber() || value.IsString()) {
       const double number = value.ToDouble();
       if (std::isfinite(number) && number != std::trunc(number)) {
-        throw ComError(err::kTypeMismatch, "Variant", "Type mismatch");
+        throw ComError(foundation::err::kTypeMismatch, "Variant", "Type mismatch");
       }
     }
     return value.ToLong();
@@ -68,7 +65,7 @@ std::string Num(int32_t value) { return std::to_string(value); }
 
 std::optional<EntryTable> EntryTableOf(int32_t type, int32_t is_init) {
   if (is_init == 1) return EntryTable{"t_rp_begDataEntry", " where FInterID=", " and FEntryID=", false};
-  switch (BaseKind(type)) {
+  switch (ledger::BaseType(type)) {
     case 1:
     case 2:
       return EntryTable{"t_rp_arpbillEntry", " where FBillID=", " and FEntryID=", false};
@@ -174,7 +171,8 @@ void ApplyCheckDetail(db::Connection& connection, const CheckDetailLine& line, b
   // A line of a receive bill whose FPre is -1 belongs to a refund.
   bool refund = false;
   if (line.target.receive_bill) {
-    RecordsetPtr rs = connection.Execute("select FPre from t_rp_newreceiveBill  where FBillID=" + Num(line.bill_id));
+    foundation::RecordsetPtr rs =
+        connection.Execute("select FPre from t_rp_newreceiveBill  where FBillID=" + Num(line.bill_id));
     refund = rs && rs->IsOpen() && !rs->IsEOF() && rs->Value("FPre") == Variant(int32_t{-1});
   }
   for (const std::string& statement :
@@ -213,7 +211,7 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
   const std::string bracketed = header_amounts(true);
   const std::string plain = header_amounts(false);
   if (is_init == 1) return sql + " update t_rp_begData set " + bracketed + " where FInterID=" + bill;
-  switch (BaseKind(type)) {
+  switch (ledger::BaseType(type)) {
     case 1:
     case 2:
       return sql + " update t_rp_arpbill set FStatus=FStatus | 4 ," + bracketed + " where FBillID=" + bill;
@@ -229,9 +227,9 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
   }
 }
 
-void UpdateCheckDetailinfo(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail, bool bFLag,
-                           bool bFIsCommit) {
-  if (!propDetail) throw ComError(err::kInvalidCall, kSourceDetail, "propDetail is not a Dictionary");
+void UpdateCheckDetailinfo(frame::RequestFrame& frame, std::string_view sdsn,
+                           const foundation::DictionaryPtr& propDetail, bool bFLag, bool bFIsCommit) {
+  if (!propDetail) throw ComError(foundation::err::kInvalidCall, kSourceDetail, "propDetail is not a Dictionary");
   // The line is read before the call is set up, so that a line without its amounts runs nothing.
   const std::optional<CheckDetailLine> line = ReadCheckDetailLine(*propDetail, kSourceDetail);
   frame.PlainUpdate(sdsn, [&](db::Connection& connection) {
@@ -239,8 +237,8 @@ void UpdateCheckDetailinfo(RequestFrame& frame, std::string_view sdsn, const Dic
   });
 }
 
-void UpdateCheckContact(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill) {
-  if (!propBill) throw ComError(err::kInvalidCall, kSourceContact, "propBill is not a Dictionary");
+void UpdateCheckContact(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propBill) {
+  if (!propBill) throw ComError(foundation::err::kInvalidCall, kSourceContact, "propBill is not a Dictionary");
   const std::string batch = CheckContactBatch(*propBill, kSourceContact);
   frame.PlainUpdate(sdsn, [&](db::Connection& connection) { connection.Execute(batch); });
 }

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::records {
 
@@ -70,13 +69,13 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
 /// document entry of `propDetail` takes (`bFLag` true) or gives back (false) the verified
 /// amounts; with `bFIsCommit` its link columns move too. A missing amount key fails before the
 /// call is set up; database errors reach the caller unchanged.
-void UpdateCheckDetailinfo(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propDetail,
-                           bool bFLag = true, bool bFIsCommit = false);
+void UpdateCheckDetailinfo(frame::RequestFrame& frame, std::string_view sdsn,
+                           const foundation::DictionaryPtr& propDetail, bool bFLag = true, bool bFIsCommit = false);
 
 /// clsCheckInfo.UpdateCheckContact in the plain-update frame: the document's ledger row and
 /// header take the verified amounts, status bit 4 and the verification status (1 when nothing
 /// remains in document currency, else 2). A missing amount key fails before the call is set up.
-void UpdateCheckContact(RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& propBill);
+void UpdateCheckContact(frame::RequestFrame& frame, std::string_view sdsn, const foundation::DictionaryPtr& propBill);
 
 /// One entry line as UpdateCheckDetailinfo reads it.
 struct CheckDetailLine {

@@ -47,7 +47,7 @@ struct Day {
     text += " 00:00:00";
     return text;
   }
-  std::string Sql() const { return SqlQuote(Text()); }
+  std::string Sql() const { return foundation::SqlQuote(Text()); }
   /// The due date: the same day of the next month.
   Day Due() const { return Day{month + 1, day}; }
 };
@@ -158,8 +158,8 @@ class DemoBuilder {
         {"FARCurYear", "2026"}, {"FAPCurYear", "2026"}, {"FARCurPeriod", "10"},
         {"FAPCurPeriod", "10"}};
     for (const auto& [key, value] : options) {
-      rows_.push_back("UPDATE t_RP_SystemProfile SET FValue = " + SqlQuote(value) +
-                      " WHERE FCategory = 'ARP' AND FKey = " + SqlQuote(key));
+      rows_.push_back("UPDATE t_RP_SystemProfile SET FValue = " + foundation::SqlQuote(value) +
+                      " WHERE FCategory = 'ARP' AND FKey = " + foundation::SqlQuote(key));
     }
     static constexpr int kLastDay[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     for (int period = 1; period <= 12; ++period) {
@@ -174,8 +174,8 @@ class DemoBuilder {
   void Item(int item_id, int item_class, const std::string& number, std::string_view name) {
     Insert("t_Item", {{"FItemID", Int(item_id)},
                       {"FItemClassID", Int(item_class)},
-                      {"FNumber", SqlQuote(number)},
-                      {"FName", SqlQuote(name)},
+                      {"FNumber", foundation::SqlQuote(number)},
+                      {"FName", foundation::SqlQuote(name)},
                       {"FDetail", "1"}});
   }
 
@@ -205,9 +205,9 @@ class DemoBuilder {
     Insert("t_MeasureUnit", {{"FMeasureUnitID", "3"}, {"FNumber", "'MI'"}, {"FName", "'米'"}});
     for (const Product& product : kProducts) {
       Insert("t_ICItem", {{"FItemID", Int(product.item_id)},
-                          {"FNumber", SqlQuote(product.number)},
-                          {"FName", SqlQuote(product.name)},
-                          {"FModel", SqlQuote(product.model)},
+                          {"FNumber", foundation::SqlQuote(product.number)},
+                          {"FName", foundation::SqlQuote(product.name)},
+                          {"FModel", foundation::SqlQuote(product.model)},
                           {"FUnitID", Int(product.unit_id)},
                           {"FQtyDecimal", "0"},
                           {"FPriceDecimal", "2"}});
@@ -322,7 +322,7 @@ class DemoBuilder {
             {"FDate", row.date.Sql()},
             {"FFincDate", row.date.Due().Sql()},
             {"FRPDate", row.date.Sql()},
-            {"FNumber", SqlQuote(row.number)},
+            {"FNumber", foundation::SqlQuote(row.number)},
             {"FItemClassID", Int(row.item_class)},
             {"FCustomer", Int(row.partner)},
             {"FDepartment", Int(row.department)},
@@ -336,8 +336,8 @@ class DemoBuilder {
             {"FStatus", Int(row.status)},
             {"FCheckType", Int(ledger::MannerNone)},
             {"FDue", "0"},
-            {"FContractNo", row.contract_no.empty() ? "NULL" : SqlQuote(row.contract_no)},
-            {"FExplanation", SqlQuote(row.explanation)},
+            {"FContractNo", row.contract_no.empty() ? "NULL" : foundation::SqlQuote(row.contract_no)},
+            {"FExplanation", foundation::SqlQuote(row.explanation)},
             {"FRPBillID", Int(row.rp_bill_id)},
             {"FInvoiceID", Int(row.invoice_id)},
             {"FBillID", Int(row.bill_id)},
@@ -420,7 +420,7 @@ class DemoBuilder {
     const int status = audited ? ledger::StatusAudited : 0;
     Insert(sales ? "ICSale" : "ICPurchase",
            {{"FInterID", Int(inter_id)},
-            {"FBillNo", SqlQuote(number)},
+            {"FBillNo", foundation::SqlQuote(number)},
             {"FClassTypeID", Int(class_type)},
             {"FTranType", Int(sales ? 80 : 75)},
             {"FArApStatus", Int(status)},
@@ -446,7 +446,7 @@ class DemoBuilder {
             {"FBillerID", Int(schema_admin_)},
             {"FCheckerID", audited ? Int(schema_admin_) : "0"},
             {"FDC", Int(sales ? 1 : 0)},
-            {"FNote", SqlQuote(sales ? "销售发票" : "采购发票")}});
+            {"FNote", foundation::SqlQuote(sales ? "销售发票" : "采购发票")}});
     ContactRow contact;
     contact.rp = rp;
     contact.type = sales ? ledger::TypeSalesInvoice : ledger::TypePurchaseInvoice;
@@ -480,7 +480,7 @@ class DemoBuilder {
              Int(receivable ? ledger::ClassOtherReceivable : ledger::ClassOtherPayable)},
             {"FStatus", Int(ledger::StatusAudited)},
             {"FCheckStatus", Int(ledger::CheckStatusNone)},
-            {"FNumber", SqlQuote(number)},
+            {"FNumber", foundation::SqlQuote(number)},
             {"FDate", date.Sql()},
             {"FFincDate", date.Due().Sql()},
             {"FRPDate", date.Sql()},
@@ -500,7 +500,7 @@ class DemoBuilder {
             {"FPreparer", Int(schema_admin_)},
             {"FChecker", Int(schema_admin_)},
             {"FDC", Int(receivable ? 1 : 0)},
-            {"FExplanation", SqlQuote(explanation)}});
+            {"FExplanation", foundation::SqlQuote(explanation)}});
     Insert("t_rp_ARPBillEntry", {{"FDetailID", Int(++arp_detail_id_)},
                                  {"FBillID", Int(bill_id)},
                                  {"FEntryID", "1"},
@@ -509,7 +509,7 @@ class DemoBuilder {
                                  {"FAmountFor", Money(amount)},
                                  {"FRemainAmount", Money(amount)},
                                  {"FRemainAmountFor", Money(amount)},
-                                 {"FExplanation", SqlQuote(explanation)}});
+                                 {"FExplanation", foundation::SqlQuote(explanation)}});
     ContactRow contact;
     contact.rp = rp;
     contact.type = receivable ? ledger::TypeOtherReceivable : ledger::TypeOtherPayable;
@@ -588,8 +588,8 @@ class DemoBuilder {
               {"FEntryID_SRC", Int(line.link != nullptr ? line.link->first_detail_id : 0)},
               {"FClassID_SRC", Int(line.link != nullptr ? line.link->class_type : 0)},
               {"FBillNo_SRC",
-               line.link != nullptr ? SqlQuote(Number("XSFP", line.link->inter_id)) : "NULL"},
-              {"FNumber", SqlQuote(number)}});
+               line.link != nullptr ? foundation::SqlQuote(Number("XSFP", line.link->inter_id)) : "NULL"},
+              {"FNumber", foundation::SqlQuote(number)}});
     }
     const int sign = pre == ledger::PreRefund ? -1 : 1;
     const int64_t total_for = settle_for + discount_for;
@@ -601,7 +601,7 @@ class DemoBuilder {
             {"FClassTypeID", Int(class_type)},
             {"FStatus", Int(ledger::StatusAudited)},
             {"FCheckStatus", Int(ledger::CheckStatusNone)},
-            {"FNumber", SqlQuote(number)},
+            {"FNumber", foundation::SqlQuote(number)},
             {"FDate", date.Sql()},
             {"FFincDate", date.Sql()},
             {"FYear", "2026"},
@@ -617,14 +617,14 @@ class DemoBuilder {
             {"FMulcy", "0"},
             {"FBillType", Int(receivable ? (pre == ledger::PreAdvance ? 2 : 1) : 3)},
             {"FSettle", "2"},
-            {"FSettleNo", SqlQuote(Number("DH", bill_id))},
+            {"FSettleNo", foundation::SqlQuote(Number("DH", bill_id))},
             {"FPreparer", Int(schema_admin_)},
             {"FChecker", Int(schema_admin_)},
             {"FRPBank", receivable ? "'中国工商银行'" : "NULL"},
             {"FBankAcct", receivable ? "'6222020200011234'" : "NULL"},
             {"FRPBank_Pay", receivable ? "NULL" : "'中国建设银行'"},
             {"FBankAcct_Pay", receivable ? "NULL" : "'6227000012345678'"},
-            {"FExplanation", SqlQuote(explanation)},
+            {"FExplanation", foundation::SqlQuote(explanation)},
             {"FAmount", Money(sign * total_local)},
             {"FAmountFor", Money(sign * total_for)},
             {"FRemainAmount", Money(sign * total_local)},
@@ -676,7 +676,7 @@ class DemoBuilder {
             {"FClassTypeID", Int(class_type)},
             {"FStatus", Int(ledger::StatusAudited)},
             {"FCheckStatus", Int(ledger::CheckStatusNone)},
-            {"FBillNo", SqlQuote(number)},
+            {"FBillNo", foundation::SqlQuote(number)},
             {"FDate", date.Sql()},
             {"FFincDate", date.Due().Sql()},
             {"FYear", "2026"},
@@ -693,7 +693,7 @@ class DemoBuilder {
             {"FRemainAmountFor", Money(amount)},
             {"FDC", Int(receivable ? 1 : 0)},
             {"FBillerID", Int(schema_admin_)},
-            {"FExplanation", SqlQuote(explanation)}});
+            {"FExplanation", foundation::SqlQuote(explanation)}});
     Insert("t_rp_BegDataEntry", {{"FDetailID", Int(++beg_detail_id_)},
                                  {"FInterID", Int(inter_id)},
                                  {"FEntryID", "1"},
@@ -819,7 +819,7 @@ class DemoBuilder {
     };
     for (const auto& counter : counters) {
       Insert("t_rp_BillNumber", {{"FClassTypeID", Int(counter.class_type)},
-                                 {"FPrefix", SqlQuote(counter.prefix)},
+                                 {"FPrefix", foundation::SqlQuote(counter.prefix)},
                                  {"FNextNumber", Int(counter.next)},
                                  {"FLength", "6"}});
     }

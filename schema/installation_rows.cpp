@@ -98,7 +98,7 @@ std::vector<std::string> InstallationRows() {
     rows.push_back(
         "INSERT INTO t_DataTypeInfo (FDataType, FTypeName, FBindType, FActualType, FActualSize, "
         "FMaxPrecision, FMinScale, FMaxScale) VALUES (" +
-        std::to_string(type.data_type) + ", " + SqlQuote(type.type_name) + ", " +
+        std::to_string(type.data_type) + ", " + foundation::SqlQuote(type.type_name) + ", " +
         std::to_string(type.bind_type) + ", " + std::to_string(type.actual_type) + ", " +
         Number(type.actual_size) + ", " + Number(type.max_precision) + ", " +
         Number(type.min_scale) + ", " + Number(type.max_scale) + ")");
@@ -114,7 +114,7 @@ std::vector<std::string> InstallationRows() {
 
   for (const auto& [key, value] : kArpOptions) {
     rows.push_back("INSERT INTO t_RP_SystemProfile (FCategory, FKey, FValue) VALUES ('ARP', " +
-                   SqlQuote(key) + ", " + SqlQuote(value) + ")");
+                   foundation::SqlQuote(key) + ", " + foundation::SqlQuote(value) + ")");
   }
 
   // Item classes the ledger knows by number.
@@ -130,7 +130,7 @@ std::vector<std::string> InstallationRows() {
   for (const ClassRow& bill_type : kClassRows) {
     rows.push_back("INSERT INTO t_rp_BillType (FID, FType, FIsInit, FName) VALUES (" +
                    std::to_string(bill_type.class_type) + ", " + std::to_string(bill_type.type) +
-                   ", " + std::to_string(bill_type.is_init) + ", " + SqlQuote(bill_type.name) + ")");
+                   ", " + std::to_string(bill_type.is_init) + ", " + foundation::SqlQuote(bill_type.name) + ")");
   }
 
   // Rights filters select the constant items 0 and -1 from this table: it needs one row.

@@ -20,8 +20,8 @@
 
 #include "db/sqlite/ledger_format.h"
 #include "db/sqlite/tsql_engine.h"
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "schema/demo_ledger.h"
 #include "schema/installation_rows.h"
 #include "schema/ledger_schema.h"
@@ -103,7 +103,8 @@ void MoveInto(TemporaryFile& sibling, const fs::path& target) {
   }
   fs::rename(sibling.path(), target, error);
   if (error) {
-    throw ComError(err::kDbConnectFailed, kSource, "cannot move the new ledger to " + target.string() + ": " + error.message());
+    throw ComError(foundation::err::kDbConnectFailed, kSource,
+                   "cannot move the new ledger to " + target.string() + ": " + error.message());
   }
   sibling.Keep();
 }
@@ -114,7 +115,7 @@ void Exec(sqlite3* db, const std::string& statement) {
   if (rc == SQLITE_OK) return;
   std::string text = message != nullptr ? message : sqlite3_errstr(rc);
   sqlite3_free(message);
-  throw ComError(err::kDbCommandError, kSource,
+  throw ComError(foundation::err::kDbCommandError, kSource,
                  "creating the ledger failed: " + text + " in: " + statement.substr(0, 160));
 }
 
@@ -144,7 +145,7 @@ void ExecAllTsql(db::sqlite::TsqlEngine& engine, const std::vector<std::string>&
       if (identity.empty()) engine.Execute(statement, {});
       else engine.Execute("SET IDENTITY_INSERT " + identity + " ON " + statement + " SET IDENTITY_INSERT " + identity + " OFF", {});
     } catch (const std::exception& failure) {
-      throw ComError(err::kDbCommandError, kSource,
+      throw ComError(foundation::err::kDbCommandError, kSource,
                      std::string("creating the ledger failed: ") + failure.what() + " in: " + statement.substr(0, 160));
     }
   }
@@ -162,7 +163,7 @@ Image Build(const LedgerFileOptions& options, sqlite3_int64& size) {
   const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Handle db(raw);
   if (rc != SQLITE_OK) {
-    throw ComError(err::kDbConnectFailed, kSource,
+    throw ComError(foundation::err::kDbConnectFailed, kSource,
                    std::string("cannot build the ledger: ") + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)));
   }
   // The engine registers the TSQLCI collation and the T-SQL functions that the schema's column
@@ -178,7 +179,8 @@ Image Build(const LedgerFileOptions& options, sqlite3_int64& size) {
   Exec(db.get(), "PRAGMA user_version=" + std::to_string(db::sqlite::kLedgerFormat));
   Exec(db.get(), "COMMIT");
   Image image(sqlite3_serialize(db.get(), "main", &size, 0));
-  if (!image || size < 100) throw ComError(err::kDbCommandError, kSource, "creating the ledger failed: out of memory");
+  if (!image || size < 100)
+    throw ComError(foundation::err::kDbCommandError, kSource, "creating the ledger failed: out of memory");
   // WAL mode lives in the file header (format write and read versions 2), so the file is a
   // WAL ledger from its first byte on disk without being opened again.
   image.get()[18] = 2;
@@ -207,11 +209,12 @@ void WriteAll(int fd, const unsigned char* bytes, sqlite3_int64 size, const std:
     const ssize_t written = ::write(fd, bytes + done, static_cast<size_t>(size - done));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      throw ComError(err::kDbConnectFailed, kSource, "cannot write " + what + ": " + std::strerror(errno));
+      throw ComError(foundation::err::kDbConnectFailed, kSource, "cannot write " + what + ": " + std::strerror(errno));
     }
     done += written;
   }
-  if (::fsync(fd) != 0) throw ComError(err::kDbConnectFailed, kSource, "cannot write " + what + ": " + std::strerror(errno));
+  if (::fsync(fd) != 0)
+    throw ComError(foundation::err::kDbConnectFailed, kSource, "cannot write " + what + ": " + std::strerror(errno));
 }
 
 // Puts the bytes under `target`. An unnamed file of the directory gets its name only when it is
@@ -229,12 +232,16 @@ void Place(const fs::path& target, const unsigned char* bytes, sqlite3_int64 siz
       std::error_code ignored;
       for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(target.string() + suffix, ignored);
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-      if (errno == EEXIST) throw ComError(err::kObjectExists, kSource, target.string() + " exists; an existing ledger is not replaced");
-      throw ComError(err::kDbConnectFailed, kSource, "cannot name the new ledger " + target.string() + ": " + std::strerror(errno));
+      if (errno == EEXIST)
+        throw ComError(foundation::err::kObjectExists, kSource,
+                       target.string() + " exists; an existing ledger is not replaced");
+      throw ComError(foundation::err::kDbConnectFailed, kSource,
+                     "cannot name the new ledger " + target.string() + ": " + std::strerror(errno));
     }
     TemporaryFile sibling(TemporarySibling(target));
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, sibling.path().c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      throw ComError(err::kDbConnectFailed, kSource, "cannot name the new ledger " + target.string() + ": " + std::strerror(errno));
+      throw ComError(foundation::err::kDbConnectFailed, kSource,
+                     "cannot name the new ledger " + target.string() + ": " + std::strerror(errno));
     }
     MoveInto(sibling, target);
     return;
@@ -242,27 +249,31 @@ void Place(const fs::path& target, const unsigned char* bytes, sqlite3_int64 siz
   TemporaryFile sibling(TemporarySibling(target));
   const Descriptor named(::open(sibling.path().c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644));
   if (named.get() < 0) {
-    throw ComError(err::kDbConnectFailed, kSource, "cannot create " + sibling.path().string() + ": " + std::strerror(errno));
+    throw ComError(foundation::err::kDbConnectFailed, kSource,
+                   "cannot create " + sibling.path().string() + ": " + std::strerror(errno));
   }
   WriteAll(named.get(), bytes, size, sibling.path().string());
-  if (!force && fs::exists(target)) throw ComError(err::kObjectExists, kSource, target.string() + " exists; an existing ledger is not replaced");
+  if (!force && fs::exists(target))
+    throw ComError(foundation::err::kObjectExists, kSource,
+                   target.string() + " exists; an existing ledger is not replaced");
   MoveInto(sibling, target);
 }
 
 }  // namespace
 
 void CreateLedgerDatabase(const std::string& path, const LedgerFileOptions& options) {
-  if (path.empty()) throw ComError(err::kInvalidArg, kSource, "no ledger database file named");
+  if (path.empty()) throw ComError(foundation::err::kInvalidArg, kSource, "no ledger database file named");
   std::error_code error;
   const fs::path target = fs::absolute(fs::path(path), error).lexically_normal();
-  if (error) throw ComError(err::kInvalidArg, kSource, "cannot resolve the path " + path + ": " + error.message());
+  if (error)
+    throw ComError(foundation::err::kInvalidArg, kSource, "cannot resolve the path " + path + ": " + error.message());
   const fs::path directory = target.parent_path();
   if (!fs::is_directory(directory, error)) {
-    throw ComError(err::kInvalidArg, kSource, "the directory " + directory.string() + " does not exist");
+    throw ComError(foundation::err::kInvalidArg, kSource, "the directory " + directory.string() + " does not exist");
   }
-  if (fs::is_directory(target, error)) throw ComError(err::kInvalidArg, kSource, path + " is a directory");
+  if (fs::is_directory(target, error)) throw ComError(foundation::err::kInvalidArg, kSource, path + " is a directory");
   if (fs::exists(target, error) && !options.force) {
-    throw ComError(err::kObjectExists, kSource, path + " exists; an existing ledger is not replaced");
+    throw ComError(foundation::err::kObjectExists, kSource, path + " exists; an existing ledger is not replaced");
   }
 
   RemoveStaleSiblings(target);
@@ -273,7 +284,8 @@ void CreateLedgerDatabase(const std::string& path, const LedgerFileOptions& opti
   } catch (const ComError&) {
     throw;
   } catch (const std::exception& failure) {
-    throw ComError(err::kDbCommandError, kSource, std::string("creating the ledger failed: ") + failure.what());
+    throw ComError(foundation::err::kDbCommandError, kSource,
+                   std::string("creating the ledger failed: ") + failure.what());
   }
 }
 

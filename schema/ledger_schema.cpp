@@ -629,7 +629,7 @@ std::string SqliteDefault(const ColumnDef& column) {
 
 const ColumnDef* TableDef::FindColumn(std::string_view column) const {
   for (const ColumnDef& candidate : columns) {
-    if (EqualsNoCase(candidate.name, column)) return &candidate;
+    if (foundation::EqualsNoCase(candidate.name, column)) return &candidate;
   }
   return nullptr;
 }
@@ -646,7 +646,7 @@ const std::vector<ViewDef>& LedgerViews() {
 
 const TableDef* FindTable(std::string_view name) {
   for (const TableDef& table : LedgerTables()) {
-    if (EqualsNoCase(table.name, name)) return &table;
+    if (foundation::EqualsNoCase(table.name, name)) return &table;
   }
   return nullptr;
 }

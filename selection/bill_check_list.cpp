@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "selection/open_documents.h"
@@ -85,23 +84,23 @@ constexpr const char* kTmpColumns[] = {
 
 // The row-access restriction on the departments, employees, partners and currencies of the
 // ledger row b.
-BillCheckAccess AccessOf(CDataSource& data_source) {
-  return RowAccessOf(data_source, {"t_department", "t_emp", "t_item", "t_currency"},
-                     {{"t_Department", "t11", "FItemID", "b", "FDepartment"},
-                      {"t_emp", "t12", "FItemID", "b", "FEmployee"},
-                      {"t_item", "t13", "FItemID", "b", "FCustomer"},
-                      {"t_currency", "t14", "FCurrencyID", "b", "FCurrencyID"}});
+BillCheckAccess AccessOf(frame::CDataSource& data_source) {
+  return services::RowAccessOf(data_source, {"t_department", "t_emp", "t_item", "t_currency"},
+                               {{"t_Department", "t11", "FItemID", "b", "FDepartment"},
+                                {"t_emp", "t12", "FItemID", "b", "FEmployee"},
+                                {"t_item", "t13", "FItemID", "b", "FCustomer"},
+                                {"t_currency", "t14", "FCurrencyID", "b", "FCurrencyID"}});
 }
 
-bool ProfileFlag(CDataSource& data_source, const char* key, const char* default_value) {
-  return Variant(GetSystemProfile(data_source, key, "ARP", default_value)).ToBool();
+bool ProfileFlag(frame::CDataSource& data_source, const char* key, const char* default_value) {
+  return Variant(services::GetSystemProfile(data_source, key, "ARP", default_value)).ToBool();
 }
 
 }  // namespace
 
 BillCheckOptions ReadBillCheckOptions(const Variant& prop) {
   const auto dictionary = prop.As<Dictionary>();
-  if (!dictionary) throw ComError(err::kInvalidCall, kHandlerSource, "prop is not a Dictionary");
+  if (!dictionary) throw ComError(foundation::err::kInvalidCall, kHandlerSource, "prop is not a Dictionary");
   BillCheckOptions options;
   options.bArp = dictionary->GetValue("bArp", Variant(true)).ToBool();
   options.iCheckType = dictionary->GetValue("iCheckType", Variant(int16_t{-1})).ToInteger();
@@ -202,15 +201,15 @@ BillCheckSummary BillCheckSummarySql(const BillCheckOptions& options) {
   return summary;
 }
 
-DictionaryPtr GetBillCheckList(RequestFrame& frame, std::string_view sdsn, const Variant& prop) {
-  return frame.QueryWithHandler(sdsn, kHandlerSource, [&](db::ConnectionPtr& connection) -> DictionaryPtr {
-    CDataSource& data_source = *frame.DataSource();
+foundation::DictionaryPtr GetBillCheckList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& prop) {
+  return frame.QueryWithHandler(sdsn, kHandlerSource, [&](db::ConnectionPtr& connection) -> foundation::DictionaryPtr {
+    frame::CDataSource& data_source = *frame.DataSource();
     BillCheckOptions options = ReadBillCheckOptions(prop);
-    CheckRightByType(data_source, options.bArp, options.iCheckType, "CheckInfo.GetBillCheckList");
+    services::CheckRightByType(data_source, options.bArp, options.iCheckType, "CheckInfo.GetBillCheckList");
     // A kind the list does not know would leave the opening balances without their condition
     // on the kind: refuse it by name before anything runs.
     if (!IsListedBillType(options.iBillType)) {
-      throw ComError(err::kInvalidCall, kHandlerSource,
+      throw ComError(foundation::err::kInvalidCall, kHandlerSource,
                      "iBillType " + std::to_string(options.iBillType) +
                          " is not a document kind of the bill check list (1, 2, 5, -5, 6 or -6)");
     }
@@ -221,7 +220,7 @@ DictionaryPtr GetBillCheckList(RequestFrame& frame, std::string_view sdsn, const
 
     const Dictionary& values = *prop.As<Dictionary>();
     BillCheckFilter filter = ReadBillCheckFilter(values, kHandlerSource);
-    filter.audited_only = GetSystemProfile(data_source, FilterAuditKey(values), "ARP", "1") == "1";
+    filter.audited_only = services::GetSystemProfile(data_source, FilterAuditKey(values), "ARP", "1") == "1";
     const std::vector<std::string> sources = BillCheckSourceStatements(options, filter, access);
     const BillCheckSummary summary = BillCheckSummarySql(options);
 
@@ -234,7 +233,7 @@ DictionaryPtr GetBillCheckList(RequestFrame& frame, std::string_view sdsn, const
     connection->Execute(summary.document_totals);
     if (!summary.receipt_totals.empty()) connection->Execute(summary.receipt_totals);
 
-    DictionaryPtr result = Dictionary::Create();
+    foundation::DictionaryPtr result = Dictionary::Create();
     result->Set("FBill", connection->Execute(summary.bills));
     result->Set("FSum", connection->Execute(summary.totals));
     connection->Execute("drop table #TmpBillCheckList");

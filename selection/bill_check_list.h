@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/dictionary.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "selection/bill_check_sources.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}  // namespace davuz
+}  // namespace davuz::frame
 
 namespace davuz::selection {
 
@@ -43,6 +42,6 @@ BillCheckSummary BillCheckSummarySql(const BillCheckOptions& options);
 /// CheckInfos.GetBillCheckList in the query frame with its handler: a Dictionary with "FBill"
 /// (the documents with something free, sorted) and "FSum" (their totals). Every failure votes
 /// abort, closes the working connection and raises again with source "Davuzevoro.SaveCheckinfo".
-DictionaryPtr GetBillCheckList(RequestFrame& frame, std::string_view sdsn, const Variant& prop);
+foundation::DictionaryPtr GetBillCheckList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& prop);
 
 }  // namespace davuz::selection

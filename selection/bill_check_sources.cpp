@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "services/option_values.h"
 
 namespace davuz::selection {
@@ -435,24 +435,24 @@ std::string Receipts(const BillCheckOptions& o, const BillCheckFilter& filter, c
 
 BillCheckFilter ReadBillCheckFilter(const Dictionary& prop, const std::string& source) {
   BillCheckFilter filter;
-  filter.date_from = DateText(prop.Value("DateFrom"), "DateFrom", source);
-  filter.date_to = DateText(prop.Value("DateTo"), "DateTo", source);
+  filter.date_from = services::DateText(prop.Value("DateFrom"), "DateFrom", source);
+  filter.date_to = services::DateText(prop.Value("DateTo"), "DateTo", source);
   // Without the item class the partners' condition would end in "=" and nothing: refuse it
   // by name rather than send the database a statement it rejects.
   if (!prop.Lookup("ItemClassID") || prop.Value("ItemClassID").IsBlank()) {
-    throw ComError(err::kValueMissing, source,
+    throw ComError(foundation::err::kValueMissing, source,
                    "Missing value: ItemClassID (the item class of the partners of the bill check list)");
   }
-  filter.item_class_id = IdValue(prop, "ItemClassID", 0, source);
-  filter.amount_from = AmountValue(prop, "AmountFrom", source);
-  filter.amount_to = AmountValue(prop, "AmountTo", source);
-  filter.customer_number_from = LiteralBody(TextValue(prop.Value("CustomerNumberFrom")));
-  filter.customer_number_to = LiteralBody(TextValue(prop.Value("CustomerNumberTo")));
-  filter.department_id = IdValue(prop, "DepartmentID", 0, source);
-  filter.employee_id = IdValue(prop, "EmployeeID", 0, source);
-  filter.contact_no = LiteralBody(TextValue(prop.Value("ContactNo")));
-  filter.order_no = LiteralBody(TextValue(prop.Value("OrderNo")));
-  filter.currency_id = IdValue(prop, "CurrencyID", 1, source);
+  filter.item_class_id = services::IdValue(prop, "ItemClassID", 0, source);
+  filter.amount_from = services::AmountValue(prop, "AmountFrom", source);
+  filter.amount_to = services::AmountValue(prop, "AmountTo", source);
+  filter.customer_number_from = foundation::LiteralBody(services::TextValue(prop.Value("CustomerNumberFrom")));
+  filter.customer_number_to = foundation::LiteralBody(services::TextValue(prop.Value("CustomerNumberTo")));
+  filter.department_id = services::IdValue(prop, "DepartmentID", 0, source);
+  filter.employee_id = services::IdValue(prop, "EmployeeID", 0, source);
+  filter.contact_no = foundation::LiteralBody(services::TextValue(prop.Value("ContactNo")));
+  filter.order_no = foundation::LiteralBody(services::TextValue(prop.Value("OrderNo")));
+  filter.currency_id = services::IdValue(prop, "CurrencyID", 1, source);
   return filter;
 }
 

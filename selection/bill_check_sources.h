@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "services/rights.h"
 
 namespace davuz::selection {
@@ -28,7 +27,7 @@ struct BillCheckOptions {
 };
 
 /// The row-access restriction of the calling user on the ledger row b.
-using BillCheckAccess = RowAccess;
+using BillCheckAccess = services::RowAccess;
 
 /// The filter keys of the caller's dictionary, checked and turned into SQL text.
 struct BillCheckFilter {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 
@@ -52,10 +52,10 @@ std::string OpeningBalance(const BillDetailRequest& r) {
   sql += " left join t_icitem p on a.FProductID=p.FItemID";
   sql += " left join t_MeasureUnit q on a.FUnitID=q.FMeasureUnitID ";
   sql += " where  c.FType not in(8,9) and a.FInterID=" + std::to_string(r.FBillID);
-  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + LiteralBody(r.strContractNo) + "'";
+  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + foundation::LiteralBody(r.strContractNo) + "'";
   if (!r.strOrderNo.empty()) {
     // The order number of an opening entry is its source document's, when that is an order.
-    sql += " and a.FBillNo_SRC='" + LiteralBody(r.strOrderNo) + "'";
+    sql += " and a.FBillNo_SRC='" + foundation::LiteralBody(r.strOrderNo) + "'";
     sql += " And a.FClassid_SRC in (-71,-81)";
   }
   return sql;
@@ -78,8 +78,8 @@ std::string OtherBill(const BillDetailRequest& r) {
   sql += " join t_rp_arpbill b on a.FBillID=b.FBillID";
   sql += " join t_rp_contact c on a.FBillID=c.FRPBillID";
   sql += " where  c.FType not in(8,9) and a.FBillID=" + std::to_string(r.FBillID);
-  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + LiteralBody(r.strContractNo) + "'";
-  if (!r.strOrderNo.empty()) sql += " and a.FOrderNo='" + LiteralBody(r.strOrderNo) + "'";
+  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + foundation::LiteralBody(r.strContractNo) + "'";
+  if (!r.strOrderNo.empty()) sql += " and a.FOrderNo='" + foundation::LiteralBody(r.strOrderNo) + "'";
   return sql;
 }
 
@@ -118,8 +118,8 @@ std::string Invoice(const BillDetailRequest& r) {
   sql += sales ? " where c.FType not in(8,9) and c.FRp=1 and a.FInterID=" : " where c.FType not in(8,9) and c.FRp=0 "
                                                                            "and a.FInterID=";
   sql += std::to_string(r.FBillID);
-  if (!r.strContractNo.empty()) sql += " and a.FContractBillNo='" + LiteralBody(r.strContractNo) + "'";
-  if (!r.strOrderNo.empty()) sql += " and a.FOrderBillNo='" + LiteralBody(r.strOrderNo) + "'";
+  if (!r.strContractNo.empty()) sql += " and a.FContractBillNo='" + foundation::LiteralBody(r.strContractNo) + "'";
+  if (!r.strOrderNo.empty()) sql += " and a.FOrderBillNo='" + foundation::LiteralBody(r.strOrderNo) + "'";
   return sql;
 }
 
@@ -168,8 +168,8 @@ std::string ReceiveBill(const BillDetailRequest& r) {
   sql += " left join t_MeasureUnit q on a.FUnitID=q.FMeasureUnitID ";
   sql += " left join t_auxItem o on a.FAuxPropID=o.FItemID ";
   sql += " Where c.FType not in(8,9) and a.FBillID = " + std::to_string(r.FBillID);
-  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + LiteralBody(r.strContractNo) + "'";
-  if (!r.strOrderNo.empty()) sql += " and a.FOrderNo='" + LiteralBody(r.strOrderNo) + "'";
+  if (!r.strContractNo.empty()) sql += " and a.FContractNo='" + foundation::LiteralBody(r.strContractNo) + "'";
+  if (!r.strOrderNo.empty()) sql += " and a.FOrderNo='" + foundation::LiteralBody(r.strOrderNo) + "'";
   return sql;
 }
 
@@ -188,15 +188,16 @@ std::string BuildBillDetailSql(const BillDetailRequest& request) {
   } else {
     // Without a kind there is no entry table to read: say so instead of sending the database an
     // empty derived table.
-    throw ComError(err::kInvalidCall, kSource,
+    throw ComError(foundation::err::kInvalidCall, kSource,
                    "FType " + std::to_string(request.FType) +
                        " is not a document kind of the entry detail (1 to 6, or FIsinit 1 for an opening balance)");
   }
   return "Select * from (" + inner + " )c where c.FRemainAmountFor<>0";
 }
 
-RecordsetPtr GetBillDetail(RequestFrame& frame, std::string_view sdsn, const BillDetailRequest& request) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
+foundation::RecordsetPtr GetBillDetail(frame::RequestFrame& frame, std::string_view sdsn,
+                                       const BillDetailRequest& request) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
     const std::string sql = BuildBillDetailSql(request);
     return frame.DataSource()->Connection()->Execute(sql);
   });

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}  // namespace davuz
+}  // namespace davuz::frame
 
 namespace davuz::selection {
 
@@ -30,6 +30,7 @@ std::string BuildBillDetailSql(const BillDetailRequest& request);
 
 /// CheckInfos.GetBillDetail in the query frame: the entries as a client-side recordset.
 /// Errors reach the caller unchanged.
-RecordsetPtr GetBillDetail(RequestFrame& frame, std::string_view sdsn, const BillDetailRequest& request);
+foundation::RecordsetPtr GetBillDetail(frame::RequestFrame& frame, std::string_view sdsn,
+                                       const BillDetailRequest& request);
 
 }  // namespace davuz::selection

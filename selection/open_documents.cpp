@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "frame/timing.h"
+#include "ledger/codes.h"
 #include "services/option_values.h"
 #include "services/rights.h"
 #include "services/statement_guard.h"
@@ -104,8 +104,8 @@ void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, cons
                "  when " + bill + " then r." + column + " when " + bill_second + " then r." + bill_second_column +
                " end)";
       };
-      const std::string invoice_name = Label(side.invoice_key, context.language_id);
-      const std::string bill_name = Label(side.bill_key, context.language_id);
+      const std::string invoice_name = services::Label(side.invoice_key, context.language_id);
+      const std::string bill_name = services::Label(side.bill_key, context.language_id);
       sql += " " + by_kind("FOrderNumber", "FOrderNumber") + "FOrderNumber,";
       sql += " (case b.FIsInit when 1 then beg.FFincDate else " + by_kind("FFincDate", "FFIncDate") + " end)" +
              side.finc_date_as;
@@ -124,8 +124,9 @@ void AppendSelectList(std::string& sql, const OpenDocumentOptions& options, cons
       sql += " r.FOrderNumber FOrderNumber,(case b.FIsInit when 1 then beg.FFincDate else r.FFincDate end";
       sql += side.receipt_finc_date_as;
       const std::string& language = context.language_id;
-      sql += " (case b.FPre when 0  then '" + Label(side.receipt_key, language) + "' when 1 then '" +
-             Label(side.advance_key, language) + "' when -1 then '" + Label("退款单", language) + "' end) FBillTypeName,";
+      sql += " (case b.FPre when 0  then '" + services::Label(side.receipt_key, language) + "' when 1 then '" +
+             services::Label(side.advance_key, language) + "' when -1 then '" + services::Label("退款单", language) +
+             "' end) FBillTypeName,";
       sql += " r.FReceiveAmount,r.FReceiveAmountFor, ";
       sql += " r.FDiscountAmount,r.FDiscountAmountFor,";
       sql += " r.FReceiveName FReceiveTypeName,";
@@ -293,7 +294,7 @@ std::string ByDocumentStates(std::string_view and_text, bool include_ic_item, bo
 
 OpenDocumentOptions ReadOpenDocumentOptions(const Variant& props) {
   const auto dictionary = props.As<Dictionary>();
-  if (!dictionary) throw ComError(err::kInvalidCall, kSourceGetList, "props is not a Dictionary");
+  if (!dictionary) throw ComError(foundation::err::kInvalidCall, kSourceGetList, "props is not a Dictionary");
   OpenDocumentOptions options;
   options.bArp = dictionary->GetValue("bArp", Variant(true)).ToBool();
   options.iCheckType = dictionary->GetValue("iCheckType", Variant(int16_t{-1})).ToInteger();
@@ -312,7 +313,7 @@ bool IsListedBillType(int16_t iBillType) { return iBillType == 1 || iBillType ==
 void RequireListedBillType(int16_t iBillType) {
   if (!IsListedBillType(iBillType)) {
     throw ComError(
-        err::kInvalidCall, kSourceGetList,
+        foundation::err::kInvalidCall, kSourceGetList,
         "iBillType " + std::to_string(iBillType) + " is not a document kind of the list (1, 2, 5, -5, 6 or -6)");
   }
 }
@@ -331,11 +332,11 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
       "(b.FID not in(select FContactID from t_RP_NewCheckInfo)))) ";
   if (context.audited_only) sql += " and  (b.FStatus & 1)=1 ";
   sql += " and  (b.FStatus & 16)=0 ";
-  if (!TrimBlanks(options.sFilter).empty()) sql += " and " + options.sFilter;
+  if (!foundation::TrimBlanks(options.sFilter).empty()) sql += " and " + options.sFilter;
 
   std::string wrapped = "Select * from (" + sql;
   if (!options.sOrderNo.empty()) {
-    wrapped += ")x where x.FOrderNumber=" + SqlQuote(options.sOrderNo) +
+    wrapped += ")x where x.FOrderNumber=" + foundation::SqlQuote(options.sOrderNo) +
                " order by FCustomerName,FDate,FNumber,FContractNo,FOrderNumber,FFincDate,FBillTypeName,";
   } else {
     wrapped += ")x order by FCustomerName,FDate,FNumber,FContractNo,FOrderNumber,FFincDate,FBillTypeName,";
@@ -352,54 +353,29 @@ std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenD
   return wrapped;
 }
 
-int32_t RightMaskOfCheckType(int16_t iCheckType) {
-  switch (iCheckType) {
-    case 0:
-      return 0x100000;
-    case 1:
-      return 0x200000;
-    case 2:
-      return 0x400000;
-    case 3:
-      return 0x2000000;
-    case 4:
-      return 0x4000000;
-    case 5:
-      return 0x8000000;
-    case 6:
-      return 0x10000000;
-    default:
-      return 0;
-  }
-}
-
-void CheckRightByType(CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation) {
-  const int32_t mask = RightMaskOfCheckType(iCheckType);
-  if (mask == 0) return;
-  CheckFunctionRight(data_source, bArp ? 103 : 112, 2, mask, operation);
-}
-
-RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& props) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
+foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& props) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
+    frame::CDataSource& data_source = *frame.DataSource();
     const OpenDocumentOptions options = ReadOpenDocumentOptions(props);
-    CheckRightByType(data_source, options.bArp, options.iCheckType, "NewBillCheck.GetList");
+    services::CheckRightByType(data_source, options.bArp, options.iCheckType, "NewBillCheck.GetList");
     RequireListedBillType(options.iBillType);
 
     OpenDocumentContext context;
     context.language_id = frame.LanguageID();
     // Partners, departments and employees the user may see, as joins on the ledger row b.
-    context.rights_joins = GetItemRightFilter(data_source, -1, "b", false, 0, true) +
-                           GetItemRightFilter(data_source, 2, "b", false, 0, true) +
-                           GetItemRightFilter(data_source, 3, "b", false, 0, true);
+    context.rights_joins =
+        services::GetItemRightFilter(data_source, ledger::ItemClassPartnersOfSubsystem, "b", false, 0, true) +
+        services::GetItemRightFilter(data_source, ledger::ItemClassDepartment, "b", false, 0, true) +
+        services::GetItemRightFilter(data_source, ledger::ItemClassEmployee, "b", false, 0, true);
     context.audited_only =
-        GetSystemProfile(data_source, options.bArp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
+        services::GetSystemProfile(data_source, options.bArp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") ==
+        "1";
     const std::string sql = BuildOpenDocumentSql(options, context);
-    RequireStatements(sql, 1, kSourceGetList);
+    services::RequireStatements(sql, 1, kSourceGetList);
 
-    const int32_t log_handle = LogMsgStart(kSourceGetList);
-    RecordsetPtr rs = data_source.Connection()->Execute(sql);
-    LogMsgEnd(log_handle, 0);
+    const int32_t log_handle = frame::LogMsgStart(kSourceGetList);
+    foundation::RecordsetPtr rs = data_source.Connection()->Execute(sql);
+    frame::LogMsgEnd(log_handle, 0);
     return rs;
   });
 }

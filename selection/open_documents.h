@@ -6,13 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class CDataSource;
 class RequestFrame;
-}  // namespace davuz
+}  // namespace davuz::frame
 
 namespace davuz::selection {
 
@@ -60,16 +59,8 @@ struct OpenDocumentContext {
 /// with error 5 naming it (before any statement runs).
 std::string BuildOpenDocumentSql(const OpenDocumentOptions& options, const OpenDocumentContext& context);
 
-/// The function right of verification type `iCheckType` on the side `bArp`, checked by the
-/// security component for `operation`; types outside 0..6 are not checked. A missing right
-/// raises the security component's access error.
-void CheckRightByType(CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation);
-
-/// The right bit of verification type `iCheckType`, or 0 for a type that needs none.
-int32_t RightMaskOfCheckType(int16_t iCheckType);
-
 /// NewBillCheck.getlist in the query frame of `frame`'s object: the open documents of `props`,
 /// as a client-side recordset that holds its connection. Errors reach the caller unchanged.
-RecordsetPtr GetList(RequestFrame& frame, std::string_view sdsn, const Variant& props);
+foundation::RecordsetPtr GetList(frame::RequestFrame& frame, std::string_view sdsn, const Variant& props);
 
 }  // namespace davuz::selection

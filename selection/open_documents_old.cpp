@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "selection/open_documents.h"
 #include "services/rights.h"
 #include "services/statement_guard.h"
@@ -99,7 +99,7 @@ void ReadOldListProps(const Variant& props, OldListOptions& options) {
   options.bIncludeIcItem = false;
   if (props.IsEmpty() || props.IsNull()) return;
   const auto dictionary = props.As<Dictionary>();
-  if (!dictionary) throw ComError(err::kInvalidCall, kSource, "props is not a Dictionary");
+  if (!dictionary) throw ComError(foundation::err::kInvalidCall, kSource, "props is not a Dictionary");
   options.bIncludeArBill = dictionary->GetValue("bIncludeArBill", Variant(false)).ToBool();
   options.bIncludeIcItem = dictionary->GetValue("bIncludeIcItem", Variant(false)).ToBool();
 }
@@ -156,24 +156,27 @@ std::string BuildOldListSql(const OldListOptions& o, const std::string& rights_c
   sql += " and  b.FRemainAmountFor<>0 ";
   if (audited_only) sql += " and  (b.FStatus & 1)=1 ";
   sql += " and  (b.FStatus & 16)=0 ";
-  if (!TrimBlanks(o.strFilter).empty()) sql += " and " + o.strFilter;
+  if (!foundation::TrimBlanks(o.strFilter).empty()) sql += " and " + o.strFilter;
   sql += " order by i.FNumber,b.FDate ";
   return sql;
 }
 
-RecordsetPtr GetListOld(RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props) {
-  return frame.Query(sdsn, [&]() -> RecordsetPtr {
-    CDataSource& data_source = *frame.DataSource();
+foundation::RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options,
+                                    const Variant& props) {
+  return frame.Query(sdsn, [&]() -> foundation::RecordsetPtr {
+    frame::CDataSource& data_source = *frame.DataSource();
     ReadOldListProps(props, options);
     // Partners, departments and employees the user may see, as conditions on the ledger row b.
-    const std::string rights = GetItemRightFilter(data_source, -1, "b", false, 0, false) +
-                               GetItemRightFilter(data_source, 2, "b", false, 0, false) +
-                               GetItemRightFilter(data_source, 3, "b", false, 0, false);
+    const std::string rights =
+        services::GetItemRightFilter(data_source, ledger::ItemClassPartnersOfSubsystem, "b", false, 0, false) +
+        services::GetItemRightFilter(data_source, ledger::ItemClassDepartment, "b", false, 0, false) +
+        services::GetItemRightFilter(data_source, ledger::ItemClassEmployee, "b", false, 0, false);
     const bool audited_only =
-        GetSystemProfile(data_source, options.arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") == "1";
+        services::GetSystemProfile(data_source, options.arp ? "FARCheckNeedAudit" : "FAPCheckNeedAudit", "ARP", "1") ==
+        "1";
     const std::string sql = BuildOldListSql(options, rights, audited_only);
     // The caller's filter stays inside the list's one statement.
-    RequireStatements(sql, 1, kSource);
+    services::RequireStatements(sql, 1, kSource);
     return data_source.Connection()->Execute(sql);
   });
 }

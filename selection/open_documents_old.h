@@ -6,12 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}  // namespace davuz
+}  // namespace davuz::frame
 
 namespace davuz::selection {
 
@@ -36,6 +35,7 @@ std::string BuildOldListSql(const OldListOptions& options, const std::string& ri
 
 /// NewBillCheck.getlist_old in the query frame: a client-side recordset. Errors reach the
 /// caller unchanged.
-RecordsetPtr GetListOld(RequestFrame& frame, std::string_view sdsn, OldListOptions options, const Variant& props);
+foundation::RecordsetPtr GetListOld(frame::RequestFrame& frame, std::string_view sdsn, OldListOptions options,
+                                    const Variant& props);
 
 }  // namespace davuz::selection

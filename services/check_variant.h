@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::services {
 
 /// Source of the value errors raised by CheckVariant.
 inline constexpr const char* kCheckVariantSource = "DAZUD.Globals.CheckVariant";
@@ -16,7 +16,7 @@ inline constexpr const char* kCheckVariantSource = "DAZUD.Globals.CheckVariant";
 /// 5 Double, 6 Currency, 7/133/134/135 Date, 11 Boolean, 16 Byte, and text for 14, 20, 129,
 /// 131, 200, 201, 202 (decimal, numeric and 64-bit integers travel as text). Any other type
 /// (byte arrays included, which no column of the ledger uses) gives Empty: no conversion.
-VarType ValueTypeOfDataType(int32_t data_type);
+foundation::VarType ValueTypeOfDataType(int32_t data_type);
 
 /// Checks `value` of the variable `name` in place:
 /// - Null or Empty: raises 0x80044043 ("Variable ='name'") when `required`, else becomes Null;
@@ -26,7 +26,6 @@ VarType ValueTypeOfDataType(int32_t data_type);
 ///   > 0) raises 0x80044046 "Variable ='name' Value = <text>".
 /// All errors carry the source "DAZUD.Globals.CheckVariant". `value_type` Empty leaves the
 /// value's kind as given.
-void CheckVariant(std::string_view name, Variant& value, VarType value_type, int32_t size,
-                  bool required);
+void CheckVariant(std::string_view name, Variant& value, foundation::VarType value_type, int32_t size, bool required);
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -5,16 +5,16 @@
 #include <utility>
 
 #include "foundation/ado_types.h"
-#include "foundation/com_error.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
-#include "frame/cparse.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/localization.h"
 #include "services/check_variant.h"
 #include "services/command_text_internal.h"
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 constexpr const char* kCheckFieldsSource = "DAZUD.CommandBuilder.CheckFields";
@@ -30,32 +30,32 @@ constexpr const char* kDuplicateKeyMessage = "号码重复";
 /// The ADO type of a parameter for a value with no column description.
 int AdoTypeOf(const Variant& value) {
   switch (value.type()) {
-    case VarType::Integer: return ado::kSmallInt;
-    case VarType::Long: return ado::kInteger;
-    case VarType::Single: return ado::kSingle;
-    case VarType::Double: return ado::kDouble;
-    case VarType::Currency: return ado::kCurrency;
-    case VarType::Date: return ado::kDate;
-    case VarType::Boolean: return ado::kBoolean;
-    case VarType::Byte: return ado::kUnsignedTinyInt;
-    default: return ado::kVarChar;
+    case foundation::VarType::Integer: return foundation::ado::kSmallInt;
+    case foundation::VarType::Long: return foundation::ado::kInteger;
+    case foundation::VarType::Single: return foundation::ado::kSingle;
+    case foundation::VarType::Double: return foundation::ado::kDouble;
+    case foundation::VarType::Currency: return foundation::ado::kCurrency;
+    case foundation::VarType::Date: return foundation::ado::kDate;
+    case foundation::VarType::Boolean: return foundation::ado::kBoolean;
+    case foundation::VarType::Byte: return foundation::ado::kUnsignedTinyInt;
+    default: return foundation::ado::kVarChar;
   }
 }
 
 /// A key value written into a statement: numbers as decimal text, anything else as a quoted
 /// SQL literal, so that a key value can never change the statement.
 std::string KeyLiteral(const Variant& value) {
-  if (value.IsNumber() && value.type() != VarType::Boolean) return value.ToString();
-  if (value.type() == VarType::Boolean) return value.ToBool() ? "1" : "0";
-  if (value.type() == VarType::Date) return SqlQuote(value.ToDate().ToString());
-  return SqlQuote(value.ToString());
+  if (value.IsNumber() && value.type() != foundation::VarType::Boolean) return value.ToString();
+  if (value.type() == foundation::VarType::Boolean) return value.ToBool() ? "1" : "0";
+  if (value.type() == foundation::VarType::Date) return foundation::SqlQuote(value.ToDate().ToString());
+  return foundation::SqlQuote(value.ToString());
 }
 
 /// The value of `key` in `values` (the first key equal to it in any case, as Lookup and Value
 /// find it), or null when absent: one search where Lookup and Value would make two.
 const Variant* FindValue(const Dictionary& values, std::string_view key) {
   for (const auto& [name, value] : values.Items()) {
-    if (EqualsNoCase(name, key)) return &value;
+    if (foundation::EqualsNoCase(name, key)) return &value;
   }
   return nullptr;
 }
@@ -68,24 +68,24 @@ CommandBuilder::~CommandBuilder() = default;
 
 void CommandBuilder::InitClassDataEnv(std::string_view props,
                                       std::shared_ptr<platform::Transaction> transaction) {
-  auto parse = std::make_shared<CParse>();
-  if (!parse->ParseString(props)) throw ComError(err::kCannotParse, "ParseString:", "");
-  auto data_source = std::make_shared<CDataSource>();
+  auto parse = std::make_shared<foundation::CParse>();
+  if (!parse->ParseString(props)) throw ComError(foundation::err::kCannotParse, "ParseString:", "");
+  auto data_source = std::make_shared<frame::CDataSource>();
   data_source->SetParseObject(parse);
   data_source->SetTransaction(std::move(transaction));
   parse_ = std::move(parse);
   data_source_ = std::move(data_source);
 }
 
-void CommandBuilder::InitClassDataEnv(std::shared_ptr<CDataSource> data_source) {
+void CommandBuilder::InitClassDataEnv(std::shared_ptr<frame::CDataSource> data_source) {
   if (!data_source || !data_source->ParseObject()) {
-    throw ComError(err::kInvalidCall, "DAZUD.CommandBuilder.InitClassDataEnv", "No data source");
+    throw ComError(foundation::err::kInvalidCall, "DAZUD.CommandBuilder.InitClassDataEnv", "No data source");
   }
   parse_ = data_source->ParseObject();
   data_source_ = std::move(data_source);
 }
 
-void CommandBuilder::Create(std::string_view TableName, const DictionaryPtr& Fields,
+void CommandBuilder::Create(std::string_view TableName, const foundation::DictionaryPtr& Fields,
                             ActiveConnection connection) {
   table_name_ = std::string(TableName);
   if (Fields) fields_ = Fields->Copy();
@@ -94,7 +94,7 @@ void CommandBuilder::Create(std::string_view TableName, const DictionaryPtr& Fie
   command_->SetCommandTimeout(command_timeout_);
   if (std::holds_alternative<std::monostate>(connection)) {
     if (!data_source_) {
-      throw ComError(err::kInvalidCall, "DAZUD.CommandBuilder.Create",
+      throw ComError(foundation::err::kInvalidCall, "DAZUD.CommandBuilder.Create",
                      "InitClassDataEnv must come before Create");
     }
     active_connection_ = data_source_->Connection();
@@ -106,7 +106,7 @@ void CommandBuilder::Create(std::string_view TableName, const DictionaryPtr& Fie
 FieldDesc CommandBuilder::MakeDesc(std::string_view name, int32_t data_type, int32_t size,
                                    bool required, std::optional<Variant> default_value) const {
   if (!data_source_) {
-    throw ComError(err::kInvalidCall, "DAZUD.CommandBuilder.DescribField",
+    throw ComError(foundation::err::kInvalidCall, "DAZUD.CommandBuilder.DescribField",
                    "InitClassDataEnv must come before DescribField");
   }
   FieldDesc desc;
@@ -160,7 +160,7 @@ void CommandBuilder::CheckFields(bool CreateNew) {
       CheckVariant(desc.Name, value, ValueTypeOfDataType(desc.DataType), desc.Size, desc.Required);
       fields_->Set(desc.Name, std::move(value));
     } else if (CreateNew && desc.Required) {
-      if (desc.Default.IsEmpty()) throw ComError(err::kValueMissing, kCheckFieldsSource, "");
+      if (desc.Default.IsEmpty()) throw ComError(foundation::err::kValueMissing, kCheckFieldsSource, "");
       fields_->Set(desc.Name, desc.Default);
     }
   }
@@ -177,7 +177,7 @@ std::vector<std::pair<const FieldDesc*, const Variant*>> CommandBuilder::Columns
 
 void CommandBuilder::PrepareCommand() {
   if (!command_) {
-    throw ComError(err::kInvalidCall, "DAZUD.CommandBuilder", "Create must come before execution");
+    throw ComError(foundation::err::kInvalidCall, "DAZUD.CommandBuilder", "Create must come before execution");
   }
   if (!command_->ActiveConnection()) {
     if (auto* connection = std::get_if<db::ConnectionPtr>(&active_connection_)) {
@@ -196,7 +196,7 @@ void CommandBuilder::AppendParameter(const FieldDesc& desc, const Variant& value
 
 void CommandBuilder::AppendKeyParameter(std::string_view name, const Variant& value) {
   for (const FieldDesc& desc : field_descs_) {
-    if (EqualsNoCase(desc.Name, name)) {
+    if (foundation::EqualsNoCase(desc.Name, name)) {
       AppendParameter(desc, value);
       return;
     }
@@ -215,7 +215,7 @@ int64_t CommandBuilder::Run(std::string text, CommandKind kind) {
   return affected;
 }
 
-RecordsetPtr CommandBuilder::Query(std::string text) {
+foundation::RecordsetPtr CommandBuilder::Query(std::string text) {
   command_->SetCommandText(std::move(text));
   return command_->Execute();
 }
@@ -276,13 +276,13 @@ Variant CommandBuilder::ExecInsertObject(std::string_view PKField,
   };
   bind_keys();
   if (!Query(select)->IsEOF()) {
-    throw ComError(err::kObjectExists, kInsertObjectSource,
-                   LoadLangString(kDuplicateKeyMessage, LanguageID()));
+    throw ComError(foundation::err::kObjectExists, kInsertObjectSource,
+                   frame::LoadLangString(kDuplicateKeyMessage, LanguageID()));
   }
   RunInsert();
   const int32_t inserted = rows_affected_;
   bind_keys();
-  RecordsetPtr rs = Query(select);
+  foundation::RecordsetPtr rs = Query(select);
   rows_affected_ = inserted;
   if (rs->IsEOF()) return Variant::Null();
   return rs->Value(0);
@@ -305,9 +305,9 @@ void CommandBuilder::ExecUpdateObject(std::string_view PKField, const Variant& P
   }
   if (KeyFields.empty()) select_keys += PKField;
   select_keys += " FROM " + table_name_ + " WHERE " + pk_condition;
-  RecordsetPtr current = Query(select_keys);
+  foundation::RecordsetPtr current = Query(select_keys);
   if (current->IsEOF()) {
-    throw ComError(err::kObjectNotFound, kUpdateObjectSource, "Record Missing ");
+    throw ComError(foundation::err::kObjectNotFound, kUpdateObjectSource, "Record Missing ");
   }
 
   bool key_changes = false;
@@ -318,11 +318,11 @@ void CommandBuilder::ExecUpdateObject(std::string_view PKField, const Variant& P
     for (const auto& key : KeyFields) {
       AppendKeyParameter(key, fields_->Lookup(key) ? fields_->Value(key) : current->Value(key));
     }
-    RecordsetPtr other = Query(command_text::SelectKey(table_name_, PKField, KeyFields) + " AND " +
-                               std::string(PKField) + "<>" + KeyLiteral(PKValue));
+    foundation::RecordsetPtr other = Query(command_text::SelectKey(table_name_, PKField, KeyFields) + " AND " +
+                                           std::string(PKField) + "<>" + KeyLiteral(PKValue));
     if (!other->IsEOF()) {
-      throw ComError(err::kObjectExists, kUpdateObjectSource,
-                     LoadLangString(kDuplicateKeyMessage, LanguageID()));
+      throw ComError(foundation::err::kObjectExists, kUpdateObjectSource,
+                     frame::LoadLangString(kDuplicateKeyMessage, LanguageID()));
     }
   }
 
@@ -341,7 +341,7 @@ void CommandBuilder::ExecDeleteObject(std::string_view PKField, const Variant& P
   Run(command_text::Delete(table_name_, std::string(PKField) + "=" + KeyLiteral(PKValue)),
       CommandKind::Delete);
   if (rows_affected_ != 1 && bRaiseExistenceError) {
-    throw ComError(err::kObjectNotFound, kDeleteObjectSource, "Record Missing ");
+    throw ComError(foundation::err::kObjectNotFound, kDeleteObjectSource, "Record Missing ");
   }
 }
 
@@ -361,7 +361,7 @@ Variant CommandBuilder::ss_ExecInsertObject(const std::vector<std::string>& KeyF
   statement_text_ = command_text::InsertUnlessExists(table_name_, KeyFields, names);
   statement_kind_ = CommandKind::Insert;
   command_->SetCommandText(statement_text_);
-  RecordsetPtr rs;
+  foundation::RecordsetPtr rs;
   try {
     int64_t affected = 0;
     rs = command_->Execute(affected);
@@ -369,8 +369,7 @@ Variant CommandBuilder::ss_ExecInsertObject(const std::vector<std::string>& KeyF
   } catch (const ComError& error) {
     const auto& errors = command_->ActiveConnection()->Errors();
     const bool exists = !errors.empty() && errors.front().native_error == kRaiseErrorNative;
-    throw ComError(exists ? err::kObjectExists : error.number(), kBatchInsertSource,
-                   error.description());
+    throw ComError(exists ? foundation::err::kObjectExists : error.number(), kBatchInsertSource, error.description());
   }
   // Servers that report the insert's count as a result of its own put the identity in the
   // next result: skip results without rows to reach it.
@@ -386,6 +385,6 @@ void CommandBuilder::SetCommandTimeout(int32_t seconds) {
   if (command_) command_->SetCommandTimeout(seconds);
 }
 
-std::string CommandBuilder::LanguageID() const { return parse_ ? parse_->LanguageID() : kKeyLanguage; }
+std::string CommandBuilder::LanguageID() const { return parse_ ? parse_->LanguageID() : frame::kKeyLanguage; }
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -13,18 +13,22 @@
 
 #include "db/command.h"
 #include "db/connection.h"
-#include "foundation/dictionary.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "services/field_desc.h"
 
-namespace davuz {
-
+namespace davuz::frame {
 class CDataSource;
-class CParse;
+}  // namespace davuz::frame
 
-namespace platform {
+namespace davuz::platform {
 class Transaction;
-}
+}  // namespace davuz::platform
+
+namespace davuz::foundation {
+class CParse;
+}  // namespace davuz::foundation
+
+namespace davuz::services {
 
 /// Statement kinds of the last execution.
 enum class CommandKind { Insert = 0, Update = 1, Delete = 2 };
@@ -50,12 +54,12 @@ class CommandBuilder {
                         std::shared_ptr<platform::Transaction> transaction = nullptr);
   /// Works with the data source of the call instead, made from the same property string: the
   /// builder parses nothing and shares the type rows the call has read. Null raises 5.
-  void InitClassDataEnv(std::shared_ptr<CDataSource> data_source);
+  void InitClassDataEnv(std::shared_ptr<frame::CDataSource> data_source);
 
   /// Names the table; keeps a copy of `Fields` (when given) as the values to write; stores the
   /// active connection: `connection`, or a new Connection of the builder's data source when
   /// none is passed.
-  void Create(std::string_view TableName, const DictionaryPtr& Fields = nullptr,
+  void Create(std::string_view TableName, const foundation::DictionaryPtr& Fields = nullptr,
               ActiveConnection connection = std::monostate{});
 
   /// Appends a column description; the type table gives ActualType, ActualSize and BindType
@@ -109,9 +113,9 @@ class CommandBuilder {
   void SetCommandTimeout(int32_t seconds);
 
   /// The values to write (the builder's own copy).
-  const DictionaryPtr& Fields() const { return fields_; }
+  const foundation::DictionaryPtr& Fields() const { return fields_; }
   /// The values of the filter parameters.
-  const DictionaryPtr& Params() const { return params_; }
+  const foundation::DictionaryPtr& Params() const { return params_; }
   /// The WHERE condition of update and delete, without the word WHERE.
   const std::string& Filter() const { return filter_; }
   void SetFilter(std::string filter) { filter_ = std::move(filter); }
@@ -124,7 +128,7 @@ class CommandBuilder {
   const FieldDescList& FieldDescs() const { return field_descs_; }
   const FieldDescList& ParamDescs() const { return param_descs_; }
   /// The builder's data source (after InitClassDataEnv).
-  const std::shared_ptr<CDataSource>& DataSource() const { return data_source_; }
+  const std::shared_ptr<frame::CDataSource>& DataSource() const { return data_source_; }
 
  private:
   FieldDesc MakeDesc(std::string_view name, int32_t data_type, int32_t size, bool required,
@@ -137,15 +141,15 @@ class CommandBuilder {
   /// A parameter for a key column: typed by its description when it has one.
   void AppendKeyParameter(std::string_view name, const Variant& value);
   int64_t Run(std::string text, CommandKind kind);
-  RecordsetPtr Query(std::string text);
+  foundation::RecordsetPtr Query(std::string text);
   void RunInsert();
   std::string LanguageID() const;
 
-  std::shared_ptr<CParse> parse_;
-  std::shared_ptr<CDataSource> data_source_;
+  std::shared_ptr<foundation::CParse> parse_;
+  std::shared_ptr<frame::CDataSource> data_source_;
   std::string table_name_;
-  DictionaryPtr fields_;
-  DictionaryPtr params_;
+  foundation::DictionaryPtr fields_;
+  foundation::DictionaryPtr params_;
   std::string filter_;
   int32_t rows_affected_ = 0;
   ActiveConnection active_connection_;
@@ -157,4 +161,4 @@ class CommandBuilder {
   FieldDescList param_descs_;
 };
 
-}  // namespace davuz
+}  // namespace davuz::services

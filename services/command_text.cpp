@@ -2,7 +2,7 @@
 // described columns, and the keyed forms' lookups, in SQL Server's dialect.
 #include "services/command_text_internal.h"
 
-namespace davuz::command_text {
+namespace davuz::services::command_text {
 namespace {
 
 /// Each item followed by `suffix`; the list's last character (the final ",") replaced by
@@ -97,4 +97,4 @@ std::string InsertUnlessExists(std::string_view table, const std::vector<std::st
   return text;
 }
 
-}  // namespace davuz::command_text
+}  // namespace davuz::services::command_text

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace davuz::command_text {
+namespace davuz::services::command_text {
 
 /// INSERT INTO t (a,b) VALUES (?,?)
 std::string Insert(std::string_view table, const std::vector<std::string>& columns);
@@ -31,4 +31,4 @@ std::string SelectKey(std::string_view table, std::string_view pk_field,
 std::string InsertUnlessExists(std::string_view table, const std::vector<std::string>& keys,
                                const std::vector<std::string>& columns);
 
-}  // namespace davuz::command_text
+}  // namespace davuz::services::command_text

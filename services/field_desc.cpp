@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::services {
 
 const std::vector<FieldDesc>& FieldDescList::Items() const {
   static const std::vector<FieldDesc> kNone;
@@ -34,7 +34,7 @@ void FieldDescList::Add(FieldDesc desc) {
 
 const FieldDesc& FieldDescList::Item(int index) const {
   if (index < 1 || index > Count()) {
-    throw ComError(err::kSubscriptOutOfRange, "davuzEvoro", "Subscript out of range");
+    throw ComError(foundation::err::kSubscriptOutOfRange, "davuzEvoro", "Subscript out of range");
   }
   return Items()[static_cast<size_t>(index - 1)];
 }
@@ -44,4 +44,4 @@ void FieldDescList::Clear() {
   capacity_ = 0;
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

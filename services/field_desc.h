@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::services {
 
 /// One described column or filter parameter.
 struct FieldDesc {
@@ -46,4 +46,4 @@ class FieldDescList {
   int capacity_ = 0;
 };
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/localization.h"
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
@@ -83,7 +83,7 @@ std::string GetLinkCommitSQL(std::string_view language_id, int32_t source, int32
 //    From S
 //    inner join  (select K,sum(D1) as D1,... from D where E in (<entries>) Group by K) t2
 //      on t2.K = S.<source entry key>
-RecordsetPtr ExecLinkCommit(CDataSource& data_source, const Dictionary& link) {
+foundation::RecordsetPtr ExecLinkCommit(frame::CDataSource& data_source, const Dictionary& link) {
   const std::string language = link.Value("FLanguageID").ToString();
   const int32_t source = link.Value("FSourClassTypeid").ToLong();
   const int32_t destination = link.Value("FDestclassTypeid").ToLong();
@@ -95,13 +95,13 @@ RecordsetPtr ExecLinkCommit(CDataSource& data_source, const Dictionary& link) {
   bool check_limit = true;
   if (IsContractSource(source)) {
     const bool receivable = source == 1000019 || source == 1000550;
-    RecordsetPtr profile = connection->Execute(
-        std::string("select fvalue from t_rp_systemprofile where fkey='") +
-        (receivable ? "FARContractAmountExcess" : "FAPContractAmountExcess") + "'");
+    foundation::RecordsetPtr profile =
+        connection->Execute(std::string("select fvalue from t_rp_systemprofile where fkey='") +
+                            (receivable ? "FARContractAmountExcess" : "FAPContractAmountExcess") + "'");
     if (profile->IsOpen() && !profile->IsEOF() && profile->Value(0).ToString() == "1") check_limit = false;
   }
 
-  RecordsetPtr metadata = connection->Execute(GetLinkCommitSQL(language, source, destination));
+  foundation::RecordsetPtr metadata = connection->Execute(GetLinkCommitSQL(language, source, destination));
   if (!metadata->IsOpen() || metadata->IsEOF()) return metadata;
   metadata->MoveFirst();
   const std::string dest_table = Field(*metadata, "FDestTableName");
@@ -138,11 +138,12 @@ RecordsetPtr ExecLinkCommit(CDataSource& data_source, const Dictionary& link) {
           " Where Dest." + Field(*metadata, "FBillHeadIDKey") + " = " + inter_id + kCrLf + " and ABS(Src." +
           source_field + ")>ABS(Src." + Field(*metadata, "FLimitFieldName") + ")" + kCrLf + " and Dest." +
           bill_entry_key + " in (" + entries + ")";
-      RecordsetPtr over = connection->Execute(check);
+      foundation::RecordsetPtr over = connection->Execute(check);
       if (over->IsOpen() && !over->IsEOF()) {
-        throw ComError(err::kInvalidCall, kSourceExecLinkCommit,
-                       FormatLangString("第%1行字段[%2]的数值超过%3最大可钩稽数值！", language,
-                                        {over->Value(0), metadata->Value("fcaption"), metadata->Value("FName")}));
+        throw ComError(
+            foundation::err::kInvalidCall, frame::kSourceExecLinkCommit,
+            frame::FormatLangString("第%1行字段[%2]的数值超过%3最大可钩稽数值！", language,
+                                    {over->Value(0), metadata->Value("fcaption"), metadata->Value("FName")}));
       }
       break;
     }
@@ -151,4 +152,4 @@ RecordsetPtr ExecLinkCommit(CDataSource& data_source, const Dictionary& link) {
   return metadata;
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

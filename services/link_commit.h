@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/error_table.h"
 
-namespace davuz {
-
+namespace davuz::frame {
 class CDataSource;
+}  // namespace davuz::frame
+
+namespace davuz::services {
 
 /// `name` with the language suffix of `language_id`: "_CHT" for cht, "_EN" for en, otherwise
 /// "_CHS" when `chs_suffix` (else nothing); with `alias` followed by " as " and `name`.
@@ -26,6 +27,6 @@ std::string GetLinkCommitSQL(std::string_view language_id, int32_t source, int32
 /// "FSourClassTypeid" into "FDestclassTypeid" (messages in "FLanguageID"); then, unless the
 /// options lift the limit of a contract source, raises error 5 naming the first destination
 /// row whose source field exceeds its limit. Returns the metadata recordset.
-RecordsetPtr ExecLinkCommit(CDataSource& data_source, const Dictionary& link);
+foundation::RecordsetPtr ExecLinkCommit(frame::CDataSource& data_source, const Dictionary& link);
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -5,14 +5,13 @@
 #include <limits>
 #include <optional>
 
-#include "foundation/com_error.h"
-#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/localization.h"
 #include "services/option_values.h"
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 std::string Shown(const Variant& value) {
@@ -24,7 +23,7 @@ std::string Shown(const Variant& value) {
 }
 
 [[noreturn]] void Refuse(std::string_view key, const Variant& value, std::string_view what, std::string_view source) {
-  throw ComError(err::kTypeMismatch, std::string(source),
+  throw ComError(foundation::err::kTypeMismatch, std::string(source),
                  "Invalid value of \"" + std::string(key) + "\": '" + Shown(value) + "' is not " + std::string(what));
 }
 
@@ -36,7 +35,7 @@ int64_t IdValue(const Dictionary& prop, std::string_view key, int32_t default_va
   try {
     return value.ToLong();
   } catch (const ComError& error) {
-    if (error.number() != err::kOverflow) Refuse(key, value, "a number", source);
+    if (error.number() != foundation::err::kOverflow) Refuse(key, value, "a number", source);
   }
   // A number beyond 32 bits is still a number: as an id it matches nothing, and its text in
   // the statement says so. Beyond 64 bits it is held at the nearest end.
@@ -66,9 +65,9 @@ Currency AmountValue(const Dictionary& prop, std::string_view key, std::string_v
 DateTime DateValue(const Variant& value, std::string_view key, std::string_view source) {
   if (value.IsEmpty()) return DateTime();
   if (value.IsNull() || value.IsObject()) Refuse(key, value, "a date", source);
-  if (value.type() == VarType::Date) return value.ToDate();
+  if (value.type() == foundation::VarType::Date) return value.ToDate();
   if (value.IsString()) {
-    const std::optional<DateTime> parsed = DateTime::Parse(TrimBlanks(value.ToString()));
+    const std::optional<DateTime> parsed = DateTime::Parse(foundation::TrimBlanks(value.ToString()));
     if (!parsed) Refuse(key, value, "a date", source);
     return *parsed;
   }
@@ -90,7 +89,7 @@ std::string TextValue(const Variant& value) {
 }
 
 std::string Label(std::string_view key, std::string_view language_id) {
-  return LiteralBody(LoadLangString(key, language_id));
+  return foundation::LiteralBody(frame::LoadLangString(key, language_id));
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

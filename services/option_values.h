@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::services {
 
 /// The value of `key` (or `default_value` when absent) as an integer: a number beyond 32 bits
 /// keeps its value (beyond 64 bits the nearest end), so that an id out of range matches
@@ -37,4 +35,4 @@ std::string TextValue(const Variant& value);
 /// The message `key` in `language_id`, ready to stand between single quotes.
 std::string Label(std::string_view key, std::string_view language_id);
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -10,7 +10,7 @@
 #include "platform/component.h"
 #include "platform/component_registry.h"
 
-namespace davuz {
+namespace davuz::services {
 
 std::string GetBillNo(std::string_view props, std::string_view class_type_id,
                       std::string_view bill_no, bool preview, bool take,
@@ -44,4 +44,4 @@ int32_t GetDefaultAcctID(const platform::ObjectContext& context, std::string_vie
   }
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

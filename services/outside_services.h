@@ -8,7 +8,7 @@
 
 #include "platform/object_context.h"
 
-namespace davuz {
+namespace davuz::services {
 
 /// The number for a new document of `class_type_id` from "D5UZevid.ClassInfo" (created
 /// directly, released after the call), with the five arguments passed on in order; empty text
@@ -24,4 +24,4 @@ std::string GetBillNo(std::string_view props, std::string_view class_type_id,
 int32_t GetDefaultAcctID(const platform::ObjectContext& context, std::string_view props,
                          int32_t item_class_id, int32_t item_id, int32_t class_type_id);
 
-}  // namespace davuz
+}  // namespace davuz::services

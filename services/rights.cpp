@@ -14,10 +14,10 @@
 #include <utility>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
-#include "foundation/recordset.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
+#include "ledger/codes.h"
 #include "outside/data_access.h"
 #include "outside/security_info.h"
 #include "outside/system_profile.h"
@@ -25,7 +25,7 @@
 #include "platform/object_context.h"
 #include "services/subsystem_tests.h"
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 constexpr const char* kAliasMark = "##tAlias##";
@@ -42,20 +42,20 @@ struct UserRightsMemo {
   std::set<std::tuple<int32_t, int32_t, int32_t>> granted;     ///< (subsystem, kind, mask)
 };
 
-UserRightsMemo& Memo(const CDataSource& data_source) { return data_source.CallMemo<UserRightsMemo>(); }
+UserRightsMemo& Memo(const frame::CDataSource& data_source) { return data_source.CallMemo<UserRightsMemo>(); }
 
 /// A context in the call's transaction: the objects made through it read and write with the
 /// call, as the objects a component creates through its own context do.
-platform::ObjectContext CallContext(const CDataSource& data_source) {
+platform::ObjectContext CallContext(const frame::CDataSource& data_source) {
   return platform::ObjectContext(platform::TransactionAttribute::Supported, data_source.Transaction(), false);
 }
 
-std::shared_ptr<outside::SecurityInfoComponent> Security(const CDataSource& data_source) {
+std::shared_ptr<outside::SecurityInfoComponent> Security(const frame::CDataSource& data_source) {
   return CallContext(data_source).CreateInstanceAs<outside::SecurityInfoComponent>(
       outside::kSecurityInfoProgId);
 }
 
-const std::string& Props(const CDataSource& data_source) { return data_source.ParseObject()->PropsString(); }
+const std::string& Props(const frame::CDataSource& data_source) { return data_source.ParseObject()->PropsString(); }
 
 bool IsPartnerClass(int32_t type_id) { return type_id == 1 || type_id == 8 || type_id == -1; }
 
@@ -78,12 +78,12 @@ bool IsClassId(std::string_view text) {
 }
 
 /// The extra partner classes of the calling side from the options component.
-std::vector<std::string> ExtraPartnerClasses(const CDataSource& data_source, bool receivable) {
+std::vector<std::string> ExtraPartnerClasses(const frame::CDataSource& data_source, bool receivable) {
   auto profile = CallContext(data_source).CreateInstanceAs<outside::SystemProfileComponent>(
       outside::kSystemProfileProgId);
   const std::string filter =
       std::string(" FKey like ") + (receivable ? "'FItemClassAR%' " : "'FItemClassAP%' ");
-  RecordsetPtr rs = profile->getlist(Props(data_source), filter);
+  foundation::RecordsetPtr rs = profile->getlist(Props(data_source), filter);
   std::vector<std::string> classes;
   constexpr size_t kPrefixLength = 12;  // "FItemClassAR"
   for (rs->MoveFirst(); rs->IsOpen() && !rs->IsEOF(); rs->MoveNext()) {
@@ -91,14 +91,14 @@ std::vector<std::string> ExtraPartnerClasses(const CDataSource& data_source, boo
     if (key.IsNull()) continue;
     const std::string text = key.ToString();
     if (text.size() <= kPrefixLength) continue;
-    const std::string id(TrimBlanks(std::string_view(text).substr(kPrefixLength)));
+    const std::string id(foundation::TrimBlanks(std::string_view(text).substr(kPrefixLength)));
     if (IsClassId(id)) classes.push_back(id);
   }
   rs->Close();
   return classes;
 }
 
-DictionaryPtr EmptyAccess() {
+foundation::DictionaryPtr EmptyAccess() {
   auto result = Dictionary::Create();
   result->Set("NeedAccess", false);
   result->Set("From", "");
@@ -108,20 +108,20 @@ DictionaryPtr EmptyAccess() {
 
 }  // namespace
 
-int16_t CurrentUserID(CDataSource& data_source) {
+int16_t CurrentUserID(frame::CDataSource& data_source) {
   std::optional<int16_t>& known = Memo(data_source).user_id;
   if (!known) known = Security(data_source)->GetCurrentUserID(Props(data_source));
   return *known;
 }
 
-bool UserIsAdministrator(CDataSource& data_source) {
+bool UserIsAdministrator(frame::CDataSource& data_source) {
   std::optional<bool>& known = Memo(data_source).administrator;
   if (!known) known = Security(data_source)->IsAdministrator(Props(data_source));
   return *known;
 }
 
-void CheckFunctionRight(CDataSource& data_source, int32_t subsystem_id, int32_t object_type,
-                        int32_t mask, std::string_view caller) {
+void CheckFunctionRight(frame::CDataSource& data_source, int32_t subsystem_id, int32_t object_type, int32_t mask,
+                        std::string_view caller) {
   const auto question = std::make_tuple(subsystem_id, object_type, mask);
   if (Memo(data_source).granted.count(question) != 0) return;
   const bool granted =
@@ -135,12 +135,18 @@ void CheckFunctionRight(CDataSource& data_source, int32_t subsystem_id, int32_t 
   }
 }
 
-bool ItemRightsDisabled(CDataSource& data_source) {
+void CheckRightByType(frame::CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation) {
+  const int32_t mask = ledger::RightOfKind(iCheckType);
+  if (mask == 0) return;
+  CheckFunctionRight(data_source, ledger::RightObjectOfSide(bArp), ledger::RightObjectKind, mask, operation);
+}
+
+bool ItemRightsDisabled(frame::CDataSource& data_source) {
   if (const std::optional<bool>& known = Memo(data_source).item_rights_disabled) return *known;
   const int16_t user_id = CurrentUserID(data_source);
   db::ConnectionPtr connection = data_source.Connection();
   connection->SetCommandTimeout(0);
-  RecordsetPtr rs =
+  foundation::RecordsetPtr rs =
       connection->Execute("Select FDataVokeType From t_user Where FUserID =" + std::to_string(user_id));
   bool disabled = true;
   if (rs->IsOpen() && !rs->IsEOF() && !rs->Value(0).IsNull()) {
@@ -153,14 +159,14 @@ bool ItemRightsDisabled(CDataSource& data_source) {
   return disabled;
 }
 
-int32_t GetItemClassRight(CDataSource& data_source, int32_t user_id, int32_t item_class_id) {
+int32_t GetItemClassRight(frame::CDataSource& data_source, int32_t user_id, int32_t item_class_id) {
   const auto question = std::make_pair(user_id, item_class_id);
   std::map<std::pair<int32_t, int32_t>, int32_t>& known = Memo(data_source).class_rights;
   if (const auto found = known.find(question); found != known.end()) return found->second;
   db::ConnectionPtr connection = data_source.Connection();
-  RecordsetPtr rs = connection->Execute(
-      std::string("Select FUserItemClassRight From t_UserItemClassRight ") + " Where FUserID =" +
-      std::to_string(user_id) + " and FItemClassID=" + std::to_string(item_class_id));
+  foundation::RecordsetPtr rs =
+      connection->Execute(std::string("Select FUserItemClassRight From t_UserItemClassRight ") + " Where FUserID =" +
+                          std::to_string(user_id) + " and FItemClassID=" + std::to_string(item_class_id));
   int32_t right = 0;
   if (rs->IsOpen() && !rs->IsEOF() && !rs->Value(0).IsNull()) right = rs->Value(0).ToLong();
   rs->Close();
@@ -248,10 +254,10 @@ std::string BuildItemRightFilter(int32_t FTypeID, std::string_view alias, bool a
   return ReplaceAll(std::move(text), kAliasMark, alias);
 }
 
-std::string GetItemRightFilter(CDataSource& data_source, int32_t FTypeID, std::string_view alias,
+std::string GetItemRightFilter(frame::CDataSource& data_source, int32_t FTypeID, std::string_view alias,
                                bool alternative, uint8_t partner_column, bool join_form) {
   if (UserIsAdministrator(data_source) || ItemRightsDisabled(data_source) || FTypeID == 0 ||
-      TrimBlanks(alias).empty()) {
+      foundation::TrimBlanks(alias).empty()) {
     return std::string();
   }
   ItemRightFacts facts;
@@ -264,8 +270,8 @@ std::string GetItemRightFilter(CDataSource& data_source, int32_t FTypeID, std::s
   return BuildItemRightFilter(FTypeID, alias, alternative, partner_column, join_form, facts);
 }
 
-bool GetAccessFilter(CDataSource& data_source, const VectorPtr& tables, const VectorPtr& fields,
-                     DictionaryPtr& result, bool join_form) {
+bool GetAccessFilter(frame::CDataSource& data_source, const foundation::VectorPtr& tables,
+                     const foundation::VectorPtr& fields, foundation::DictionaryPtr& result, bool join_form) {
   result = EmptyAccess();
   bool restricted = false;
   try {
@@ -274,11 +280,11 @@ bool GetAccessFilter(CDataSource& data_source, const VectorPtr& tables, const Ve
         outside::kDataAccessProgId);
     if (!access->IsUsed(Props(data_source), user_id)) return true;
     restricted = true;
-    DictionaryPtr info;
+    foundation::DictionaryPtr info;
     if (tables && tables->Count() > 0) info = access->GetRowAccessInfo2(Props(data_source), user_id, *tables);
     if (fields && fields->Count() > 0) {
-      DictionaryPtr made = join_form ? access->GetAccessDataSQL(*fields, info)
-                                     : access->GetAccessDataSQL2(*fields, info);
+      foundation::DictionaryPtr made =
+          join_form ? access->GetAccessDataSQL(*fields, info) : access->GetAccessDataSQL2(*fields, info);
       if (made) {
         made->Set("NeedAccess", !made->Value("From").IsBlank() && !made->Value("Where").IsBlank());
         result = made;
@@ -296,17 +302,17 @@ bool GetAccessFilter(CDataSource& data_source, const VectorPtr& tables, const Ve
   }
 }
 
-RowAccess RowAccessOf(CDataSource& data_source, const std::vector<const char*>& tables,
+RowAccess RowAccessOf(frame::CDataSource& data_source, const std::vector<const char*>& tables,
                       const std::vector<AccessJoin>& joins) {
-  VectorPtr table_items = Vector::Create();
+  foundation::VectorPtr table_items = Vector::Create();
   for (const char* table : tables) {
-    DictionaryPtr item = Dictionary::Create();
+    foundation::DictionaryPtr item = Dictionary::Create();
     item->Set("Table", table);
     table_items->Add(item);
   }
-  VectorPtr field_items = Vector::Create();
+  foundation::VectorPtr field_items = Vector::Create();
   for (const AccessJoin& join : joins) {
-    DictionaryPtr item = Dictionary::Create();
+    foundation::DictionaryPtr item = Dictionary::Create();
     item->Set("DataTable", join.data_table);
     item->Set("DataTableAs", join.data_alias);
     item->Set("DataCol", join.data_column);
@@ -314,7 +320,7 @@ RowAccess RowAccessOf(CDataSource& data_source, const std::vector<const char*>& 
     item->Set("BillCol", join.bill_column);
     field_items->Add(item);
   }
-  DictionaryPtr result;
+  foundation::DictionaryPtr result;
   GetAccessFilter(data_source, table_items, field_items, result, true);
   RowAccess access;
   if (!result) return access;
@@ -324,4 +330,4 @@ RowAccess RowAccessOf(CDataSource& data_source, const std::vector<const char*>& 
   return access;
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -7,32 +7,37 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
-
+namespace davuz::frame {
 class CDataSource;
+}  // namespace davuz::frame
+
+namespace davuz::services {
 
 // Security, through "QZBBase.SecurityInfo" created in the call's transaction each time.
 
 /// The calling user (the user of the property string); an unknown user is refused.
-int16_t CurrentUserID(CDataSource& data_source);
+int16_t CurrentUserID(frame::CDataSource& data_source);
 /// True when the calling user is an administrator.
-bool UserIsAdministrator(CDataSource& data_source);
+bool UserIsAdministrator(frame::CDataSource& data_source);
 /// Raises the security component's access-denied error when the calling user lacks `mask` on
 /// subsystem `subsystem_id` (103 receivable, 112 payable) of permission kind `object_type`
 /// (always 2). `caller` names the operation in the error ("NewBillCheck.GetList").
-void CheckFunctionRight(CDataSource& data_source, int32_t subsystem_id, int32_t object_type,
-                        int32_t mask, std::string_view caller);
+void CheckFunctionRight(frame::CDataSource& data_source, int32_t subsystem_id, int32_t object_type, int32_t mask,
+                        std::string_view caller);
+/// The function right of verification kind `iCheckType` on the side `bArp`, checked by the
+/// security component for `operation`; kinds outside 0..6 are not checked. A missing right
+/// raises the security component's access error.
+void CheckRightByType(frame::CDataSource& data_source, bool bArp, int16_t iCheckType, std::string_view operation);
 
 // Item (data) rights.
 
 /// True when item rights do not apply to the calling user: no t_user row, or FDataVokeType
 /// none of 1, 3, 5, 7.
-bool ItemRightsDisabled(CDataSource& data_source);
+bool ItemRightsDisabled(frame::CDataSource& data_source);
 /// FUserItemClassRight of `user_id` for `item_class_id`, 0 when there is none.
-int32_t GetItemClassRight(CDataSource& data_source, int32_t user_id, int32_t item_class_id);
+int32_t GetItemClassRight(frame::CDataSource& data_source, int32_t user_id, int32_t item_class_id);
 
 /// Bit of FUserItemClassRight: a granted group item also grants every item whose number
 /// begins with the group item's number.
@@ -45,7 +50,7 @@ inline constexpr int32_t kItemRightByNumberPrefix = 4;
 /// "FItemClassAR..."/"FItemClassAP..."). `alternative` selects FVendor (payable side) or
 /// FSalerGroup (receivable side); `partner_column` 0 FCustomer, 1 FShower. `join_form` gives
 /// an inner join to put after the FROM part, otherwise a condition beginning " and ".
-std::string GetItemRightFilter(CDataSource& data_source, int32_t FTypeID, std::string_view alias,
+std::string GetItemRightFilter(frame::CDataSource& data_source, int32_t FTypeID, std::string_view alias,
                                bool alternative, uint8_t partner_column, bool join_form);
 
 /// What GetItemRightFilter builds from, once the database has been asked.
@@ -75,8 +80,8 @@ std::string BuildItemRightFilter(int32_t FTypeID, std::string_view alias, bool a
 /// rule form (true: documents without an item stay visible). Never raises: a failure gives
 /// false. A failure after the component said that rules restrict the user leaves a result that
 /// shows nothing ("NeedAccess" true, "Where" "1=0") rather than one that shows everything.
-bool GetAccessFilter(CDataSource& data_source, const VectorPtr& tables, const VectorPtr& fields,
-                     DictionaryPtr& result, bool join_form);
+bool GetAccessFilter(frame::CDataSource& data_source, const foundation::VectorPtr& tables,
+                     const foundation::VectorPtr& fields, foundation::DictionaryPtr& result, bool join_form);
 
 /// One column of the caller's document table joined to a table that row-access rules restrict.
 struct AccessJoin {
@@ -95,7 +100,7 @@ struct RowAccess {
   std::string from;   ///< joins to put after the FROM part
   std::string where;  ///< condition to put after " and "
 };
-RowAccess RowAccessOf(CDataSource& data_source, const std::vector<const char*>& tables,
+RowAccess RowAccessOf(frame::CDataSource& data_source, const std::vector<const char*>& tables,
                       const std::vector<AccessJoin>& joins);
 
-}  // namespace davuz
+}  // namespace davuz::services

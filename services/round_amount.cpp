@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 /// The platform's text form of a double: fifteen significant digits, no trailing zeros,
@@ -59,4 +59,4 @@ double RoundAmount(const Variant& value, int decimals) {
   return RoundHalfEven(number, decimals);
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

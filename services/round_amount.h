@@ -2,9 +2,9 @@
 // exact half at the last kept decimal moves away from zero, as the ledger's clients expect.
 #pragma once
 
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::services {
 
 /// Largest magnitude the ledger's currency type can carry; larger values round to 0.
 inline constexpr double kRoundAmountLimit = 922337203685478.0;
@@ -14,4 +14,4 @@ inline constexpr double kRoundAmountLimit = 922337203685478.0;
 /// Non-numeric text raises the conversion error of the platform (0x80020005).
 double RoundAmount(const Variant& value, int decimals);
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -2,9 +2,9 @@
 // a row of a list on as a Dictionary or asks whether a class or id is among a fixed set.
 #include "services/row_utils.h"
 
-namespace davuz {
+namespace davuz::services {
 
-DictionaryPtr RowToDictionary(const Recordset& rs) {
+foundation::DictionaryPtr RowToDictionary(const Recordset& rs) {
   auto row = Dictionary::Create();
   const auto& fields = rs.Fields();
   for (int field_idx = 0; field_idx < static_cast<int>(fields.size()); ++field_idx) {
@@ -20,4 +20,4 @@ bool InArray(const Variant& value, std::span<const Variant> values) {
   return false;
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -4,18 +4,16 @@
 
 #include <span>
 
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::services {
 
 /// The current row of `rs` as a new Dictionary: one entry per field, key = field name, in field
 /// order. The recordset's position does not change; at EOF/BOF the recordset's error is raised.
-DictionaryPtr RowToDictionary(const Recordset& rs);
+foundation::DictionaryPtr RowToDictionary(const Recordset& rs);
 
 /// True when some element of `values` equals `value` (numbers compare across numeric kinds),
 /// searching from the first element. An empty list gives false.
 bool InArray(const Variant& value, std::span<const Variant> values);
 
-}  // namespace davuz
+}  // namespace davuz::services

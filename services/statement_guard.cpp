@@ -5,19 +5,18 @@
 #include <string>
 
 #include "db/tsql_statements.h"
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::services {
 
 void RequireStatements(std::string_view sql, size_t statements, std::string_view source) {
   const size_t found = db::CountStatements(sql);
   if (found <= statements) return;
-  throw ComError(err::kDbCommandError, std::string(source),
-                 "The filter or sort given would end the query and begin another statement (" +
-                     std::to_string(found) + " statements where " + std::to_string(statements) +
-                     (statements == 1 ? " is" : " are") +
+  throw ComError(foundation::err::kDbCommandError, std::string(source),
+                 "The filter or sort given would end the query and begin another statement (" + std::to_string(found) +
+                     " statements where " + std::to_string(statements) + (statements == 1 ? " is" : " are") +
                      " built); a filter may only add conditions and a sort only name columns");
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

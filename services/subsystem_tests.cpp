@@ -7,22 +7,20 @@
 #include "foundation/text.h"
 #include "frame/data_source.h"
 
-namespace davuz {
+namespace davuz::services {
 
-bool IsReceivableSub(const CParse& parse) {
-  const std::string sub = ToUpperAscii(parse.GetProperty("SubID"));
+bool IsReceivableSub(const foundation::CParse& parse) {
+  const std::string sub = foundation::ToUpperAscii(parse.GetProperty("SubID"));
   return sub == "AR" || sub == "EAR" || sub == "XS";
 }
 
-bool IsExtendedArApSub(const CParse& parse) {
-  const std::string sub = ToUpperAscii(parse.GetProperty("SubID"));
+bool IsExtendedArApSub(const foundation::CParse& parse) {
+  const std::string sub = foundation::ToUpperAscii(parse.GetProperty("SubID"));
   return sub == "EAR" || sub == "EAP";
 }
 
-bool IsReceivableSub(const CDataSource& data_source) { return IsReceivableSub(*data_source.ParseObject()); }
+bool IsReceivableSub(const frame::CDataSource& data_source) { return IsReceivableSub(*data_source.ParseObject()); }
 
-bool IsExtendedArApSub(const CDataSource& data_source) {
-  return IsExtendedArApSub(*data_source.ParseObject());
-}
+bool IsExtendedArApSub(const frame::CDataSource& data_source) { return IsExtendedArApSub(*data_source.ParseObject()); }
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -2,22 +2,24 @@
 // decide which side's rules and filters a shared step applies.
 #pragma once
 
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 
-namespace davuz {
-
+namespace davuz::frame {
 class CDataSource;
+}  // namespace davuz::frame
+
+namespace davuz::services {
 
 /// "SubID" upper-cased is "AR", "EAR" or "XS": the caller is a receivable subsystem.
 /// A missing "SubID" raises as CParse::GetProperty does (error 5).
-bool IsReceivableSub(const CParse& parse);
+bool IsReceivableSub(const foundation::CParse& parse);
 
 /// "SubID" upper-cased is "EAR" or "EAP": the caller is the extended receivable/payable
 /// subsystem. A missing "SubID" raises error 5.
-bool IsExtendedArApSub(const CParse& parse);
+bool IsExtendedArApSub(const foundation::CParse& parse);
 
 /// The same questions about the call's data source (its ParseObject).
-bool IsReceivableSub(const CDataSource& data_source);
-bool IsExtendedArApSub(const CDataSource& data_source);
+bool IsReceivableSub(const frame::CDataSource& data_source);
+bool IsExtendedArApSub(const frame::CDataSource& data_source);
 
-}  // namespace davuz
+}  // namespace davuz::services

@@ -7,25 +7,25 @@
 #include "db/command.h"
 #include "db/connection.h"
 #include "foundation/ado_types.h"
+#include "foundation/cparse.h"
 #include "foundation/text.h"
-#include "frame/cparse.h"
 #include "frame/data_source.h"
 #include "outside/period_service.h"
 #include "platform/component_registry.h"
 
-namespace davuz {
+namespace davuz::services {
 namespace {
 
 /// An option as a number, as the platform's Val reads it: leading digits, else 0.
 int32_t ProfileNumber(const std::string& text) {
-  return static_cast<int32_t>(std::strtol(std::string(TrimBlanks(text)).c_str(), nullptr, 10));
+  return static_cast<int32_t>(std::strtol(std::string(foundation::TrimBlanks(text)).c_str(), nullptr, 10));
 }
 
-int32_t CurrentYear(CDataSource& data_source, bool arp) {
+int32_t CurrentYear(frame::CDataSource& data_source, bool arp) {
   return ProfileNumber(GetSystemProfile(data_source, arp ? "FARCurYear" : "FAPCurYear", "ARP"));
 }
 
-int32_t CurrentPeriod(CDataSource& data_source, bool arp) {
+int32_t CurrentPeriod(frame::CDataSource& data_source, bool arp) {
   return ProfileNumber(GetSystemProfile(data_source, arp ? "FARCurPeriod" : "FAPCurPeriod", "ARP"));
 }
 
@@ -36,8 +36,8 @@ std::shared_ptr<outside::PeriodComponent> CreatePeriodComponent() {
 
 }  // namespace
 
-std::string GetSystemProfile(CDataSource& data_source, std::string_view key,
-                             std::string_view category, std::optional<std::string> default_value) {
+std::string GetSystemProfile(frame::CDataSource& data_source, std::string_view key, std::string_view category,
+                             std::optional<std::string> default_value) {
   db::ConnectionPtr connection = data_source.Connection();
   auto command = db::Command::Create();
   command->SetActiveConnection(connection);
@@ -47,15 +47,15 @@ std::string GetSystemProfile(CDataSource& data_source, std::string_view key,
           ? "Select FValue From t_RP_SystemProfile Where UPPER(FCategory) = ? And FKey = ?"
           : "Select FValue From t_SystemProfile Where FCategory = ? And FKey = ?");
   auto& parameters = command->GetParameters();
-  parameters.Append(db::Command::CreateParameter("FCategory", ado::kVarChar, db::kParamInput, 30,
-                                                 std::string(category)));
   parameters.Append(
-      db::Command::CreateParameter("FKey", ado::kVarChar, db::kParamInput, 30, std::string(key)));
-  RecordsetPtr rs = command->Execute();
+      db::Command::CreateParameter("FCategory", foundation::ado::kVarChar, db::kParamInput, 30, std::string(category)));
+  parameters.Append(
+      db::Command::CreateParameter("FKey", foundation::ado::kVarChar, db::kParamInput, 30, std::string(key)));
+  foundation::RecordsetPtr rs = command->Execute();
 
   std::string value;
   if (rs->IsOpen() && !rs->IsEOF()) {
-    value = NullDefault(rs->Value("FValue"), "").ToString();
+    value = foundation::NullDefault(rs->Value("FValue"), "").ToString();
   } else {
     value = default_value ? *default_value : "0";
   }
@@ -64,8 +64,8 @@ std::string GetSystemProfile(CDataSource& data_source, std::string_view key,
   return value;
 }
 
-void GetPeriodOfDate(CDataSource& data_source, bool arp, DateTime date, int32_t& year,
-                     int32_t& period, int32_t current_year, int32_t current_period) {
+void GetPeriodOfDate(frame::CDataSource& data_source, bool arp, DateTime date, int32_t& year, int32_t& period,
+                     int32_t current_year, int32_t current_period) {
   if (current_year == 0) current_year = CurrentYear(data_source, arp);
   if (current_period == 0) current_period = CurrentPeriod(data_source, arp);
 
@@ -82,7 +82,7 @@ void GetPeriodOfDate(CDataSource& data_source, bool arp, DateTime date, int32_t&
   }
 }
 
-DateTime GetPeriodEnd(CDataSource& data_source, bool arp, int32_t year, int32_t period) {
+DateTime GetPeriodEnd(frame::CDataSource& data_source, bool arp, int32_t year, int32_t period) {
   if (year == 0) year = CurrentYear(data_source, arp);
   if (period == 0) period = CurrentPeriod(data_source, arp);
   DateTime period_start;
@@ -92,4 +92,4 @@ DateTime GetPeriodEnd(CDataSource& data_source, bool arp, int32_t year, int32_t 
   return period_end;
 }
 
-}  // namespace davuz
+}  // namespace davuz::services

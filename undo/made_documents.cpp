@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
 #include "frame/localization.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "outside/rp_audit.h"
 #include "undo/undo_check.h"
 #include "verification/made_documents.h"
@@ -33,17 +32,19 @@ int32_t IntOf(const Dictionary& row, std::string_view key) {
 std::string Num(int32_t value) { return std::to_string(value); }
 
 /// The first row of `sql`, or nullptr when there is none.
-RecordsetPtr FirstRow(db::Connection& connection, const std::string& sql) {
-  RecordsetPtr rs = connection.Execute(sql);
+foundation::RecordsetPtr FirstRow(db::Connection& connection, const std::string& sql) {
+  foundation::RecordsetPtr rs = connection.Execute(sql);
   return rs->IsOpen() && !rs->IsEOF() ? rs : nullptr;
 }
 
 /// FBillID of the ledger row `contact`, or `message` (0x8004408b) when the row is gone.
-RecordsetPtr ContactOf(const Removal& removal, const std::string& sql, bool localized, const char* message) {
-  RecordsetPtr rs = FirstRow(removal.connection, sql);
+foundation::RecordsetPtr ContactOf(const Removal& removal, const std::string& sql, bool localized,
+                                   const char* message) {
+  foundation::RecordsetPtr rs = FirstRow(removal.connection, sql);
   if (!rs) {
-    if (localized) RaiseLocalized(err::kRecordMissing, kSourceUnDoCheck, message, removal.frame.LanguageID());
-    RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, message);
+    if (localized)
+      frame::RaiseLocalized(foundation::err::kRecordMissing, kSourceUnDoCheck, message, removal.frame.LanguageID());
+    frame::RaiseFixed(foundation::err::kRecordMissing, kSourceUnDoCheck, message);
   }
   return rs;
 }
@@ -66,18 +67,20 @@ void CancelAudit(const Removal& removal, int32_t bill_id, bool side, bool is_che
   }
   removal.frame.Context()
       .CreateInstanceAs<outside::RpAuditService>(outside::kRpAuditProgId)
-      ->CheckBill(removal.sdsn, outside::kReceiveBillFamily, bill_id, 0, side, options);
+      ->CheckBill(removal.sdsn, ledger::AuditFamilyReceiveBill, bill_id, 0, side, options);
 }
 
 /// The contract links of bill `bill_id` taken back: the opposite of what its save sent.
 void ReverseLinks(const Removal& removal, int32_t bill_id) {
-  RecordsetPtr rs =
+  foundation::RecordsetPtr rs =
       FirstRow(removal.connection, "select FClassTypeid from t_rp_newreceivebill where fbillid=" + Num(bill_id));
   const int32_t class_type = rs ? rs->Value(0).ToLong() : 0;
   Dictionary request;
   request.Set("FLanguageID", Variant(removal.frame.LanguageID()));
   request.Set("FDestclassTypeid", Variant(class_type));
-  request.Set("FOperate", Variant(class_type == 1000015 || class_type == 1000017 ? "+" : "-"));
+  request.Set(
+      "FOperate",
+      Variant(class_type == ledger::ClassReceivableRefund || class_type == ledger::ClassPayableRefund ? "+" : "-"));
   request.Set("FInterID", Variant(bill_id));
   request.Set("FSQLWhere", Variant(""));
   verification::CommitReceiveBillLink(*removal.frame.DataSource(), request);
@@ -118,14 +121,15 @@ bool IsTransferredDocument(const Dictionary& row) {
 /// ordinary reversal.
 bool IsReceiveBillWithTransfer(const Dictionary& row) {
   const int32_t type = IntOf(row, "FType");
-  return (type == 5 || type == 6) && IntOf(row, "FTransfer") == 1 && IntOf(row, "FTransferID") > 0 &&
-         !IsTransferredDocument(row) && IntOf(row, "FCheckType") != 2;
+  return (type == ledger::TypeReceiptSide || type == ledger::TypePaymentSide) &&
+         IntOf(row, "FTransfer") == ledger::TransferMade && IntOf(row, "FTransferID") > 0 &&
+         !IsTransferredDocument(row) && IntOf(row, "FCheckType") != ledger::KindReceivableAgainstPayable;
 }
 
 [[noreturn]] void RefuseNotMade(const Removal& removal, const Dictionary& row, int32_t bill_id) {
-  throw ComError(err::kCheckRefused, kSourceUnDoCheck,
-                 FormatLangString("单据%1不是核销%2生成的，反核销不能删除它", removal.frame.LanguageID(),
-                                  {Variant(Num(bill_id)), Variant(Num(IntOf(row, "FID")))}));
+  throw ComError(foundation::err::kCheckRefused, kSourceUnDoCheck,
+                 frame::FormatLangString("单据%1不是核销%2生成的，反核销不能删除它", removal.frame.LanguageID(),
+                                         {Variant(Num(bill_id)), Variant(Num(IntOf(row, "FID")))}));
 }
 
 /// Refuses unless verification "FID" of `row` made receive bill `bill_id` and `contact` (when
@@ -142,24 +146,24 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
   // A receive or refund bill the verification made whose ledger row is gone: its record can no
   // longer be read with the others, so the verification cannot be undone whole.
   std::vector<int32_t> numbers;
-  for (const DictionaryPtr& row_ptr : rows) {
+  for (const foundation::DictionaryPtr& row_ptr : rows) {
     // Only transfers and offsets make documents: other kinds never read the record of them.
     const int32_t number = IntOf(*row_ptr, "FID");
     const int32_t kind = IntOf(*row_ptr, "FCheckType");
-    if (kind < 3 || kind > 6) continue;
+    if (kind < ledger::KindTransferDocument || kind > ledger::KindReceiptAgainstPayment) continue;
     if (std::find(numbers.begin(), numbers.end(), number) != numbers.end()) continue;
     numbers.push_back(number);
     if (FirstRow(removal.connection, "select 1 from t_rp_CheckMadeBill m where m.FID=" + Num(number) +
                                          " and m.FBillTable=" + Num(verification::kMadeReceiveBill) +
                                          " and m.FContactID>0 and not exists(select 1 from t_rp_contact c "
                                          "where c.FID=m.FContactID)")) {
-      if (kind == 5 || kind == 6) {
-        removal.frame.Raise(err::kRecordMissing, kSourceUnDoCheck, "退款单已经被删除 ");
+      if (kind == ledger::KindAdvanceAgainstAdvance || kind == ledger::KindReceiptAgainstPayment) {
+        removal.frame.Raise(foundation::err::kRecordMissing, kSourceUnDoCheck, "退款单已经被删除 ");
       }
-      RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
+      frame::RaiseFixed(foundation::err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
     }
   }
-  for (const DictionaryPtr& row_ptr : rows) {
+  for (const foundation::DictionaryPtr& row_ptr : rows) {
     const Dictionary& row = *row_ptr;
     if (IntOf(row, "FUnTread") != 0) continue;  // the notes module's documents: its own checks
     const int32_t number = IntOf(row, "FID");
@@ -175,7 +179,8 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
           RefuseNotMade(removal, row, zx);
         }
         if (FirstRow(removal.connection, " select 1 from t_rp_arpbill where FBillID=" + Num(zx) + " and FStatus>0 ")) {
-          RaiseFixed(err::kTransferChecked, kSourceUnDoCheck, " Transfer ARPBill has been Checked or Audited ");
+          frame::RaiseFixed(foundation::err::kTransferChecked, kSourceUnDoCheck,
+                            " Transfer ARPBill has been Checked or Audited ");
         }
       }
     }
@@ -189,7 +194,7 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
         RequireMadeReceiveBill(removal, row, zx);
         if (FirstRow(removal.connection,
                      " select 1 from t_rp_NewReceiveBill where FBillID=" + Num(zx) + " and FStatus>0 ")) {
-          removal.frame.Raise(err::kCheckRefused, kSourceUnDoCheck,
+          removal.frame.Raise(foundation::err::kCheckRefused, kSourceUnDoCheck,
                               "转销生成的预收(付)单已经审核或核销,不允许取消核销！");
         }
       }
@@ -197,8 +202,8 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
     if (done) continue;
     if (IsOffsetRefund(row)) {
       const int32_t bill = IntOf(row, "FBillID");
-      RecordsetPtr rs = ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true,
-                                  "退款单已经被删除 ");
+      foundation::RecordsetPtr rs = ContactOf(
+          removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true, "退款单已经被删除 ");
       if (rs->Value("FBillID").ToLong() != bill) RefuseNotMade(removal, row, bill);
       RequireMadeReceiveBill(removal, row, bill);
     } else if (IsReceiveBillWithTransfer(row)) {
@@ -210,8 +215,8 @@ void CheckRemovals(const Removal& removal, const Vector& rows) {
 bool RemoveReturnedNoteBill(const Removal& removal, const Dictionary& row) {
   if (!(IntOf(row, "FUnTreadID") > 0 && IntOf(row, "FUnTread") != 0)) return false;
   const int32_t contact = IntOf(row, "FContactID");
-  RecordsetPtr rs = ContactOf(removal, " select FBillID,Frp from t_rp_contact where FID=" + Num(contact), false,
-                              kBillDeleted);
+  foundation::RecordsetPtr rs =
+      ContactOf(removal, " select FBillID,Frp from t_rp_contact where FID=" + Num(contact), false, kBillDeleted);
   const int32_t bill = rs->Value("FBillID").ToLong();
   const bool side = rs->Value("Frp").ToLong() == 1;
   removal.connection.Execute(" update t_rp_contact set fstatus=1 where FBILLID=" + Num(bill));
@@ -233,33 +238,44 @@ void ResetReturnedNote(const Removal& removal, const Dictionary& row) {
                      "update t_rp_arbillofsh set fcheckAmount=0,FCheckAmountfor=0,FCheckQty=0,"
                      "FRemainamount=FAmount_Entry,FRemainamountfor=FAmountfor_Entry,FRemainQty=FQuantity where fbillid=" +
                      bill + "\r\n");
-  RecordsetPtr init = FirstRow(connection, "select t4.FIsInit from t_RP_bill t4 \r\n"
+  foundation::RecordsetPtr init = FirstRow(connection,
+                                           "select t4.FIsInit from t_RP_bill t4 \r\n"
                                            "  inner join  t_rp_NewreceiveBill t1 on t1.FSourceID=t4.FBillID\r\n"
                                            "  inner join t_rp_contact t2 on t1.FBillID=t2.FBillID \r\n"
                                            "  inner join t_rp_newcheckinfo t3 on t3.FContactID=t2.FID  \r\n"
-                                           "  where t3.FContactID=" + contact);
+                                           "  where t3.FContactID=" +
+                                               contact);
   if (!init || init->Value(0).IsNull() || init->Value(0).ToLong() != 1) return;
   // An opening-balance note: the other bill made from it goes, unless audited or vouchered.
-  RecordsetPtr other = FirstRow(connection, "select t3.FbillID,t3.FRP,t3.FVoucherID,t3.FStatus from  t_rp_NewreceiveBill t1  \r\n"
-                                            " inner join t_rp_contact t2 on t1.FBillID=t2.FBillID\r\n"
-                                            " inner join t_RP_Arpbill t3 on t1.FSourceID=t3.FSourceID\r\n"
-                                            " where t2.FID=" + contact);
+  foundation::RecordsetPtr other =
+      FirstRow(connection,
+               "select t3.FbillID,t3.FRP,t3.FVoucherID,t3.FStatus from  t_rp_NewreceiveBill t1  \r\n"
+               " inner join t_rp_contact t2 on t1.FBillID=t2.FBillID\r\n"
+               " inner join t_RP_Arpbill t3 on t1.FSourceID=t3.FSourceID\r\n"
+               " where t2.FID=" +
+                   contact);
   const std::string language = removal.frame.LanguageID();
-  if (!other) RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据可能已被其它用户取消，不能取消退票！", language);
+  if (!other)
+    frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill,
+                          "对应的单据可能已被其它用户取消，不能取消退票！", language);
   if (other->Value("FStatus").ToLong() > 0) {
-    RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据已经审核，不能取消退票！", language);
+    frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill, "对应的单据已经审核，不能取消退票！",
+                          language);
   }
   if (other->Value("FVoucherID").ToLong() > 0) {
-    RaiseLocalized(err::kCheckRefused, kSourceNoteBill, "对应的单据已经生成凭证，不能取消退票！", language);
+    frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceNoteBill, "对应的单据已经生成凭证，不能取消退票！",
+                          language);
   }
   const std::string other_bill = Num(other->Value("FbillID").ToLong());
   connection.Execute("delete from t_rp_Arpbillentry where FBillID=" + other_bill + ";" +
                      "delete from t_rp_ArpBill where FBillID=" + other_bill);
-  RecordsetPtr source = FirstRow(connection, " select FSourceID from t_rp_NewreceiveBill t1 \r\n"
+  foundation::RecordsetPtr source = FirstRow(connection,
+                                             " select FSourceID from t_rp_NewreceiveBill t1 \r\n"
                                              " inner join t_rp_contact t2 on t1.FBillID=t2.FBillID\r\n"
                                              " inner join t_rp_newcheckinfo t3 on t3.FContactID=t2.FID\r\n"
-                                             " where t3.FContactID=" + contact);
-  if (!source) RaiseFixed(err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
+                                             " where t3.FContactID=" +
+                                                 contact);
+  if (!source) frame::RaiseFixed(foundation::err::kRecordMissing, kSourceUnDoCheck, kBillDeleted);
   connection.Execute(" update t_rp_bill set fstatus=fstatus-10,FUnTreadDate=Null where FIsInit=1 and FBillID=" +
                      Num(source->Value("FSourceID").ToLong()));
 }
@@ -302,10 +318,10 @@ bool RemoveTransferBills(const Removal& removal, const Dictionary& row) {
 bool RemoveOffsetRefund(const Removal& removal, const Dictionary& row) {
   if (!IsOffsetRefund(row)) return false;
   const int32_t contact = IntOf(row, "FContactID");
-  RecordsetPtr rs = ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true,
-                              "退款单已经被删除 ");
+  foundation::RecordsetPtr rs =
+      ContactOf(removal, " select FBillID,FRP from t_rp_contact where FID=" + Num(contact), true, "退款单已经被删除 ");
   RemoveMadeReceiveBill(removal, IntOf(row, "FBillID"), contact, IntOf(row, "FInterID"),
-                        rs->Value("FRP").ToLong() == 1, false);
+                        rs->Value("FRP").ToLong() == ledger::RpReceivable, false);
   return true;
 }
 
@@ -313,7 +329,7 @@ bool RemoveReceiveBillWithTransfer(const Removal& removal, const Dictionary& row
   if (!IsReceiveBillWithTransfer(row)) return false;
   const int32_t contact = IntOf(row, "FContactID");
   const int32_t bill = BillOfContact(removal, contact);
-  CancelAudit(removal, bill, IntOf(row, "FType") == 5, true, false);
+  CancelAudit(removal, bill, IntOf(row, "FType") == ledger::TypeReceiptSide, true, false);
   DeleteReceiveBill(removal, bill, contact, IntOf(row, "FInterID"));
   return true;
 }

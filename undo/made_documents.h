@@ -6,19 +6,18 @@
 #include <string_view>
 
 #include "db/connection.h"
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::undo {
 
 /// What one undo needs to remove made documents: the call's frame, property string, side and
 /// connection.
 struct Removal {
-  RequestFrame& frame;
+  frame::RequestFrame& frame;
   std::string_view sdsn;
   bool arp;
   db::Connection& connection;

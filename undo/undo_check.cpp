@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "frame/business_log.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
@@ -172,8 +169,8 @@ HeaderParts HeaderPartsOf(const Dictionary& row) {
 }
 
 /// The ordinary reversal of undo row `row`; returns its verification number.
-int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection& connection,
-                      const DictionaryPtr& row, bool arp) {
+int32_t ReverseRecord(frame::RequestFrame& frame, std::string_view sdsn, db::Connection& connection,
+                      const foundation::DictionaryPtr& row, bool arp) {
   const Dictionary& record = *row;
   const int32_t number = IntOf(record, "FID");
   const platform::ObjectContext& context = frame.Context();
@@ -184,7 +181,7 @@ int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection
                               IntOf(record, "FCheckManer") == ledger::MannerByAssociation;
   auto writer = context.CreateInstanceAs<records::CheckInfoWriter>(kClsCheckInfoProgId);
   if (const auto entries = record.Value("vctDetail").As<Vector>()) {
-    for (const DictionaryPtr& entry : *entries) {
+    for (const foundation::DictionaryPtr& entry : *entries) {
       writer->UpdateCheckDetailinfo(std::string(sdsn), entry, false, by_association);
     }
   }
@@ -211,7 +208,7 @@ int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection
   const int32_t type = IntOf(record, "FType");
   if (!ledger::IsSettlementType(type)) {
     auto updater = context.CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId);
-    DictionaryPtr argument = row;
+    foundation::DictionaryPtr argument = row;
     updater->UnUpdateRPDetail(sdsn, argument);
   }
   return number;
@@ -221,7 +218,7 @@ int32_t ReverseRecord(RequestFrame& frame, std::string_view sdsn, db::Connection
 
 std::string NumbersOfRows(const Vector& Vect) {
   std::string numbers;
-  for (const DictionaryPtr& row : Vect) {
+  for (const foundation::DictionaryPtr& row : Vect) {
     const int32_t number = row ? IntOf(*row, "FID") : 0;
     if (number <= 0) continue;
     if (!numbers.empty()) numbers += ",";
@@ -230,10 +227,11 @@ std::string NumbersOfRows(const Vector& Vect) {
   return numbers;
 }
 
-void LoadUndoRows(db::Connection& connection, VectorPtr& Vect, std::string_view language_id) {
+void LoadUndoRows(db::Connection& connection, foundation::VectorPtr& Vect, std::string_view language_id) {
   std::vector<int32_t> numbers;
-  for (const DictionaryPtr& row : *Vect) {
-    if (!row || !row->Lookup("FID")) RaiseFixed(err::kValueMissing, kSourceMissingNumber, " Missing value: FID ");
+  for (const foundation::DictionaryPtr& row : *Vect) {
+    if (!row || !row->Lookup("FID"))
+      frame::RaiseFixed(foundation::err::kValueMissing, kSourceMissingNumber, " Missing value: FID ");
     const int32_t number = IntOf(*row, "FID");
     if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
   }
@@ -244,21 +242,22 @@ void LoadUndoRows(db::Connection& connection, VectorPtr& Vect, std::string_view 
   }
   list += ")";
 
-  RecordsetPtr records = connection.Execute(RecordQuery(list));
+  foundation::RecordsetPtr records = connection.Execute(RecordQuery(list));
   Vect->Clear();
   if (!records->IsOpen()) return;
   for (; !records->IsEOF(); records->MoveNext()) {
     const Variant voucher = records->Value("FVoucherID");
     if (!voucher.IsNull() && !voucher.IsEmpty() && voucher.ToLong() > 0) {
-      RaiseLocalized(err::kCheckRefused, kSourceUndoCheck, "请删除凭证再进行反核销处理", language_id);
+      frame::RaiseLocalized(foundation::err::kCheckRefused, kSourceUndoCheck, "请删除凭证再进行反核销处理",
+                            language_id);
     }
     auto row = Dictionary::Create();
     for (const char* column : kUndoRowColumns) row->Set(column, records->Value(column));
 
     auto entries = Vector::Create();
-    RecordsetPtr sums = connection.Execute(EntrySumQuery(IntOf(*row, "FInterID")));
+    foundation::RecordsetPtr sums = connection.Execute(EntrySumQuery(IntOf(*row, "FInterID")));
     if (sums->IsOpen()) {
-      for (; !sums->IsEOF(); sums->MoveNext()) entries->Add(RowToDictionary(*sums));
+      for (; !sums->IsEOF(); sums->MoveNext()) entries->Add(services::RowToDictionary(*sums));
     }
     row->Set("vctDetail", Variant(entries));
     Vect->Add(row);
@@ -308,12 +307,13 @@ std::string ReversalBatch(const Dictionary& row) {
   return sql;
 }
 
-void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool arp, int32_t /*CheckID*/) {
+void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& Vect, bool arp,
+               int32_t /*CheckID*/) {
   frame.Verification(sdsn, [&] {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     const std::string language = frame.LanguageID();
-    CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind, ledger::RightUndo,
-                       "NewBillCheck.UnDoCheck");
+    services::CheckFunctionRight(data_source, ledger::RightObjectOfSide(arp), ledger::RightObjectKind,
+                                 ledger::RightUndo, "NewBillCheck.UnDoCheck");
     if (!Vect || Vect->UBound() == 0) return;
 
     db::ConnectionPtr connection = data_source.Connection();
@@ -321,7 +321,7 @@ void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool
     // Credit control hears of every number once, before anything changes.
     std::set<int32_t> notified;
     int32_t client_last = 0;
-    for (const DictionaryPtr& row : *Vect) {
+    for (const foundation::DictionaryPtr& row : *Vect) {
       const int32_t number = row ? IntOf(*row, "FID") : 0;
       client_last = number;
       if (number > 0 && notified.insert(number).second) verification::UpdateCredit(frame.Context(), sdsn, number, 0);
@@ -334,7 +334,7 @@ void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool
 
     LoadUndoRows(*connection, Vect, language);
     if (Vect->UBound() == 0) {
-      frame.Raise(err::kCheckRefused, kSourceUndoCheck, "该记录可能已经被其它用户反核销，请刷新核销日志");
+      frame.Raise(foundation::err::kCheckRefused, kSourceUndoCheck, "该记录可能已经被其它用户反核销，请刷新核销日志");
     }
     // Every refusal of a document removal comes before anything of a record is removed.
     const Removal removal{frame, sdsn, arp, *connection};
@@ -342,7 +342,7 @@ void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool
 
     int32_t last_reversed = 0;
     std::vector<int32_t> undone;
-    for (const DictionaryPtr& row : *Vect) {
+    for (const foundation::DictionaryPtr& row : *Vect) {
       // Transfers and offsets (kinds 3 to 6) have records of the documents they made.
       const int32_t number = IntOf(*row, "FID");
       const int32_t kind = IntOf(*row, "FCheckType");
@@ -354,8 +354,8 @@ void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool
 
     const int32_t last_number = last_reversed > 0 ? last_reversed : client_last;
     if (last_number > 0) {
-      WriteCheckLog(frame.Context(), sdsn, CheckLogFunction(arp),
-                    LoadLangString("反核销序号：", language) + Num(last_number));
+      frame::WriteCheckLog(frame.Context(), sdsn, ledger::LogFunctionOfSide(arp),
+                           frame::LoadLangString("反核销序号：", language) + Num(last_number));
     }
     connection->Close();
   });

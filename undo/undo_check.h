@@ -8,12 +8,11 @@
 #include <string_view>
 
 #include "db/connection.h"
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::undo {
 
@@ -28,13 +27,14 @@ inline constexpr const char* kSourceUnDoCheck = "davuzEvoro.NewBillCheck.UnDoChe
 /// record of the verification numbers ("FID") of `Vect` is undone, whatever rows the client
 /// listed; `Vect` comes back holding the undo rows. `CheckID` is not used. An empty `Vect`
 /// changes nothing. Errors reach the caller unchanged and nothing of the call remains.
-void UnDoCheck(RequestFrame& frame, std::string_view sdsn, VectorPtr& Vect, bool arp, int32_t CheckID);
+void UnDoCheck(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& Vect, bool arp,
+               int32_t CheckID);
 
 /// Replaces the rows of `Vect` with one undo row per verification record of the numbers it
 /// names (keys of the record, the document's "FType" and "FIsInit", and "vctDetail" with the
 /// record's entry sums), in database order. A row without "FID" fails with 0x80044043; a
 /// record turned into a voucher fails with 0x800440be in `language_id`.
-void LoadUndoRows(db::Connection& connection, VectorPtr& Vect, std::string_view language_id);
+void LoadUndoRows(db::Connection& connection, foundation::VectorPtr& Vect, std::string_view language_id);
 
 /// The batch that reverses undo row `row` on its document: remaining amounts raised, record
 /// and entries deleted, later records of the document raised, statuses reset.

@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::verification {
 
@@ -37,7 +34,7 @@ struct MadeBill {
 /// What the document makers share within one save: the call's frame and property string, the
 /// side, the save's connection, its verification date, and the list of what it made.
 struct DocumentMaking {
-  const RequestFrame& frame;
+  const frame::RequestFrame& frame;
   std::string sdsn;
   bool arp;
   db::Connection& connection;
@@ -73,6 +70,6 @@ bool WasMadeBy(db::Connection& connection, int32_t check_id, int16_t table, int3
 
 /// The client's lines of `contact` in `details` up to the first appended line ("FIsNew" 1),
 /// the last one holding the rest of `amount`, as the save writes them: what a made bill copies.
-std::vector<DictionaryPtr> BalancedLinesOf(Vector& details, const Variant& contact, Currency amount);
+std::vector<foundation::DictionaryPtr> BalancedLinesOf(Vector& details, const Variant& contact, Currency amount);
 
 }  // namespace davuz::verification

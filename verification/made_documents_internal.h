@@ -8,9 +8,7 @@
 #include <string_view>
 
 #include "db/connection.h"
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "outside/bill_update.h"
 #include "verification/made_documents.h"
 
@@ -30,7 +28,7 @@ void SetReceiveAmounts(Dictionary& head, Currency amount, Currency amount_for);
 /// Saves receive bill `head` through a new document updater (kept in `keep`), stores its
 /// FBillID in the row's "FTransferID" and answers it with the FID of its ledger row read by
 /// `contact_query` followed by the FBillID.
-int32_t SaveMadeReceiveBill(const DocumentMaking& making, DictionaryPtr& head, Dictionary& row,
+int32_t SaveMadeReceiveBill(const DocumentMaking& making, foundation::DictionaryPtr& head, Dictionary& row,
                             std::shared_ptr<outside::BillUpdateService>& keep, const std::string& contact_query,
                             int32_t& contact_id);
 /// The next number of a document of `class_type`, taken inside the save's transaction.

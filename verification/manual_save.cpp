@@ -12,11 +12,8 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/business_log.h"
 #include "frame/data_source.h"
 #include "frame/localization.h"
@@ -25,7 +22,7 @@
 #include "outside/balance_update.h"
 #include "outside/bill_update.h"
 #include "records/check_info_writer.h"
-#include "selection/open_documents.h"
+#include "services/rights.h"
 #include "services/round_amount.h"
 #include "verification/made_documents.h"
 #include "verification/receivable_payable.h"
@@ -36,7 +33,6 @@ namespace {
 
 constexpr const char* kRecordWriterProgId = "davuzEvoro.clsCheckinfo";
 constexpr const char* kRightOperation = "NewBillCheck.SaveCheckinfo";
-constexpr int32_t kKindReceivableAgainstPayable = 2;
 constexpr const char* kOppositeSign = "非法核销数据：核销金额与单据余额方向相反，请刷新数据!";
 
 std::string Num(int32_t value) { return std::to_string(value); }
@@ -47,35 +43,36 @@ std::string RateText(double rate) { return Variant(rate).ToString(); }
 /// One run of the save: the call's frame, side, kind and connection.
 class ManualSave {
  public:
-  ManualSave(RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp)
+  ManualSave(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& vctBill,
+             foundation::VectorPtr& vctDetail, bool arp)
       : frame_(frame), sdsn_(sdsn), bills_(vctBill), details_(vctDetail), arp_(arp) {}
 
   void Run() {
     language_ = frame_.LanguageID();
-    if (!bills_ || bills_->UBound() == 0) Raise(err::kValueMissing, "缺少待核销记录");
+    if (!bills_ || bills_->UBound() == 0) Raise(foundation::err::kValueMissing, "缺少待核销记录");
     const Dictionary& first = *bills_->Item(1);
 
     // The verification date: row 1's, today when absent; it must be a calendar date.
     const Variant date = first.GetValue("FCheckDate", Variant(DateTime::Today().ToDateString()));
-    if (!IsDate(date)) Raise(err::kCheckRefused, "核销日期非法，请输入正确的日期!");
+    if (!foundation::IsDate(date)) Raise(foundation::err::kCheckRefused, "核销日期非法，请输入正确的日期!");
     check_date_ = date.ToDate().DatePart();
     // The date is the whole save's: rows sent without one are recorded under it too.
-    for (const DictionaryPtr& row : *bills_) {
+    for (const foundation::DictionaryPtr& row : *bills_) {
       if (!row->Lookup("FCheckDate")) row->Set("FCheckDate", Variant(check_date_.ToDateString()));
     }
 
     kind_ = first.Value("FCheckType").ToLong();
     check_for_ = first.GetValue("FBCheckFor", Variant(true)).ToBool();
 
-    CDataSource& data_source = *frame_.DataSource();
+    frame::CDataSource& data_source = *frame_.DataSource();
     // Kinds outside 0..6 need no right.
-    if (kind_ >= 0 && kind_ <= 6) {
-      selection::CheckRightByType(data_source, arp_, static_cast<int16_t>(kind_), kRightOperation);
+    if (ledger::IsKnownKind(kind_)) {
+      services::CheckRightByType(data_source, arp_, static_cast<int16_t>(kind_), kRightOperation);
     }
     connection_ = data_source.Connection();
     // Every row of the lock table: a second save waits here until this one has ended.
     connection_->Execute("Update t_rp_LockTable SET FInterID=-FInterID ");
-    if (kind_ == kKindReceivableAgainstPayable) lists_ = BuildNumberLists(*bills_);
+    if (kind_ == ledger::KindReceivableAgainstPayable) lists_ = BuildNumberLists(*bills_);
 
     DocumentMaking making{frame_, sdsn_, arp_, *connection_, check_date_, {}};
     MakeDocuments(making);
@@ -85,31 +82,31 @@ class ManualSave {
     RecordMadeBills(*connection_, check_id_, making.made);
     for (int row_idx = 1; row_idx <= bills_->UBound(); ++row_idx) SaveRow(bills_->Item(row_idx));
 
-    if (kind_ == kKindReceivableAgainstPayable) {
+    if (kind_ == ledger::KindReceivableAgainstPayable) {
       WriteContractCommitForYingShouChongYingFu(*connection_, "+", Num(check_id_), language_);
     }
-    WriteCheckLog(frame_.Context(), sdsn_, CheckLogFunction(arp_),
-                  LoadLangString("核销序号：", language_) + Num(check_id_));
+    frame::WriteCheckLog(frame_.Context(), sdsn_, ledger::LogFunctionOfSide(arp_),
+                         frame::LoadLangString("核销序号：", language_) + Num(check_id_));
     UpdateCredit(frame_.Context(), sdsn_, check_id_, 1);
     connection_->Close();
   }
 
  private:
   [[noreturn]] void Raise(int32_t number, std::string_view key) const {
-    throw ComError(number, kSourceSaveCheckinfo, LoadLangString(key, language_));
+    throw ComError(number, frame::kSourceSaveCheckinfo, frame::LoadLangString(key, language_));
   }
 
   int32_t AllocateNumber() {
-    RecordsetPtr rs = connection_->Execute(" select isnull(max(FID),0)+1 FID from t_rp_newcheckinfo ");
-    if (!rs->IsOpen() || rs->IsEOF()) Raise(err::kRecordMissing, "t_identity没有t_rp_newcheckinfo这条记录");
+    foundation::RecordsetPtr rs = connection_->Execute(" select isnull(max(FID),0)+1 FID from t_rp_newcheckinfo ");
+    if (!rs->IsOpen() || rs->IsEOF()) Raise(foundation::err::kRecordMissing, "t_identity没有t_rp_newcheckinfo这条记录");
     return rs->Value("FID").ToLong();
   }
 
   /// The first row of a query on the document's ledger row, or "Record Missing ".
-  RecordsetPtr ContactRow(const std::string& sql) {
-    RecordsetPtr rs = connection_->Execute(sql);
+  foundation::RecordsetPtr ContactRow(const std::string& sql) {
+    foundation::RecordsetPtr rs = connection_->Execute(sql);
     if (!rs->IsOpen() || rs->IsEOF()) {
-      throw ComError(err::kRecordMissing, kSourceSaveCheckinfo, "Record Missing ");
+      throw ComError(foundation::err::kRecordMissing, frame::kSourceSaveCheckinfo, "Record Missing ");
     }
     return rs;
   }
@@ -119,12 +116,14 @@ class ManualSave {
     const std::string contact = Num(row.Value("FContactID").ToLong());
     const Currency check_amount = row.Value("FCheckAmount").ToCurrency();
     if (check_for_) {
-      RecordsetPtr document = ContactRow("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
+      foundation::RecordsetPtr document =
+          ContactRow("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
       const Currency amount_for = document->Value("FAmountFor").ToCurrency();
       const Currency amount = document->Value("FAmount").ToCurrency();
-      RecordsetPtr sums = connection_->Execute(
+      foundation::RecordsetPtr sums = connection_->Execute(
           "select sum(FCheckAmountFor)FCheckAmountFor,sum(FCheckAmount)FCheckAmount from t_rp_newcheckinfo "
-          "where FContactID=" + contact);
+          "where FContactID=" +
+          contact);
       Currency checked_for;
       Currency checked;
       if (sums->IsOpen() && !sums->IsEOF()) {
@@ -149,10 +148,10 @@ class ManualSave {
         RaiseForDocument(contact, kOppositeSign);
       }
     } else {
-      RecordsetPtr document = ContactRow("select FRemainAmount from t_rp_contact where FID=" + contact);
+      foundation::RecordsetPtr document = ContactRow("select FRemainAmount from t_rp_contact where FID=" + contact);
       const Currency remain = document->Value("FRemainAmount").ToCurrency();
       if (check_amount.Abs() > remain.Abs()) {
-        Raise(err::kAmountExceeds, "非法核销数据：该单据余额小于待核销金额，请刷新数据!");
+        Raise(foundation::err::kAmountExceeds, "非法核销数据：该单据余额小于待核销金额，请刷新数据!");
       }
       // Nothing left takes nothing, by the check above; what is left has a sign.
       if (IsOppositeSign(check_amount, remain, remain)) {
@@ -171,28 +170,28 @@ class ManualSave {
 
   /// Refuses the row's document with its number and the message `key`.
   [[noreturn]] void RaiseForDocument(const std::string& contact, std::string_view key) {
-    RecordsetPtr number = ContactRow("select FNumber from t_rp_contact where FID=" + contact);
-    throw ComError(err::kAmountExceeds, kSourceSaveCheckinfo,
-                   LoadLangString("单据:", language_) + number->Value("FNumber").ToString() + " " +
-                       LoadLangString(key, language_));
+    foundation::RecordsetPtr number = ContactRow("select FNumber from t_rp_contact where FID=" + contact);
+    throw ComError(foundation::err::kAmountExceeds, frame::kSourceSaveCheckinfo,
+                   frame::LoadLangString("单据:", language_) + number->Value("FNumber").ToString() + " " +
+                       frame::LoadLangString(key, language_));
   }
 
   /// Kinds 3 to 6: the documents of each client row, in two passes. Each pass ends at the
   /// first appended row and does not visit the rows it appends itself.
   void MakeDocuments(DocumentMaking& making) {
-    if (kind_ < 3 || kind_ > 6) return;
+    if (kind_ < ledger::KindTransferDocument || kind_ > ledger::KindReceiptAgainstPayment) return;
     if (!details_) details_ = Vector::Create();
     auto each_client_row = [&](const auto& work) {
       const int last = bills_->UBound();
       for (int row_idx = 1; row_idx <= last; ++row_idx) {
-        const DictionaryPtr row = bills_->Item(row_idx);
+        const foundation::DictionaryPtr row = bills_->Item(row_idx);
         if (row->GetValue("FIsNew", Variant(int16_t{0})).ToLong() == 1) break;
         work(*row);
       }
     };
-    if (kind_ == 3 || kind_ == 4) {
+    if (kind_ == ledger::KindTransferDocument || kind_ == ledger::KindTransferAdvance) {
       each_client_row([&](Dictionary& row) {
-        if (kind_ == 3) {
+        if (kind_ == ledger::KindTransferDocument) {
           NewTransferArpBill(making, row);
         } else {
           NewTransferAdvanceBill(making, row);
@@ -200,7 +199,7 @@ class ManualSave {
       });
     }
     each_client_row([&](Dictionary& row) {
-      if (kind_ <= 4) {
+      if (kind_ <= ledger::KindTransferAdvance) {
         NewReceiveBill(making, row, *bills_, *details_, kind_);
       } else {
         last_offset_bill_ = NewOffsetRefundBill(making, row, *bills_, *details_, kind_);
@@ -213,7 +212,7 @@ class ManualSave {
   /// make, and neither the writers nor the updaters change a line's FContactID, so the groups
   /// stay those a scan of the vector would find. A line whose FContactID is no whole number of
   /// an integer kind, and a row whose contact is none, go by the full comparison.
-  std::vector<DictionaryPtr> LinesOf(const Variant& contact) {
+  std::vector<foundation::DictionaryPtr> LinesOf(const Variant& contact) {
     if (!lines_grouped_) GroupLines();
     std::vector<size_t> positions;
     const std::optional<int64_t> key = WholeContact(contact, false);
@@ -228,7 +227,7 @@ class ManualSave {
         if (details_->Item(static_cast<int>(position) + 1)->Value("FContactID") == contact) positions.push_back(position);
       }
     }
-    std::vector<DictionaryPtr> lines;
+    std::vector<foundation::DictionaryPtr> lines;
     lines.reserve(positions.size());
     for (size_t position : positions) lines.push_back(details_->Item(static_cast<int>(position) + 1));
     return lines;
@@ -238,12 +237,12 @@ class ManualSave {
   /// of the integer kinds only for a line (those equal a number exactly when their values do).
   static std::optional<int64_t> WholeContact(const Variant& value, bool line) {
     switch (value.type()) {
-      case VarType::Integer:
-      case VarType::Long:
-      case VarType::Byte: return value.ToLong();
-      case VarType::Single:
-      case VarType::Double:
-      case VarType::Currency: {
+      case foundation::VarType::Integer:
+      case foundation::VarType::Long:
+      case foundation::VarType::Byte: return value.ToLong();
+      case foundation::VarType::Single:
+      case foundation::VarType::Double:
+      case foundation::VarType::Currency: {
         if (line) return std::nullopt;
         const double number = value.ToDouble();
         if (number != std::trunc(number) || std::fabs(number) > 2147483647.0) return std::nullopt;
@@ -271,28 +270,30 @@ class ManualSave {
     return frame_.Context().CreateInstanceAs<records::CheckInfoWriter>(kRecordWriterProgId);
   }
 
-  void SaveRow(const DictionaryPtr& row_ptr) {
+  void SaveRow(const foundation::DictionaryPtr& row_ptr) {
     Dictionary& row = *row_ptr;
     CheckAmounts(row);
-    if (kind_ == kKindReceivableAgainstPayable) {
+    if (kind_ == ledger::KindReceivableAgainstPayable) {
       row.Set("FTransferID", Variant(NewContact(*frame_.DataSource(), *connection_, row, arp_, lists_, language_)));
       const bool opposite = row.GetValue("FOpposite", Variant(int16_t{0})).ToLong() != 0;
       int32_t transfer_id = row.Value("FTransferID").ToLong();
       frame_.Context()
           .CreateInstanceAs<outside::BalanceUpdateService>(outside::kBalanceUpdateProgId)
-          ->Post(sdsn_, 9, transfer_id, true, opposite ? !arp_ : arp_);
+          ->Post(sdsn_, ledger::PostKindTransferRow, transfer_id, true, opposite ? !arp_ : arp_);
     }
     row.Set("FID", Variant(check_id_));
-    row.Set("FRP", Variant(static_cast<int16_t>(arp_ ? 1 : 0)));
-    if (kind_ > 2) row.Set("FCheckManer", Variant(int32_t{3}));
+    row.Set("FRP", Variant(static_cast<int16_t>(ledger::RpOfSide(arp_))));
+    if (kind_ > ledger::KindReceivableAgainstPayable) {
+      row.Set("FCheckManer", Variant(int32_t{ledger::MannerByAssociation}));
+    }
 
     std::shared_ptr<records::CheckInfoWriter> writer = NewRecordWriter();
-    DictionaryPtr record = writer->SaveCheckinfo(sdsn_, row_ptr);
+    foundation::DictionaryPtr record = writer->SaveCheckinfo(sdsn_, row_ptr);
     const Currency lines_total = SaveLines(row, *record);
     if (IsDifRate(row)) ApplyRateDifference(row, *record, lines_total);
     // Receipts and payments (5, 6 and their second codes 15, 16) are not the updater's.
     if (!ledger::IsSettlementType(row.Value("FType").ToLong())) {
-      DictionaryPtr passed = row_ptr;
+      foundation::DictionaryPtr passed = row_ptr;
       frame_.Context()
           .CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId)
           ->UpdateRPDetail(sdsn_, passed);
@@ -307,9 +308,9 @@ class ManualSave {
     const Variant contact = row.Value("FContactID");
     Currency total;
     Currency before_last;
-    DictionaryPtr last;
+    foundation::DictionaryPtr last;
     if (details_) {
-      for (const DictionaryPtr& line : LinesOf(contact)) {
+      for (const foundation::DictionaryPtr& line : LinesOf(contact)) {
         if (last) {
           const Currency line_amount = last->Value("FCheckAmount").ToCurrency();
           total += line_amount;
@@ -339,24 +340,24 @@ class ManualSave {
                          " where FInterID=" + Num(record.Value("FInterID").ToLong()));
     const Currency amount_for = row.Value("FCheckAmountFor").ToCurrency();
     const double rate =
-        amount_for.IsZero() ? 0.0 : RoundAmount(Variant(lines_total.ToDouble() / amount_for.ToDouble()), 6);
-    if (kind_ == 5 || kind_ == 6) {
+        amount_for.IsZero() ? 0.0 : services::RoundAmount(Variant(lines_total.ToDouble() / amount_for.ToDouble()), 6);
+    if (kind_ == ledger::KindAdvanceAgainstAdvance || kind_ == ledger::KindReceiptAgainstPayment) {
       // Every row's rate goes to the refund made for the last row.
       connection_->Execute("update  t_rp_newReceiveBill set FExchangeRate=" + RateText(rate) +
                            " , FAdjustExchangeRate=" + RateText(rate) + " where FBillID=" + Num(last_offset_bill_));
       connection_->Execute("update  t_rp_contact set FExchangeRate=" + RateText(rate) +
                            " where FBillID=" + Num(last_offset_bill_));
     }
-    if (kind_ == kKindReceivableAgainstPayable) {
+    if (kind_ == ledger::KindReceivableAgainstPayable) {
       connection_->Execute("update  t_rp_contact set FExchangeRate=" + RateText(rate) +
                            " where FID=" + Num(row.Value("FTransferID").ToLong()));
     }
   }
 
-  RequestFrame& frame_;
+  frame::RequestFrame& frame_;
   const std::string sdsn_;
-  VectorPtr& bills_;
-  VectorPtr& details_;
+  foundation::VectorPtr& bills_;
+  foundation::VectorPtr& details_;
   const bool arp_;
   std::string language_;
   DateTime check_date_;
@@ -373,8 +374,8 @@ class ManualSave {
 
 }  // namespace
 
-void SaveCheckEntryBefore(const RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& line,
-                          const Dictionary& record) {
+void SaveCheckEntryBefore(const frame::RequestFrame& frame, std::string_view sdsn,
+                          const foundation::DictionaryPtr& line, const Dictionary& record) {
   line->Set("FInterID", record.Value("FInterID"));
   line->Set("FID", record.Value("FID"));
   auto writer = frame.Context().CreateInstanceAs<records::CheckInfoWriter>(kRecordWriterProgId);
@@ -383,9 +384,9 @@ void SaveCheckEntryBefore(const RequestFrame& frame, std::string_view sdsn, cons
   writer->UpdateCheckDetailinfo(props, line, true);
 }
 
-void SaveCheckinfo(RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
-                   bool arp) {
-  frame.Verification(sdsn, FrameHandler{kSourceSaveCheckinfo, std::nullopt},
+void SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& vctBill,
+                   foundation::VectorPtr& vctDetail, bool arp) {
+  frame.Verification(sdsn, frame::FrameHandler{frame::kSourceSaveCheckinfo, std::nullopt},
                      [&] { ManualSave(frame, sdsn, vctBill, vctDetail, arp).Run(); });
 }
 

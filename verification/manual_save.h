@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::verification {
 
@@ -22,12 +21,12 @@ inline constexpr const char* kSourceSaveCheckinfo = "Davuzevoro.SaveCheckinfo";
 /// number on the side `arp`. Kinds 3 to 6 first make their documents and append them to both
 /// vectors (rows and lines with "FIsNew" 1). Keys the save sets and rows it appends stay in the
 /// caller's vectors.
-void SaveCheckinfo(RequestFrame& frame, std::string_view sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
-                   bool arp);
+void SaveCheckinfo(frame::RequestFrame& frame, std::string_view sdsn, foundation::VectorPtr& vctBill,
+                   foundation::VectorPtr& vctDetail, bool arp);
 
 /// Writes one entry line of a verification record: the line takes "FInterID" and "FID" of
 /// `record`, then a new record writer saves it and lowers its source entry.
-void SaveCheckEntryBefore(const RequestFrame& frame, std::string_view sdsn, const DictionaryPtr& line,
-                          const Dictionary& record);
+void SaveCheckEntryBefore(const frame::RequestFrame& frame, std::string_view sdsn,
+                          const foundation::DictionaryPtr& line, const Dictionary& record);
 
 }  // namespace davuz::verification

@@ -2,9 +2,10 @@
 // amount on the document's own side, its lines merged by entry, appended to the save.
 #include <string>
 
-#include "foundation/currency.h"
+#include "foundation/vocabulary.h"
 #include "frame/localization.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "outside/bill_update.h"
 #include "verification/made_documents.h"
 #include "verification/made_documents_internal.h"
@@ -20,8 +21,9 @@ using namespace detail;
 // row's amount (-A) and settle the refund's ledger row exactly.
 int32_t NewOffsetRefundBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vector& details, int32_t kind) {
   const bool arp = making.arp;
+  const bool advances = kind == ledger::KindAdvanceAgainstAdvance;
   const bool bill_side = IntOf(row, "FOpposite") == 0 ? arp : !arp;
-  const int32_t ar = arp ? 1 : 0;
+  const int32_t ar = ledger::RpOfSide(arp);
   const DateTime date = DateOf(row, "fcheckdate", making.check_date);
   const Currency check_amount = MoneyOf(row, "FCheckAmount");
   const Currency check_amount_for = MoneyOf(row, "FCheckAmountFor");
@@ -29,10 +31,10 @@ int32_t NewOffsetRefundBill(DocumentMaking& making, Dictionary& row, Vector& bil
 
   auto head = Dictionary::Create();
   // The number comes from the refund class of the side of the call, whatever side the bill is on.
-  head->Set("FNumber", Variant(BillNumber(making, arp ? 1000015 : 1000017)));
+  head->Set("FNumber", Variant(BillNumber(making, arp ? ledger::ClassReceivableRefund : ledger::ClassPayableRefund)));
   head->Set("FBillID", Variant(int32_t{0}));
-  head->Set("FRP", Variant(int32_t{bill_side ? 1 : 0}));
-  const int32_t class_type = bill_side ? 1000015 : 1000017;
+  head->Set("FRP", Variant(int32_t{ledger::RpOfSide(bill_side)}));
+  const int32_t class_type = bill_side ? ledger::ClassReceivableRefund : ledger::ClassPayableRefund;
   head->Set("FClassTypeID", Variant(class_type));
   head->Set("FDate", Variant(date.ToDateString()));
   head->Set("FFincdate", Variant(date.ToDateString()));
@@ -41,17 +43,17 @@ int32_t NewOffsetRefundBill(DocumentMaking& making, Dictionary& row, Vector& bil
   }
   head->Set("FPreparer", row.Value("FChecker"));
   head->Set("FExchangeRate", Variant(RateOf(row)));
-  head->Set("FSource", Variant(int32_t{kind == 5 ? 10 : 11}));
+  head->Set("FSource", Variant(int32_t{advances ? 10 : 11}));
   head->Set("FSourceID", row.Value("FContactID"));
-  head->Set("FPre", Variant(int32_t{IntOf(row, "FPre") >= 0 ? -1 : 0}));
+  head->Set("FPre", Variant(int32_t{IntOf(row, "FPre") >= 0 ? ledger::PreRefund : ledger::PreOrdinary}));
   head->Set("FAmountFor", Variant(-check_amount_for));
   head->Set("FAmount", Variant(-check_amount));
   head->Set("FRemainAmountFor", Variant(-check_amount_for));
   head->Set("FRemainAmount", Variant(-check_amount));
   head->Set("FSettle", Variant(int32_t{0}));
-  const char* title = kind == 5 ? (arp ? "预收款冲预付款" : "预付款冲预收款") : (arp ? "收款冲付款" : "付款冲收款");
-  head->Set("FExplanation", Variant(LoadLangString(title, language) + "," + LoadLangString("原单号码为", language) +
-                                    row.Value("FNumber").ToString()));
+  const char* title = advances ? (arp ? "预收款冲预付款" : "预付款冲预收款") : (arp ? "收款冲付款" : "付款冲收款");
+  head->Set("FExplanation", Variant(frame::LoadLangString(title, language) + "," +
+                                    frame::LoadLangString("原单号码为", language) + row.Value("FNumber").ToString()));
   SetReceiveAmounts(*head, check_amount, check_amount_for);
 
   std::shared_ptr<outside::BillUpdateService> keep;
@@ -59,19 +61,19 @@ int32_t NewOffsetRefundBill(DocumentMaking& making, Dictionary& row, Vector& bil
   const int32_t refund_id = SaveMadeReceiveBill(
       making, head, row, keep, "select FID from t_rp_contact where ftype in(5,6)  and FBillID=", contact_id);
 
-  const int32_t refund_type = bill_side ? 5 : 6;
+  const int32_t refund_type = bill_side ? ledger::TypeReceiptSide : ledger::TypePaymentSide;
   auto added = Dictionary::Create();
   added->Set("FContactID", Variant(contact_id));
   added->Set("FIsNew", Variant(int32_t{1}));
   added->Set("FCheckType", row.Value("FCheckType"));
   added->Set("FCheckManer", row.Value("FCheckManer"));
-  added->Set("FTransfer", Variant(int32_t{kind == 5 ? 2 : 3}));
+  added->Set("FTransfer", Variant(int32_t{advances ? ledger::TransferAdvanceOffset : ledger::TransferReceiptOffset}));
   added->Set("FOpposite", Variant(int32_t{0}));
   added->Set("FCheckDate", Variant(date.ToDateString()));
   for (const char* key : {"FItemClassID", "FCustomer", "FDepartment", "FEmployee"}) added->Set(key, row.Value(key));
   added->Set("FType", Variant(refund_type));
-  const char* label = kind == 5 ? (arp ? "预收冲预付" : "预付冲预收") : (arp ? "收款冲付款" : "付款冲收款");
-  added->Set("FExplanation", Variant(LoadLangString(label, language)));
+  const char* label = advances ? (arp ? "预收冲预付" : "预付冲预收") : (arp ? "收款冲付款" : "付款冲收款");
+  added->Set("FExplanation", Variant(frame::LoadLangString(label, language)));
   added->Set("FChecker", row.Value("FChecker"));
   added->Set("FCheckAmountFor", head->Value("FAmountFor"));
   added->Set("FCheckAmount", head->Value("FAmount"));
@@ -89,15 +91,15 @@ int32_t NewOffsetRefundBill(DocumentMaking& making, Dictionary& row, Vector& bil
 
   const bool negative_row = check_amount_for < Currency{};
   auto by_row = [&](Currency value) { return negative_row ? -value : value; };
-  VectorPtr lines = Vector::Create();
-  for (const DictionaryPtr& source : BalancedLinesOf(details, row.Value("FContactID"), check_amount)) {
+  foundation::VectorPtr lines = Vector::Create();
+  for (const foundation::DictionaryPtr& source : BalancedLinesOf(details, row.Value("FContactID"), check_amount)) {
     Dictionary& line = *source;
     const Currency line_amount = MoneyOf(line, "FCheckAmount");
     const Currency line_amount_for = MoneyOf(line, "FCheckAmountFor");
     const Variant quantity = line.Value("FCheckQuantity");
     // Lines of one entry add up on one refund line (the first whose FIndex is the entry).
-    DictionaryPtr target;
-    for (const DictionaryPtr& made : *lines) {
+    foundation::DictionaryPtr target;
+    for (const foundation::DictionaryPtr& made : *lines) {
       if (made->Value("FIndex").ToLong() == IntOf(line, "FEntryID")) {
         target = made;
         break;

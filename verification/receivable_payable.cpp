@@ -5,14 +5,13 @@
 #include <exception>
 #include <string>
 
-#include "foundation/com_error.h"
-#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/error_table.h"
 #include "frame/localization.h"
+#include "ledger/codes.h"
 #include "services/system_profile.h"
 
 namespace davuz::verification {
@@ -50,7 +49,7 @@ DateTime CheckDateOfRow(const Dictionary& row) {
 
 NumberLists BuildNumberLists(const Vector& vctBill) {
   NumberLists lists;
-  for (const DictionaryPtr& row : vctBill) {
+  for (const foundation::DictionaryPtr& row : vctBill) {
     switch (row->Value("FType").ToLong()) {
       case 1:
       case 3:
@@ -69,8 +68,9 @@ NumberLists BuildNumberLists(const Vector& vctBill) {
 }
 
 std::string TransferExplanation(const NumberLists& lists, std::string_view language_id) {
-  return FirstCharacters(LoadLangString("应收单冲应付单", language_id) + lists.receivables + ":" + lists.payables,
-                         kTransferExplanationLength);
+  return FirstCharacters(
+      frame::LoadLangString("应收单冲应付单", language_id) + lists.receivables + ":" + lists.payables,
+      kTransferExplanationLength);
 }
 
 //   Insert into t_RP_Contact(<columns>) select <year>,<period>,FRP,9,'<date>','<date>',
@@ -93,42 +93,42 @@ std::string NewContactInsertText(const Dictionary& row, int32_t year, int32_t pe
   sql += std::to_string(row.GetValue("FAccountID", Variant(int32_t{0})).ToLong()) + ",";
   sql += row.Value("FCheckAmount").ToCurrency().ToString() + ",";
   sql += row.Value("FCheckAmountFor").ToCurrency().ToString() + ",FRPDate,1, ";
-  sql += SqlQuote(explanation);
+  sql += foundation::SqlQuote(explanation);
   sql += " from t_RP_Contact where FID=" + std::to_string(row.Value("FContactID").ToLong());
   return sql;
 }
 
-int32_t NewContact(CDataSource& data_source, db::Connection& connection, const Dictionary& row, bool arp,
+int32_t NewContact(frame::CDataSource& data_source, db::Connection& connection, const Dictionary& row, bool arp,
                    const NumberLists& lists, std::string_view language_id) {
   const bool side = SideOfRow(row, arp);
   const DateTime date = CheckDateOfRow(row);
   int32_t year = 0;
   int32_t period = 0;
-  GetPeriodOfDate(data_source, side, date, year, period);
+  services::GetPeriodOfDate(data_source, side, date, year, period);
   connection.Execute(
       NewContactInsertText(row, year, period, date.ToDateString(), TransferExplanation(lists, language_id)));
   // The lock of the save keeps other saves from adding transfer rows of this number meanwhile.
-  RecordsetPtr rs = connection.Execute(
+  foundation::RecordsetPtr rs = connection.Execute(
       std::string(" select max(FID) FID from t_rp_contact where FType=9 and FNumber=(select FNumber ") +
       " from t_rp_contact where fid=" + std::to_string(row.Value("FContactID").ToLong()) + ")");
   if (!rs->IsOpen() || rs->IsEOF() || rs->Value("FID").IsNull()) {
-    throw ComError(err::kRecordMissing, kSourceNewContact, " The record in table t_rp_contact not exist ");
+    throw ComError(foundation::err::kRecordMissing, kSourceNewContact, " The record in table t_rp_contact not exist ");
   }
   return rs->Value("FID").ToLong();
 }
 
 void UpdateFieldContent(int32_t kind, const Dictionary& row, Dictionary& line) {
-  if (kind != 2) return;
+  if (kind != ledger::KindReceivableAgainstPayable) return;
   try {
     line.Set("FBillID_SRC", row.Value("FTransferID"));
     line.Set("FEntryID_SRC", Variant(int32_t{0}));
-    line.Set("FType_SRC", Variant(int32_t{9}));
+    line.Set("FType_SRC", Variant(int32_t{ledger::TypeTransferRow}));
     line.Set("FIsinit_SRC", Variant(int32_t{0}));
     line.Set("FAmount_SRC", line.Value("FCheckAmount"));
     line.Set("FAmountFor_SRC", line.Value("FCheckAmountFor"));
     line.Set("FQty_SRC", line.Value("FCheckQuantity"));
   } catch (...) {
-    throw AsComError(std::current_exception()).WithSource(kSourceUpdateFieldContent);
+    throw frame::AsComError(std::current_exception()).WithSource(kSourceUpdateFieldContent);
   }
 }
 
@@ -151,7 +151,7 @@ std::string ContractCommitText(std::string_view op, std::string_view fids, int l
     line("                       then case when (t2.FAmountIncludeTaxFor<t2.FReceiveamountfor" + o +
          "t1.FReceiveamountfor) or (t2.FAmountIncludeTax<t2.FReceiveamount" + o + "t1.FReceiveamount) ");
     line("                                     then convert(nvarchar(255),t3.FContractNo) + '" +
-         LoadLangString("第", language_id) + "' + convert(nvarchar(10),t2.FIndex)");
+         frame::LoadLangString("第", language_id) + "' + convert(nvarchar(10),t2.FIndex)");
     line("                           else @CheckInfo end ");
     line("              else @CheckInfo end ");
   } else {
@@ -194,7 +194,7 @@ bool WriteContractCommitForYingShouChongYingFu(db::Connection& connection, std::
                                                std::string_view fids, std::string_view language_id) {
   try {
     // FAPContractAmountExcess sorts before FARContractAmountExcess: payable first.
-    RecordsetPtr profile = connection.Execute(
+    foundation::RecordsetPtr profile = connection.Execute(
         "select fvalue from t_rp_systemprofile where fkey in ('FAPContractAmountExcess','FARContractAmountExcess') "
         "order by FKey");
     int limits[2] = {0, 0};
@@ -205,14 +205,15 @@ bool WriteContractCommitForYingShouChongYingFu(db::Connection& connection, std::
     }
     const int limit_ap = limits[0];
     const int limit_ar = limits[1];
-    RecordsetPtr rs = connection.Execute(ContractCommitText(op, fids, limit_ap, limit_ar, language_id));
+    foundation::RecordsetPtr rs = connection.Execute(ContractCommitText(op, fids, limit_ap, limit_ar, language_id));
     if ((limit_ap == 1 || limit_ar == 1) && rs && rs->IsOpen() && !rs->IsEOF()) {
-      throw ComError(err::kInvalidCall, kSourceContractCommit,
-                     FormatLangString("合同%1行执行金额不允许超过合同金额", language_id, {rs->Value("FCheckInfo")}));
+      throw ComError(
+          foundation::err::kInvalidCall, kSourceContractCommit,
+          frame::FormatLangString("合同%1行执行金额不允许超过合同金额", language_id, {rs->Value("FCheckInfo")}));
     }
     return true;
   } catch (...) {
-    throw AsComError(std::current_exception()).WithSource(kSourceContractCommit);
+    throw frame::AsComError(std::current_exception()).WithSource(kSourceContractCommit);
   }
 }
 

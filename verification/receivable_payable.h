@@ -7,12 +7,11 @@
 #include <string_view>
 
 #include "db/connection.h"
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class CDataSource;
-}
+}  // namespace davuz::frame
 
 namespace davuz::verification {
 
@@ -46,7 +45,7 @@ std::string NewContactInsertText(const Dictionary& row, int32_t year, int32_t pe
 /// Inserts the transfer row of `row` (its side: `arp`, or the opposite one when "FOpposite" is
 /// not 0) on `connection` and returns its FID. The period is the one of the row's "FCheckdate"
 /// (default today), never before the side's current period.
-int32_t NewContact(CDataSource& data_source, db::Connection& connection, const Dictionary& row, bool arp,
+int32_t NewContact(frame::CDataSource& data_source, db::Connection& connection, const Dictionary& row, bool arp,
                    const NumberLists& lists, std::string_view language_id);
 
 /// For kind 2 points the line's source to the row's transfer row (FBillID_SRC, FEntryID_SRC 0,

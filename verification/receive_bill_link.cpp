@@ -4,13 +4,13 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "services/link_commit.h"
 
 namespace davuz::verification {
 
-void CommitReceiveBillLink(CDataSource& data_source, Dictionary& request) {
+void CommitReceiveBillLink(frame::CDataSource& data_source, Dictionary& request) {
   const int32_t bill_class = request.Value("FDestclassTypeid").ToLong();
   std::string table;
   int32_t source_class = 0;
@@ -35,7 +35,7 @@ void CommitReceiveBillLink(CDataSource& data_source, Dictionary& request) {
   }
   request.Set("FSourClassTypeid", Variant(source_class));
   db::ConnectionPtr connection = data_source.Connection();
-  RecordsetPtr rs = connection->Execute(
+  foundation::RecordsetPtr rs = connection->Execute(
       "select Fentryid from " + table +
       " where FContractEntryID>0 and FClassid_SRC not in (1000019,1000020,1000550,1000551) and fbillid=" +
       request.Value("FInterID").ToString() + request.Value("FSQLWhere").ToString());
@@ -48,7 +48,7 @@ void CommitReceiveBillLink(CDataSource& data_source, Dictionary& request) {
   }
   connection->Close();
   request.Set("FBillEntryID", Variant(entries));
-  if (!entries.empty()) ExecLinkCommit(data_source, request);
+  if (!entries.empty()) services::ExecLinkCommit(data_source, request);
 }
 
 }  // namespace davuz::verification

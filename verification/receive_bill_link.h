@@ -3,11 +3,11 @@
 // amounts follow the bill.
 #pragma once
 
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class CDataSource;
-}
+}  // namespace davuz::frame
 
 namespace davuz::verification {
 
@@ -15,6 +15,6 @@ namespace davuz::verification {
 /// whose own source is a contract are left out), sets "FSourClassTypeid" and "FBillEntryID" in
 /// `request` and, when there is a line, runs ExecLinkCommit with "FOperate". Classes other than
 /// the receive-side and pay-apply bills do nothing. Errors reach the caller unchanged.
-void CommitReceiveBillLink(CDataSource& data_source, Dictionary& request);
+void CommitReceiveBillLink(frame::CDataSource& data_source, Dictionary& request);
 
 }  // namespace davuz::verification

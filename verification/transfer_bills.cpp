@@ -2,15 +2,14 @@
 // or refund bill that settles the old document, and the record of what a save made.
 #include <string>
 
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
+#include "foundation/cparse.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
 #include "foundation/text.h"
-#include "frame/cparse.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/localization.h"
 #include "frame/request_frame.h"
+#include "ledger/codes.h"
 #include "outside/bill_update.h"
 #include "outside/rp_audit.h"
 #include "services/outside_services.h"
@@ -40,12 +39,12 @@ double RateOf(const Dictionary& row) {
 
 DateTime DateOf(const Dictionary& row, std::string_view key, DateTime fallback) {
   const Variant value = row.Value(key);
-  if (value.IsNull() || value.IsEmpty() || !IsDate(value)) return fallback;
+  if (value.IsNull() || value.IsEmpty() || !foundation::IsDate(value)) return fallback;
   return value.ToDate().DatePart();
 }
 
 std::string BillNumber(const DocumentMaking& making, int32_t class_type) {
-  return GetBillNo(making.sdsn, std::to_string(class_type), "", false, true, &making.frame.Context());
+  return services::GetBillNo(making.sdsn, std::to_string(class_type), "", false, true, &making.frame.Context());
 }
 
 outside::BillUpdateService& Updater(const DocumentMaking& making, std::shared_ptr<outside::BillUpdateService>& keep) {
@@ -54,9 +53,9 @@ outside::BillUpdateService& Updater(const DocumentMaking& making, std::shared_pt
 }
 
 int32_t ReceiveBillContact(db::Connection& connection, const std::string& sql) {
-  RecordsetPtr rs = connection.Execute(sql);
+  foundation::RecordsetPtr rs = connection.Execute(sql);
   if (!rs->IsOpen() || rs->IsEOF()) {
-    throw ComError(err::kRecordMissing, kSourceNewReceiveBill, "ReceiveBill not exist ");
+    throw ComError(foundation::err::kRecordMissing, kSourceNewReceiveBill, "ReceiveBill not exist ");
   }
   return rs->Value("FID").ToLong();
 }
@@ -65,7 +64,7 @@ void CommitLinks(const DocumentMaking& making, int32_t class_type, int32_t bill_
   Dictionary request;
   request.Set("FLanguageID", Variant(making.frame.LanguageID()));
   request.Set("FDestclassTypeid", Variant(class_type));
-  const bool refund = class_type == 1000015 || class_type == 1000017;
+  const bool refund = class_type == ledger::ClassReceivableRefund || class_type == ledger::ClassPayableRefund;
   request.Set("FOperate", Variant(refund ? "-" : "+"));
   request.Set("FInterID", Variant(bill_id));
   request.Set("FSQLWhere", Variant(""));
@@ -81,10 +80,10 @@ void SetReceiveAmounts(Dictionary& head, Currency amount, Currency amount_for) {
   head.Set("FSettleAmountFor", Variant(amount_for.Abs()));
 }
 
-int32_t SaveMadeReceiveBill(const DocumentMaking& making, DictionaryPtr& head, Dictionary& row,
+int32_t SaveMadeReceiveBill(const DocumentMaking& making, foundation::DictionaryPtr& head, Dictionary& row,
                             std::shared_ptr<outside::BillUpdateService>& keep, const std::string& contact_query,
                             int32_t& contact_id) {
-  ObjectPtr none;
+  foundation::ObjectPtr none;
   const int32_t bill_id = Updater(making, keep).SaveReceiveBillCheck(making.sdsn, head, none);
   row.Set("FTransferID", Variant(bill_id));
   contact_id = ReceiveBillContact(making.connection, contact_query + std::to_string(bill_id));
@@ -99,7 +98,7 @@ void Audit(const DocumentMaking& making, int32_t bill_id, bool side) {
   const int16_t user = making.frame.Parse() ? making.frame.Parse()->UserID() : int16_t{0};
   making.frame.Context()
       .CreateInstanceAs<outside::RpAuditService>(outside::kRpAuditProgId)
-      ->CheckBill(making.sdsn, outside::kReceiveBillFamily, bill_id, user, side, options);
+      ->CheckBill(making.sdsn, ledger::AuditFamilyReceiveBill, bill_id, user, side, options);
 }
 
 }  // namespace detail
@@ -116,9 +115,9 @@ struct CurrentPeriod {
 };
 
 CurrentPeriod CurrentPeriodOf(const DocumentMaking& making) {
-  CDataSource& data_source = *making.frame.DataSource();
+  frame::CDataSource& data_source = *making.frame.DataSource();
   auto number = [&](const char* key) {
-    const std::string text = GetSystemProfile(data_source, key, "ARP");
+    const std::string text = services::GetSystemProfile(data_source, key, "ARP");
     try {
       return static_cast<int32_t>(std::stol(text));
     } catch (const std::exception&) {
@@ -142,7 +141,7 @@ bool BeforeCurrentPeriod(const CurrentPeriod& current, DateTime date) {
 /// before the current period, else `date` itself.
 DateTime FinancialDate(const DocumentMaking& making, const CurrentPeriod& current, DateTime date) {
   if (!BeforeCurrentPeriod(current, date)) return date;
-  return GetPeriodEnd(*making.frame.DataSource(), making.arp, current.year, current.period);
+  return services::GetPeriodEnd(*making.frame.DataSource(), making.arp, current.year, current.period);
 }
 
 /// Department and employee of a new bill whose partner is an item of `item_class`.
@@ -152,11 +151,11 @@ void SetDepartmentAndEmployee(Dictionary& bill, int32_t item_class, const Varian
 }
 
 std::string Localized(const DocumentMaking& making, std::string_view key) {
-  return LoadLangString(key, making.frame.LanguageID());
+  return frame::LoadLangString(key, making.frame.LanguageID());
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && foundation::EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -171,7 +170,7 @@ void NewTransferArpBill(DocumentMaking& making, Dictionary& row) {
   auto bill = Dictionary::Create();
   bill->Set("FNumber", Variant(BillNumber(making, class_type)));
   bill->Set("FBillID", Variant(int32_t{0}));
-  bill->Set("FRP", Variant(int32_t{making.arp ? 1 : 0}));
+  bill->Set("FRP", Variant(int32_t{ledger::RpOfSide(making.arp)}));
   bill->Set("FClassTypeID", Variant(class_type));
   bill->Set("FDate", Variant(date.ToDateString()));
   bill->Set("FRPDate", Variant(date.ToDateString()));
@@ -193,8 +192,8 @@ void NewTransferArpBill(DocumentMaking& making, Dictionary& row) {
   bill->Set("FRemainAmount", Variant(amount));
   bill->Set("FRemainAmountFor", Variant(amount_for));
   SetDepartmentAndEmployee(*bill, item_class, partner);
-  bill->Set("FAccountID", Variant(GetDefaultAcctID(making.frame.Context(), making.sdsn, item_class,
-                                                   partner.IsEmpty() ? 0 : partner.ToLong(), class_type)));
+  bill->Set("FAccountID", Variant(services::GetDefaultAcctID(making.frame.Context(), making.sdsn, item_class,
+                                                             partner.IsEmpty() ? 0 : partner.ToLong(), class_type)));
   bill->Set("FDC", Variant(static_cast<int16_t>(IntOf(row, "FDC", 0))));
   std::string explanation = row.Lookup("CustomerName")
                                 ? row.Value("CustomerName").ToString() + Localized(making, "转销款项")
@@ -214,7 +213,7 @@ void NewTransferArpBill(DocumentMaking& making, Dictionary& row) {
   line->Set("FAmountFor", Variant(amount_for));
   line->Set("FRemainAmount", Variant(amount));
   line->Set("FRemainAmountFor", Variant(amount_for));
-  VectorPtr lines = Vector::Create();
+  foundation::VectorPtr lines = Vector::Create();
   lines->Add(line);
 
   std::shared_ptr<outside::BillUpdateService> keep;
@@ -237,7 +236,7 @@ void NewTransferAdvanceBill(DocumentMaking& making, Dictionary& row) {
 
   auto head = Dictionary::Create();
   head->Set("FBillID", Variant(int32_t{0}));
-  head->Set("FRP", Variant(int32_t{making.arp ? 1 : 0}));
+  head->Set("FRP", Variant(int32_t{ledger::RpOfSide(making.arp)}));
   head->Set("FClassTypeID", Variant(class_type));
   head->Set("FNumber", Variant(BillNumber(making, class_type)));
   head->Set("FDate", Variant(date.ToDateString()));
@@ -277,7 +276,7 @@ void NewTransferAdvanceBill(DocumentMaking& making, Dictionary& row) {
   head->Set("FSettleAmountFor", Variant(amount_for));
 
   std::shared_ptr<outside::BillUpdateService> keep;
-  ObjectPtr none;
+  foundation::ObjectPtr none;
   const int32_t bill_id = Updater(making, keep).SaveReceiveBillCheck(making.sdsn, head, none);
   row.Set("FZXID", Variant(bill_id));
   row.Set("FPreToPre", Variant(int32_t{1}));
@@ -296,8 +295,8 @@ void NewTransferAdvanceBill(DocumentMaking& making, Dictionary& row) {
   line->Set("FSettleExchangeRate", Variant(RateOf(row)));
   line->Set("FDiscount", Variant(Currency{}));
   line->Set("FDiscountFor", Variant(Currency{}));
-  line->Set("FAccountID", Variant(GetDefaultAcctID(making.frame.Context(), making.sdsn, item_class,
-                                                   partner.IsEmpty() ? 0 : partner.ToLong(), class_type)));
+  line->Set("FAccountID", Variant(services::GetDefaultAcctID(making.frame.Context(), making.sdsn, item_class,
+                                                             partner.IsEmpty() ? 0 : partner.ToLong(), class_type)));
   line->Set("FDC", Variant(static_cast<int16_t>(IntOf(row, "FDC", 1))));
   line->Set("FTypeName", row.Value("FTypeName"));
   line->Set("FNumber", row.Value("FNumber"));
@@ -314,7 +313,7 @@ void NewTransferAdvanceBill(DocumentMaking& making, Dictionary& row) {
   line->Set("FRemainAmount", Variant(amount));
   line->Set("FRemainAmountFor", Variant(amount_for));
   line->Set("FRemainQty", Variant(int32_t{0}));
-  VectorPtr lines = Vector::Create();
+  foundation::VectorPtr lines = Vector::Create();
   lines->Add(line);
   Updater(making, keep).SaveReceiveBillCheckEntry(making.sdsn, bill_id, lines);
   making.made.push_back(MadeBill{kMadeReceiveBill, bill_id, 0, IntOf(row, "FContactID")});
@@ -328,7 +327,7 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
 
   auto head = Dictionary::Create();
   head->Set("FBillID", Variant(int32_t{0}));
-  head->Set("FRP", Variant(int32_t{arp ? 1 : 0}));
+  head->Set("FRP", Variant(int32_t{ledger::RpOfSide(arp)}));
   head->Set("FDate", Variant(date.ToDateString()));
   head->Set("FFincDate", Variant(date.ToDateString()));
   for (const char* key : {"FItemClassID", "FCustomer", "FDepartment", "FEmployee", "FCurrencyID", "FItemClassID2"}) {
@@ -336,7 +335,7 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   }
   head->Set("FPreparer", row.Value("FChecker"));
   head->Set("FExchangeRate", Variant(RateOf(row)));
-  if (kind == 4) {
+  if (kind == ledger::KindTransferAdvance) {
     head->Set("FTransferCustomer", row.Value("FTransferCustomer"));
     head->Set("CustomerName", row.Value("FCustomerName"));
     head->Set("BillNumber", row.Value("FNumber"));
@@ -351,9 +350,9 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   // Kind 3 settles the document with its own sign (a negative receivable by a refund); kind 4
   // moves the advance away with the negated amount.
   const bool positive = check_amount_for > Currency{};
-  const Currency amount = kind == 4 ? -check_amount : check_amount;
-  const Currency amount_for = kind == 4 ? -check_amount_for : check_amount_for;
-  const bool refund = kind == 4 ? positive : !positive;
+  const Currency amount = kind == ledger::KindTransferAdvance ? -check_amount : check_amount;
+  const Currency amount_for = kind == ledger::KindTransferAdvance ? -check_amount_for : check_amount_for;
+  const bool refund = kind == ledger::KindTransferAdvance ? positive : !positive;
   const int32_t class_type = refund ? (arp ? 1000015 : 1000017) : (arp ? 1000005 : 1000016);
   head->Set("FAmountFor", Variant(amount_for));
   head->Set("FAmount", Variant(amount));
@@ -385,7 +384,8 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   const int32_t type = arp ? 5 : 6;
   added->Set("FType", Variant(type));
   added->Set("FZXID", Variant(int32_t{0}));
-  const char* explanation = kind == 3 ? (arp ? "应收帐款转销" : "应付帐款转销") : (arp ? "预收帐款转销" : "预付帐款转销");
+  const char* explanation = kind == ledger::KindTransferDocument ? (arp ? "应收帐款转销" : "应付帐款转销")
+                                                                 : (arp ? "预收帐款转销" : "预付帐款转销");
   added->Set("FExplanation", Variant(Localized(making, explanation)));
   added->Set("FChecker", head->Value("FPreparer"));
   added->Set("FCheckAmountFor", head->Value("FAmountFor"));
@@ -394,7 +394,7 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   added->Set("FRemainAmount", Variant(Currency{}));
   added->Set("FDue", Variant(int32_t{1}));
   for (const char* key : {"FCurrencyID", "FExchangeRate", "FItemClassID2"}) added->Set(key, head->Value(key));
-  if (kind == 4) {
+  if (kind == ledger::KindTransferAdvance) {
     for (const char* key : {"FTransferCustomer", "CustomerName", "BillNumber"}) added->Set(key, row.Value(key));
     added->Set("FPreToPre", Variant(int32_t{1}));
     added->Set("FPre", Variant(int32_t{-1}));
@@ -409,8 +409,8 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   // amounts and head amounts agree in sign.
   const bool negative_row = check_amount_for < Currency{};
   auto signed_by_row = [&](Currency value) { return negative_row ? -value : value; };
-  VectorPtr lines = Vector::Create();
-  for (const DictionaryPtr& source : BalancedLinesOf(details, row.Value("FContactID"), check_amount)) {
+  foundation::VectorPtr lines = Vector::Create();
+  for (const foundation::DictionaryPtr& source : BalancedLinesOf(details, row.Value("FContactID"), check_amount)) {
     Dictionary& line = *source;
     const Currency line_amount = MoneyOf(line, "FCheckAmount");
     const Currency line_amount_for = MoneyOf(line, "FCheckAmountFor");
@@ -469,7 +469,7 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
     line.Set("FAmountFor_SRC", Variant(line_amount_for));
     line.Set("FQty_SRC", Variant(quantity));
 
-    const double qty_sign = kind == 4 ? -1.0 : 1.0;
+    const double qty_sign = kind == ledger::KindTransferAdvance ? -1.0 : 1.0;
     auto appended = Dictionary::Create();
     appended->Set("FIsNew", Variant(int32_t{1}));
     appended->Set("FInterID", Variant(int32_t{0}));
@@ -477,13 +477,13 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
     appended->Set("FIsInit", Variant(int32_t{0}));
     appended->Set("FContactID", Variant(contact_id));
     for (const char* key : {"FItemID", "FUnitID", "FAuxPropID", "FTaxPrice"}) appended->Set(key, entry->Value(key));
-    appended->Set("FRP", Variant(int32_t{arp ? 1 : 0}));
+    appended->Set("FRP", Variant(int32_t{ledger::RpOfSide(arp)}));
     appended->Set("FID", Variant(int32_t{0}));
     appended->Set("FType", Variant(type));
     appended->Set("FInvoiceID", Variant(bill_id));
     appended->Set("FEntryID", entry->Value("FIndex"));
-    appended->Set("FCheckAmount", Variant(kind == 4 ? -line_amount : line_amount));
-    appended->Set("FCheckAmountFor", Variant(kind == 4 ? -line_amount_for : line_amount_for));
+    appended->Set("FCheckAmount", Variant(kind == ledger::KindTransferAdvance ? -line_amount : line_amount));
+    appended->Set("FCheckAmountFor", Variant(kind == ledger::KindTransferAdvance ? -line_amount_for : line_amount_for));
     appended->Set("FCheckQuantity", Variant(qty_sign * quantity));
     appended->Set("FRemainAmount", Variant(Currency{}));
     appended->Set("FRemainAmountFor", Variant(Currency{}));
@@ -507,9 +507,9 @@ void NewReceiveBill(DocumentMaking& making, Dictionary& row, Vector& bills, Vect
   making.made.push_back(MadeBill{kMadeReceiveBill, bill_id, contact_id, IntOf(row, "FContactID")});
 }
 
-std::vector<DictionaryPtr> BalancedLinesOf(Vector& details, const Variant& contact, Currency amount) {
-  std::vector<DictionaryPtr> lines;
-  for (const DictionaryPtr& line : details) {
+std::vector<foundation::DictionaryPtr> BalancedLinesOf(Vector& details, const Variant& contact, Currency amount) {
+  std::vector<foundation::DictionaryPtr> lines;
+  for (const foundation::DictionaryPtr& line : details) {
     if (IntOf(*line, "FIsNew") == 1) break;
     if (line->Value("FContactID") == contact) lines.push_back(line);
   }
@@ -531,9 +531,9 @@ void RecordMadeBills(db::Connection& connection, int32_t check_id, const std::ve
 }
 
 bool WasMadeBy(db::Connection& connection, int32_t check_id, int16_t table, int32_t bill_id) {
-  RecordsetPtr rs = connection.Execute("select count(*) from t_rp_CheckMadeBill where FID=" +
-                                       std::to_string(check_id) + " and FBillTable=" + std::to_string(table) +
-                                       " and FBillID=" + std::to_string(bill_id));
+  foundation::RecordsetPtr rs =
+      connection.Execute("select count(*) from t_rp_CheckMadeBill where FID=" + std::to_string(check_id) +
+                         " and FBillTable=" + std::to_string(table) + " and FBillID=" + std::to_string(bill_id));
   return rs->IsOpen() && !rs->IsEOF() && rs->Value(0).ToLong() > 0;
 }
 

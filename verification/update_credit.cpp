@@ -4,8 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "frame/error_table.h"
 #include "outside/credit_control.h"
 #include "platform/object_context.h"
@@ -15,7 +14,7 @@ namespace davuz::verification {
 bool UpdateCredit(const platform::ObjectContext& context, std::string_view sdsn, int32_t check_id,
                   int32_t do_switch) {
   try {
-    DictionaryPtr notice = Dictionary::Create();
+    foundation::DictionaryPtr notice = Dictionary::Create();
     notice->Set("sDsn", Variant(std::string(sdsn)));
     notice->Set("BillSource", Variant(int16_t{1}));
     notice->Set("ActType", Variant(int16_t{7}));
@@ -25,7 +24,7 @@ bool UpdateCredit(const platform::ObjectContext& context, std::string_view sdsn,
     credit->AdjustCredit(notice);
     return true;
   } catch (...) {
-    throw AsComError(std::current_exception()).WithSource(kSourceUpdateCredit);
+    throw frame::AsComError(std::current_exception()).WithSource(kSourceUpdateCredit);
   }
 }
 

@@ -11,8 +11,7 @@
 #include "apps/davuz/table_printer.h"
 #include "automatic/partner_run.h"
 #include "foundation/ado_types.h"
-#include "foundation/date_time.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "host/json_mapping.h"
 #include "host/usage_error.h"
 #include "ledger/codes.h"
@@ -124,13 +123,13 @@ void PrintPlans(std::ostream& out, const automatic::PartnerRunSummary& summary) 
     if (result.status != PartnerStatus::Settled) continue;
     out << "partner " << PartnerText(result.partner) << ": " << BalanceSideText(result.plan) << "\n";
     auto rs = Recordset::Create();
-    rs->AppendField("Document", ado::kVarChar);
-    rs->AppendField("Date", ado::kVarChar);
-    rs->AppendField("Kind", ado::kVarChar);
-    rs->AppendField("Open", ado::kCurrency);
-    rs->AppendField("Verified", ado::kCurrency);
-    rs->AppendField("Keeps", ado::kCurrency);
-    rs->AppendField("Verification", ado::kVarChar);
+    rs->AppendField("Document", foundation::ado::kVarChar);
+    rs->AppendField("Date", foundation::ado::kVarChar);
+    rs->AppendField("Kind", foundation::ado::kVarChar);
+    rs->AppendField("Open", foundation::ado::kCurrency);
+    rs->AppendField("Verified", foundation::ado::kCurrency);
+    rs->AppendField("Keeps", foundation::ado::kCurrency);
+    rs->AppendField("Verification", foundation::ado::kVarChar);
     rs->Open();
     for (const automatic::PlannedDocument& document : result.plan.documents) {
       const Currency verified = document.decision.settlement == Settlement::Keeps ? Currency{}
@@ -146,13 +145,13 @@ void PrintPlans(std::ostream& out, const automatic::PartnerRunSummary& summary) 
 
 void PrintSummary(std::ostream& out, const automatic::PartnerRunSummary& summary, bool dry_run) {
   auto rs = Recordset::Create();
-  rs->AppendField("Partner", ado::kInteger);
-  rs->AppendField("Number", ado::kVarChar);
-  rs->AppendField("Name", ado::kVarChar);
-  rs->AppendField("Result", ado::kVarChar);
-  rs->AppendField("Verification", ado::kInteger);
-  rs->AppendField("Documents", ado::kInteger);
-  rs->AppendField("Settled", ado::kCurrency);
+  rs->AppendField("Partner", foundation::ado::kInteger);
+  rs->AppendField("Number", foundation::ado::kVarChar);
+  rs->AppendField("Name", foundation::ado::kVarChar);
+  rs->AppendField("Result", foundation::ado::kVarChar);
+  rs->AppendField("Verification", foundation::ado::kInteger);
+  rs->AppendField("Documents", foundation::ado::kInteger);
+  rs->AppendField("Settled", foundation::ado::kCurrency);
   rs->Open();
   for (const PartnerResult& result : summary.partners) {
     rs->AddRow({Variant(result.partner.id), Variant(result.partner.number), Variant(result.partner.name),

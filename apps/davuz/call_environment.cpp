@@ -20,7 +20,7 @@ struct CallingUser {
 
 CallingUser FindUser(LedgerSession& session, const std::string& name) {
   const std::string where =
-      name.empty() ? "FUserID=" + std::to_string(schema::AdministratorUserId) : "FName=" + SqlQuote(name);
+      name.empty() ? "FUserID=" + std::to_string(schema::AdministratorUserId) : "FName=" + foundation::SqlQuote(name);
   const BatchOutput output = session.Execute("select FUserID, FName from t_User where " + where);
   if (output.result_sets.empty() || output.result_sets.front()->RecordCount() == 0) {
     if (name.empty()) throw host::UsageError("the ledger has no administrator user (t_User " + where + ")");
@@ -55,7 +55,7 @@ host::CallEnvironment MakeCallEnvironment(const CallSettings& settings) {
   host::CallEnvironment env;
   env.sdsn = host::BuildPropertyString(parts);
   const std::string db = settings.db;
-  env.open_connection = [db]() -> ObjectPtr { return OpenLedgerConnection(db); };
+  env.open_connection = [db]() -> foundation::ObjectPtr { return OpenLedgerConnection(db); };
   return env;
 }
 

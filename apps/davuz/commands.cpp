@@ -12,8 +12,8 @@
 #include "apps/davuz/ledger_file.h"
 #include "apps/davuz/ledger_session.h"
 #include "apps/davuz/table_printer.h"
-#include "foundation/com_error.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "host/call_by_name.h"
 #include "host/json_mapping.h"
 #include "host/usage_error.h"
@@ -64,7 +64,7 @@ int RunInit(const InitCommand& command, std::ostream& out) {
 int RunSql(const SqlCommand& command, std::istream& in, std::ostream& out, std::ostream& err) {
   if (!NamesConnection(command.db)) RequireLedgerFile(command.db);
   const std::string batch = (command.sql.empty() || command.sql == "-") ? ReadAll(in) : command.sql;
-  if (TrimBlanks(batch).find_first_not_of("\r\n") == std::string_view::npos) {
+  if (foundation::TrimBlanks(batch).find_first_not_of("\r\n") == std::string_view::npos) {
     throw UsageError("no T-SQL to run (give it as an argument or on standard input with -)");
   }
   LedgerSession session(command.db);
@@ -99,7 +99,7 @@ int RunSql(const SqlCommand& command, std::istream& in, std::ostream& out, std::
 
 int RunCallCommand(const CallCommand& command, std::istream& in, std::ostream& out, std::ostream& err) {
   if (!NamesConnection(command.db)) RequireLedgerFile(command.db);
-  const host::MethodSpec& method = host::ResolveMethod(command.target);
+  const host::MethodEntry& method = host::ResolveMethod(command.target);
   Json args = nullptr;
   if (command.args == "-") {
     args = host::ParseJson(ReadAll(in), "the arguments on standard input");
@@ -141,7 +141,7 @@ int RunMethods(const MethodsCommand& command, std::ostream& out) {
                      "\" (the public classes are CheckInfos, clsCheckInfo and NewBillCheck)");
   }
   for (const auto& method : host::MethodTable()) {
-    if (command.class_name.empty() || EqualsNoCase(method.class_name, command.class_name)) {
+    if (command.class_name.empty() || foundation::EqualsNoCase(method.class_name, command.class_name)) {
       out << host::Signature(method) << "\n";
     }
   }

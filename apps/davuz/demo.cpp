@@ -17,8 +17,8 @@
 #include "apps/davuz/ledger_file.h"
 #include "apps/davuz/ledger_session.h"
 #include "apps/davuz/table_printer.h"
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "host/call_by_name.h"
 #include "host/json_mapping.h"
 #include "schema/installation_rows.h"
@@ -65,7 +65,7 @@ class Narrator {
 };
 
 // A copy of `recordset` with only the named columns that it has, for a table that fits a screen.
-RecordsetPtr Columns(const Recordset& recordset, const std::vector<std::string>& names) {
+foundation::RecordsetPtr Columns(const Recordset& recordset, const std::vector<std::string>& names) {
   auto narrow = Recordset::Create();
   std::vector<int> picked;
   for (const auto& name : names) {
@@ -104,7 +104,7 @@ class Walkthrough {
   }
 
   // The first result set of a query, not shown.
-  RecordsetPtr Query(const std::string& tsql) {
+  foundation::RecordsetPtr Query(const std::string& tsql) {
     BatchOutput output = session_.Execute(tsql);
     return output.result_sets.empty() ? Recordset::Create() : output.result_sets.front();
   }
@@ -117,14 +117,14 @@ class Walkthrough {
     std::vector<Variant> args;
   };
   std::optional<Called> Call(const std::string& target, const Json& args) {
-    const host::MethodSpec& method = host::ResolveMethod(target);
+    const host::MethodEntry& method = host::ResolveMethod(target);
     narrator_.out() << "\n> call " << target << " " << host::DumpReadable(args) << "\n";
     Called called;
     try {
       called.args = host::ConvertArguments(method, args, env_);
       called.result = method.invoke(called.args, env_.context.get());
     } catch (const ComError& error) {
-      if (error.number() == err::kNotImplemented) {
+      if (error.number() == foundation::err::kNotImplemented) {
         narrator_.out() << "   (" << narrator_.Text({"comes later: ", "后续提供：", "後續提供："}) << target << ")\n";
         return std::nullopt;
       }
@@ -148,7 +148,7 @@ class Walkthrough {
 };
 
 // The header id of a ledger row's document in its own table, as GetBillDetail takes it.
-int DocumentId(const RecordsetRows::Row& row, const Recordset& rows) {
+int DocumentId(const foundation::RecordsetRows::Row& row, const Recordset& rows) {
   auto value = [&](const char* name) { return row[static_cast<size_t>(rows.FieldIndex(name))].ToLong(); };
   if (value("FIsInit") == 1) return value("FBegID");
   switch (value("FType") % 10) {
@@ -256,7 +256,7 @@ bool SaveSettlement(Walkthrough& walk, const Recordset& rows, size_t document, s
 
 // A verification row of kind `kind` for ledger row `contact`, verifying `amount`.
 Json KindRow(Walkthrough& walk, int contact, int kind, const std::string& amount) {
-  const RecordsetPtr rows = walk.Query("select * from t_RP_Contact where FID=" + std::to_string(contact));
+  const foundation::RecordsetPtr rows = walk.Query("select * from t_RP_Contact where FID=" + std::to_string(contact));
   if (rows->Rows().empty()) return Json::object();
   Json bill = BillRow(*rows, 0, amount);
   bill["FCheckType"] = kind;
@@ -277,7 +277,7 @@ int SaveKind(Walkthrough& walk, Json vct_bill) {
   args["vctDetail"] = std::move(vct_detail);
   args["arp"] = true;
   if (!walk.Call("NewBillCheck.SaveCheckinfo", args)) return 0;
-  const RecordsetPtr last = walk.Query("select max(FID) as FID from t_RP_NewCheckInfo");
+  const foundation::RecordsetPtr last = walk.Query("select max(FID) as FID from t_RP_NewCheckInfo");
   return last->Rows().empty() ? 0 : last->Rows().front().front().ToLong();
 }
 
@@ -292,8 +292,8 @@ bool UndoNumber(Walkthrough& walk, int check_id) {
 
 // The first open ledger row of `where`, or 0.
 int FirstRow(Walkthrough& walk, const std::string& where) {
-  const RecordsetPtr rows =
-      walk.Query("select FID from t_RP_Contact where FRemainAmount>0 and (FStatus & 1)=1 and " + where + " order by FID");
+  const foundation::RecordsetPtr rows = walk.Query(
+      "select FID from t_RP_Contact where FRemainAmount>0 and (FStatus & 1)=1 and " + where + " order by FID");
   return rows->Rows().empty() ? 0 : rows->Rows().front().front().ToLong();
 }
 
@@ -374,7 +374,7 @@ int RunDemo(const DemoCommand& command, std::ostream& out, std::ostream& err) {
 
   narrator.Step({"Customer 1004: its open invoices and receipts", "客户 1004 的未核销发票与收款",
                  "客戶 1004 的未核銷發票與收款"});
-  const RecordsetPtr customer_rows = walk.Query(
+  const foundation::RecordsetPtr customer_rows = walk.Query(
       "select * from t_RP_Contact where FRP=1 and FCustomer=" + std::to_string(kCustomer) + " order by FType, FID");
   walk.Show(kCustomerRows);
   const std::vector<std::string> list_columns = {"FID",     "FNumber",       "FDate",
@@ -435,7 +435,7 @@ int RunDemo(const DemoCommand& command, std::ostream& out, std::ostream& err) {
   narrator.Step({"Undo the partial settlement: the ledger is restored", "反核销部分核销：账套恢复原状",
                  "反核銷部分核銷：帳套恢復原狀"});
   if (saved_partial) {
-    const RecordsetPtr last = walk.Query("select max(FID) as FID from t_RP_NewCheckInfo");
+    const foundation::RecordsetPtr last = walk.Query("select max(FID) as FID from t_RP_NewCheckInfo");
     const int check_id = last->Rows().empty() ? 0 : last->Rows().front().front().ToLong();
     Json vect = Json::array({Json::object({{"FID", check_id}})});
     Json args = Json::object();

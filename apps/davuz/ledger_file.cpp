@@ -11,11 +11,11 @@
 
 #include "db/connection.h"
 #include "db/driver/connection_string.h"
-#include "foundation/com_error.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "host/property_string.h"
-#include "platform/transaction.h"
 #include "host/usage_error.h"
+#include "platform/transaction.h"
 #include "schema/demo_ledger.h"
 #include "schema/installation_rows.h"
 #include "schema/ledger_file.h"
@@ -78,16 +78,17 @@ std::vector<std::string> Batches(const std::string& script) {
     size_t end = script.find('\n', start);
     if (end == std::string::npos) end = script.size();
     const std::string_view line(script.data() + start, end - start);
-    if (EqualsNoCase(TrimBlanks(line), "GO")) {
-      if (TrimBlanks(current).find_first_not_of("\r\n") != std::string_view::npos) batches.push_back(current);
+    if (foundation::EqualsNoCase(foundation::TrimBlanks(line), "GO")) {
+      if (foundation::TrimBlanks(current).find_first_not_of("\r\n") != std::string_view::npos)
+        batches.push_back(current);
       current.clear();
-    } else if (!TrimBlanks(line).starts_with("--")) {
+    } else if (!foundation::TrimBlanks(line).starts_with("--")) {
       current.append(line);
       current += '\n';
     }
     start = end + 1;
   }
-  if (TrimBlanks(current).find_first_not_of("\r\n") != std::string_view::npos) batches.push_back(current);
+  if (foundation::TrimBlanks(current).find_first_not_of("\r\n") != std::string_view::npos) batches.push_back(current);
   return batches;
 }
 
@@ -99,7 +100,8 @@ int InstallOnSqlServer(const std::string& connection, bool demo) {
                      "not a file name");
   }
   const std::string connect_string = LedgerConnectStringOf(connection);
-  if (EqualsNoCase(TrimBlanks(db::ConnectionString::Parse(connect_string).Provider()), "SQLite")) {
+  if (foundation::EqualsNoCase(foundation::TrimBlanks(db::ConnectionString::Parse(connect_string).Provider()),
+                               "SQLite")) {
     throw UsageError("--sqlserver names the embedded engine; davuz init <file> makes an embedded ledger");
   }
   platform::Transaction transaction;

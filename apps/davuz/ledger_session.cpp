@@ -35,7 +35,7 @@ LedgerSession::LedgerSession(const std::string& path) : connection_(OpenLedgerCo
 
 BatchOutput LedgerSession::Execute(const std::string& tsql) {
   BatchOutput output;
-  RecordsetPtr recordset = connection_->Execute(tsql, output.rows_affected);
+  foundation::RecordsetPtr recordset = connection_->Execute(tsql, output.rows_affected);
   while (recordset) {
     if (recordset->IsOpen()) output.result_sets.push_back(recordset);
     recordset = connection_->NextRecordset();

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::cli {
 
 /// Every result set of one batch, and the rows its last INSERT, UPDATE or DELETE affected.
 struct BatchOutput {
-  std::vector<RecordsetPtr> result_sets;
+  std::vector<foundation::RecordsetPtr> result_sets;
   int64_t rows_affected = -1;
 };
 

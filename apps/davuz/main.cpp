@@ -10,7 +10,7 @@
 #include "apps/davuz/autocheck_command.h"
 #include "apps/davuz/commands.h"
 #include "apps/davuz/demo.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "host/registration.h"
 #include "host/usage_error.h"
 

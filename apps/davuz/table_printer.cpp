@@ -20,14 +20,13 @@ bool IsWide(uint32_t code_point) {
 
 bool IsRightAligned(const Variant& value) {
   switch (value.type()) {
-    case VarType::Byte:
-    case VarType::Integer:
-    case VarType::Long:
-    case VarType::Single:
-    case VarType::Double:
-    case VarType::Currency:
-    case VarType::Boolean:
-      return true;
+    case foundation::VarType::Byte:
+    case foundation::VarType::Integer:
+    case foundation::VarType::Long:
+    case foundation::VarType::Single:
+    case foundation::VarType::Double:
+    case foundation::VarType::Currency:
+    case foundation::VarType::Boolean: return true;
     default:
       return false;
   }
@@ -41,13 +40,10 @@ void Pad(std::ostream& out, size_t count) {
 
 std::string CellText(const Variant& value) {
   switch (value.type()) {
-    case VarType::Empty:
-      return "";
-    case VarType::Null:
-      return "NULL";
-    case VarType::Boolean:
-      return value.get<bool>() ? "1" : "0";
-    case VarType::Currency: {
+    case foundation::VarType::Empty: return "";
+    case foundation::VarType::Null: return "NULL";
+    case foundation::VarType::Boolean: return value.get<bool>() ? "1" : "0";
+    case foundation::VarType::Currency: {
       // Money as a ledger shows it: at least the two decimals of the currency's cents.
       std::string text = value.get<Currency>().ToString();
       const auto point = text.find('.');
@@ -55,10 +51,8 @@ std::string CellText(const Variant& value) {
       if (text.size() - point == 2) text += '0';
       return text;
     }
-    case VarType::Date:
-      return value.get<DateTime>().ToString();
-    case VarType::Object:
-      return value.object() ? "<" + value.object()->TypeName() + ">" : "NULL";
+    case foundation::VarType::Date: return value.get<DateTime>().ToString();
+    case foundation::VarType::Object: return value.object() ? "<" + value.object()->TypeName() + ">" : "NULL";
     default:
       break;
   }

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::cli {
 

@@ -27,7 +27,7 @@ constexpr std::array kCheckerKeys{
 
 host::Json* FindKey(host::Json& object, std::string_view key) {
   for (auto& [name, value] : object.items()) {
-    if (EqualsNoCase(name, key)) return &value;
+    if (foundation::EqualsNoCase(name, key)) return &value;
   }
   return nullptr;
 }
@@ -36,7 +36,7 @@ host::Json* FindKey(host::Json& object, std::string_view key) {
 std::optional<long long> NamedUser(const host::Json& value) {
   if (value.is_number_integer()) return value.get<long long>();
   if (value.is_string()) {
-    const std::string_view text = TrimBlanks(value.get_ref<const std::string&>());
+    const std::string_view text = foundation::TrimBlanks(value.get_ref<const std::string&>());
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) {
       return std::nullopt;
     }
@@ -50,7 +50,8 @@ std::optional<std::string> StampObject(host::Json& object, const CheckerKey& whe
                                        const std::string& label) {
   if (!object.is_object()) return std::nullopt;  // the argument conversion reports the shape
   host::Json* value = FindKey(object, where.key);
-  if (value == nullptr || value->is_null() || (value->is_string() && TrimBlanks(value->get_ref<const std::string&>()).empty())) {
+  if (value == nullptr || value->is_null() ||
+      (value->is_string() && foundation::TrimBlanks(value->get_ref<const std::string&>()).empty())) {
     if (value != nullptr) {
       *value = user_id;
     } else {
@@ -71,7 +72,9 @@ std::optional<std::string> StampChecker(const std::string& class_name, const std
                                         host::Json& args, int user_id, bool trusted) {
   if (!args.is_object()) return std::nullopt;
   for (const CheckerKey& where : kCheckerKeys) {
-    if (!EqualsNoCase(class_name, where.class_name) || !EqualsNoCase(method_name, where.method_name)) continue;
+    if (!foundation::EqualsNoCase(class_name, where.class_name) ||
+        !foundation::EqualsNoCase(method_name, where.method_name))
+      continue;
     host::Json* argument = FindKey(args, where.argument);
     if (argument == nullptr) continue;
     const std::string label = std::string(where.argument) + "." + std::string(where.key);

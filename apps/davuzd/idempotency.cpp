@@ -3,15 +3,15 @@
 #include "apps/davuzd/idempotency.h"
 
 #include "apps/davuzd/users.h"
-#include "foundation/com_error.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::service {
 
 namespace {
 
 std::string KeyCondition(int user_id, const std::string& key) {
-  return " where FUserID=" + std::to_string(user_id) + " and FKey=" + SqlQuote(Sha256Hex(key));
+  return " where FUserID=" + std::to_string(user_id) + " and FKey=" + foundation::SqlQuote(Sha256Hex(key));
 }
 
 db::ConnectionPtr OpenPlain(const std::string& connect_string) {
@@ -41,8 +41,8 @@ void IdempotencyStore::EnsureTable() const {
 
 std::optional<StoredAnswer> IdempotencyStore::Find(int user_id, const std::string& key) const {
   auto connection = OpenPlain(connect_string_);
-  RecordsetPtr rows = connection->Execute(std::string("select FRequestHash, FStatus, FAnswer from ") +
-                                          kIdempotencyTable + KeyCondition(user_id, key));
+  foundation::RecordsetPtr rows = connection->Execute(std::string("select FRequestHash, FStatus, FAnswer from ") +
+                                                      kIdempotencyTable + KeyCondition(user_id, key));
   if (!rows || !rows->IsOpen() || rows->RecordCount() == 0) return std::nullopt;
   const auto& row = rows->Rows().front();
   return StoredAnswer{row[0].ToString(), row[1].ToLong(), row[2].ToString()};
@@ -52,14 +52,14 @@ void IdempotencyStore::Claim(db::Connection& connection, int user_id, const std:
                              const std::string& method, const std::string& request_hash) const {
   connection.Execute(std::string("insert into ") + kIdempotencyTable +
                      " (FUserID, FKey, FMethod, FRequestHash, FStatus, FAnswer, FDate) values (" +
-                     std::to_string(user_id) + ", " + SqlQuote(Sha256Hex(key)) + ", " + SqlQuote(method) + ", " +
-                     SqlQuote(request_hash) + ", 0, '', getdate())");
+                     std::to_string(user_id) + ", " + foundation::SqlQuote(Sha256Hex(key)) + ", " +
+                     foundation::SqlQuote(method) + ", " + foundation::SqlQuote(request_hash) + ", 0, '', getdate())");
 }
 
 void IdempotencyStore::Answer(db::Connection& connection, int user_id, const std::string& key, int status,
                               const std::string& answer) const {
   connection.Execute(std::string("update ") + kIdempotencyTable + " set FStatus=" + std::to_string(status) +
-                     ", FAnswer=" + SqlQuote(answer) + KeyCondition(user_id, key));
+                     ", FAnswer=" + foundation::SqlQuote(answer) + KeyCondition(user_id, key));
 }
 
 }  // namespace davuz::service

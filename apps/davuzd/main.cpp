@@ -13,7 +13,7 @@
 
 #include "apps/davuzd/service.h"
 #include "apps/davuzd/users.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "host/registration.h"
 
 namespace {

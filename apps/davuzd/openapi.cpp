@@ -14,7 +14,7 @@ using host::Json;
 
 Json Ref(const std::string& name) { return Json{{"$ref", "#/components/schemas/" + name}}; }
 
-Json ParamSchema(const host::ParamSpec& param) {
+Json ParamSchema(const host::ParamEntry& param) {
   Json schema;
   switch (param.type) {
     case host::ParamType::String:
@@ -78,7 +78,7 @@ Json ErrorResponse(const std::string& description) {
           {"content", {{"application/json", {{"schema", Ref("ErrorAnswer")}}}}}};
 }
 
-Json Operation(const host::MethodSpec& method) {
+Json Operation(const host::MethodEntry& method) {
   Json properties = Json::object();
   Json required = Json::array();
   Json byref = Json::object();

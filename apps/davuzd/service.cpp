@@ -33,8 +33,8 @@ namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr const char* kSource = "davuzd";
-constexpr int32_t kUnknownName = Hr(0x80020006);    // DISP_E_UNKNOWNNAME
-constexpr int32_t kAccessDenied = Hr(0x80070005);   // E_ACCESSDENIED
+constexpr int32_t kUnknownName = foundation::Hr(0x80020006);   // DISP_E_UNKNOWNNAME
+constexpr int32_t kAccessDenied = foundation::Hr(0x80070005);  // E_ACCESSDENIED
 constexpr size_t kMaxIdempotencyKey = 200;
 
 std::string Body(const Json& json) { return host::DumpReadable(json) + "\n"; }
@@ -49,19 +49,17 @@ std::string ErrorBody(int32_t number, const std::string& description) {
 int StatusOf(const ComError& error) {
   const uint32_t number = static_cast<uint32_t>(error.number());
   switch (error.number()) {
-    case err::kValueMissing:
-    case err::kCannotParse:
-    case err::kValueOverflow:
-    case err::kValueTooLong:
-    case err::kTypeMismatch:
-    case err::kOverflow:
-    case err::kInvalidArg:
-      return 400;
+    case foundation::err::kValueMissing:
+    case foundation::err::kCannotParse:
+    case foundation::err::kValueOverflow:
+    case foundation::err::kValueTooLong:
+    case foundation::err::kTypeMismatch:
+    case foundation::err::kOverflow:
+    case foundation::err::kInvalidArg: return 400;
     case kAccessDenied:
       return 403;
-    case err::kNotImplemented:
-      return 501;
-    case err::kInvalidCall:  // a linked amount beyond what the source document allows
+    case foundation::err::kNotImplemented: return 501;
+    case foundation::err::kInvalidCall:  // a linked amount beyond what the source document allows
       return 409;
     default:
       break;
@@ -84,7 +82,7 @@ void CollectContacts(const Json& json, std::set<int64_t>& ids, int depth) {
   }
   if (!json.is_object()) return;
   for (const auto& [key, value] : json.items()) {
-    if (EqualsNoCase(key, "FContactID")) {
+    if (foundation::EqualsNoCase(key, "FContactID")) {
       if (value.is_number_integer()) ids.insert(value.get<int64_t>());
       continue;
     }
@@ -102,7 +100,7 @@ struct Service::Answer {
 };
 
 struct Service::CallRequest {
-  const host::MethodSpec* method = nullptr;
+  const host::MethodEntry* method = nullptr;
   const ServiceUser* user = nullptr;
   Json args;
   std::string body_text;
@@ -136,7 +134,8 @@ Service::Service(ServiceOptions options, UsersFile users)
   dbms_name_ = property("DBMS Name");
   dbms_version_ = property("DBMS Version");
   for (auto& user : users_.users()) {
-    RecordsetPtr rows = connection->Execute("select FUserID from t_User where FName=" + SqlQuote(user.user));
+    foundation::RecordsetPtr rows =
+        connection->Execute("select FUserID from t_User where FName=" + foundation::SqlQuote(user.user));
     if (!rows || rows->RecordCount() == 0) {
       throw std::runtime_error("the users file names \"" + user.user + "\", who is no user of the ledger (t_User)");
     }
@@ -207,7 +206,7 @@ Json Service::CurrentDocuments(const Json& args) const {
     auto connection = db::Connection::Create();
     connection->Open(connect_string_);
     connection->SetCursorLocation(db::kUseClient);
-    RecordsetPtr rows = connection->Execute(
+    foundation::RecordsetPtr rows = connection->Execute(
         "select FID FContactID, FNumber, FAmount, FAmountFor, FRemainAmount, FRemainAmountFor from t_rp_contact"
         " where FID in (" +
         list + ") order by FID");
@@ -240,7 +239,7 @@ Service::Answer Service::RunCall(const CallRequest& call, std::shared_ptr<platfo
   env.sdsn = host::BuildPropertyString(parts);
   env.context = std::move(context);
   const std::string connect_string = connect_string_;
-  env.open_connection = [connect_string]() -> ObjectPtr {
+  env.open_connection = [connect_string]() -> foundation::ObjectPtr {
     auto connection = db::Connection::Create();
     connection->Open(connect_string);
     connection->SetCursorLocation(db::kUseClient);
@@ -258,12 +257,12 @@ Service::Answer Service::RunCall(const CallRequest& call, std::shared_ptr<platfo
     answer.body = std::move(body) + "\n";
   } catch (const host::UsageError& error) {
     answer.status = 400;
-    answer.body = ErrorBody(err::kInvalidArg, error.what());
+    answer.body = ErrorBody(foundation::err::kInvalidArg, error.what());
   } catch (const ComError& error) {
     return Refusal(error, call, Clock::now() >= deadline);
   } catch (const std::exception& error) {
     answer.status = 500;
-    answer.body = ErrorBody(Hr(0x80004005), error.what());
+    answer.body = ErrorBody(foundation::Hr(0x80004005), error.what());
   }
   return answer;
 }
@@ -275,8 +274,9 @@ Service::Answer Service::RunIdempotent(const CallRequest& call, const std::strin
     Answer answer;
     if (stored.request_hash != request_hash) {
       answer.status = 422;
-      answer.body = ErrorBody(err::kInvalidArg, "the Idempotency-Key was used before with another request; "
-                                                "a new request needs a new key");
+      answer.body = ErrorBody(foundation::err::kInvalidArg,
+                              "the Idempotency-Key was used before with another request; "
+                              "a new request needs a new key");
       return answer;
     }
     answer.status = stored.status;
@@ -320,7 +320,7 @@ Service::Answer Service::RunIdempotent(const CallRequest& call, const std::strin
   if (!claimed) {
     if (auto stored = idempotency_.Find(call.user->user_id, key)) return replay(*stored);
     answer.status = 500;
-    answer.body = ErrorBody(Hr(0x80004005), "the Idempotency-Key could not be recorded");
+    answer.body = ErrorBody(foundation::Hr(0x80004005), "the Idempotency-Key could not be recorded");
   }
   return answer;
 }
@@ -328,7 +328,7 @@ Service::Answer Service::RunIdempotent(const CallRequest& call, const std::strin
 Service::Answer Service::HandleCall(const httplib::Request& request, const std::string& class_name,
                                     const std::string& method_name) {
   Answer answer;
-  const host::MethodSpec* method = host::FindMethod(class_name, method_name);
+  const host::MethodEntry* method = host::FindMethod(class_name, method_name);
   answer.method_label = method != nullptr ? method->class_name + "." + method->method_name : "unknown";
   const auto refuse = [&](int status, int32_t number, const std::string& description) {
     answer.status = status;
@@ -352,20 +352,21 @@ Service::Answer Service::HandleCall(const httplib::Request& request, const std::
   call.user = &*user;
   call.remote_addr = request.remote_addr;
   call.body_text = request.body;
-  if (TrimBlanks(request.body).find_first_not_of("\r\n\t") != std::string_view::npos) {
+  if (foundation::TrimBlanks(request.body).find_first_not_of("\r\n\t") != std::string_view::npos) {
     try {
       call.args = host::ParseJson(request.body, "the request body");
     } catch (const host::UsageError& error) {
-      return refuse(400, err::kInvalidArg, error.what());
+      return refuse(400, foundation::err::kInvalidArg, error.what());
     }
   }
   if (!call.args.is_null() && !call.args.is_object()) {
-    return refuse(400, err::kInvalidArg, "the body is a JSON object of the arguments keyed by parameter name");
+    return refuse(400, foundation::err::kInvalidArg,
+                  "the body is a JSON object of the arguments keyed by parameter name");
   }
   if (call.args.is_object()) {
     for (const auto& [key, value] : call.args.items()) {
-      if (EqualsNoCase(key, "sdsn")) {
-        return refuse(400, err::kInvalidArg,
+      if (foundation::EqualsNoCase(key, "sdsn")) {
+        return refuse(400, foundation::err::kInvalidArg,
                       "sdsn is built by the server from the ledger and the caller's token; it cannot be sent");
       }
     }
@@ -385,7 +386,7 @@ Service::Answer Service::HandleCall(const httplib::Request& request, const std::
   const std::string key = request.get_header_value("Idempotency-Key");
   if (method->writes && request.has_header("Idempotency-Key")) {
     if (key.empty() || key.size() > kMaxIdempotencyKey) {
-      return refuse(400, err::kInvalidArg,
+      return refuse(400, foundation::err::kInvalidArg,
                     "an Idempotency-Key has 1 to " + std::to_string(kMaxIdempotencyKey) + " characters");
     }
     Answer done = RunIdempotent(call, key);
@@ -400,10 +401,11 @@ Service::Answer Service::HandleCall(const httplib::Request& request, const std::
 std::optional<ServiceUser> Service::Authenticate(const httplib::Request& request) const {
   const std::string header = request.get_header_value("Authorization");
   constexpr std::string_view kScheme = "Bearer ";
-  if (header.size() <= kScheme.size() || !EqualsNoCase(std::string_view(header).substr(0, kScheme.size()), kScheme)) {
+  if (header.size() <= kScheme.size() ||
+      !foundation::EqualsNoCase(std::string_view(header).substr(0, kScheme.size()), kScheme)) {
     return std::nullopt;
   }
-  return users_.Authenticate(TrimBlanks(std::string_view(header).substr(kScheme.size())));
+  return users_.Authenticate(foundation::TrimBlanks(std::string_view(header).substr(kScheme.size())));
 }
 
 void Service::Install() {
@@ -418,7 +420,7 @@ void Service::Install() {
       answer = work();
     } catch (const std::exception& error) {
       answer.status = 500;
-      answer.body = ErrorBody(Hr(0x80004005), error.what());
+      answer.body = ErrorBody(foundation::Hr(0x80004005), error.what());
     }
     if (answer.method_label.empty()) answer.method_label = label;
     if (answer.status != 200) content_type = kJsonType;  // every refusal is an error in JSON
@@ -503,13 +505,13 @@ void Service::Install() {
     int32_t number = kUnknownName;
     if (response.status == 413) {
       description = "the request body is larger than the service accepts";
-      number = err::kInvalidArg;
+      number = foundation::err::kInvalidArg;
     } else if (response.status == 400) {
       description = "a malformed HTTP request";
-      number = err::kInvalidArg;
+      number = foundation::err::kInvalidArg;
     } else if (response.status != 404) {
       description = "the request was refused (HTTP " + std::to_string(response.status) + ")";
-      number = Hr(0x80004005);
+      number = foundation::Hr(0x80004005);
     }
     response.set_content(ErrorBody(number, description), kJsonType);
   });

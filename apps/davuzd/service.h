@@ -12,7 +12,7 @@
 #include "apps/davuzd/idempotency.h"
 #include "apps/davuzd/metrics.h"
 #include "apps/davuzd/users.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "host/json_mapping.h"
 #include "platform/object_context.h"
 

@@ -66,10 +66,10 @@ UsersFile UsersFile::Load(const std::string& path) {
     if (!entry.is_object()) throw std::runtime_error(where + ": an object expected");
     ServiceUser user;
     if (!entry.contains("token_sha256") || !entry["token_sha256"].is_string() ||
-        !IsLowerHexDigest(ToLowerAscii(entry["token_sha256"].get<std::string>()))) {
+        !IsLowerHexDigest(foundation::ToLowerAscii(entry["token_sha256"].get<std::string>()))) {
       throw std::runtime_error(where + ": token_sha256 must be 64 hex digits (davuzd hash-token prints them)");
     }
-    user.token_sha256 = ToLowerAscii(entry["token_sha256"].get<std::string>());
+    user.token_sha256 = foundation::ToLowerAscii(entry["token_sha256"].get<std::string>());
     if (!entry.contains("user") || !entry["user"].is_string() || entry["user"].get<std::string>().empty()) {
       throw std::runtime_error(where + ": user (t_User.FName) is missing");
     }

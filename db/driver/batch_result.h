@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/recordset_rows.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db {
 
@@ -24,7 +24,7 @@ struct ResultColumn {
 /// One result set of a batch, fully materialised (one value a column in each row).
 struct ResultSet {
   std::vector<ResultColumn> columns;
-  RecordsetRows rows;
+  foundation::RecordsetRows rows;
 };
 
 /// What a batch produced: its result sets in order, the rows affected by its last INSERT,

@@ -2,18 +2,17 @@
 // The parser reports the position of the first fault so that a bad configuration is found fast.
 #include "db/driver/connection_string.h"
 
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db {
 namespace {
 
 [[noreturn]] void RaiseMalformed(size_t position, std::string_view what) {
-  throw ComError(err::kDbConnectFailed, "davuz.db",
-                 "Format of the connection string is not valid at position " +
-                     std::to_string(position + 1) + ": " + std::string(what));
+  throw ComError(foundation::err::kDbConnectFailed, "davuz.db",
+                 "Format of the connection string is not valid at position " + std::to_string(position + 1) + ": " +
+                     std::string(what));
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -33,7 +32,7 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
     const size_t key_start = pos;
     while (pos < end && text[pos] != '=' && text[pos] != ';') ++pos;
     if (pos >= end || text[pos] != '=') RaiseMalformed(key_start, "a key without '='");
-    std::string key(TrimBlanks(text.substr(key_start, pos - key_start)));
+    std::string key(foundation::TrimBlanks(text.substr(key_start, pos - key_start)));
     if (key.empty()) RaiseMalformed(key_start, "an empty key");
     ++pos;  // '='
 
@@ -64,13 +63,13 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
     } else {
       const size_t value_start = pos;
       while (pos < end && text[pos] != ';') ++pos;
-      value = std::string(TrimBlanks(text.substr(value_start, pos - value_start)));
+      value = std::string(foundation::TrimBlanks(text.substr(value_start, pos - value_start)));
     }
     if (pos < end) ++pos;  // ';'
 
     bool replaced = false;
     for (auto& [existing_key, existing_value] : result.pairs_) {
-      if (EqualsNoCase(existing_key, key)) {
+      if (foundation::EqualsNoCase(existing_key, key)) {
         existing_value = value;
         replaced = true;
         break;
@@ -83,7 +82,7 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
 
 std::optional<std::string> ConnectionString::Get(std::string_view key) const {
   for (const auto& [existing_key, value] : pairs_) {
-    if (EqualsNoCase(existing_key, key)) return value;
+    if (foundation::EqualsNoCase(existing_key, key)) return value;
   }
   return std::nullopt;
 }
@@ -99,7 +98,7 @@ std::string ConnectionString::WithoutSecrets() const {
     if (!out.empty()) out += ';';
     out += key;
     out += '=';
-    if (EqualsNoCase(key, "Password") || EqualsNoCase(key, "Pwd")) {
+    if (foundation::EqualsNoCase(key, "Password") || foundation::EqualsNoCase(key, "Pwd")) {
       out += "****";
       continue;
     }
@@ -121,7 +120,7 @@ std::string ConnectionString::WithoutSecrets() const {
 
 bool ConnectionString::WantsCreate() const {
   auto mode = Get("Mode");
-  return mode && EqualsNoCase(TrimBlanks(*mode), "Create");
+  return mode && foundation::EqualsNoCase(foundation::TrimBlanks(*mode), "Create");
 }
 
 }  // namespace davuz::db

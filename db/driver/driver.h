@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/driver/batch_result.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "platform/transaction.h"
 
 namespace davuz::db {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db {
 

@@ -10,9 +10,8 @@
 
 #include "db/odbc/odbc_connection_string.h"
 #include "foundation/ado_types.h"
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db::odbc {
 namespace {
@@ -194,32 +193,32 @@ class Binder {
       SQLULEN size = 1;
       SQLSMALLINT digits = 0;
       switch (value.type()) {
-        case VarType::Empty:
-        case VarType::Null:
+        case foundation::VarType::Empty:
+        case foundation::VarType::Null:
           slot.bytes.assign(1, '\0');
           slot.indicator = SQL_NULL_DATA;
           break;
-        case VarType::Boolean:
+        case foundation::VarType::Boolean:
           slot.bytes.assign(1, value.get<bool>() ? 1 : 0);
           c_type = SQL_C_BIT;
           sql_type = SQL_BIT;
           break;
-        case VarType::Byte:
-        case VarType::Integer:
-        case VarType::Long:
+        case foundation::VarType::Byte:
+        case foundation::VarType::Integer:
+        case foundation::VarType::Long:
           Store(slot, static_cast<SQLINTEGER>(value.ToLong()));
           c_type = SQL_C_SLONG;
           sql_type = SQL_INTEGER;
           size = 10;
           break;
-        case VarType::Single:
-        case VarType::Double:
+        case foundation::VarType::Single:
+        case foundation::VarType::Double:
           Store(slot, value.ToDouble());
           c_type = SQL_C_DOUBLE;
           sql_type = SQL_DOUBLE;
           size = 15;
           break;
-        case VarType::Currency:
+        case foundation::VarType::Currency:
           if (forms == BindForms::kEmbedded) {
             // The embedded ledger binds an amount as the integer of ten-thousandths its money
             // columns hold, as its own engine does.
@@ -235,7 +234,7 @@ class Binder {
             digits = 4;
           }
           break;
-        case VarType::Date:
+        case foundation::VarType::Date:
           if (forms == BindForms::kEmbedded) {
             StoreText(slot, value.get<DateTime>().ToDateTimeString());
             size = 19;
@@ -256,7 +255,7 @@ class Binder {
             digits = 3;
           }
           break;
-        case VarType::String:
+        case foundation::VarType::String:
           if (forms == BindForms::kEmbedded) {
             // The SQLite ODBC driver speaks UTF-8 through the narrow calls only.
             StoreText(slot, value.get<std::string>());
@@ -272,7 +271,7 @@ class Binder {
           size = std::max<SQLULEN>(wide.size(), 1);
           break;
           }
-        case VarType::Object:
+        case foundation::VarType::Object:
           throw DbError("An object cannot be a parameter value (parameter " + std::to_string(index + 1) + ").", 0,
                         "07006");
       }
@@ -331,36 +330,36 @@ ColumnPlan Describe(SQLHSTMT stmt, SQLUSMALLINT number, const std::string& secre
     plan.column.defined_size = text_size;
   };
   switch (data_type) {
-    case SQL_BIT: plan.kind = ValueKind::kBool; plan.column.ado_type = ado::kBoolean; break;
-    case SQL_TINYINT: plan.kind = ValueKind::kTinyInt; plan.column.ado_type = ado::kUnsignedTinyInt; break;
-    case SQL_SMALLINT: plan.kind = ValueKind::kSmallInt; plan.column.ado_type = ado::kSmallInt; break;
-    case SQL_INTEGER: plan.kind = ValueKind::kInt; plan.column.ado_type = ado::kInteger; break;
-    case SQL_BIGINT: plan.kind = ValueKind::kBigInt; plan.column.ado_type = ado::kBigInt; break;
+    case SQL_BIT: plan.kind = ValueKind::kBool; plan.column.ado_type = foundation::ado::kBoolean; break;
+    case SQL_TINYINT: plan.kind = ValueKind::kTinyInt; plan.column.ado_type = foundation::ado::kUnsignedTinyInt; break;
+    case SQL_SMALLINT: plan.kind = ValueKind::kSmallInt; plan.column.ado_type = foundation::ado::kSmallInt; break;
+    case SQL_INTEGER: plan.kind = ValueKind::kInt; plan.column.ado_type = foundation::ado::kInteger; break;
+    case SQL_BIGINT: plan.kind = ValueKind::kBigInt; plan.column.ado_type = foundation::ado::kBigInt; break;
     case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
       plan.kind = ValueKind::kDouble;
-      plan.column.ado_type = ado::kDouble;
+      plan.column.ado_type = foundation::ado::kDouble;
       break;
     case SQL_DECIMAL: case SQL_NUMERIC:
-      if (EqualsNoCase(type_text, "money") || EqualsNoCase(type_text, "smallmoney")) {
+      if (foundation::EqualsNoCase(type_text, "money") || foundation::EqualsNoCase(type_text, "smallmoney")) {
         plan.kind = ValueKind::kMoney;
-        plan.column.ado_type = ado::kCurrency;
+        plan.column.ado_type = foundation::ado::kCurrency;
       } else {
         plan.kind = ValueKind::kDecimal;
-        plan.column.ado_type = ado::kNumeric;
+        plan.column.ado_type = foundation::ado::kNumeric;
         plan.column.precision = static_cast<int>(size);
         plan.column.numeric_scale = digits;
       }
       break;
     case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_DATE:
       plan.kind = ValueKind::kDateTime;
-      plan.column.ado_type = ado::kDBTimeStamp;
+      plan.column.ado_type = foundation::ado::kDBTimeStamp;
       break;
-    case SQL_CHAR: text(ado::kChar); break;
-    case SQL_WCHAR: text(ado::kWChar); break;
-    case SQL_WVARCHAR: text(ado::kVarWChar); break;
-    case SQL_LONGVARCHAR: text(ado::kLongVarChar); break;
-    case SQL_WLONGVARCHAR: text(ado::kLongVarWChar); break;
-    default: text(ado::kVarChar); break;
+    case SQL_CHAR: text(foundation::ado::kChar); break;
+    case SQL_WCHAR: text(foundation::ado::kWChar); break;
+    case SQL_WVARCHAR: text(foundation::ado::kVarWChar); break;
+    case SQL_LONGVARCHAR: text(foundation::ado::kLongVarChar); break;
+    case SQL_WLONGVARCHAR: text(foundation::ado::kLongVarWChar); break;
+    default: text(foundation::ado::kVarChar); break;
   }
   return plan;
 }

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "db/driver/batch_result.h"
-#include "db/driver/driver.h"
 #include "db/driver/db_error.h"
-#include "foundation/variant.h"
+#include "db/driver/driver.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db::odbc {
 

@@ -8,16 +8,16 @@
 
 #include "db/driver/connection_string.h"
 #include "db/driver/error_list.h"
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db::odbc {
 namespace {
 
 bool IsAny(std::string_view key, std::initializer_list<std::string_view> names) {
   for (auto name : names) {
-    if (EqualsNoCase(key, name)) return true;
+    if (foundation::EqualsNoCase(key, name)) return true;
   }
   return false;
 }
@@ -38,12 +38,12 @@ std::string Quote(const std::string& value, bool always = false) {
 }
 
 bool IsTrue(std::string_view value) {
-  const std::string_view v = TrimBlanks(value);
+  const std::string_view v = foundation::TrimBlanks(value);
   return IsAny(v, {"SSPI", "true", "yes", "1"});
 }
 
 [[noreturn]] void Refuse(const std::string& why) {
-  throw ComError(err::kDbConnectFailed, kErrorSource, why);
+  throw ComError(foundation::err::kDbConnectFailed, kErrorSource, why);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ std::string Scrub(std::string message, const std::string& secret) {
 }
 
 OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
-  const std::string provider = ToUpperAscii(TrimBlanks(connection_string.Provider()));
+  const std::string provider = foundation::ToUpperAscii(foundation::TrimBlanks(connection_string.Provider()));
   // MSDASQL and the ODBC names speak ODBC themselves: Data Source is a DSN there.
   const bool odbc_provider = provider.rfind("MSDASQL", 0) == 0 || provider.rfind("ODBC", 0) == 0;
 
@@ -78,12 +78,12 @@ OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
   for (const auto& [key, value] : connection_string.Pairs()) {
     if (IsAny(key, {"Provider"})) continue;
     if (IsAny(key, {kTestDialectKey})) {
-      if (!EqualsNoCase(TrimBlanks(value), "SQLite")) {
+      if (!foundation::EqualsNoCase(foundation::TrimBlanks(value), "SQLite")) {
         Refuse("Test Dialect must be SQLite (the embedded dialect layer), not '" + value + "'");
       }
       target.test_dialect = true;
     } else if (IsAny(key, {"Driver"})) {
-      target.driver = std::string(TrimBlanks(value));
+      target.driver = std::string(foundation::TrimBlanks(value));
       // unixODBC loads a driver named by its path: only drivers the machine registered are
       // taken, so that a connection string cannot load code of its choosing.
       if (target.driver.find('/') != std::string::npos || target.driver.find('\\') != std::string::npos) {
@@ -94,7 +94,7 @@ OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
     } else if (IsAny(key, {"Data Source"}) && odbc_provider) {
       target.dsn = value;
     } else if (IsAny(key, {"Data Source", "Server", "Address", "Addr", "Network Address"})) {
-      target.server = std::string(TrimBlanks(value));
+      target.server = std::string(foundation::TrimBlanks(value));
     } else if (IsAny(key, {"Initial Catalog", "Database"})) {
       database = value;
     } else if (IsAny(key, {"User ID", "UID", "User"})) {
@@ -114,7 +114,7 @@ OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
         Refuse("Connect Timeout must be a number of seconds, not '" + value + "'");
       }
     } else if (IsAny(key, {"Port"})) {
-      port = std::string(TrimBlanks(value));
+      port = std::string(foundation::TrimBlanks(value));
     } else if (IsAny(key, {"TDS_Version"})) {
       tds_version = value;
     } else if (IsAny(key, {"LoadExt"})) {
@@ -139,7 +139,7 @@ OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
 
   // "Provider=ODBC Driver 18 for SQL Server" names the ODBC driver itself.
   if (target.driver.empty() && target.dsn.empty() && provider.rfind("ODBC ", 0) == 0) {
-    target.driver = std::string(TrimBlanks(connection_string.Provider()));
+    target.driver = std::string(foundation::TrimBlanks(connection_string.Provider()));
   }
   if (target.driver.empty() && target.dsn.empty()) {
     if (odbc_provider) {
@@ -150,8 +150,8 @@ OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
   if (!odbc_provider && target.server.empty() && target.dsn.empty()) {
     Refuse("Provider=" + provider + " names no server: give Data Source=<host>[,port] or [\\instance]");
   }
-  const bool freetds = EqualsNoCase(target.driver, kDefaultDriver) ||
-                       ToUpperAscii(target.driver).find("TDSODBC") != std::string::npos;
+  const bool freetds = foundation::EqualsNoCase(target.driver, kDefaultDriver) ||
+                       foundation::ToUpperAscii(target.driver).find("TDSODBC") != std::string::npos;
 
   std::vector<std::pair<std::string, std::string>> out;
   if (!target.dsn.empty()) out.emplace_back("DSN", target.dsn);
@@ -161,8 +161,8 @@ OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
     // FreeTDS takes the port apart; SQL Server's own drivers read "host,port".
     const size_t comma = server.find(',');
     if (freetds && comma != std::string::npos) {
-      if (port.empty()) port = std::string(TrimBlanks(server.substr(comma + 1)));
-      server = std::string(TrimBlanks(server.substr(0, comma)));
+      if (port.empty()) port = std::string(foundation::TrimBlanks(server.substr(comma + 1)));
+      server = std::string(foundation::TrimBlanks(server.substr(0, comma)));
     }
     out.emplace_back("Server", Quote(server));
   }
@@ -177,7 +177,7 @@ OdbcTarget MapConnectionString(const ConnectionString& connection_string) {
   if (freetds) {
     out.emplace_back("TDS_Version", tds_version.empty() ? kDefaultTdsVersion : Quote(tds_version));
     bool charset = false;
-    for (const auto& pair : rest) charset = charset || EqualsNoCase(pair.first, "ClientCharset");
+    for (const auto& pair : rest) charset = charset || foundation::EqualsNoCase(pair.first, "ClientCharset");
     if (!charset) out.emplace_back("ClientCharset", "UTF-8");
   } else if (!tds_version.empty()) {
     out.emplace_back("TDS_Version", Quote(tds_version));

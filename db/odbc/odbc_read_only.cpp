@@ -26,7 +26,7 @@ bool AliasOfTemp(const std::vector<std::string>& words, size_t from, const std::
   for (size_t at = from; at + 1 < words.size(); ++at) {
     if (!IsTemp(words[at])) continue;
     const size_t next = words[at + 1] == "AS" ? at + 2 : at + 1;
-    if (next < words.size() && EqualsNoCase(words[next], alias)) return true;
+    if (next < words.size() && foundation::EqualsNoCase(words[next], alias)) return true;
   }
   return false;
 }
@@ -54,7 +54,7 @@ std::vector<std::string> BatchWords(std::string_view text) {
       const size_t start = at;
       while (at < text.size() && IsNameChar(text[at])) ++at;
       std::string word(text.substr(start, at - start));
-      words.push_back(IsTemp(word) ? word : ToUpperAscii(word));
+      words.push_back(IsTemp(word) ? word : foundation::ToUpperAscii(word));
     } else {
       ++at;
     }

@@ -17,9 +17,9 @@
 #include "db/odbc/odbc_dialect.h"
 #include "db/odbc/odbc_read_only.h"
 #include "db/sqlite/session.h"
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db::odbc {
 namespace {
@@ -50,7 +50,7 @@ void NoteTempTables(std::string_view text, BatchResult& result) {
 }
 
 void Forget(std::vector<std::string>& names, const std::string& name) {
-  std::erase_if(names, [&](const std::string& known) { return EqualsNoCase(known, name); });
+  std::erase_if(names, [&](const std::string& known) { return foundation::EqualsNoCase(known, name); });
 }
 
 class OdbcSession final : public PhysicalSession {
@@ -150,7 +150,7 @@ class OdbcSession final : public PhysicalSession {
     const bool was = std::exchange(in_transaction_, false);
     if (std::exchange(lost_, false)) {
       EndTransaction(SQL_ROLLBACK);
-      throw ComError(err::kDbConnectFailed, kErrorSource,
+      throw ComError(foundation::err::kDbConnectFailed, kErrorSource,
                      "The transaction on " + target_.Where() +
                          " was rolled back by the server after an earlier failure; nothing of it was committed");
     }
@@ -159,7 +159,7 @@ class OdbcSession final : public PhysicalSession {
       const DbError error = ErrorOf(SQL_HANDLE_DBC, dbc_.get(), target_.password);
       if (IsLinkFailure(error.sql_state()) || DriverSaysDead()) broken_ = true;
       EndTransaction(SQL_ROLLBACK);
-      throw ComError(err::kDbConnectFailed, kErrorSource, "COMMIT failed: " + error.message());
+      throw ComError(foundation::err::kDbConnectFailed, kErrorSource, "COMMIT failed: " + error.message());
     }
     Autocommit();
   }

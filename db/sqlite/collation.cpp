@@ -128,8 +128,8 @@ TextCollation::~TextCollation() = default;
 
 int TextCollation::Compare(std::string_view a, std::string_view b) const {
   // SQL Server compares texts as if the shorter were padded with blanks.
-  a = TrimTrailingSpaces(a);
-  b = TrimTrailingSpaces(b);
+  a = foundation::TrimTrailingSpaces(a);
+  b = foundation::TrimTrailingSpaces(b);
   if (a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0) return 0;
   // Ranks decide while both texts are ranked ASCII; the first byte outside goes to ICU with
   // the whole texts (a byte that follows may combine with the ones before).
@@ -151,7 +151,7 @@ int TextCollation::Compare(std::string_view a, std::string_view b) const {
 }
 
 int TextCollation::CompareWithoutFastPaths(std::string_view a, std::string_view b) const {
-  return icu_->Compare(TrimTrailingSpaces(a), TrimTrailingSpaces(b));
+  return icu_->Compare(foundation::TrimTrailingSpaces(a), foundation::TrimTrailingSpaces(b));
 }
 
 }  // namespace davuz::db::sqlite

@@ -68,9 +68,10 @@ std::vector<std::string> OldMoneyTables(sqlite3* db) {
 
 // Rebuilds `table` with integer money, keeping its rows, indexes, triggers and counter.
 void UpgradeTable(sqlite3* db, const std::string& table) {
-  const auto create = Rows(db, "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = " + SqlQuote(table));
+  const auto create =
+      Rows(db, "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = " + foundation::SqlQuote(table));
   std::string sql = create.at(0).at(0);
-  const std::string lowered = ToLowerAscii(sql);
+  const std::string lowered = foundation::ToLowerAscii(sql);
   std::string rebuilt;
   for (size_t at = 0; at < sql.size();) {
     const size_t hit = lowered.find("money real", at);
@@ -80,26 +81,29 @@ void UpgradeTable(sqlite3* db, const std::string& table) {
   }
   const std::string scratch = "davuz_upgrade_" + table;
   const size_t paren = rebuilt.find('(');
-  Exec(db, "CREATE TABLE " + SqlQuoteName(scratch) + " " + rebuilt.substr(paren));
+  Exec(db, "CREATE TABLE " + foundation::SqlQuoteName(scratch) + " " + rebuilt.substr(paren));
 
   std::string names, values;
-  for (const auto& column : Rows(db, "SELECT name, lower(type) FROM pragma_table_info(" + SqlQuote(table) + ")")) {
-    const std::string name = SqlQuoteName(column[0]);
+  for (const auto& column :
+       Rows(db, "SELECT name, lower(type) FROM pragma_table_info(" + foundation::SqlQuote(table) + ")")) {
+    const std::string name = foundation::SqlQuoteName(column[0]);
     const bool money = column[1].find("money real") != std::string::npos;
     const bool small = column[1].rfind("smallmoney", 0) == 0;
     names += (names.empty() ? "" : ", ") + name;
     values += (values.empty() ? "" : ", ") + (money ? "tsql_mny(" + name + (small ? ", 2)" : ", 0)") : name);
   }
   const auto triggers_and_indexes = Rows(db, "SELECT sql FROM main.sqlite_master WHERE type IN ('index', 'trigger') "
-                                             "AND sql IS NOT NULL AND tbl_name = " + SqlQuote(table));
+                                             "AND sql IS NOT NULL AND tbl_name = " + foundation::SqlQuote(table));
   const auto counter = Rows(db, "SELECT seq FROM main.sqlite_master AS m, main.sqlite_sequence AS s "
-                                "WHERE m.name = 'sqlite_sequence' AND s.name = " + SqlQuote(table));
-  Exec(db, "INSERT INTO " + SqlQuoteName(scratch) + " (" + names + ") SELECT " + values + " FROM " + SqlQuoteName(table));
-  Exec(db, "DROP TABLE " + SqlQuoteName(table));
-  Exec(db, "ALTER TABLE " + SqlQuoteName(scratch) + " RENAME TO " + SqlQuoteName(table));
+                                "WHERE m.name = 'sqlite_sequence' AND s.name = " + foundation::SqlQuote(table));
+  Exec(db, "INSERT INTO " + foundation::SqlQuoteName(scratch) + " (" + names + ") SELECT " + values + " FROM " +
+               foundation::SqlQuoteName(table));
+  Exec(db, "DROP TABLE " + foundation::SqlQuoteName(table));
+  Exec(db, "ALTER TABLE " + foundation::SqlQuoteName(scratch) + " RENAME TO " + foundation::SqlQuoteName(table));
   for (const auto& row : triggers_and_indexes) Exec(db, row[0]);
   if (!counter.empty())
-    Exec(db, "UPDATE main.sqlite_sequence SET seq = max(seq, " + counter[0][0] + ") WHERE name = " + SqlQuote(table));
+    Exec(db, "UPDATE main.sqlite_sequence SET seq = max(seq, " + counter[0][0] +
+                 ") WHERE name = " + foundation::SqlQuote(table));
 }
 
 void Upgrade(sqlite3* db) {
@@ -109,7 +113,7 @@ void Upgrade(sqlite3* db) {
     const std::vector<std::string> tables = OldMoneyTables(db);  // again, under the write lock
     if (UserVersion(db) == 0 && !tables.empty()) {
       const auto views = Rows(db, "SELECT name, sql FROM main.sqlite_master WHERE type = 'view'");
-      for (const auto& view : views) Exec(db, "DROP VIEW " + SqlQuoteName(view[0]));
+      for (const auto& view : views) Exec(db, "DROP VIEW " + foundation::SqlQuoteName(view[0]));
       for (const std::string& table : tables) UpgradeTable(db, table);
       for (const auto& view : views) Exec(db, view[1]);
       Exec(db, "PRAGMA main.user_version=" + std::to_string(kLedgerFormat));

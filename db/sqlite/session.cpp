@@ -14,11 +14,11 @@
 #include "db/driver/connection_string.h"
 #include "db/driver/db_error.h"
 #include "db/driver/error_list.h"
-#include "db/sqlite/session_pool.h"
 #include "db/sqlite/ledger_format.h"
+#include "db/sqlite/session_pool.h"
 #include "db/sqlite/tsql_engine_impl.h"
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db::sqlite {
 namespace {
@@ -215,7 +215,7 @@ class Session final : public PhysicalSession, private WriteObserver {
       // Writes after the loss ran in a transaction of their own: it cannot commit either, and
       // left open it would hold the write lock for as long as a connection keeps the session.
       RollbackOpenTransaction();
-      throw ComError(err::kDbConnectFailed, kErrorSource,
+      throw ComError(foundation::err::kDbConnectFailed, kErrorSource,
                      "The database rolled the transaction back after an earlier error; nothing "
                      "of it was committed");
     }
@@ -227,7 +227,7 @@ class Session final : public PhysicalSession, private WriteObserver {
       broken_ = true;
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
       Writers().Remove(this);
-      throw ComError(err::kDbConnectFailed, kErrorSource, "COMMIT failed: " + error.message());
+      throw ComError(foundation::err::kDbConnectFailed, kErrorSource, "COMMIT failed: " + error.message());
     }
   }
 

@@ -8,9 +8,9 @@
 
 namespace davuz::db::sqlite {
 
-std::string FoldName(std::string_view name) { return ToLowerAscii(name); }
+std::string FoldName(std::string_view name) { return foundation::ToLowerAscii(name); }
 
-bool SameName(std::string_view a, std::string_view b) { return EqualsNoCase(a, b); }
+bool SameName(std::string_view a, std::string_view b) { return foundation::EqualsNoCase(a, b); }
 
 int TableInfo::Find(std::string_view name) const {
   for (size_t idx = 0; idx < columns.size(); ++idx)
@@ -53,7 +53,7 @@ std::shared_ptr<TableInfo> Catalog::Load(std::string_view name, bool temp) {
   sqlite3_finalize(stmt);
   if (!found) return nullptr;
   info->is_temp = temp;
-  std::string sql = "PRAGMA " + schema + ".table_xinfo(" + SqlQuoteName(info->name) + ")";
+  std::string sql = "PRAGMA " + schema + ".table_xinfo(" + foundation::SqlQuoteName(info->name) + ")";
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
     while (sqlite3_step(stmt) == SQLITE_ROW) {
       CatalogColumn col;

@@ -12,10 +12,10 @@
 #include "db/driver/db_error.h"
 #include "db/sqlite/ledger_collation.h"
 #include "db/sqlite/tsql_engine_impl.h"
+#include "db/sqlite/tsql_functions.h"
 #include "db/sqlite/tsql_money.h"
 #include "db/sqlite/tsql_shape.h"
 #include "db/sqlite/tsql_translator.h"
-#include "db/sqlite/tsql_functions.h"
 
 namespace davuz::db::sqlite {
 namespace {
@@ -210,7 +210,7 @@ struct VariantSink {
 
 // Writes the value read into one cell of a row set.
 struct CellSink {
-  RecordsetRows& rows;
+  foundation::RecordsetRows& rows;
   size_t row;
   size_t column;
   void operator()(const Variant& v) { rows.Set(row, column, v); }
@@ -336,28 +336,28 @@ void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& 
     const Variant& v = params[static_cast<size_t>(param - 1)];
     int rc = SQLITE_OK;
     switch (v.type()) {
-      case VarType::Empty: case VarType::Null: rc = sqlite3_bind_null(stmt, idx); break;
-      case VarType::Boolean: rc = sqlite3_bind_int(stmt, idx, v.get<bool>() ? 1 : 0); break;
-      case VarType::Byte: rc = sqlite3_bind_int(stmt, idx, v.get<uint8_t>()); break;
-      case VarType::Integer: rc = sqlite3_bind_int(stmt, idx, v.get<int16_t>()); break;
-      case VarType::Long: rc = sqlite3_bind_int(stmt, idx, v.get<int32_t>()); break;
-      case VarType::Single: rc = sqlite3_bind_double(stmt, idx, v.get<float>()); break;
-      case VarType::Double: rc = sqlite3_bind_double(stmt, idx, v.get<double>()); break;
-      case VarType::Currency:
+      case foundation::VarType::Empty: case foundation::VarType::Null: rc = sqlite3_bind_null(stmt, idx); break;
+      case foundation::VarType::Boolean: rc = sqlite3_bind_int(stmt, idx, v.get<bool>() ? 1 : 0); break;
+      case foundation::VarType::Byte: rc = sqlite3_bind_int(stmt, idx, v.get<uint8_t>()); break;
+      case foundation::VarType::Integer: rc = sqlite3_bind_int(stmt, idx, v.get<int16_t>()); break;
+      case foundation::VarType::Long: rc = sqlite3_bind_int(stmt, idx, v.get<int32_t>()); break;
+      case foundation::VarType::Single: rc = sqlite3_bind_double(stmt, idx, v.get<float>()); break;
+      case foundation::VarType::Double: rc = sqlite3_bind_double(stmt, idx, v.get<double>()); break;
+      case foundation::VarType::Currency:
         // The ten-thousandths themselves, as money columns hold them.
         rc = sqlite3_bind_int64(stmt, idx, v.get<Currency>().raw());
         break;
-      case VarType::Date: {
+      case foundation::VarType::Date: {
         std::string text = v.get<DateTime>().ToDateTimeString();
         rc = sqlite3_bind_text(stmt, idx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         break;
       }
-      case VarType::String: {
+      case foundation::VarType::String: {
         const std::string& text = v.get<std::string>();
         rc = sqlite3_bind_text(stmt, idx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         break;
       }
-      case VarType::Object:
+      case foundation::VarType::Object:
         throw MakeDbError(0, "An object cannot be a parameter value (parameter " + std::to_string(param) + ").");
     }
     if (rc != SQLITE_OK) throw SqliteError(db_, rc);

@@ -11,7 +11,7 @@
 
 #include "db/driver/batch_result.h"
 #include "db/sqlite/collation.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 struct sqlite3;
 

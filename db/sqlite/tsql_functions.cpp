@@ -217,7 +217,7 @@ void CheckLengthFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ++chars;
   }
   if (static_cast<int>(chars) <= limit) { sqlite3_result_value(ctx, argv[0]); return; }
-  if (!TrimTrailingSpaces(text.substr(cut)).empty()) {
+  if (!foundation::TrimTrailingSpaces(text.substr(cut)).empty()) {
     RaiseTsql(ctx, 8152, "String or binary data would be truncated.");
     return;
   }

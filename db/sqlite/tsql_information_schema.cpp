@@ -95,8 +95,8 @@ TsqlType NVarChar(int length) {
 // The ledger's tables and views: those of the main schema (temp tables live in tempdb on SQL
 // Server), without SQLite's own nor the file's settings.
 std::string OwnObjects() {
-  return " WHERE lower(substr(\"m\".\"name\", 1, 7)) <> 'sqlite_' AND \"m\".\"name\" <> " + SqlQuote(kSettingTable) +
-         " COLLATE NOCASE";
+  return " WHERE lower(substr(\"m\".\"name\", 1, 7)) <> 'sqlite_' AND \"m\".\"name\" <> " +
+         foundation::SqlQuote(kSettingTable) + " COLLATE NOCASE";
 }
 constexpr const char* kNames =
     "SELECT tsql_dbname() COLLATE TSQLCI AS \"TABLE_CATALOG\", 'dbo' COLLATE TSQLCI AS \"TABLE_SCHEMA\", "

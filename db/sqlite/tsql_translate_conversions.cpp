@@ -67,7 +67,7 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
     if (text_literal) {
       auto canonical = CanonicalDateTime(e.literal_value);
       if (!canonical) Fail(241, kDateConversionMessage, pos);
-      r.sql = SqlQuote(*canonical);
+      r.sql = foundation::SqlQuote(*canonical);
       r.literal = true;
       r.literal_kind = LiteralKind::String;
       r.literal_value = *canonical;
@@ -94,7 +94,7 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
     bool longer = !from.IsText() || from.length < 0 || from.length > n;
     if (mode == ConvMode::Cast && n >= 0 && longer) s = "substr(" + s + ", 1, " + std::to_string(n) + ")";
     if (mode == ConvMode::Write && n >= 0 && longer) {
-      if (text_literal && static_cast<int>(CharCount(TrimBlanks(e.literal_value))) > n)
+      if (text_literal && static_cast<int>(CharCount(foundation::TrimBlanks(e.literal_value))) > n)
         Fail(8152, "String or binary data would be truncated.", pos);
       if (!text_literal) s = "tsql_chklen(" + s + ", " + std::to_string(n) + ")";
     }
@@ -141,7 +141,7 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
       return r;
     }
     if (text_literal) {
-      std::string t(TrimBlanks(e.literal_value));
+      std::string t(foundation::TrimBlanks(e.literal_value));
       if (t.empty()) { r.sql = "0"; return r; }
       if (!IsIntegerText(t)) {
         if (mode == ConvMode::Compare && IsNumberText(t)) { r.sql = t; r.type = TsqlType::DecimalOf(18, 6); return r; }
@@ -161,7 +161,7 @@ Emitted Translator::Convert(const Emitted& e, const TsqlType& to, ConvMode mode,
   if (to.IsNumeric()) {  // money, decimal, float
     int scale = to.ExactScale();
     if (text_literal) {
-      std::string t(TrimBlanks(e.literal_value));
+      std::string t(foundation::TrimBlanks(e.literal_value));
       if (to.kind == TypeKind::Float && IsFloatText(t)) {  // '1e5': float reads an exponent
         if (!std::isfinite(std::strtod(t.c_str(), nullptr))) Fail(8115, OverflowMessage("float"), pos);
         r.sql = t;

@@ -25,12 +25,13 @@ void Translator::CreateTableStatement(const Stmt& s, std::vector<Step>& out) {
   auto info = std::make_shared<TableInfo>();
   info->name = s.table;
   info->is_temp = temp;
-  std::string sql = std::string(temp ? "CREATE TEMP TABLE " : "CREATE TABLE ") + SqlQuoteName(s.table) + " (";
+  std::string sql =
+      std::string(temp ? "CREATE TEMP TABLE " : "CREATE TABLE ") + foundation::SqlQuoteName(s.table) + " (";
   bool has_identity = false;
   for (size_t k = 0; k < s.column_defs.size(); ++k) {
     const ColumnDef& c = s.column_defs[k];
     if (k) sql += ", ";
-    sql += SqlQuoteName(c.name) + " ";
+    sql += foundation::SqlQuoteName(c.name) + " ";
     CatalogColumn cc{c.name, c.type, c.identity, c.not_null, c.default_value != nullptr};
     // A sized text column holds at most 8,000 bytes: 8,000 characters, or 4,000 of nvarchar.
     if (c.type.IsText() && c.type.kind != TypeKind::Text) {
@@ -60,7 +61,7 @@ void Translator::CreateTableStatement(const Stmt& s, std::vector<Step>& out) {
     std::string keys;
     for (size_t k = 0; k < s.primary_key.size(); ++k) {
       if (info->Find(s.primary_key[k]) < 0) Fail(1911, "Column name '" + s.primary_key[k] + "' does not exist in the target table or view.", s.pos);
-      keys += (k ? ", " : "") + SqlQuoteName(s.primary_key[k]);
+      keys += (k ? ", " : "") + foundation::SqlQuoteName(s.primary_key[k]);
     }
     sql += std::string(has_identity ? ", UNIQUE (" : ", PRIMARY KEY (") + keys + ")";
   }
@@ -77,7 +78,7 @@ void Translator::CreateTableStatement(const Stmt& s, std::vector<Step>& out) {
 // of what does not exist fails only if it is reached (IF EXISTS (...) DROP VIEW v).
 void Translator::DeferredError(const Stmt& s, int number, const std::string& message, std::vector<Step>& out) {
   Step step = MakeStep(s, Step::Kind::Sql);
-  step.sql = "SELECT tsql_raise(" + std::to_string(number) + ", " + SqlQuote(message) + ")";
+  step.sql = "SELECT tsql_raise(" + std::to_string(number) + ", " + foundation::SqlQuote(message) + ")";
   out.push_back(std::move(step));
 }
 
@@ -100,7 +101,8 @@ void Translator::DropStatement(const Stmt& s, std::vector<Step>& out) {
       continue;
     }
     Step step = MakeStep(s, Step::Kind::Sql);
-    step.sql = std::string("DROP ") + (view ? "VIEW " : "TABLE ") + (info->is_temp ? "temp." : "") + SqlQuoteName(info->name);
+    step.sql = std::string("DROP ") + (view ? "VIEW " : "TABLE ") + (info->is_temp ? "temp." : "") +
+               foundation::SqlQuoteName(info->name);
     step.writes_persistent = !info->is_temp;
     if (info->is_temp) { step.temp_dropped = info->name; uses_temp_ = true; }
     out.push_back(std::move(step));
@@ -116,13 +118,15 @@ void Translator::CreateIndexStatement(const Stmt& s, std::vector<Step>& out) {
   for (size_t k = 0; k < s.columns.size(); ++k) {
     int idx = info->Find(s.columns[k]);
     if (idx < 0) Fail(1911, "Column name '" + s.columns[k] + "' does not exist in the target table or view.", s.pos);
-    cols += (k ? ", " : "") + SqlQuoteName(info->columns[static_cast<size_t>(idx)].name);
+    cols += (k ? ", " : "") + foundation::SqlQuoteName(info->columns[static_cast<size_t>(idx)].name);
   }
   Step step = MakeStep(s, Step::Kind::Sql);
   // Index names are per table on SQL Server and per schema in SQLite: temp indexes carry
   // their table's name.
-  std::string name = info->is_temp ? "temp." + SqlQuoteName(info->name + "." + s.index_name) : SqlQuoteName(s.index_name);
-  step.sql = std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " + name + " ON " + SqlQuoteName(info->name) + " (" + cols + ")";
+  std::string name = info->is_temp ? "temp." + foundation::SqlQuoteName(info->name + "." + s.index_name)
+                                   : foundation::SqlQuoteName(s.index_name);
+  step.sql = std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " + name + " ON " +
+             foundation::SqlQuoteName(info->name) + " (" + cols + ")";
   step.writes_persistent = !info->is_temp;
   if (info->is_temp) uses_temp_ = true;
   out.push_back(std::move(step));
@@ -154,7 +158,8 @@ void Translator::DropIndexStatement(const Stmt& s, std::vector<Step>& out) {
       continue;
     }
     Step step = MakeStep(s, Step::Kind::Sql);
-    step.sql = "DROP INDEX " + (info->is_temp ? "temp." + SqlQuoteName(info->name + "." + index) : SqlQuoteName(index));
+    step.sql = "DROP INDEX " + (info->is_temp ? "temp." + foundation::SqlQuoteName(info->name + "." + index)
+                                              : foundation::SqlQuoteName(index));
     step.writes_persistent = !info->is_temp;
     out.push_back(std::move(step));
     index_overlay_[FoldName(info->name) + '\x1f' + FoldName(index)] = false;

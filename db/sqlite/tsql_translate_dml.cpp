@@ -87,7 +87,7 @@ ViewBase ReadViewBase(const std::string& sql) {
     if (t.Is("order") || t.Is("limit") || t.Is("union") || t.Is("except") || t.Is("intersect") || t.Is("window")) return out;
   }
   out.form = ViewBase::Form::Simple;
-  out.select = "SELECT " + SqlQuoteName(qualifier) + ".rowid AS \"_rowid\", " + sql.substr(toks[items].pos);
+  out.select = "SELECT " + foundation::SqlQuoteName(qualifier) + ".rowid AS \"_rowid\", " + sql.substr(toks[items].pos);
   return out;
 }
 
@@ -117,13 +117,13 @@ void Translator::InsertStatement(const Stmt& s, std::vector<Step>& out) {
     const CatalogColumn& c = info->columns[static_cast<size_t>(targets[k])];
     types.push_back(c.type);
     if (k) cols += ", ";
-    cols += SqlQuoteName(c.name);
+    cols += foundation::SqlQuoteName(c.name);
   }
   Step step = MakeStep(s, Step::Kind::Sql);
   step.counts_rows = true;
   step.writes_persistent = !info->is_temp;
   step.sets_identity = info->HasIdentity();
-  std::string head = "INSERT INTO " + SqlQuoteName(info->name) + " (" + cols + ") ";
+  std::string head = "INSERT INTO " + foundation::SqlQuoteName(info->name) + " (" + cols + ") ";
   if (!s.values.empty()) {
     std::string values;
     for (const auto& row : s.values) {
@@ -204,10 +204,10 @@ std::vector<std::optional<Emitted>> Translator::SharedAggregates(const Stmt& s, 
   }
   for (const auto& [rest, members] : groups) {
     if (members.size() < 2) continue;
-    const std::string alias = SqlQuoteName("_agg" + std::to_string(++shared_aggregates_));
+    const std::string alias = foundation::SqlQuoteName("_agg" + std::to_string(++shared_aggregates_));
     std::string select = "(SELECT ";
     for (size_t m = 0; m < members.size(); ++m) {
-      const std::string name = SqlQuoteName("_v" + std::to_string(m + 1));
+      const std::string name = foundation::SqlQuoteName("_v" + std::to_string(m + 1));
       select += (m ? ", " : "") + members[m].item + " AS " + name;
       shared[members[m].set_idx] = Make(alias + "." + name, members[m].type);
     }
@@ -337,7 +337,7 @@ void Translator::UpdateStatement(const Stmt& s, std::vector<Step>& out) {
     if (cc.identity) Fail(8102, "Cannot update identity column '" + cc.name + "'.", c.pos);
     Emitted value = shared[set_idx] ? *shared[set_idx] : Expression(*c.value, scope);
     Emitted e = Convert(value, cc.type, ConvMode::Write, c.value->pos);
-    sets.push_back(SqlQuoteName(cc.name) + " = " + e.sql);
+    sets.push_back(foundation::SqlQuoteName(cc.name) + " = " + e.sql);
   }
   std::string where_sql = s.where ? Operand(Expression(*s.where, scope), kPrecAnd) : "";
 
@@ -350,7 +350,7 @@ void Translator::UpdateStatement(const Stmt& s, std::vector<Step>& out) {
       select += "tsql_setvar(" + std::to_string(var_sets[k].first) + ", " + var_sets[k].second + ")";
     }
     select += " FROM ";
-    if (target_index < 0) select += SqlQuoteName(target->name) + (items.empty() ? "" : ", ");
+    if (target_index < 0) select += foundation::SqlQuoteName(target->name) + (items.empty() ? "" : ", ");
     for (size_t k = 0; k < items.size(); ++k) {
       if (k > 0) {
         select += items[k].starts_list ? ", " : JoinKeyword(items[k].join);
@@ -365,8 +365,8 @@ void Translator::UpdateStatement(const Stmt& s, std::vector<Step>& out) {
   }
   if (sets.empty()) return;
 
-  std::string sql = "UPDATE " + SqlQuoteName(target->name);
-  if (target_index >= 0 && !target_alias.empty()) sql += " AS " + SqlQuoteName(target_alias);
+  std::string sql = "UPDATE " + foundation::SqlQuoteName(target->name);
+  if (target_index >= 0 && !target_alias.empty()) sql += " AS " + foundation::SqlQuoteName(target_alias);
   sql += " SET ";
   for (size_t k = 0; k < sets.size(); ++k) sql += (k ? ", " : "") + sets[k];
   std::string from;
@@ -419,8 +419,8 @@ void Translator::DeleteThroughView(const Stmt& s, const TableInfo& view, std::ve
   Step step = MakeStep(s, Step::Kind::Sql);
   step.counts_rows = true;
   step.writes_persistent = true;
-  step.sql = "DELETE FROM " + SqlQuoteName(table->name) + " WHERE rowid IN (SELECT " + name + ".\"_rowid\" FROM (" + base.select +
-             ") AS " + name;
+  step.sql = "DELETE FROM " + foundation::SqlQuoteName(table->name) + " WHERE rowid IN (SELECT " + name +
+             ".\"_rowid\" FROM (" + base.select + ") AS " + name;
   if (s.where) step.sql += " WHERE " + Expression(*s.where, scope).sql;
   step.sql += ")";
   out.push_back(std::move(step));
@@ -436,8 +436,8 @@ void Translator::DeleteStatement(const Stmt& s, std::vector<Step>& out) {
     if (info->is_temp) uses_temp_ = true;
     Scope scope;
     scope.sources.push_back(SourceOf(*info, s.alias));
-    step.sql = "DELETE FROM " + SqlQuoteName(info->name);
-    if (!s.alias.empty()) step.sql += " AS " + SqlQuoteName(s.alias);
+    step.sql = "DELETE FROM " + foundation::SqlQuoteName(info->name);
+    if (!s.alias.empty()) step.sql += " AS " + foundation::SqlQuoteName(s.alias);
     if (s.where) step.sql += " WHERE " + Expression(*s.where, scope).sql;
     step.writes_persistent = !info->is_temp;
     out.push_back(std::move(step));
@@ -452,7 +452,8 @@ void Translator::DeleteStatement(const Stmt& s, std::vector<Step>& out) {
   if (!target || target->table.empty()) Fail(208, "Invalid object name '" + s.table + "'.", s.pos);
   if (auto info = FindTable(target->table); info && info->is_view) Unsupported("DELETE through a view with FROM", s.pos);
   std::string where = s.where ? " WHERE " + Expression(*s.where, scope).sql : "";
-  step.sql = "DELETE FROM " + SqlQuoteName(target->table) + " WHERE rowid IN (SELECT " + target->emit_name + ".rowid FROM " + from + where + ")";
+  step.sql = "DELETE FROM " + foundation::SqlQuoteName(target->table) + " WHERE rowid IN (SELECT " + target->emit_name +
+             ".rowid FROM " + from + where + ")";
   step.writes_persistent = !target->is_temp;
   out.push_back(std::move(step));
 }

@@ -105,7 +105,7 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
           break;
         }
         case LiteralKind::String:
-          r.sql = SqlQuote(e.text);
+          r.sql = foundation::SqlQuote(e.text);
           r.type = TsqlType::VarCharOf(static_cast<int>(CharCount(e.text)));
           break;
         case LiteralKind::Null:
@@ -207,7 +207,7 @@ Emitted Translator::Expression(const Expr& e, Scope& scope) {
       if (sub.top) DependsOnValue(*sub.top);  // TOP 1 or not decides the check below
       if (sub.single_row) return Make("(" + sub.sql + ")", sub.cols[0].type);
       // SQL Server fails when a scalar subquery finds two rows (512); SQLite takes the first.
-      std::string col = SqlQuoteName(sub.cols[0].name.empty() ? "_c1" : sub.cols[0].name);
+      std::string col = foundation::SqlQuoteName(sub.cols[0].name.empty() ? "_c1" : sub.cols[0].name);
       return Make("(SELECT CASE WHEN count(*) > 1 THEN tsql_raise(512, 'Subquery returned more than 1 value. "
                   "This is not permitted when the subquery follows =, !=, <, <= , >, >= or when the subquery is "
                   "used as an expression.') ELSE max(\"_q\"." + col + ") END FROM (SELECT * FROM (" + sub.sql +
@@ -292,7 +292,7 @@ Emitted Translator::BinaryOp(const std::string& op, Emitted l, Emitted r, size_t
     // as the expression was.
     if (l.literal && r.literal && l.literal_kind == LiteralKind::String && r.literal_kind == LiteralKind::String &&
         l.sql.find('\x1e') == std::string::npos && r.sql.find('\x1e') == std::string::npos)
-      return Make(SqlQuote(l.literal_value + r.literal_value), t, agg);
+      return Make(foundation::SqlQuote(l.literal_value + r.literal_value), t, agg);
     return WithPrec(Make(Infix(l, "||", r, kPrecConcat), t, agg), kPrecConcat);
   }
   // Numeric operators: a text operand converts to the other side's number.

@@ -34,7 +34,7 @@ bool AnyAggregate(std::initializer_list<const Emitted*> xs) {
 
 using Emitter = Emitted (*)(const Call&);
 
-struct FunctionSpec {
+struct FunctionEntry {
   size_t min_args;
   size_t max_args;  ///< SIZE_MAX: any number
   Emitter emit;
@@ -224,8 +224,8 @@ constexpr char kUpper[] = "upper", kLower[] = "lower", kLtrim[] = "ltrim", kRtri
 constexpr char kFloor[] = "floor", kCeil[] = "ceil";
 constexpr char kYearFormat[] = "%Y", kMonthFormat[] = "%m", kDayFormat[] = "%d";
 
-const FunctionSpec* FindFunction(const std::string& name) {
-  static const std::unordered_map<std::string, FunctionSpec> kFunctions = {
+const FunctionEntry* FindFunction(const std::string& name) {
+  static const std::unordered_map<std::string, FunctionEntry> kFunctions = {
       {"isnull", {2, 2, IsNullFn}},
       {"coalesce", {2, SIZE_MAX, CoalesceFn}},
       {"nullif", {2, 2, NullIfFn}},
@@ -297,11 +297,11 @@ Emitted Translator::Function(const Expr& e, Scope& scope) {
   const std::string& name = e.text;
   if (IsAggregateName(name)) return Aggregate(e, scope);
   if (e.star || e.distinct) Fail(102, "Incorrect syntax near '*'", e.pos);
-  const FunctionSpec* spec = FindFunction(name);
-  if (!spec) Unsupported("the function '" + name + "'", e.pos);
-  if (e.args.size() < spec->min_args || e.args.size() > spec->max_args)
-    Fail(174, "The " + name + " function requires " + std::to_string(spec->min_args) + " argument(s).", e.pos);
-  return spec->emit(Call{*this, e, scope});
+  const FunctionEntry* function = FindFunction(name);
+  if (!function) Unsupported("the function '" + name + "'", e.pos);
+  if (e.args.size() < function->min_args || e.args.size() > function->max_args)
+    Fail(174, "The " + name + " function requires " + std::to_string(function->min_args) + " argument(s).", e.pos);
+  return function->emit(Call{*this, e, scope});
 }
 
 }  // namespace davuz::db::sqlite::translation

@@ -254,7 +254,7 @@ bool Translator::MergeLeftDerived(const TableRef& derived, const Expr* on, Scope
       SelectResult r = TranslateSelect(*item.ref->derived, in.outer, opts);
       Source s;
       s.key = item.key;
-      s.emit_name = SqlQuoteName(merge_prefix_ + item.ref->alias);
+      s.emit_name = foundation::SqlQuoteName(merge_prefix_ + item.ref->alias);
       for (const auto& c : r.cols) s.columns.push_back(SourceColumn{c.name, c.type});
       emit[k] = s.emit_name;
       table_sql[k] = "(" + r.sql + ") AS " + s.emit_name;
@@ -262,9 +262,9 @@ bool Translator::MergeLeftDerived(const TableRef& derived, const Expr* on, Scope
     } else {
       auto info = FindTable(item.ref->name);
       Source s = SourceOf(*info, item.ref->alias);
-      s.emit_name = SqlQuoteName(merge_prefix_ + (item.ref->alias.empty() ? info->name : item.ref->alias));
+      s.emit_name = foundation::SqlQuoteName(merge_prefix_ + (item.ref->alias.empty() ? info->name : item.ref->alias));
       emit[k] = s.emit_name;
-      table_sql[k] = SqlQuoteName(info->name) + " AS " + s.emit_name;
+      table_sql[k] = foundation::SqlQuoteName(info->name) + " AS " + s.emit_name;
       in.sources.push_back(std::move(s));
     }
     if (k < core) {
@@ -279,7 +279,7 @@ bool Translator::MergeLeftDerived(const TableRef& derived, const Expr* on, Scope
   // The derived table's columns, as the query reads them.
   Source merged;
   merged.key = alias_key;
-  merged.emit_name = SqlQuoteName(derived.alias);
+  merged.emit_name = foundation::SqlQuoteName(derived.alias);
   std::vector<OutCol> cols;
   for (size_t k = 0; k < d.items.size(); ++k) {
     const SelectItem& item = d.items[k];

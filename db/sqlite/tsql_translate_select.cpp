@@ -12,27 +12,27 @@ Source Translator::SourceOfRef(const TableRef& ref, Scope* outer, std::string& s
     if (const InformationSchemaView* view = FindInformationSchemaView(ref.name)) {
       // Read from the schema when the statement runs; named by its alias or its own name.
       const std::string& name = ref.alias.empty() ? view->name : ref.alias;
-      sql = "(" + view->sql + ") AS " + SqlQuoteName(name);
+      sql = "(" + view->sql + ") AS " + foundation::SqlQuoteName(name);
       Source s;
       s.key = FoldName(name);
-      s.emit_name = SqlQuoteName(name);
+      s.emit_name = foundation::SqlQuoteName(name);
       for (const auto& c : view->columns) s.columns.push_back(SourceColumn{c.name, c.type});
       return s;
     }
     auto info = FindTable(ref.name);
     if (!info) Fail(208, "Invalid object name '" + ref.name + "'.", ref.pos);
-    sql = SqlQuoteName(info->name);
-    if (!ref.alias.empty()) sql += " AS " + SqlQuoteName(ref.alias);
+    sql = foundation::SqlQuoteName(info->name);
+    if (!ref.alias.empty()) sql += " AS " + foundation::SqlQuoteName(ref.alias);
     return SourceOf(*info, ref.alias);
   }
   SelectOptions opts;
   opts.derived = true;
   opts.derived_alias = ref.alias;
   SelectResult r = TranslateSelect(*ref.derived, outer, opts);
-  sql = "(" + r.sql + ") AS " + SqlQuoteName(ref.alias);
+  sql = "(" + r.sql + ") AS " + foundation::SqlQuoteName(ref.alias);
   Source s;
   s.key = FoldName(ref.alias);
-  s.emit_name = SqlQuoteName(ref.alias);
+  s.emit_name = foundation::SqlQuoteName(ref.alias);
   for (const auto& c : r.cols) s.columns.push_back(SourceColumn{c.name, c.type});
   return s;
 }
@@ -205,14 +205,15 @@ SelectResult Translator::TranslateSelect(const SelectStmt& s, Scope* outer, cons
     for (size_t k = 0; k < result.cols.size(); ++k) {
       if (k) outer_sql += ", ";
       Emitted e;
-      e.sql = "\"_u\"." + SqlQuoteName("c" + std::to_string(k + 1));
+      e.sql = "\"_u\"." + foundation::SqlQuoteName("c" + std::to_string(k + 1));
       e.type = result.cols[k].type;
       if (k < opts.coerce_to->size()) e = Convert(e, (*opts.coerce_to)[k], ConvMode::Write, s.pos);
       outer_sql += e.sql;
     }
     // Rename the chain's columns positionally.
     std::string names;
-    for (size_t k = 0; k < result.cols.size(); ++k) names += (k ? ", " : "") + SqlQuoteName("c" + std::to_string(k + 1));
+    for (size_t k = 0; k < result.cols.size(); ++k)
+      names += (k ? ", " : "") + foundation::SqlQuoteName("c" + std::to_string(k + 1));
     result.sql = "WITH \"_u\"(" + names + ") AS (" + sql + ") " + outer_sql + " FROM \"_u\"";
     return result;
   }
@@ -253,7 +254,7 @@ SelectResult Translator::SelectCore(const SelectStmt& s, Scope* outer, const Sel
         e = Convert(e, (*opts.coerce_to)[item_index], ConvMode::Write, source ? source->pos : s.pos);
       if (!items_sql.empty()) items_sql += ", ";
       items_sql += e.type.IsText() && !e.plain_column ? Collated(e) : e.sql;
-      items_sql += " AS " + SqlQuoteName(name.empty() ? "_c" + std::to_string(item_index + 1) : name);
+      items_sql += " AS " + foundation::SqlQuoteName(name.empty() ? "_c" + std::to_string(item_index + 1) : name);
     }
     result.cols.push_back(OutCol{name, e.type, e.plain_column});
     item_exprs.push_back(source);
@@ -275,7 +276,7 @@ SelectResult Translator::SelectCore(const SelectStmt& s, Scope* outer, const Sel
           if (!src.merged.empty()) {
             col = src.merged[c_index];
           } else {
-            col.sql = src.emit_name + "." + SqlQuoteName(c.name);
+            col.sql = src.emit_name + "." + foundation::SqlQuoteName(c.name);
             col.type = c.type;
             col.plain_column = true;
           }
@@ -450,7 +451,7 @@ Emitted Translator::ResolveColumn(const Expr& e, Scope& scope) {
           return r;
         }
         Emitted r;
-        r.sql = src.emit_name + "." + SqlQuoteName(src.columns[static_cast<size_t>(idx)].name);
+        r.sql = src.emit_name + "." + foundation::SqlQuoteName(src.columns[static_cast<size_t>(idx)].name);
         r.type = src.columns[static_cast<size_t>(idx)].type;
         r.plain_column = true;
         r.outer_ref = outer;
@@ -475,7 +476,7 @@ Emitted Translator::ResolveColumn(const Expr& e, Scope& scope) {
       }
       if (hit) {
         Emitted r;
-        r.sql = hit->emit_name + "." + SqlQuoteName(hit->columns[static_cast<size_t>(hit_idx)].name);
+        r.sql = hit->emit_name + "." + foundation::SqlQuoteName(hit->columns[static_cast<size_t>(hit_idx)].name);
         r.type = hit->columns[static_cast<size_t>(hit_idx)].type;
         r.plain_column = true;
         r.outer_ref = outer;

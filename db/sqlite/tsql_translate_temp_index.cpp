@@ -65,8 +65,8 @@ std::string TempSeekIndexSql(const Expr& where, const TableInfo& target, std::st
   const int column = SeekColumn(where, target, target_key);
   if (column < 0) return {};
   const std::string& name = target.columns[static_cast<size_t>(column)].name;
-  return "CREATE INDEX IF NOT EXISTS temp." + SqlQuoteName("seek " + target.name + " " + name) + " ON " +
-         SqlQuoteName(target.name) + " (" + SqlQuoteName(name) + ")";
+  return "CREATE INDEX IF NOT EXISTS temp." + foundation::SqlQuoteName("seek " + target.name + " " + name) + " ON " +
+         foundation::SqlQuoteName(target.name) + " (" + foundation::SqlQuoteName(name) + ")";
 }
 
 }  // namespace davuz::db::sqlite::translation

@@ -22,7 +22,7 @@ namespace {
 
 /// A number's text without its surrounding blanks and its one leading sign.
 std::string_view UnsignedPart(std::string_view s) {
-  s = TrimBlanks(s);
+  s = foundation::TrimBlanks(s);
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
   return s;
 }
@@ -165,7 +165,7 @@ std::shared_ptr<const TableInfo> Translator::FindTable(const std::string& name) 
 Source Translator::SourceOf(const TableInfo& info, const std::string& alias) {
   Source s;
   s.key = FoldName(alias.empty() ? info.name : alias);
-  s.emit_name = SqlQuoteName(alias.empty() ? info.name : alias);
+  s.emit_name = foundation::SqlQuoteName(alias.empty() ? info.name : alias);
   s.table = info.name;
   s.is_temp = info.is_temp;
   if (info.is_temp) uses_temp_ = true;
@@ -201,7 +201,7 @@ void Translator::Statement(const Stmt& s, std::vector<Step>& out) {
     case StmtKind::CreateView: {
       Step step = MakeStep(s, Step::Kind::Sql);
       SelectResult r = TranslateSelect(*s.select, nullptr, {});
-      step.sql = "CREATE VIEW " + SqlQuoteName(s.table) + " AS " + r.sql;
+      step.sql = "CREATE VIEW " + foundation::SqlQuoteName(s.table) + " AS " + r.sql;
       step.writes_persistent = true;
       auto view = ViewInfo(s.table, r.cols);
       view->view_sql = step.sql;
@@ -362,15 +362,16 @@ void Translator::SelectInto(const Stmt& s, std::vector<Step>& out) {
   auto info = std::make_shared<TableInfo>();
   info->name = into;
   info->is_temp = temp;
-  std::string create = std::string(temp ? "CREATE TEMP TABLE " : "CREATE TABLE ") + SqlQuoteName(into) + " (";
+  std::string create =
+      std::string(temp ? "CREATE TEMP TABLE " : "CREATE TABLE ") + foundation::SqlQuoteName(into) + " (";
   std::string cols;
   for (size_t idx = 0; idx < r.cols.size(); ++idx) {
     TsqlType type = r.cols[idx].type;
     if (type.kind == TypeKind::Null) type = TsqlType::Of(TypeKind::Int);
     if (type.IsText() && type.length == 0) type.length = 1;
     if (idx) { create += ", "; cols += ", "; }
-    create += SqlQuoteName(r.cols[idx].name) + " " + SqliteDeclaration(type);
-    cols += SqlQuoteName(r.cols[idx].name);
+    create += foundation::SqlQuoteName(r.cols[idx].name) + " " + SqliteDeclaration(type);
+    cols += foundation::SqlQuoteName(r.cols[idx].name);
     info->columns.push_back(CatalogColumn{r.cols[idx].name, type, false, false, false});
   }
   create += ")";
@@ -380,7 +381,7 @@ void Translator::SelectInto(const Stmt& s, std::vector<Step>& out) {
   if (temp) make.temp_created = into;
   out.push_back(std::move(make));
   Step fill = MakeStep(s, Step::Kind::Sql);
-  fill.sql = "INSERT INTO " + SqlQuoteName(into) + " (" + cols + ") " + r.sql;
+  fill.sql = "INSERT INTO " + foundation::SqlQuoteName(into) + " (" + cols + ") " + r.sql;
   fill.counts_rows = true;
   fill.writes_persistent = !temp;
   out.push_back(std::move(fill));

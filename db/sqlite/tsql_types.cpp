@@ -161,23 +161,25 @@ std::string SqliteDeclaration(const TsqlType& type) {
 
 int AdoTypeOf(const TsqlType& type) {
   switch (type.kind) {
-    case TypeKind::Bit: return ado::kBoolean;
-    case TypeKind::TinyInt: return ado::kUnsignedTinyInt;
-    case TypeKind::SmallInt: return ado::kSmallInt;
-    case TypeKind::Int: case TypeKind::Null: return ado::kInteger;
-    case TypeKind::BigInt: return ado::kBigInt;
-    case TypeKind::Float: return ado::kDouble;
-    case TypeKind::Money: case TypeKind::SmallMoney: return ado::kCurrency;
-    case TypeKind::Decimal: return ado::kNumeric;
-    case TypeKind::DateTime: return ado::kDBTimeStamp;
-    case TypeKind::Char: return ado::kChar;
-    case TypeKind::VarChar: return ado::kVarChar;
-    case TypeKind::NChar: return ado::kWChar;
-    case TypeKind::NVarChar: return ado::kVarWChar;
-    case TypeKind::Text: return ado::kLongVarChar;
-    case TypeKind::Unknown: return ado::kVariant;
+    case TypeKind::Bit: return foundation::ado::kBoolean;
+    case TypeKind::TinyInt: return foundation::ado::kUnsignedTinyInt;
+    case TypeKind::SmallInt: return foundation::ado::kSmallInt;
+    case TypeKind::Int:
+    case TypeKind::Null: return foundation::ado::kInteger;
+    case TypeKind::BigInt: return foundation::ado::kBigInt;
+    case TypeKind::Float: return foundation::ado::kDouble;
+    case TypeKind::Money:
+    case TypeKind::SmallMoney: return foundation::ado::kCurrency;
+    case TypeKind::Decimal: return foundation::ado::kNumeric;
+    case TypeKind::DateTime: return foundation::ado::kDBTimeStamp;
+    case TypeKind::Char: return foundation::ado::kChar;
+    case TypeKind::VarChar: return foundation::ado::kVarChar;
+    case TypeKind::NChar: return foundation::ado::kWChar;
+    case TypeKind::NVarChar: return foundation::ado::kVarWChar;
+    case TypeKind::Text: return foundation::ado::kLongVarChar;
+    case TypeKind::Unknown: return foundation::ado::kVariant;
   }
-  return ado::kVariant;
+  return foundation::ado::kVariant;
 }
 
 namespace {
@@ -225,13 +227,17 @@ TsqlType HigherPrecedence(const TsqlType& a, const TsqlType& b) {
 
 TsqlType ParamTypeOf(const Variant& v) {
   switch (v.type()) {
-    case VarType::Boolean: return TsqlType::Of(TypeKind::Bit);
-    case VarType::Byte: case VarType::Integer: case VarType::Long: return TsqlType::Of(TypeKind::Int);
-    case VarType::Single: case VarType::Double: return TsqlType::Of(TypeKind::Float);
-    case VarType::Currency: return TsqlType::Of(TypeKind::Money);
-    case VarType::Date: return TsqlType::Of(TypeKind::DateTime);
-    case VarType::String: return TsqlType::VarCharOf(-1);
-    case VarType::Empty: case VarType::Null: return TsqlType::Of(TypeKind::Null);
+    case foundation::VarType::Boolean: return TsqlType::Of(TypeKind::Bit);
+    case foundation::VarType::Byte:
+    case foundation::VarType::Integer:
+    case foundation::VarType::Long: return TsqlType::Of(TypeKind::Int);
+    case foundation::VarType::Single:
+    case foundation::VarType::Double: return TsqlType::Of(TypeKind::Float);
+    case foundation::VarType::Currency: return TsqlType::Of(TypeKind::Money);
+    case foundation::VarType::Date: return TsqlType::Of(TypeKind::DateTime);
+    case foundation::VarType::String: return TsqlType::VarCharOf(-1);
+    case foundation::VarType::Empty:
+    case foundation::VarType::Null: return TsqlType::Of(TypeKind::Null);
     default: return TsqlType::Of(TypeKind::Unknown);
   }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db::sqlite {
 

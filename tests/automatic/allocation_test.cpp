@@ -10,7 +10,7 @@
 
 #include "automatic/row_candidates.h"
 #include "component/register_components.h"
-#include "foundation/currency.h"
+#include "foundation/vocabulary.h"
 #include "platform/component_registry.h"
 
 namespace davuz::test {
@@ -27,8 +27,8 @@ struct Offer {
   const char* order = "";
 };
 
-RecordsetPtr Lines(const std::vector<Offer>& offers) {
-  RecordsetPtr rs = automatic::BuildAllocationRecordset();
+foundation::RecordsetPtr Lines(const std::vector<Offer>& offers) {
+  foundation::RecordsetPtr rs = automatic::BuildAllocationRecordset();
   int entry = 0;
   for (const Offer& offer : offers) {
     rs->AddNew();
@@ -105,14 +105,14 @@ TEST(AllocationTest, PairsOldestFirstAndKeepsBothSidesEqual) {
   };
   for (const AllocationCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordsetPtr debit = Lines(c.debit);
-    RecordsetPtr settlement = c.settlement.empty() ? nullptr : Lines(c.settlement);
-    VectorPtr lines = outside::AllocateLines(debit.get(), settlement.get());
+    foundation::RecordsetPtr debit = Lines(c.debit);
+    foundation::RecordsetPtr settlement = c.settlement.empty() ? nullptr : Lines(c.settlement);
+    foundation::VectorPtr lines = outside::AllocateLines(debit.get(), settlement.get());
     ASSERT_EQ(lines->UBound(), static_cast<int>(c.taken.size()));
     Currency debit_total;
     Currency settlement_total;
     for (size_t index = 0; index < c.taken.size(); ++index) {
-      const DictionaryPtr& line = lines->Item(static_cast<int>(index) + 1);
+      const foundation::DictionaryPtr& line = lines->Item(static_cast<int>(index) + 1);
       EXPECT_EQ(line->Value("FContactID").ToLong(), c.taken[index].contact) << index;
       EXPECT_EQ(line->Value("FCheckAmountFor").ToCurrency(), M(c.taken[index].amount_for)) << index;
       EXPECT_EQ(line->Value("FCheckAmount").ToCurrency(), M(c.taken[index].amount)) << index;
@@ -127,9 +127,9 @@ TEST(AllocationTest, PairsOldestFirstAndKeepsBothSidesEqual) {
 }
 
 TEST(AllocationTest, LinesCarryWhatAVerificationEntryNeeds) {
-  VectorPtr lines = outside::AllocateLines(Lines({{1, "100", ""}}).get(), Lines({{2, "40", ""}}).get());
+  foundation::VectorPtr lines = outside::AllocateLines(Lines({{1, "100", ""}}).get(), Lines({{2, "40", ""}}).get());
   ASSERT_EQ(lines->UBound(), 2);
-  const DictionaryPtr& invoice = lines->Item(1);
+  const foundation::DictionaryPtr& invoice = lines->Item(1);
   EXPECT_EQ(invoice->Value("FRemainAmount").ToCurrency(), M("60"));
   EXPECT_DOUBLE_EQ(invoice->Value("FCheckQuantity").ToDouble(), 4.0);
   EXPECT_DOUBLE_EQ(invoice->Value("FRemainQuantity").ToDouble(), 6.0);
@@ -139,12 +139,12 @@ TEST(AllocationTest, LinesCarryWhatAVerificationEntryNeeds) {
 }
 
 TEST(AllocationTest, ComponentRefusesModesItDoesNotOffer) {
-  RegisterComponents();
+  component::RegisterComponents();
   auto settle = platform::ComponentRegistry::Instance().CreateObjectAs<outside::AmountSettlementService>(
       outside::kAmountSettlementProgId);
-  RecordsetPtr debit = Lines({{1, "100", ""}});
-  RecordsetPtr settlement = Lines({{2, "100", ""}});
-  VectorPtr lines = Vector::Create();
+  foundation::RecordsetPtr debit = Lines({{1, "100", ""}});
+  foundation::RecordsetPtr settlement = Lines({{2, "100", ""}});
+  foundation::VectorPtr lines = Vector::Create();
   EXPECT_FALSE(settle->AmtSettlement("", debit, settlement, lines, 1, 1));
   EXPECT_TRUE(settle->AmtSettlement("", debit, settlement, lines, 0, 1));
   EXPECT_EQ(lines->UBound(), 2);
@@ -158,7 +158,7 @@ TEST(SetAutoCheckRsTest, CopiesRowsAndTellsASignChange) {
   for (const Case& c : {Case{{"100", "0", "-50"}, false}, Case{{"100", "-50"}, true}, Case{{"-5", "-7"}, false},
                         Case{{}, false}}) {
     // The candidate rows carry every column SetAutoCheckRs copies by name.
-    RecordsetPtr candidates = automatic::BuildAllocationRecordset();
+    foundation::RecordsetPtr candidates = automatic::BuildAllocationRecordset();
     int id = 0;
     for (const char* amount : c.amounts) {
       candidates->AddNew();
@@ -166,7 +166,7 @@ TEST(SetAutoCheckRsTest, CopiesRowsAndTellsASignChange) {
       candidates->SetValue("FCheckAmountFor", Variant(M(amount)));
       candidates->SetValue("FContractNo", Variant("HT-" + std::to_string(id)));
     }
-    RecordsetPtr out;
+    foundation::RecordsetPtr out;
     EXPECT_EQ(automatic::SetAutoCheckRs(candidates, out), c.changes);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->FieldCount(), 49);

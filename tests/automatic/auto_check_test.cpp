@@ -29,7 +29,7 @@ struct Expect {
 
 struct SplitCase {
   const char* name;
-  std::vector<DocSpec> docs;
+  std::vector<DocRow> docs;
   std::vector<Expect> expect;
 };
 
@@ -98,8 +98,9 @@ TEST_F(AutoCheckTest, PartialVerificationKeepsTheDueAndRecordsTheRemainder) {
   // A document verified in full carries no remaining amount on its record (the column default).
   EXPECT_EQ(Money("select FRemainAmount from t_RP_NewCheckInfo where FContactID=1"), M("0"));
   // The record: the call's date, checker, partner, side and explanation.
-  RecordsetPtr record = Query("select FCheckDate,FChecker,FCustomer,FRP,FTransfer,FExplanation,FCurrencyID from "
-                              "t_RP_NewCheckInfo where FContactID=2");
+  foundation::RecordsetPtr record = Query(
+      "select FCheckDate,FChecker,FCustomer,FRP,FTransfer,FExplanation,FCurrencyID from "
+      "t_RP_NewCheckInfo where FContactID=2");
   EXPECT_EQ(record->Value("FCheckDate").ToDate().ToDateString(), "2026-03-31");
   EXPECT_EQ(record->Value("FChecker").ToLong(), schema::AdministratorUserId);
   EXPECT_EQ(record->Value("FCustomer").ToLong(), 501);
@@ -133,7 +134,7 @@ TEST_F(AutoCheckTest, SelectionLeavesOtherDocumentsAlone) {
 
 TEST_F(AutoCheckTest, CandidateQueryCarriesTheSelectionAndTheLockComesFirst) {
   AddDocuments({{1, 3, "2026-03-01", "100"}, {2, 5, "2026-03-02", "100"}});
-  DictionaryPtr prop = Selection();
+  foundation::DictionaryPtr prop = Selection();
   prop->Set("FItemClassID", Variant(int32_t{1}));
   prop->Set("DepartmentID", Variant(int32_t{0}));
   prop->Set("EmployeeID", Variant(int32_t{7}));
@@ -197,27 +198,32 @@ TEST_F(AutoCheckTest, RefusesBadSelectionsInOrder) {
     const char* description;
   };
   const std::vector<Case> cases = {
-      {"no partner", {{"FCheckDate", Variant("bad")}}, err::kNoAutoPartner, "缺少待自动核销的往来单位"},
-      {"partner 0", {{"CustomerID", Variant(int32_t{0})}}, err::kNoAutoPartner, "缺少待自动核销的往来单位"},
-      {"no date", {{"CustomerID", Variant(int32_t{501})}}, err::kCheckRefused, "核销日期非法，请输入正确的日期!"},
+      {"no partner", {{"FCheckDate", Variant("bad")}}, foundation::err::kNoAutoPartner, "缺少待自动核销的往来单位"},
+      {"partner 0", {{"CustomerID", Variant(int32_t{0})}}, foundation::err::kNoAutoPartner, "缺少待自动核销的往来单位"},
+      {"no date",
+       {{"CustomerID", Variant(int32_t{501})}},
+       foundation::err::kCheckRefused,
+       "核销日期非法，请输入正确的日期!"},
       {"30 February",
        {{"CustomerID", Variant(int32_t{501})}, {"FCheckDate", Variant("2026-02-30")}},
-       err::kCheckRefused,
+       foundation::err::kCheckRefused,
        "核销日期非法，请输入正确的日期!"},
       {"no currency",
        {{"CustomerID", Variant(int32_t{501})}, {"FCheckDate", Variant("2026-03-31")}},
-       err::kAutoLocalOnly,
+       foundation::err::kAutoLocalOnly,
        "只能对本币单据进行自动核销"},
       {"foreign currency",
-       {{"CustomerID", Variant(int32_t{501})}, {"FCheckDate", Variant("2026-03-31")}, {"CurrencyID", Variant(int32_t{2})}},
-       err::kAutoLocalOnly,
+       {{"CustomerID", Variant(int32_t{501})},
+        {"FCheckDate", Variant("2026-03-31")},
+        {"CurrencyID", Variant(int32_t{2})}},
+       foundation::err::kAutoLocalOnly,
        "只能对本币单据进行自动核销"},
   };
   AddDocuments({{1, 3, "2026-03-01", "100"}, {2, 5, "2026-03-02", "100"}});
   const Snapshot before = TakeSnapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DictionaryPtr prop = Dictionary::Create();
+    foundation::DictionaryPtr prop = Dictionary::Create();
     for (const auto& [key, value] : c.prop) prop->Set(key, value);
     const ComError error = ErrorRaisedBy([&] { AutoCheck(prop); });
     EXPECT_EQ(error.number(), c.number);
@@ -236,8 +242,8 @@ TEST_F(AutoCheckTest, DocumentBoundToAnotherMannerStopsTheRunBeforeAnythingIsKep
     int32_t number;
     const char* description;
   };
-  for (const Case& c : {Case{2, err::kCheckByItem, "You should Check this bill  by ICItem "},
-                        Case{3, err::kCheckByBillNo, "You should Check this bill by  BillNo "}}) {
+  for (const Case& c : {Case{2, foundation::err::kCheckByItem, "You should Check this bill  by ICItem "},
+                        Case{3, foundation::err::kCheckByBillNo, "You should Check this bill by  BillNo "}}) {
     SCOPED_TRACE(c.check_type);
     TearDown();
     SetUp();
@@ -257,13 +263,15 @@ TEST_F(AutoCheckTest, DocumentBoundToAnotherMannerStopsTheRunBeforeAnythingIsKep
 /// A document updater that fails on its first call.
 class FailingBillUpdate final : public outside::BillUpdateService {
  public:
-  void UpdateRPDetail(std::string_view, DictionaryPtr&) override {
+  void UpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override {
     throw ComError(0x80040E14, "ziredOzed.NewBillUpdate", "the bill is locked by its module");
   }
-  void UnUpdateRPDetail(std::string_view, DictionaryPtr&) override {}
-  int32_t SaveRPBill(std::string_view, DictionaryPtr&, VectorPtr&) override { return 0; }
-  int32_t SaveReceiveBillCheck(std::string_view, DictionaryPtr&, ObjectPtr&) override { return 0; }
-  void SaveReceiveBillCheckEntry(std::string_view, int32_t, VectorPtr&) override {}
+  void UnUpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override {}
+  int32_t SaveRPBill(std::string_view, foundation::DictionaryPtr&, foundation::VectorPtr&) override { return 0; }
+  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override {
+    return 0;
+  }
+  void SaveReceiveBillCheckEntry(std::string_view, int32_t, foundation::VectorPtr&) override {}
 };
 
 TEST_F(AutoCheckTest, FailingBillComponentLeavesNothing) {
@@ -284,14 +292,16 @@ TEST_F(AutoCheckTest, LogShowsAutomaticVerificationsAsAutomaticInEveryLanguage) 
   for (const char* language : {"chs", "cht", "en"}) {
     SCOPED_TRACE(language);
     const auto count = [&](int check_type) {
-      DictionaryPtr prop = Dictionary::Create();
+      foundation::DictionaryPtr prop = Dictionary::Create();
       prop->Set("CheckDateFrom", "2026-03-01");
       prop->Set("CheckDateTo", "2026-03-31");
       prop->Set("BillDateFrom", "2026-01-01");
       prop->Set("BillDateTo", "2026-12-31");
       prop->Set("CheckType", Variant(int32_t{check_type}));
-      auto infos = platform::ComponentRegistry::Instance().CreateObjectAs<CheckInfos>("davuzEvoro.CheckInfos");
-      RecordsetPtr rs = infos->GetCheckInfoList(SdsnWith(std::string("LANGUAGE=") + language), true, prop, "", "");
+      auto infos =
+          platform::ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
+      foundation::RecordsetPtr rs =
+          infos->GetCheckInfoList(SdsnWith(std::string("LANGUAGE=") + language), true, prop, "", "");
       int rows = 0;
       for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) rows += rs->Value("FContactID").ToLong() > 0 ? 1 : 0;
       return rows;

@@ -8,19 +8,17 @@
 #include <vector>
 
 #include "component/new_bill_check.h"
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "outside/register_bills.h"
 #include "platform/component_registry.h"
+#include "tests/support/error_raised_by.h"
 #include "tests/support/ledger_rows.h"
 #include "tests/support/ledger_test.h"
-#include "tests/support/error_raised_by.h"
 
 namespace davuz::test {
 
 /// One open document of a test: its ledger row FID is `id`, and so is its bill's key.
-struct DocSpec {
+struct DocRow {
   int id;
   int type;          ///< 1..6, 11..16
   const char* date;  ///< FDate
@@ -40,15 +38,15 @@ class AutoFixture : public LedgerTest {
     SetProperty("SubID", "AR");
   }
 
-  static int SideOf(const DocSpec& doc) {
+  static int SideOf(const DocRow& doc) {
     if (doc.rp >= 0) return doc.rp;
     return (doc.type % 2 == 1) ? 1 : 0;
   }
 
   /// Writes the documents with their bill heads and ledger rows (remaining = amount).
-  void AddDocuments(const std::vector<DocSpec>& docs) const {
+  void AddDocuments(const std::vector<DocRow>& docs) const {
     std::string sql = "SET IDENTITY_INSERT t_RP_Contact ON\r\n";
-    for (const DocSpec& doc : docs) {
+    for (const DocRow& doc : docs) {
       const std::string id = std::to_string(doc.id);
       const std::string amount = doc.amount;
       const int rp = SideOf(doc);
@@ -92,21 +90,21 @@ class AutoFixture : public LedgerTest {
   }
 
   /// The selection of AutoCheck for `partner` on 2026-03-31 in local currency.
-  static DictionaryPtr Selection(int partner = 501) {
-    DictionaryPtr prop = Dictionary::Create();
+  static foundation::DictionaryPtr Selection(int partner = 501) {
+    foundation::DictionaryPtr prop = Dictionary::Create();
     prop->Set("CustomerID", Variant(int32_t{partner}));
     prop->Set("FCheckDate", Variant("2026-03-31"));
     prop->Set("CurrencyID", Variant(int32_t{1}));
     return prop;
   }
 
-  static std::shared_ptr<NewBillCheck> NewChecker() {
-    return platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+  static std::shared_ptr<component::NewBillCheck> NewChecker() {
+    return platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
   }
-  void AutoCheck(const DictionaryPtr& prop, bool arp = true, const std::string& filter = "") const {
+  void AutoCheck(const foundation::DictionaryPtr& prop, bool arp = true, const std::string& filter = "") const {
     AutoCheckAs(sdsn_, prop, arp, filter);
   }
-  static void AutoCheckAs(const std::string& sdsn, const DictionaryPtr& prop, bool arp = true,
+  static void AutoCheckAs(const std::string& sdsn, const foundation::DictionaryPtr& prop, bool arp = true,
                           const std::string& filter = "") {
     NewChecker()->AutoCheck(sdsn, arp, prop, filter);
   }

@@ -38,15 +38,16 @@ TEST_F(ConcurrentAutoCheckTest, RunsAndASaveAtOnceKeepNumbersAndAmountsRight) {
                                     [&] { return std::make_shared<SlowFirstBillUpdate>(first, inside); });
 
   std::future<void> first_run = std::async(std::launch::async, [&] {
-    DictionaryPtr prop = Selection();
+    foundation::DictionaryPtr prop = Selection();
     prop->Set("DateTo", Variant("2026-03-10"));
     AutoCheck(prop);
   });
   inside.get_future().wait();
   std::future<void> second_run = std::async(std::launch::async, [&] { AutoCheck(Selection()); });
   std::future<void> save = std::async(std::launch::async, [&] {
-    VectorPtr bills = CheckRows({CheckBillRow(11, 3, 11, M("100"), M("100")), CheckBillRow(12, 5, 12, M("100"), M("100"))});
-    VectorPtr details = CheckRows({});
+    foundation::VectorPtr bills =
+        CheckRows({CheckBillRow(11, 3, 11, M("100"), M("100")), CheckBillRow(12, 5, 12, M("100"), M("100"))});
+    foundation::VectorPtr details = CheckRows({});
     NewChecker()->SaveCheckinfo(sdsn_, bills, details, true);
   });
   first_run.get();
@@ -55,7 +56,7 @@ TEST_F(ConcurrentAutoCheckTest, RunsAndASaveAtOnceKeepNumbersAndAmountsRight) {
 
   // Three calls, three numbers 1, 2, 3; the first run, holding the lock first, has 1.
   std::map<int, int> records_of;
-  RecordsetPtr numbers = Query("select FID,count(*) n from t_RP_NewCheckInfo group by FID");
+  foundation::RecordsetPtr numbers = Query("select FID,count(*) n from t_RP_NewCheckInfo group by FID");
   for (numbers->MoveFirst(); !numbers->IsEOF(); numbers->MoveNext()) {
     records_of[numbers->Value("FID").ToLong()] = numbers->Value("n").ToLong();
   }
@@ -66,7 +67,7 @@ TEST_F(ConcurrentAutoCheckTest, RunsAndASaveAtOnceKeepNumbersAndAmountsRight) {
   EXPECT_EQ(Count("t_RP_NewCheckInfo", "FContactID in (11,12)"), 2);
 
   // Every document: what its records verified is exactly what it lost, never more than it had.
-  RecordsetPtr documents = Query(
+  foundation::RecordsetPtr documents = Query(
       "select c.FID,c.FAmount,c.FRemainAmount,isnull(sum(r.FCheckAmount),0) checked from t_RP_Contact c left join "
       "t_RP_NewCheckInfo r on r.FContactID=c.FID group by c.FID,c.FAmount,c.FRemainAmount");
   for (documents->MoveFirst(); !documents->IsEOF(); documents->MoveNext()) {

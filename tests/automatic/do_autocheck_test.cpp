@@ -97,8 +97,8 @@ class DoAutocheckTest : public AutoFixture {
            "\r\nSET IDENTITY_INSERT t_RP_Contact OFF";
   }
 
-  static DictionaryPtr Prop(int check_type = 0, int partner = 501, int currency = 1) {
-    DictionaryPtr prop = Dictionary::Create();
+  static foundation::DictionaryPtr Prop(int check_type = 0, int partner = 501, int currency = 1) {
+    foundation::DictionaryPtr prop = Dictionary::Create();
     prop->Set("FRP", Variant(int32_t{1}));
     prop->Set("bArp", Variant(true));
     prop->Set("CustomerID", Variant(int32_t{partner}));
@@ -114,11 +114,11 @@ class DoAutocheckTest : public AutoFixture {
   }
 
   /// Runs DoAutocheck on a new object; gives its answer and keeps the object for its votes.
-  DictionaryPtr Run(const DictionaryPtr& prop) {
+  foundation::DictionaryPtr Run(const foundation::DictionaryPtr& prop) {
     checker_ = NewChecker();
     return checker_->DoAutocheck(sdsn_, prop);
   }
-  static int FlagOf(const DictionaryPtr& answer) { return answer->Value("FFlag").ToLong(); }
+  static int FlagOf(const foundation::DictionaryPtr& answer) { return answer->Value("FFlag").ToLong(); }
   Currency Verified(int contact, int fid) const {
     return Money("select sum(FCheckAmount) from t_RP_NewCheckInfo where FContactID=" + std::to_string(contact) +
                  " and FID=" + std::to_string(fid));
@@ -127,13 +127,13 @@ class DoAutocheckTest : public AutoFixture {
     return Money("select FRemainAmount from " + table + " where " + where);
   }
 
-  std::shared_ptr<NewBillCheck> checker_;
+  std::shared_ptr<component::NewBillCheck> checker_;
 };
 
 TEST_F(DoAutocheckTest, AllocatesTheOpenLinesAndSavesOneVerification) {
   AddInvoice(11, "2026-03-01", {{1, "100"}, {2, "50"}});
   AddReceipt(21, "2026-03-02", {{1, "120"}});
-  const DictionaryPtr answer = Run(Prop());
+  const foundation::DictionaryPtr answer = Run(Prop());
   EXPECT_EQ(FlagOf(answer), 0) << answer->Value("FMsg").ToString();
   EXPECT_EQ(answer->Value("FMsg").ToString(), "");
   EXPECT_TRUE(checker_->GetObjectContext()->IsVotedComplete());
@@ -145,8 +145,9 @@ TEST_F(DoAutocheckTest, AllocatesTheOpenLinesAndSavesOneVerification) {
   EXPECT_EQ(LineRemaining("ICSaleEntry", "FDetailID=111"), M("0"));
   EXPECT_EQ(LineRemaining("ICSaleEntry", "FDetailID=112"), M("30"));
   EXPECT_EQ(LineRemaining("t_rp_ARBillOfSH", "FBillID=21 and FIndex=1"), M("0"));
-  RecordsetPtr record = Query("select FExplanation,FCheckManer,FTransfer,FCustomer,FCheckDate from t_RP_NewCheckInfo "
-                              "where FContactID=11");
+  foundation::RecordsetPtr record = Query(
+      "select FExplanation,FCheckManer,FTransfer,FCustomer,FCheckDate from t_RP_NewCheckInfo "
+      "where FContactID=11");
   EXPECT_EQ(record->Value("FExplanation").ToString(), "自动核销");
   EXPECT_EQ(record->Value("FCheckManer").ToLong(), 1);
   EXPECT_EQ(record->Value("FTransfer").ToLong(), 0);
@@ -156,7 +157,7 @@ TEST_F(DoAutocheckTest, AllocatesTheOpenLinesAndSavesOneVerification) {
 
 TEST_F(DoAutocheckTest, AnswersEveryOutcome) {
   // −1: no such partner; the abort vote stays.
-  DictionaryPtr answer = Run(Prop(0, 777));
+  foundation::DictionaryPtr answer = Run(Prop(0, 777));
   EXPECT_EQ(FlagOf(answer), -1);
   EXPECT_EQ(answer->Value("FMsg").ToString(), "777:核算项目内码不存在");
   EXPECT_TRUE(checker_->GetObjectContext()->IsVotedAbort());
@@ -181,20 +182,21 @@ TEST_F(DoAutocheckTest, AnswersEveryOutcome) {
 /// An allocation service that answers as told.
 class FixedAllocation final : public platform::Component, public outside::AmountSettlementService {
  public:
-  FixedAllocation(bool answer, VectorPtr lines) : answer_(answer), lines_(std::move(lines)) {}
-  bool AmtSettlement(std::string_view, RecordsetPtr&, RecordsetPtr&, VectorPtr& lines, int16_t, int16_t) override {
+  FixedAllocation(bool answer, foundation::VectorPtr lines) : answer_(answer), lines_(std::move(lines)) {}
+  bool AmtSettlement(std::string_view, foundation::RecordsetPtr&, foundation::RecordsetPtr&,
+                     foundation::VectorPtr& lines, int16_t, int16_t) override {
     lines = lines_;
     return answer_;
   }
 
  private:
   bool answer_;
-  VectorPtr lines_;
+  foundation::VectorPtr lines_;
 };
 
 /// A line as the allocation hands it back.
-DictionaryPtr AllocatedLine(int contact, int type, int bill, int entry, const char* amount) {
-  DictionaryPtr line = Dictionary::Create();
+foundation::DictionaryPtr AllocatedLine(int contact, int type, int bill, int entry, const char* amount) {
+  foundation::DictionaryPtr line = Dictionary::Create();
   line->Set("FContactID", Variant(int32_t{contact}));
   line->Set("FType", Variant(int32_t{type}));
   line->Set("FIsinit", Variant(int32_t{0}));
@@ -219,7 +221,7 @@ TEST_F(DoAutocheckTest, AnswersWhatTheAllocationReports) {
     platform::ScopedRegistration fixed(outside::kAmountSettlementProgId, platform::TransactionAttribute::Supported,
                                        [&] { return std::make_shared<FixedAllocation>(c.answer, Vector::Create()); });
     const Snapshot before = TakeSnapshot();
-    const DictionaryPtr answer = Run(Prop());
+    const foundation::DictionaryPtr answer = Run(Prop());
     EXPECT_EQ(FlagOf(answer), c.flag);
     EXPECT_EQ(answer->Value("FMsg").ToString(), c.message);
     EXPECT_TRUE(checker_->GetObjectContext()->IsVotedComplete());
@@ -234,12 +236,12 @@ TEST_F(DoAutocheckTest, LinkedReceiptsGoFirstAndStayWhenTheAllocationsSaveFails)
   AddReceipt(22, "2026-03-03", {{1, "50"}});
   {
     // Stage 3 fails on its second document: the receipt would take more than it has.
-    VectorPtr lines = Vector::Create();
+    foundation::VectorPtr lines = Vector::Create();
     lines->Add(AllocatedLine(11, 3, 11, 2, "50"));
     lines->Add(AllocatedLine(22, 5, 22, 1, "500"));
     platform::ScopedRegistration fixed(outside::kAmountSettlementProgId, platform::TransactionAttribute::Supported,
                                        [&] { return std::make_shared<FixedAllocation>(true, lines); });
-    const DictionaryPtr answer = Run(Prop());
+    const foundation::DictionaryPtr answer = Run(Prop());
     EXPECT_EQ(FlagOf(answer), -5);
     EXPECT_EQ(answer->Value("FMsg").ToString(), "C501:Hengda 单据:SK-22 非法核销数据：核销总金额超过单据金额，请刷新数据!");
     EXPECT_TRUE(checker_->GetObjectContext()->IsVotedAbort());
@@ -254,7 +256,7 @@ TEST_F(DoAutocheckTest, LinkedReceiptsGoFirstAndStayWhenTheAllocationsSaveFails)
   EXPECT_EQ(Remaining(22), M("50"));
 
   // Run again with the real allocation: the second line is settled by the open receipt.
-  const DictionaryPtr answer = Run(Prop());
+  const foundation::DictionaryPtr answer = Run(Prop());
   EXPECT_EQ(FlagOf(answer), 0) << answer->Value("FMsg").ToString();
   EXPECT_EQ(Verified(11, 2), M("50"));
   EXPECT_EQ(Verified(22, 2), M("50"));
@@ -277,10 +279,10 @@ TEST_F(DoAutocheckTest, SelectionKeepsToOneContractOrOneOrder) {
     SetUp();
     AddInvoice(11, "2026-03-01", {{1, "100", "HT-1", "SO-1"}, {2, "50"}});
     AddReceipt(21, "2026-03-02", {{1, "80", "HT-1", "SO-1"}, {2, "50"}});
-    DictionaryPtr prop = Prop();
+    foundation::DictionaryPtr prop = Prop();
     prop->Set(c.flag_key, Variant(true));
     prop->Set(c.number_key, Variant(c.number));
-    const DictionaryPtr answer = Run(prop);
+    const foundation::DictionaryPtr answer = Run(prop);
     EXPECT_EQ(FlagOf(answer), 0) << answer->Value("FMsg").ToString();
     EXPECT_EQ(Count("t_rp_CheckEntry", "FContactID=11"), 1);
     EXPECT_EQ(Scalar(std::string("select count(*) from t_rp_CheckEntry e join ICSaleEntry s on s.FInterID=e.FBillID "
@@ -295,7 +297,7 @@ TEST_F(DoAutocheckTest, RefundLinePaysLikeAnInvoice) {
   AddInvoice(11, "2026-03-01", {{1, "100"}});
   AddReceipt(21, "2026-03-02", {{1, "150"}});
   AddReceipt(31, "2026-03-03", {{1, "30"}}, -1);
-  const DictionaryPtr answer = Run(Prop());
+  const foundation::DictionaryPtr answer = Run(Prop());
   EXPECT_EQ(FlagOf(answer), 0) << answer->Value("FMsg").ToString();
   EXPECT_EQ(Verified(11, 1), M("100"));
   EXPECT_EQ(Verified(21, 1), M("130"));
@@ -308,7 +310,7 @@ TEST_F(DoAutocheckTest, RefundLinePaysLikeAnInvoice) {
 TEST_F(DoAutocheckTest, ForeignCurrencyLinesVerifyInTheirCurrencyAndTheirLocalShare) {
   AddInvoice(11, "2026-03-01", {{1, "100"}}, 2, 7);
   AddReceipt(21, "2026-03-02", {{1, "60"}}, 0, 2, 7);
-  const DictionaryPtr answer = Run(Prop(0, 501, 2));
+  const foundation::DictionaryPtr answer = Run(Prop(0, 501, 2));
   EXPECT_EQ(FlagOf(answer), 0) << answer->Value("FMsg").ToString();
   EXPECT_EQ(Money("select FCheckAmountFor from t_RP_NewCheckInfo where FContactID=11"), M("60"));
   EXPECT_EQ(Money("select FCheckAmount from t_RP_NewCheckInfo where FContactID=11"), M("420"));
@@ -323,7 +325,7 @@ TEST_F(DoAutocheckTest, AdvancesSettleUnderVerificationTypeOne) {
   AddInvoice(11, "2026-03-01", {{1, "100"}});
   AddReceipt(21, "2026-03-02", {{1, "40"}}, 1);
   AddReceipt(22, "2026-03-02", {{1, "40", "", "", 111}});  // linked: stage 1 is for type 0 only
-  const DictionaryPtr answer = Run(Prop(1));
+  const foundation::DictionaryPtr answer = Run(Prop(1));
   EXPECT_EQ(FlagOf(answer), 0) << answer->Value("FMsg").ToString();
   EXPECT_EQ(Verified(21, 1), M("40"));
   EXPECT_EQ(Count("t_RP_NewCheckInfo", "FContactID=22"), 0);
@@ -369,12 +371,12 @@ TEST(CandidateFilterTest, TailFollowsTheSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DictionaryPtr prop = DoAutocheckTest::Prop();
+    foundation::DictionaryPtr prop = DoAutocheckTest::Prop();
     for (const auto& [key, value] : c.keys) prop->Set(key, value);
     EXPECT_EQ(automatic::BuildCandidateFilter(*prop, c.part, c.audited), c.expected);
   }
   // Type 1 adds the opening-balance receipts to the settlement side.
-  DictionaryPtr prop = DoAutocheckTest::Prop(1);
+  foundation::DictionaryPtr prop = DoAutocheckTest::Prop(1);
   EXPECT_NE(automatic::SettlementCandidateSql(*prop, true).find("b.FType  in(5,15,6,16)"), std::string::npos);
   EXPECT_NE(automatic::SettlementCandidateSql(*prop, true).find("b.FPre in(-1,1)"), std::string::npos);
   EXPECT_EQ(automatic::SettlementCandidateSql(*DoAutocheckTest::Prop(0), true).find("b.FType  in(5,15,6,16)"),

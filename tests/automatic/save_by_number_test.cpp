@@ -17,14 +17,14 @@ namespace davuz::test {
 namespace {
 
 /// A line of a document: its FDetailID (the link target), entry number and open amount.
-struct EntrySpec {
+struct EntryRow {
   int detail_id;
   int entry;
   const char* remain;
 };
 
 /// A line of a receipt bill linked to a source line.
-struct LinkSpec {
+struct LinkRow {
   int index;
   const char* settle;
   int source;         ///< FID_SRC: the source document's key
@@ -35,14 +35,14 @@ struct LinkSpec {
 class SaveByNumberTest : public AutoFixture {
  public:
   /// A sales invoice `id` (class 1000002) of 501 with its lines and ledger row.
-  void AddInvoice(int id, const std::string& amount, const std::vector<EntrySpec>& lines,
+  void AddInvoice(int id, const std::string& amount, const std::vector<EntryRow>& lines,
                   const std::string& finc_date = "2026-03-01") const {
     std::string sql = "insert into ICSale (FInterID,FBillNo,FClassTypeID,FArApStatus,FCustID,FItemClassID,FDate,"
                       "FFincDate,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (" +
                       std::to_string(id) + ",'XS-" + std::to_string(id) + "',1000002,1,501,1,'2026-03-01','" +
                       finc_date + "',1,1," + amount + "," + amount + "," + amount + "," + amount + ")\r\n";
     sql += "SET IDENTITY_INSERT ICSaleEntry ON\r\n";
-    for (const EntrySpec& line : lines) {
+    for (const EntryRow& line : lines) {
       sql += "insert into ICSaleEntry (FDetailID,FInterID,FEntryID,FAmountIncludeTax,FRemainAmount,FRemainAmountFor) "
              "values (" + std::to_string(line.detail_id) + "," + std::to_string(id) + "," + std::to_string(line.entry) +
              "," + line.remain + "," + line.remain + "," + line.remain + ")\r\n";
@@ -52,7 +52,7 @@ class SaveByNumberTest : public AutoFixture {
   }
 
   /// An other payable bill `id` (class 1000022) of supplier 801 with its lines and ledger row.
-  void AddPayableBill(int id, const std::string& amount, const std::vector<EntrySpec>& lines,
+  void AddPayableBill(int id, const std::string& amount, const std::vector<EntryRow>& lines,
                       const std::string& finc_date) const {
     std::string sql = "SET IDENTITY_INSERT t_rp_ARPBill ON\r\ninsert into t_rp_ARPBill (FBillID,FRP,FClassTypeID,"
                       "FStatus,FNumber,FDate,FFincDate,FItemClassID,FCustomer,FCurrencyID,FExchangeRate,FAmount,"
@@ -60,7 +60,7 @@ class SaveByNumberTest : public AutoFixture {
                       std::to_string(id) + ",0,1000022,1,'QTYF-" + std::to_string(id) + "','2026-03-01','" +
                       finc_date + "',8,801,1,1," + amount + "," + amount + "," + amount + "," + amount +
                       ")\r\nSET IDENTITY_INSERT t_rp_ARPBill OFF\r\nSET IDENTITY_INSERT t_rp_ARPBillEntry ON\r\n";
-    for (const EntrySpec& line : lines) {
+    for (const EntryRow& line : lines) {
       sql += "insert into t_rp_ARPBillEntry (FDetailID,FBillID,FEntryID,FAmount,FAmountFor,FRemainAmount,"
              "FRemainAmountFor) values (" + std::to_string(line.detail_id) + "," + std::to_string(id) + "," +
              std::to_string(line.entry) + "," + line.remain + "," + line.remain + "," + line.remain + "," +
@@ -72,10 +72,10 @@ class SaveByNumberTest : public AutoFixture {
 
   /// A receipt bill `id` (a payment when `rp` is 0; a refund when `pre` is -1, its header and
   /// ledger row then negative) whose lines settle the linked source lines.
-  void AddReceipt(int id, const std::vector<LinkSpec>& lines, int rp = 1, int pre = 0,
+  void AddReceipt(int id, const std::vector<LinkRow>& lines, int rp = 1, int pre = 0,
                   const std::string& finc_date = "2026-03-01") const {
     long long cents = 0;
-    for (const LinkSpec& line : lines) cents += Currency::Parse(line.settle).raw();
+    for (const LinkRow& line : lines) cents += Currency::Parse(line.settle).raw();
     const std::string total = (pre == -1 ? "-" : "") + Currency::FromRaw(cents).ToString();
     const std::string number = (rp == 1 ? "SK-" : "FK-") + std::to_string(id);
     const int partner = rp == 1 ? 501 : 801;
@@ -86,7 +86,7 @@ class SaveByNumberTest : public AutoFixture {
                       (rp == 1 ? "1000005" : "1000016") + ",1,'" + number + "','2026-03-01','" + finc_date + "'," +
                       (rp == 1 ? "1," : "8,") + std::to_string(partner) + ",1,1," + total + "," + total + "," + total +
                       "," + total + ")\r\nSET IDENTITY_INSERT t_rp_NewReceiveBill OFF\r\n";
-    for (const LinkSpec& line : lines) {
+    for (const LinkRow& line : lines) {
       sql += "insert into t_rp_ARBillOfSH (FBillID,FIndex,FType,FReceiveAmount,FReceiveAmountFor,FSettleAmount,"
              "FSettleAmountFor,FRemainAmount,FRemainAmountFor,FID_SRC,FEntryID_SRC,FClassID_SRC) values (" +
              std::to_string(id) + "," + std::to_string(line.index) + "," + (rp == 1 ? "5" : "6") + "," +
@@ -111,15 +111,15 @@ class SaveByNumberTest : public AutoFixture {
          std::to_string(fid) + "," + std::to_string(contact) + "," + amount + "," + amount + ")");
   }
 
-  static DictionaryPtr Bill(int bill_id, bool arp = true, const char* date = "2026-03-15") {
-    DictionaryPtr prop = Dictionary::Create();
+  static foundation::DictionaryPtr Bill(int bill_id, bool arp = true, const char* date = "2026-03-15") {
+    foundation::DictionaryPtr prop = Dictionary::Create();
     prop->Set("FBillID", Variant(int32_t{bill_id}));
     prop->Set("FRP", Variant(arp));
     prop->Set("FCheckDate", Variant(date));
     prop->Set("FChecker", Variant(int32_t{16394}));
     return prop;
   }
-  void SaveByNumber(const DictionaryPtr& prop) const { NewChecker()->SaveCheckByNumber(sdsn_, prop); }
+  void SaveByNumber(const foundation::DictionaryPtr& prop) const { NewChecker()->SaveCheckByNumber(sdsn_, prop); }
   Currency EntryMoney(const std::string& column, const std::string& where) const {
     return Money("select " + column + " from t_rp_CheckEntry where " + where);
   }
@@ -132,7 +132,7 @@ class SaveByNumberTest : public AutoFixture {
 
 TEST_F(SaveByNumberTest, ReceiptVerifiedAgainstTheInvoiceLinesItIsLinkedTo) {
   InvoiceAndReceipt();
-  DictionaryPtr prop = Bill(21);
+  foundation::DictionaryPtr prop = Bill(21);
   StartTrace();
   SaveByNumber(prop);
   StopTrace();
@@ -194,7 +194,7 @@ TEST_F(SaveByNumberTest, RefundOpensTheInvoiceAgain) {
 TEST_F(SaveByNumberTest, PaymentAgainstAnOtherPayableBillTakesItsLaterDueDate) {
   AddPayableBill(41, "500", {{201, 1, "500"}}, "2026-05-20");
   AddReceipt(51, {{1, "500", 41, 201, 1000022}}, 0, 0, "2026-03-20");
-  DictionaryPtr prop = Bill(51, false, "2026-03-10");
+  foundation::DictionaryPtr prop = Bill(51, false, "2026-03-10");
   SaveByNumber(prop);
   EXPECT_EQ(prop->Value("FCheckDate").ToDate().ToDateString(), "2026-05-20");
   EXPECT_EQ(Scalar("select count(*) from t_RP_NewCheckInfo where FCheckDate='2026-05-20' and FRP=0").ToLong(), 2);
@@ -228,7 +228,7 @@ TEST_F(SaveByNumberTest, EffectiveDateIsTheLatestOfRequestBillAndSources) {
 
 TEST_F(SaveByNumberTest, UpdateWritesTheRecordsAgainUnderTheNumberGiven) {
   InvoiceAndReceipt();
-  DictionaryPtr prop = Bill(21);
+  foundation::DictionaryPtr prop = Bill(21);
   prop->Set("FUpdate", Variant(true));
   prop->Set("FCheckID", Variant(int32_t{7}));
   SaveByNumber(prop);
@@ -244,7 +244,7 @@ TEST_F(SaveByNumberTest, RefusalsLeaveNothingOfTheCall) {
   struct Case {
     const char* name;
     std::function<void(SaveByNumberTest&)> arrange;
-    std::function<DictionaryPtr()> prop;
+    std::function<foundation::DictionaryPtr()> prop;
     std::string description;
   };
   const std::vector<Case> cases = {
@@ -271,7 +271,7 @@ TEST_F(SaveByNumberTest, RefusalsLeaveNothingOfTheCall) {
       {"no side",
        [](SaveByNumberTest& t) { t.InvoiceAndReceipt(); },
        [] {
-         DictionaryPtr prop = Bill(21);
+         foundation::DictionaryPtr prop = Bill(21);
          prop->Remove("FRP");
          return prop;
        },
@@ -286,7 +286,7 @@ TEST_F(SaveByNumberTest, RefusalsLeaveNothingOfTheCall) {
     c.arrange(*this);
     const Snapshot before = TakeSnapshot();
     const ComError error = ErrorRaisedBy([&] { SaveByNumber(c.prop()); });
-    EXPECT_EQ(error.number(), err::kCheckRefused);
+    EXPECT_EQ(error.number(), foundation::err::kCheckRefused);
     EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.SaveCheckinfo");
     EXPECT_EQ(error.description(), c.description);
     ExpectSameRows(before, TakeSnapshot());

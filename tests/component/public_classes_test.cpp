@@ -12,9 +12,9 @@
 #include "component/check_infos.h"
 #include "component/cls_check_info.h"
 #include "component/new_bill_check.h"
-#include "foundation/currency.h"
 #include "foundation/error_numbers.h"
-#include "frame/cparse.h"
+#include "foundation/vocabulary.h"
+#include "foundation/cparse.h"
 #include "platform/component_registry.h"
 #include "tests/support/error_raised_by.h"
 #include "tests/support/ledger_test.h"
@@ -47,12 +47,12 @@ const std::map<std::string, Handler> kHandlers = {
     {"clsCheckInfo.SaveCheckinfo", {"Davuzevoro.SaveCheckinfo", 0}},
     {"clsCheckInfo.SaveCheckEntry", {"DavUzevoro:SaveCheckinfo", 0}},
     {"NewBillCheck.SaveCheckinfo", {"Davuzevoro.SaveCheckinfo", 0}},
-    {"NewBillCheck.SaveCheckByNumber", {"davuzEvoro.NewBillCheck.SaveCheckinfo", err::kCheckRefused}},
+    {"NewBillCheck.SaveCheckByNumber", {"davuzEvoro.NewBillCheck.SaveCheckinfo", foundation::err::kCheckRefused}},
 };
 
 /// A ledger-row update complete enough for its statements to be built (they are built before
 /// the property string is read).
-DictionaryPtr ContactUpdate() {
+foundation::DictionaryPtr ContactUpdate() {
   auto bill = Dictionary::Create();
   for (const char* key : {"FType", "FRemainAmountFor", "FCheckAmount", "FCheckAmountFor", "FCheckManer",
                           "FContactID", "FBillID"}) {
@@ -61,14 +61,14 @@ DictionaryPtr ContactUpdate() {
   return bill;
 }
 
-std::shared_ptr<CheckInfos> NewCheckInfos() {
-  return ComponentRegistry::Instance().CreateObjectAs<CheckInfos>("davuzEvoro.CheckInfos");
+std::shared_ptr<component::CheckInfos> NewCheckInfos() {
+  return ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
 }
-std::shared_ptr<clsCheckInfo> NewClsCheckInfo() {
-  return ComponentRegistry::Instance().CreateObjectAs<clsCheckInfo>("davuzEvoro.clsCheckInfo");
+std::shared_ptr<component::clsCheckInfo> NewClsCheckInfo() {
+  return ComponentRegistry::Instance().CreateObjectAs<component::clsCheckInfo>("davuzEvoro.clsCheckInfo");
 }
-std::shared_ptr<NewBillCheck> NewNewBillCheck() {
-  return ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+std::shared_ptr<component::NewBillCheck> NewNewBillCheck() {
+  return ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
 }
 
 /// Every public method of the three classes.
@@ -101,20 +101,20 @@ std::vector<Method> AllMethods(const db::ConnectionPtr& connection) {
        [](const std::string& s) { NewNewBillCheck()->getlist_old(s, "", false, 1, true, 0, Variant()); }},
       {"NewBillCheck.SaveCheckinfo", true,
        [](const std::string& s) {
-         VectorPtr bills = Vector::Create();
-         VectorPtr details = Vector::Create();
+         foundation::VectorPtr bills = Vector::Create();
+         foundation::VectorPtr details = Vector::Create();
          NewNewBillCheck()->SaveCheckinfo(s, bills, details, true);
        }},
       {"NewBillCheck.UnDoCheck", true,
        [](const std::string& s) {
-         VectorPtr checks = Vector::Create();
+         foundation::VectorPtr checks = Vector::Create();
          NewNewBillCheck()->UnDoCheck(s, checks, true, 1);
        }},
       {"NewBillCheck.AutoCheck", true, [=](const std::string& s) { NewNewBillCheck()->AutoCheck(s, true, dict()); }},
       {"NewBillCheck.DoAutocheck", true, [=](const std::string& s) { NewNewBillCheck()->DoAutocheck(s, dict()); }},
       {"NewBillCheck.SetAutoCheckRs", false,
        [](const std::string&) {
-         RecordsetPtr out;
+         foundation::RecordsetPtr out;
          NewNewBillCheck()->SetAutoCheckRs(Recordset::Create(), out);
        }},
       {"NewBillCheck.SaveCheckByNumber", true,
@@ -144,12 +144,14 @@ TEST_F(PublicClassesTest, ProgIdsIgnoreLetterCaseAndCarryTheirTransactionAttribu
     ASSERT_NE(object, nullptr) << c.prog_id;
     EXPECT_EQ(object->GetObjectContext()->IsInTransaction(), c.in_transaction) << c.prog_id;
   }
-  EXPECT_NE(std::dynamic_pointer_cast<CheckInfos>(ComponentRegistry::Instance().CreateObject("DAVUZEVORO.CHECKINFOS")),
+  EXPECT_NE(std::dynamic_pointer_cast<component::CheckInfos>(
+                ComponentRegistry::Instance().CreateObject("DAVUZEVORO.CHECKINFOS")),
             nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<NewBillCheck>(ComponentRegistry::Instance().CreateObject("davuzevoro.newbillcheck")),
+  EXPECT_NE(std::dynamic_pointer_cast<component::NewBillCheck>(
+                ComponentRegistry::Instance().CreateObject("davuzevoro.newbillcheck")),
             nullptr);
   EXPECT_EQ(test::ErrorRaisedBy([] { ComponentRegistry::Instance().CreateObject("davuzEvoro.NoSuchClass"); }).number(),
-            err::kInvalidClassString);
+            foundation::err::kInvalidClassString);
 }
 
 TEST_F(PublicClassesTest, CheckInfosQueriesAnswerFromTheLedger) {
@@ -166,7 +168,7 @@ TEST_F(PublicClassesTest, CheckInfosQueriesAnswerFromTheLedger) {
   Exec("insert into t_RP_NewCheckInfo (FID,FContactID,FItemClassID) values (50,9,8)");
 
   auto infos = NewCheckInfos();
-  RecordsetPtr balances = infos->GetItemBalList(sdsn_, 3, 1005);
+  foundation::RecordsetPtr balances = infos->GetItemBalList(sdsn_, 3, 1005);
   ASSERT_EQ(balances->RecordCount(), 1);
   EXPECT_EQ(balances->Value("FEntryID").ToLong(), 1);
   EXPECT_EQ(balances->Value("FCheckAmount").ToCurrency(), Currency::Parse("100.1001"));
@@ -174,10 +176,10 @@ TEST_F(PublicClassesTest, CheckInfosQueriesAnswerFromTheLedger) {
   EXPECT_DOUBLE_EQ(balances->Value("FCheckQuantity").ToDouble(), 2.5);
 
   std::set<int> receivable;
-  RecordsetPtr ids = infos->GetCheckID(sdsn_, true);
+  foundation::RecordsetPtr ids = infos->GetCheckID(sdsn_, true);
   for (ids->MoveFirst(); !ids->IsEOF(); ids->MoveNext()) receivable.insert(ids->Value(0).ToLong());
   EXPECT_EQ(receivable, (std::set<int>{1, 2, 3}));
-  RecordsetPtr payable = infos->GetCheckID(sdsn_, false);
+  foundation::RecordsetPtr payable = infos->GetCheckID(sdsn_, false);
   ASSERT_EQ(payable->RecordCount(), 1);
   EXPECT_EQ(payable->Value(0).ToLong(), 50);
 }
@@ -203,10 +205,10 @@ TEST_F(PublicClassesTest, MethodsNotOfferedAreExactlyTheListedOnes) {
       source = error.source();
     }
     if (kNotOffered.count(method.name) == 0) {
-      EXPECT_NE(number, err::kNotImplemented) << method.name << " is offered";
+      EXPECT_NE(number, foundation::err::kNotImplemented) << method.name << " is offered";
       continue;
     }
-    EXPECT_EQ(number, err::kNotImplemented) << method.name;
+    EXPECT_EQ(number, foundation::err::kNotImplemented) << method.name;
     EXPECT_EQ(source, "davuzEvoro." + method.name);
     EXPECT_EQ(WrittenRows(), before) << method.name;
   }
@@ -220,14 +222,14 @@ TEST_F(PublicClassesTest, RefusedVerificationsRollTheirTransactionBack) {
     auto check = NewNewBillCheck();
     const ComError error = test::ErrorRaisedBy([&] {
       if (name == "NewBillCheck.SaveCheckinfo") {
-        VectorPtr bills = Vector::Create();
-        VectorPtr details = Vector::Create();
+        foundation::VectorPtr bills = Vector::Create();
+        foundation::VectorPtr details = Vector::Create();
         check->SaveCheckinfo(sdsn_, bills, details, true);
       } else {
         check->AutoCheck(sdsn_, true, Dictionary::Create());
       }
     });
-    EXPECT_EQ(error.number() == err::kNotImplemented, kNotOffered.count(name) == 1) << error.description();
+    EXPECT_EQ(error.number() == foundation::err::kNotImplemented, kNotOffered.count(name) == 1) << error.description();
     const auto context = check->GetObjectContext();
     EXPECT_TRUE(context->IsVotedAbort());
     ASSERT_NE(context->transaction(), nullptr);
@@ -246,7 +248,8 @@ TEST_F(PublicClassesTest, DuplicateKeyInThePropertyStringFailsEveryMethodThatTak
     const ComError error = test::ErrorRaisedBy([&] { method.call(duplicate); });
     const auto handler = kHandlers.find(method.name);
     const bool handled = handler != kHandlers.end();
-    EXPECT_EQ(error.number(), handled && handler->second.number != 0 ? handler->second.number : kErrDuplicateKey)
+    EXPECT_EQ(error.number(),
+              handled && handler->second.number != 0 ? handler->second.number : foundation::kErrDuplicateKey)
         << method.name << ": " << error.source() << " " << error.description();
     if (handled) {
       EXPECT_EQ(error.source(), handler->second.source) << method.name;

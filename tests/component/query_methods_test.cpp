@@ -23,11 +23,11 @@ class QueryMethodsTest : public test::LedgerTest {
  public:
   QueryMethodsTest() : LedgerTest(test::LedgerContent::kDemo) {}
 
-  static std::shared_ptr<CheckInfos> Infos() {
-    return ComponentRegistry::Instance().CreateObjectAs<CheckInfos>("davuzEvoro.CheckInfos");
+  static std::shared_ptr<component::CheckInfos> Infos() {
+    return ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
   }
-  static std::shared_ptr<NewBillCheck> Bills() {
-    return ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+  static std::shared_ptr<component::NewBillCheck> Bills() {
+    return ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
   }
   /// The open receivable documents with the caller's filter `filter`.
   static void OpenDocuments(const std::string& sdsn, const std::string& filter) {
@@ -71,7 +71,7 @@ TEST_F(QueryMethodsTest, FragmentThatBeginsAnotherStatementIsRefusedAndNothingRu
       c.call(sdsn_);
       ADD_FAILURE() << "no error";
     } catch (const ComError& error) {
-      EXPECT_EQ(error.number(), err::kDbCommandError);
+      EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
       EXPECT_NE(error.description().find("2 statements where 1 is built"), std::string::npos)
           << error.description() << "\n" << ::testing::PrintToString(issued_);
     }
@@ -90,7 +90,7 @@ class QueryOwner : public platform::Component {};
 
 TEST_F(QueryMethodsTest, ConnectionsOfAQueryFrameCannotWriteButKeepTheirTempTables) {
   auto owner = std::make_shared<QueryOwner>();
-  RequestFrame frame(*owner);
+  frame::RequestFrame frame(*owner);
   const test::Snapshot before = TakeSnapshot();
   frame.Query(sdsn_, [&] {
     for (db::ConnectionPtr connection : {frame.DataSource()->Connection(), frame.DataSource()->UnCommittedConnection()}) {

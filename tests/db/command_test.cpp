@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/db/db_test_support.h"
 #include "foundation/ado_types.h"
 #include "foundation/error_numbers.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db {
 namespace {
@@ -34,24 +34,24 @@ TEST_F(CommandTest, EachTypeConvertsItsValueBeforeBinding) {
     const char* column;
     int type;
     Variant given;
-    VarType read_kind;
+    foundation::VarType read_kind;
     Variant expected;
   };
   const Case cases[] = {
-      {"c2", ado::kSmallInt, Variant("12"), VarType::Integer, Variant(int16_t{12})},
-      {"c3", ado::kInteger, Variant(2.5), VarType::Long, Variant(int32_t{2})},  // half to even
-      {"c3", ado::kInteger, Variant("-70000"), VarType::Long, Variant(int32_t{-70000})},
-      {"c5", ado::kDouble, Variant("1.25"), VarType::Double, Variant(1.25)},
-      {"c6", ado::kCurrency, Variant("12.34565"), VarType::Currency,
+      {"c2", foundation::ado::kSmallInt, Variant("12"), foundation::VarType::Integer, Variant(int16_t{12})},
+      {"c3", foundation::ado::kInteger, Variant(2.5), foundation::VarType::Long, Variant(int32_t{2})},  // half to even
+      {"c3", foundation::ado::kInteger, Variant("-70000"), foundation::VarType::Long, Variant(int32_t{-70000})},
+      {"c5", foundation::ado::kDouble, Variant("1.25"), foundation::VarType::Double, Variant(1.25)},
+      {"c6", foundation::ado::kCurrency, Variant("12.34565"), foundation::VarType::Currency,
        Variant(Currency::FromRaw(123456))},
-      {"c6", ado::kCurrency, Variant(0.1), VarType::Currency, Variant(Currency::FromRaw(1000))},
-      {"c7", ado::kDate, Variant("2024-01-31"), VarType::Date,
+      {"c6", foundation::ado::kCurrency, Variant(0.1), foundation::VarType::Currency, Variant(Currency::FromRaw(1000))},
+      {"c7", foundation::ado::kDate, Variant("2024-01-31"), foundation::VarType::Date,
        Variant(DateTime::FromParts(2024, 1, 31))},
-      {"c7", ado::kDate, Variant("2024/02/29 13:14:15"), VarType::Date,
+      {"c7", foundation::ado::kDate, Variant("2024/02/29 13:14:15"), foundation::VarType::Date,
        Variant(DateTime::FromParts(2024, 2, 29, 13, 14, 15))},
-      {"c11", ado::kBoolean, Variant(int32_t{-1}), VarType::Boolean, Variant(true)},
-      {"c200", ado::kVarChar, Variant(int32_t{42}), VarType::String, Variant("42")},
-      {"c200", ado::kVarChar, Variant("0123456789"), VarType::String, Variant("0123456789")},
+      {"c11", foundation::ado::kBoolean, Variant(int32_t{-1}), foundation::VarType::Boolean, Variant(true)},
+      {"c200", foundation::ado::kVarChar, Variant(int32_t{42}), foundation::VarType::String, Variant("42")},
+      {"c200", foundation::ado::kVarChar, Variant("0123456789"), foundation::VarType::String, Variant("0123456789")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.column) + " <- " + c.given.ToString());
@@ -70,8 +70,10 @@ TEST_F(CommandTest, EachTypeConvertsItsValueBeforeBinding) {
 
 TEST_F(CommandTest, NullAndEmptyBindAsNull) {
   auto insert = NewCommand("insert into p (c3, c200) values (?, ?)");
-  insert->GetParameters().Append(Command::CreateParameter("c3", ado::kInteger, kParamInput, 0, Variant::Null()));
-  insert->GetParameters().Append(Command::CreateParameter("c200", ado::kVarChar, kParamInput, 10, Variant()));
+  insert->GetParameters().Append(
+      Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant::Null()));
+  insert->GetParameters().Append(
+      Command::CreateParameter("c200", foundation::ado::kVarChar, kParamInput, 10, Variant()));
   insert->Execute();
   auto rs = connection_->Execute("select c3, c200 from p");
   EXPECT_TRUE(rs->Value("c3").IsNull());
@@ -80,28 +82,29 @@ TEST_F(CommandTest, NullAndEmptyBindAsNull) {
 
 TEST_F(CommandTest, ValuesThatDoNotFitAreRefusedAndNothingRuns) {
   auto insert = NewCommand("insert into p (c200) values (?)");
-  auto parameter = Command::CreateParameter("FNote", ado::kVarChar, kParamInput, 10, Variant("01234567890"));
+  auto parameter =
+      Command::CreateParameter("FNote", foundation::ado::kVarChar, kParamInput, 10, Variant("01234567890"));
   insert->GetParameters().Append(parameter);
   auto error = davuz::test::ErrorRaisedBy([&] { insert->Execute(); });
-  EXPECT_EQ(error.number(), Hr(0x80040E57));
+  EXPECT_EQ(error.number(), foundation::Hr(0x80040E57));
   EXPECT_NE(error.description().find("FNote"), std::string::npos);
 
-  parameter->type = ado::kInteger;
+  parameter->type = foundation::ado::kInteger;
   parameter->value = Variant("abc");
   error = davuz::test::ErrorRaisedBy([&] { insert->Execute(); });
-  EXPECT_EQ(error.number(), err::kTypeMismatch);
+  EXPECT_EQ(error.number(), foundation::err::kTypeMismatch);
   EXPECT_NE(error.description().find("FNote"), std::string::npos);
 
-  parameter->type = ado::kSmallInt;
+  parameter->type = foundation::ado::kSmallInt;
   parameter->value = Variant(int32_t{40000});
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->Execute(); }).number(), err::kOverflow);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->Execute(); }).number(), foundation::err::kOverflow);
 
   EXPECT_EQ(connection_->Execute("select count(*) as n from p")->Value("n").ToLong(), 0);
 }
 
 TEST_F(CommandTest, ParametersAreSharedAndFoundByName) {
   auto insert = NewCommand("insert into p (c3) values (?)");
-  auto parameter = Command::CreateParameter("FID", ado::kInteger);
+  auto parameter = Command::CreateParameter("FID", foundation::ado::kInteger);
   insert->GetParameters().Append(parameter);
   for (int32_t id : {5, 6}) {
     insert->GetParameters().Item("fid")->value = Variant(id);  // set after Append
@@ -110,8 +113,10 @@ TEST_F(CommandTest, ParametersAreSharedAndFoundByName) {
   auto rs = connection_->Execute("select sum(c3) as total from p");
   EXPECT_EQ(rs->Value("total").ToLong(), 11);
   EXPECT_EQ(insert->GetParameters().Item(size_t{0}), parameter);
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item("none"); }).number(), Hr(0x800A0CC1));
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item(size_t{3}); }).number(), Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item("none"); }).number(),
+            foundation::Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->GetParameters().Item(size_t{3}); }).number(),
+            foundation::Hr(0x800A0CC1));
   insert->GetParameters().Delete(0);
   EXPECT_EQ(insert->GetParameters().Count(), 0u);
 }
@@ -119,25 +124,26 @@ TEST_F(CommandTest, ParametersAreSharedAndFoundByName) {
 TEST_F(CommandTest, SelectWithParametersAndErrors) {
   connection_->Execute("insert into p (c3, c200) values (1, 'a'); insert into p (c3, c200) values (2, 'b')");
   auto select = NewCommand("select c200 from p where c3 = ?");
-  select->GetParameters().Append(Command::CreateParameter("c3", ado::kInteger, kParamInput, 0, Variant("2")));
+  select->GetParameters().Append(
+      Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant("2")));
   auto rs = select->Execute();
   ASSERT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Value("c200").ToString(), "b");
 
   auto bad = NewCommand("select nothing from nowhere where c3 = ?");
-  bad->GetParameters().Append(Command::CreateParameter("c3", ado::kInteger, kParamInput, 0, Variant(1)));
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { bad->Execute(); }).number(), err::kDbCommandError);
+  bad->GetParameters().Append(Command::CreateParameter("c3", foundation::ado::kInteger, kParamInput, 0, Variant(1)));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { bad->Execute(); }).number(), foundation::err::kDbCommandError);
   EXPECT_EQ(connection_->Errors().size(), 1u);
 }
 
 TEST_F(CommandTest, UnsupportedShapesFailClearly) {
   auto command = Command::Create();
   command->SetCommandText("select 1 as a");
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->Execute(); }).number(), Hr(0x800A0E7D));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->Execute(); }).number(), foundation::Hr(0x800A0E7D));
   command->SetActiveConnection(connection_);
-  command->GetParameters().Append(Command::CreateParameter("out", ado::kInteger, kParamOutput));
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->Execute(); }).number(), err::kNotImplemented);
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->SetCommandType(4); }).number(), err::kNotImplemented);
+  command->GetParameters().Append(Command::CreateParameter("out", foundation::ado::kInteger, kParamOutput));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->Execute(); }).number(), foundation::err::kNotImplemented);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { command->SetCommandType(4); }).number(), foundation::err::kNotImplemented);
 }
 
 TEST_F(CommandTest, CommandOpensItsOwnConnectionFromText) {

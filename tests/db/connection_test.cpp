@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "db/trace.h"
-#include "tests/db/db_test_support.h"
 #include "foundation/ado_types.h"
 #include "foundation/error_numbers.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db {
 namespace {
@@ -25,7 +25,7 @@ constexpr const char* kLedger =
 TEST_F(ConnectionTest, MissingFileIsRefusedUnlessCreationIsAsked) {
   auto connection = Connection::Create();
   const auto error = davuz::test::ErrorRaisedBy([&] { connection->Open(Cs("absent.db")); });
-  EXPECT_EQ(error.number(), err::kDbConnectFailed);
+  EXPECT_EQ(error.number(), foundation::err::kDbConnectFailed);
   EXPECT_NE(error.description().find("does not exist"), std::string::npos) << error.description();
   EXPECT_NE(error.description().find("absent.db"), std::string::npos);
   ASSERT_EQ(connection->Errors().size(), 1u);
@@ -68,7 +68,7 @@ TEST_F(ConnectionTest, BadSettingsAreRefusedWithTheirReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cs);
     const auto error = davuz::test::ErrorRaisedBy([&] { connection->Open(c.cs); });
-    EXPECT_EQ(error.number(), err::kDbConnectFailed);
+    EXPECT_EQ(error.number(), foundation::err::kDbConnectFailed);
     EXPECT_NE(error.description().find(c.says), std::string::npos) << error.description();
     ASSERT_EQ(connection->Errors().size(), 1u);
     EXPECT_EQ(connection->Errors()[0].description, error.description());
@@ -81,10 +81,11 @@ TEST_F(ConnectionTest, BadSettingsAreRefusedWithTheirReason) {
 TEST_F(ConnectionTest, OpenCloseAndStateRules) {
   const std::string cs = MakeDatabase("");
   auto connection = Connection::Create();
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Execute("select 1 as a"); }).number(), Hr(0x800A0E78));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Execute("select 1 as a"); }).number(),
+            foundation::Hr(0x800A0E78));
   connection->Open(cs);
   EXPECT_EQ(connection->ConnectionString(), cs);
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Open(cs); }).number(), Hr(0x800A0E79));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Open(cs); }).number(), foundation::Hr(0x800A0E79));
   connection->Close();
   connection->Close();  // closing twice is harmless
   connection->Open(cs);  // and a closed connection opens again
@@ -113,14 +114,14 @@ TEST_F(ConnectionTest, ResultsAreTypedByTheirColumns) {
   ASSERT_TRUE(rs->IsOpen());
   ASSERT_EQ(rs->RecordCount(), 2);
   ASSERT_EQ(rs->FieldCount(), 5);
-  EXPECT_EQ(rs->Fields()[1].type, ado::kCurrency);
-  EXPECT_EQ(rs->Value("FID").type(), VarType::Long);
-  EXPECT_EQ(rs->Value("FAmount").type(), VarType::Currency);
+  EXPECT_EQ(rs->Fields()[1].type, foundation::ado::kCurrency);
+  EXPECT_EQ(rs->Value("FID").type(), foundation::VarType::Long);
+  EXPECT_EQ(rs->Value("FAmount").type(), foundation::VarType::Currency);
   EXPECT_EQ(rs->Value("FAmount").ToCurrency(), Currency::FromRaw(1499900));
-  EXPECT_EQ(rs->Value("FDate").type(), VarType::Date);
+  EXPECT_EQ(rs->Value("FDate").type(), foundation::VarType::Date);
   EXPECT_EQ(rs->Value("FDate").ToDate(), DateTime::FromParts(2024, 1, 31));
   EXPECT_EQ(rs->Value("FName").ToString(), "abc");
-  EXPECT_EQ(rs->Value("FRate").type(), VarType::Double);
+  EXPECT_EQ(rs->Value("FRate").type(), foundation::VarType::Double);
   rs->MoveNext();
   EXPECT_EQ(rs->Value("FAmount").ToCurrency(), Currency::FromRaw(3000));
   EXPECT_EQ(rs->Value("FDate").ToDate(), DateTime::FromParts(2024, 2, 1, 10, 20, 30));
@@ -208,11 +209,11 @@ TEST_F(ConnectionTest, RecordsetKeepsItsConnectionAlive) {
 TEST_F(ConnectionTest, FailingStatementFillsErrorsAndRaises) {
   auto connection = OpenConnection(MakeDatabase(kLedger));
   const auto error = davuz::test::ErrorRaisedBy([&] { connection->Execute("select FID from t_NoSuchTable"); });
-  EXPECT_EQ(error.number(), err::kDbCommandError);
+  EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
   EXPECT_EQ(error.source(), "davuz.db");
   ASSERT_EQ(connection->Errors().size(), 1u);
   const ErrorEntry& entry = connection->Errors()[0];
-  EXPECT_EQ(entry.number, err::kDbCommandError);
+  EXPECT_EQ(entry.number, foundation::err::kDbCommandError);
   EXPECT_EQ(entry.source, "davuz.db");
   EXPECT_EQ(entry.description, error.description());
   EXPECT_NE(entry.description.find("t_NoSuchTable"), std::string::npos) << entry.description;
@@ -226,7 +227,7 @@ TEST_F(ConnectionTest, FailingStatementFillsErrorsAndRaises) {
 TEST_F(ConnectionTest, RaiserrorKeepsItsNativeNumberAndMessage) {
   auto connection = OpenConnection(MakeDatabase(kLedger));
   const auto error = davuz::test::ErrorRaisedBy([&] { connection->Execute("raiserror('ObjectExists', 16, 1)"); });
-  EXPECT_EQ(error.number(), err::kDbCommandError);
+  EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
   ASSERT_EQ(connection->Errors().size(), 1u);
   EXPECT_EQ(connection->Errors()[0].native_error, 50000);
   EXPECT_NE(connection->Errors()[0].description.find("ObjectExists"), std::string::npos);
@@ -246,15 +247,16 @@ TEST_F(ConnectionTest, PropertiesMakeTheComponentTakeItsSqlServerPaths) {
   for (const char* mask : {"String Functions", "Numeric Functions", "System Functions",
                            "Time/Date Functions"}) {
     SCOPED_TRACE(mask);
-    EXPECT_EQ(properties.Item(mask).type(), VarType::Long);
+    EXPECT_EQ(properties.Item(mask).type(), foundation::VarType::Long);
   }
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { properties.Item("No Such Property"); }).number(), Hr(0x800A0CC1));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { properties.Item("No Such Property"); }).number(),
+            foundation::Hr(0x800A0CC1));
   EXPECT_EQ(properties.Find("No Such Property"), nullptr);
 
   connection->RefreshProperties();
   EXPECT_EQ(connection->Properties().Item("DBMS Name").ToString(), name);
   connection->Close();
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->RefreshProperties(); }).number(), Hr(0x800A0E78));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->RefreshProperties(); }).number(), foundation::Hr(0x800A0E78));
 }
 
 TEST_F(ConnectionTest, SettingsOfCursorAndTimeout) {
@@ -264,8 +266,9 @@ TEST_F(ConnectionTest, SettingsOfCursorAndTimeout) {
   EXPECT_EQ(connection->CursorLocation(), kUseClient);
   connection->SetCommandTimeout(0);
   EXPECT_EQ(connection->CommandTimeout(), 0);
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->SetCursorLocation(7); }).number(), Hr(0x800A0BB9));
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->SetCommandTimeout(-1); }).number(), Hr(0x800A0BB9));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->SetCursorLocation(7); }).number(), foundation::Hr(0x800A0BB9));
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->SetCommandTimeout(-1); }).number(),
+            foundation::Hr(0x800A0BB9));
 }
 
 TEST_F(ConnectionTest, TraceKeepsEachStatementAsIssuedAndTranslated) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "tests/support/error_raised_by.h"
 
 namespace davuz::db::testing {

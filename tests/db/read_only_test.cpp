@@ -6,9 +6,9 @@
 #include <string>
 
 #include "db/connection.h"
-#include "tests/db/db_test_support.h"
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db {
 namespace {
@@ -30,7 +30,7 @@ class ReadOnlyTest : public testing::DbTest {
   }
   /// The rows of t_Check as one text, read on a connection of its own.
   std::string Rows() const {
-    RecordsetPtr rs = OpenConnection(cs_)->Execute("select FCheckID, FNote from t_Check order by FCheckID");
+    foundation::RecordsetPtr rs = OpenConnection(cs_)->Execute("select FCheckID, FNote from t_Check order by FCheckID");
     std::string text;
     for (; !rs->IsEOF(); rs->MoveNext()) text += rs->Value(0).ToString() + "=" + rs->Value(1).ToString() + ";";
     return text;
@@ -57,7 +57,7 @@ TEST_F(ReadOnlyTest, WritesAreRefusedBeforeTheyChangeAnything) {
     for (const char* write : kWrites) {
       SCOPED_TRACE(write);
       const ComError error = davuz::test::ErrorRaisedBy([&] { connection->Execute(write); });
-      EXPECT_EQ(error.number(), err::kDbCommandError);
+      EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
       EXPECT_NE(error.description().find("read-only"), std::string::npos) << error.description();
       ASSERT_EQ(connection->Errors().size(), 1u);
       EXPECT_EQ(connection->Errors()[0].sql_state, "25006");

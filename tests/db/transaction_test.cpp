@@ -9,9 +9,9 @@
 
 #include "db/connection.h"
 #include "db/trace.h"
-#include "tests/db/db_test_support.h"
 #include "foundation/error_numbers.h"
 #include "platform/transaction.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db {
 namespace {
@@ -127,7 +127,8 @@ TEST_F(TransactionTest, OpeningInAnEndedTransactionFails) {
   platform::Transaction transaction;
   transaction.Commit();
   auto connection = Connection::Create();
-  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Open(cs_, &transaction); }).number(), err::kDbConnectFailed);
+  EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { connection->Open(cs_, &transaction); }).number(),
+            foundation::err::kDbConnectFailed);
 }
 
 TEST_F(TransactionTest, ReadsBeforeTheFirstWriteTakeNoLock) {
@@ -148,7 +149,7 @@ TEST_F(TransactionTest, ReadsBeforeTheFirstWriteTakeNoLock) {
   // Once the transaction has written, it holds the write lock until it ends.
   reading->Execute("insert into t_Check (FCheckID) values (2)");
   const auto error = davuz::test::ErrorRaisedBy([&] { other->Execute("insert into t_Check (FCheckID) values (3)"); });
-  EXPECT_EQ(error.number(), err::kDbCommandError);
+  EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
   EXPECT_EQ(other->Errors().at(0).sql_state, "HYT00");
   transaction.Commit();
   other->Execute("insert into t_Check (FCheckID) values (3)");
@@ -172,7 +173,7 @@ TEST_F(TransactionTest, CommandTimeoutCoversTheWaitForTheLock) {
   connection->SetCommandTimeout(1);
   const auto error =
       davuz::test::ErrorRaisedBy([&] { connection->Execute("update t_rp_LockTable set FInterID = -FInterID"); });
-  EXPECT_EQ(error.number(), err::kDbCommandError);
+  EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
   EXPECT_NE(error.description().find("timeout"), std::string::npos) << error.description();
   EXPECT_EQ(connection->Errors().at(0).sql_state, "HYT00");
   release.set_value();
@@ -190,7 +191,7 @@ TEST_F(TransactionTest, IndependentWriteOnTheLockHoldingThreadFailsAtOnce) {
     auto connection = OpenConnection(cs_, in_transaction ? &inner : nullptr);
     const auto error =
         davuz::test::ErrorRaisedBy([&] { connection->Execute("insert into t_Check (FCheckID) values (1)"); });
-    EXPECT_EQ(error.number(), err::kDbCommandError);
+    EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
     EXPECT_NE(error.description().find("wait for itself"), std::string::npos) << error.description();
   }
   outer.Commit();
@@ -247,11 +248,11 @@ TEST_F(TransactionTest, TempTablesArePrivateOutsideATransaction) {
   EXPECT_EQ(owner->Execute("select count(*) as n from #TmpCheckInfo")->Value("n").ToLong(), 1);
   // Creating one that exists fails.
   EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { owner->Execute("create table #TmpCheckInfo (FID int)"); }).number(),
-            err::kDbCommandError);
+            foundation::err::kDbCommandError);
 
   auto other = OpenConnection(cs_);
   EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { other->Execute("select FID from #TmpCheckInfo"); }).number(),
-            err::kDbCommandError);
+            foundation::err::kDbCommandError);
   other->Execute("create table #TmpCheckInfo (FOther int)");  // its own, of the same name
   owner->Close();
   EXPECT_EQ(other->Execute("select count(*) as n from #TmpCheckInfo")->Value("n").ToLong(), 0);
@@ -268,7 +269,7 @@ TEST_F(TransactionTest, TempTablesOfALogicalConnectionGoWhenItCloses) {
   // The session lives on in the transaction; the closed connection's temp table does not.
   auto second = OpenConnection(cs_, &transaction);
   EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { second->Execute("select FID from #TmpBillCheckList"); }).number(),
-            err::kDbCommandError);
+            foundation::err::kDbCommandError);
   second->Execute("create table #TmpBillCheckList (FID int)");
   second->Execute("insert into t_Check (FCheckID) values (1)");
   transaction.Commit();

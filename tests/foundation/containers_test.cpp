@@ -2,9 +2,8 @@
 // callee changes for its caller, copies that do not share, and 1-based bounds.
 #include <gtest/gtest.h>
 
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz {
 namespace {
@@ -31,13 +30,13 @@ TEST(DictionaryTest, KeysIgnoreCaseAndKeepOrder) {
   EXPECT_TRUE(dict->Remove("FAMOUNT"));
   EXPECT_FALSE(dict->Remove("FAMOUNT"));
   EXPECT_EQ(dict->Items()[1].first, "bArp");
-  EXPECT_TRUE(EqualsNoCase("FBillID", "fbillid"));
-  EXPECT_FALSE(EqualsNoCase("FBillID", "FBillI"));
+  EXPECT_TRUE(foundation::EqualsNoCase("FBillID", "fbillid"));
+  EXPECT_FALSE(foundation::EqualsNoCase("FBillID", "FBillI"));
   // Only ASCII letters fold: other bytes compare exactly.
-  EXPECT_FALSE(EqualsNoCase("\xC3\xA9", "\xC3\x89"));
+  EXPECT_FALSE(foundation::EqualsNoCase("\xC3\xA9", "\xC3\x89"));
 }
 
-void CalleeChanges(const DictionaryPtr& passed) { passed->Set("FCheckAmount", int32_t{5}); }
+void CalleeChanges(const foundation::DictionaryPtr& passed) { passed->Set("FCheckAmount", int32_t{5}); }
 
 TEST(DictionaryTest, SharedByReferenceCopyIsSeparate) {
   auto dict = Dictionary::Create();
@@ -73,7 +72,7 @@ TEST(VectorTest, OneBasedBounds) {
       vector->Item(bad);
       ADD_FAILURE() << bad;
     } catch (const ComError& e) {
-      EXPECT_EQ(e.number(), err::kSubscriptOutOfRange);
+      EXPECT_EQ(e.number(), foundation::err::kSubscriptOutOfRange);
       EXPECT_EQ(e.source(), "Vector");
     }
   }

@@ -1,6 +1,6 @@
 // Money: exact sums and their overflow, the plain decimal text used in SQL, parsing, and the
 // half-to-even rounding of products and quotients with rates.
-#include "foundation/currency.h"
+#include "foundation/vocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <functional>
 #include <limits>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 
 namespace davuz {
@@ -42,12 +41,13 @@ TEST(CurrencyTest, ExactArithmeticAndOverflow) {
   EXPECT_EQ(Cy("-3").Sign(), -1);
   EXPECT_EQ(Currency::FromUnits(-2).raw(), -20000);
 
-  EXPECT_EQ(ErrorOf([] { (void)(kMax + Currency::FromRaw(1)); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)(kMin - Currency::FromRaw(1)); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)-kMin; }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)kMin.Abs(); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)kMax.MulInt(2); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)Currency::FromUnits(std::numeric_limits<int64_t>::max() / 1000); }), err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)(kMax + Currency::FromRaw(1)); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)(kMin - Currency::FromRaw(1)); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)-kMin; }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)kMin.Abs(); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)kMax.MulInt(2); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)Currency::FromUnits(std::numeric_limits<int64_t>::max() / 1000); }),
+            foundation::err::kOverflow);
 }
 
 TEST(CurrencyTest, TextRoundTrip) {
@@ -74,16 +74,28 @@ TEST(CurrencyTest, ParseForms) {
     int32_t error;
   };
   const Case cases[] = {
-      {"  -0.0001 ", -1, 0},     {"+3", 30000, 0},         {"1.", 10000, 0},
-      {".5", 5000, 0},           {"1e-4", 1, 0},           {"1.5E3", 15000000, 0},
-      {"0.00005", 0, 0},         {"0.00015", 2, 0},        {"0.000150001", 2, 0},
-      {"-0.00025", -2, 0},       {"0.00004999", 0, 0},     {"1e-30", 0, 0},
+      {"  -0.0001 ", -1, 0},
+      {"+3", 30000, 0},
+      {"1.", 10000, 0},
+      {".5", 5000, 0},
+      {"1e-4", 1, 0},
+      {"1.5E3", 15000000, 0},
+      {"0.00005", 0, 0},
+      {"0.00015", 2, 0},
+      {"0.000150001", 2, 0},
+      {"-0.00025", -2, 0},
+      {"0.00004999", 0, 0},
+      {"1e-30", 0, 0},
       {"000012.3400", 123400, 0},
-      {"1,000", 0, err::kTypeMismatch}, {"1 000", 0, err::kTypeMismatch},
-      {"", 0, err::kTypeMismatch},      {"-", 0, err::kTypeMismatch},
-      {"1e", 0, err::kTypeMismatch},    {"$5", 0, err::kTypeMismatch},
-      {"1e20", 0, err::kOverflow},      {"-922337203685477.5809", 0, err::kOverflow},
-      {"1e999999999999", 0, err::kOverflow},
+      {"1,000", 0, foundation::err::kTypeMismatch},
+      {"1 000", 0, foundation::err::kTypeMismatch},
+      {"", 0, foundation::err::kTypeMismatch},
+      {"-", 0, foundation::err::kTypeMismatch},
+      {"1e", 0, foundation::err::kTypeMismatch},
+      {"$5", 0, foundation::err::kTypeMismatch},
+      {"1e20", 0, foundation::err::kOverflow},
+      {"-922337203685477.5809", 0, foundation::err::kOverflow},
+      {"1e999999999999", 0, foundation::err::kOverflow},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -95,7 +107,7 @@ TEST(CurrencyTest, ParseForms) {
   }
   EXPECT_FALSE(Currency::TryParse("abc").has_value());
   EXPECT_EQ(Currency::TryParse("2.5")->raw(), 25000);
-  EXPECT_EQ(ErrorOf([] { (void)Currency::TryParse("1e30"); }), err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)Currency::TryParse("1e30"); }), foundation::err::kOverflow);
 }
 
 TEST(CurrencyTest, FromDoubleUsesTheExactBinaryValue) {
@@ -117,8 +129,8 @@ TEST(CurrencyTest, FromDoubleUsesTheExactBinaryValue) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(Currency::FromDouble(c.value).raw(), c.raw);
   }
-  EXPECT_EQ(ErrorOf([] { (void)Currency::FromDouble(std::nan("")); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)Currency::FromDouble(1e15); }), err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)Currency::FromDouble(std::nan("")); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)Currency::FromDouble(1e15); }), foundation::err::kOverflow);
 }
 
 TEST(CurrencyTest, ShareRoundsHalfAwayFromZeroToTheMoneyColumn) {
@@ -130,7 +142,7 @@ TEST(CurrencyTest, ShareRoundsHalfAwayFromZeroToTheMoneyColumn) {
   EXPECT_EQ(Cy("50").Share(Cy("-10"), Cy("-100")), Cy("5"));
   EXPECT_EQ(Cy("50").Share(Cy("10"), Cy("0")), Cy("0"));
   EXPECT_EQ(kMax.Share(kMax, kMax), kMax);
-  EXPECT_EQ(ErrorOf([] { (void)kMax.Share(Cy("2"), Cy("1")); }), err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)kMax.Share(Cy("2"), Cy("1")); }), foundation::err::kOverflow);
 }
 
 TEST(CurrencyTest, MulAndDivByDoubleRoundHalfEven) {
@@ -167,12 +179,12 @@ TEST(CurrencyTest, MulAndDivByDoubleRoundHalfEven) {
     Currency result = c.op == '*' ? amount.MulDouble(c.factor) : amount.DivDouble(c.factor);
     EXPECT_EQ(result.ToString(), c.expected);
   }
-  EXPECT_EQ(ErrorOf([] { (void)kMax.MulDouble(1.1); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)Cy("900000000000000").MulDouble(1e10); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)Cy("1").DivDouble(0.0); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)Cy("1").DivDouble(1e-20); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)kMax.DivDouble(0.5); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([] { (void)Cy("1").MulDouble(std::nan("")); }), err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)kMax.MulDouble(1.1); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)Cy("900000000000000").MulDouble(1e10); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)Cy("1").DivDouble(0.0); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)Cy("1").DivDouble(1e-20); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)kMax.DivDouble(0.5); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { (void)Cy("1").MulDouble(std::nan("")); }), foundation::err::kOverflow);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The serial date: calendar validity, the serial of known days, the text forms read and
 // written, and dates before 1899-12-30 whose time still counts forward.
-#include "foundation/date_time.h"
+#include "foundation/vocabulary.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 
 namespace davuz {
@@ -28,7 +27,7 @@ TEST(DateTimeTest, CalendarValidity) {
         DateTime::FromParts(c.y, c.m, c.d);
         ADD_FAILURE() << "accepted";
       } catch (const ComError& e) {
-        EXPECT_EQ(e.number(), err::kTypeMismatch);
+        EXPECT_EQ(e.number(), foundation::err::kTypeMismatch);
       }
     }
   }

@@ -1,6 +1,6 @@
 // The client-side recordset: a disconnected one built field by field and filled row by row,
 // conversion of assigned values to the field types, navigation and its errors.
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dictionary.h"
 
 #include "foundation/ado_types.h"
 #include "foundation/error_numbers.h"
@@ -22,16 +21,16 @@ int32_t ErrorOf(const std::function<void()>& action) { return test::ErrorRaisedB
 class DisconnectedRecordset : public ::testing::Test {
  protected:
   void SetUp() override {
-    rs_->AppendField("FBillID", ado::kInteger);
-    rs_->AppendField("FAmount", ado::kCurrency);
-    rs_->AppendField("FRate", ado::kDouble);
-    rs_->AppendField("FNumber", ado::kVarWChar, 50);
-    rs_->AppendField("FDate", ado::kDBTimeStamp);
-    rs_->AppendField("FChecked", ado::kBoolean);
-    rs_->AppendField("FQty", ado::kSmallInt);
+    rs_->AppendField("FBillID", foundation::ado::kInteger);
+    rs_->AppendField("FAmount", foundation::ado::kCurrency);
+    rs_->AppendField("FRate", foundation::ado::kDouble);
+    rs_->AppendField("FNumber", foundation::ado::kVarWChar, 50);
+    rs_->AppendField("FDate", foundation::ado::kDBTimeStamp);
+    rs_->AppendField("FChecked", foundation::ado::kBoolean);
+    rs_->AppendField("FQty", foundation::ado::kSmallInt);
     rs_->Open();
   }
-  RecordsetPtr rs_ = Recordset::Create();
+  foundation::RecordsetPtr rs_ = Recordset::Create();
 };
 
 TEST_F(DisconnectedRecordset, AssignedValuesTakeTheFieldTypes) {
@@ -54,17 +53,17 @@ TEST_F(DisconnectedRecordset, AssignedValuesTakeTheFieldTypes) {
   rs_->MoveFirst();
   struct Expect {
     const char* field;
-    VarType type;
+    foundation::VarType type;
     Variant value;
   };
   const Expect row1[] = {
-      {"FBillID", VarType::Long, int32_t{12}},
-      {"FAmount", VarType::Currency, Currency::Parse("1.0002")},
-      {"FRate", VarType::Double, 6.5},
-      {"FNumber", VarType::String, "42"},
-      {"FDate", VarType::Date, DateTime::FromParts(2024, 2, 29)},
-      {"FChecked", VarType::Boolean, true},
-      {"FQty", VarType::Integer, int16_t{2}},
+      {"FBillID", foundation::VarType::Long, int32_t{12}},
+      {"FAmount", foundation::VarType::Currency, Currency::Parse("1.0002")},
+      {"FRate", foundation::VarType::Double, 6.5},
+      {"FNumber", foundation::VarType::String, "42"},
+      {"FDate", foundation::VarType::Date, DateTime::FromParts(2024, 2, 29)},
+      {"FChecked", foundation::VarType::Boolean, true},
+      {"FQty", foundation::VarType::Integer, int16_t{2}},
   };
   for (const auto& e : row1) {
     SCOPED_TRACE(e.field);
@@ -77,15 +76,15 @@ TEST_F(DisconnectedRecordset, AssignedValuesTakeTheFieldTypes) {
   EXPECT_EQ(rs_->AbsolutePosition(), 2);
   rs_->MoveNext();
   EXPECT_TRUE(rs_->IsEOF());
-  EXPECT_EQ(ErrorOf([&] { rs_->MoveNext(); }), err::kNoCurrentRecord);
-  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value("FBillID"); }), err::kNoCurrentRecord);
-  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FBillID", int32_t{1}); }), err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs_->MoveNext(); }), foundation::err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value("FBillID"); }), foundation::err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FBillID", int32_t{1}); }), foundation::err::kNoCurrentRecord);
   rs_->MovePrevious();
   rs_->MovePrevious();
   rs_->MovePrevious();
   EXPECT_TRUE(rs_->IsBOF());
   EXPECT_FALSE(rs_->IsEOF());
-  EXPECT_EQ(ErrorOf([&] { rs_->MovePrevious(); }), err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs_->MovePrevious(); }), foundation::err::kNoCurrentRecord);
   rs_->MoveNext();
   EXPECT_EQ(rs_->AbsolutePosition(), 1);
   rs_->MoveLast();
@@ -101,21 +100,21 @@ TEST_F(DisconnectedRecordset, Errors) {
     EXPECT_EQ(e.HexNumber(), "0x800A0CC1");
     EXPECT_EQ(e.description(), "Item cannot be found in the collection corresponding to the requested name or ordinal.");
   }
-  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FMissing", int32_t{1}); }), err::kItemNotFound);
-  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value(99); }), err::kItemNotFound);
-  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FQty", int32_t{40000}); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FAmount", "abc"); }), err::kTypeMismatch);
-  EXPECT_EQ(ErrorOf([&] { rs_->AppendField("FLate", ado::kInteger); }), err::kObjectOpen);
-  EXPECT_EQ(ErrorOf([&] { rs_->AddRow({int32_t{1}}); }), err::kInvalidArg);
+  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FMissing", int32_t{1}); }), foundation::err::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value(99); }), foundation::err::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FQty", int32_t{40000}); }), foundation::err::kOverflow);
+  EXPECT_EQ(ErrorOf([&] { rs_->SetValue("FAmount", "abc"); }), foundation::err::kTypeMismatch);
+  EXPECT_EQ(ErrorOf([&] { rs_->AppendField("FLate", foundation::ado::kInteger); }), foundation::err::kObjectOpen);
+  EXPECT_EQ(ErrorOf([&] { rs_->AddRow({int32_t{1}}); }), foundation::err::kInvalidArg);
   rs_->Close();
   EXPECT_FALSE(rs_->IsOpen());
-  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value("FBillID"); }), err::kObjectClosed);
+  EXPECT_EQ(ErrorOf([&] { (void)rs_->Value("FBillID"); }), foundation::err::kObjectClosed);
 }
 
 TEST(RecordsetTest, DriverRowsAndDuplicateNames) {
   auto rs = Recordset::Create();
-  rs->AppendField("FID", ado::kInteger);
-  rs->AppendField("fid", ado::kVarChar, 10);
+  rs->AppendField("FID", foundation::ado::kInteger);
+  rs->AppendField("fid", foundation::ado::kVarChar, 10);
   rs->AddRow({int32_t{1}, "a"});
   rs->AddRow({int32_t{2}, "b"});
   EXPECT_EQ(rs->FieldIndex("FID"), 0);  // the first of two equal names wins
@@ -159,7 +158,7 @@ TEST_F(DisconnectedRecordset, ReadValuesFollowAssignmentsAndTheCursor) {
 // around the lengths where it moves from the cell to the row set's blocks and to a string of
 // its own.
 TEST(RecordsetRowsTest, EveryKindReadsBackAsStored) {
-  const DictionaryPtr object = Dictionary::Create();
+  const foundation::DictionaryPtr object = Dictionary::Create();
   const std::vector<Variant> values = {
       Variant(), Variant::Null(), Variant(true), Variant(uint8_t{200}), Variant(int16_t{-32768}),
       Variant(int32_t{-2147483647 - 1}), Variant(1.5f), Variant(-0.1), Variant(Currency::Parse("-922337203685477.5808")),
@@ -167,7 +166,7 @@ TEST(RecordsetRowsTest, EveryKindReadsBackAsStored) {
       Variant("123456789"), Variant(std::string(4096, 'x')), Variant(std::string(4097, 'y')),
       Variant(std::string("a\0b", 3)), Variant(object)};
   auto rs = Recordset::Create();
-  for (size_t k = 0; k < values.size(); ++k) rs->AppendField("F" + std::to_string(k), ado::kVariant);
+  for (size_t k = 0; k < values.size(); ++k) rs->AppendField("F" + std::to_string(k), foundation::ado::kVariant);
   rs->AddRow(values);
   rs->AddRow(values);
   rs->MoveLast();
@@ -193,8 +192,8 @@ TEST(RecordsetRowsTest, EveryKindReadsBackAsStored) {
 // own, and an assignment changes its one cell only.
 TEST(RecordsetRowsTest, ManyRowsKeepEveryText) {
   auto rs = Recordset::Create();
-  rs->AppendField("FCustomerName", ado::kVarWChar, 80);
-  rs->AppendField("FNumber", ado::kVarWChar, 80);
+  rs->AppendField("FCustomerName", foundation::ado::kVarWChar, 80);
+  rs->AppendField("FNumber", foundation::ado::kVarWChar, 80);
   constexpr int kRows = 3000;
   auto name = [](int k) { return "Partner of the north region " + std::to_string(k / 7); };
   auto number = [](int k) { return "DOC-" + std::string(static_cast<size_t>(k % 40), '0') + std::to_string(k); };

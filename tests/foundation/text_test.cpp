@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz {
 namespace {
@@ -29,29 +29,29 @@ TEST(TextTest, FormatPlaceholders) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
-    EXPECT_EQ(FormatPlaceholders(c.pattern, c.args), c.expected);
+    EXPECT_EQ(foundation::FormatPlaceholders(c.pattern, c.args), c.expected);
   }
 }
 
 TEST(TextTest, LengthDefaultsAndCase) {
-  EXPECT_EQ(TextLength("abc"), 3);
-  EXPECT_EQ(TextLength("\xE6\xA0\xB8\xE9\x94\x80"), 2);  // two Chinese characters
-  EXPECT_EQ(TextLength(Variant()), 0);
-  EXPECT_EQ(TextLength(Variant::Null()), 0);
-  EXPECT_EQ(TextLength(int32_t{-12}), 3);
-  EXPECT_TRUE(NullDefault(Variant::Null(), int32_t{0}) == int32_t{0});
-  EXPECT_TRUE(NullDefault(Variant(), "x") == "x");
-  EXPECT_TRUE(NullDefault("", "x") == "");
-  EXPECT_TRUE(NullDefault(int32_t{5}, int32_t{0}) == int32_t{5});
-  EXPECT_EQ(ToUpperAscii("FBill_id9"), "FBILL_ID9");
-  EXPECT_EQ(ToLowerAscii("FBill_ID9"), "fbill_id9");
-  EXPECT_EQ(TrimBlanks(" \tab c\t "), "ab c");
-  EXPECT_EQ(TrimBlanks("   "), "");
-  EXPECT_EQ(TrimTrailingSpaces(" a \t  "), " a \t");
-  EXPECT_EQ(SqlQuote("O'Brien"), "'O''Brien'");
-  EXPECT_EQ(SqlQuote(""), "''");
-  EXPECT_EQ(SqlQuoteName("a\"b"), "\"a\"\"b\"");
-  EXPECT_EQ(LiteralBody("O'Brien"), "O''Brien");
+  EXPECT_EQ(foundation::TextLength("abc"), 3);
+  EXPECT_EQ(foundation::TextLength("\xE6\xA0\xB8\xE9\x94\x80"), 2);  // two Chinese characters
+  EXPECT_EQ(foundation::TextLength(Variant()), 0);
+  EXPECT_EQ(foundation::TextLength(Variant::Null()), 0);
+  EXPECT_EQ(foundation::TextLength(int32_t{-12}), 3);
+  EXPECT_TRUE(foundation::NullDefault(Variant::Null(), int32_t{0}) == int32_t{0});
+  EXPECT_TRUE(foundation::NullDefault(Variant(), "x") == "x");
+  EXPECT_TRUE(foundation::NullDefault("", "x") == "");
+  EXPECT_TRUE(foundation::NullDefault(int32_t{5}, int32_t{0}) == int32_t{5});
+  EXPECT_EQ(foundation::ToUpperAscii("FBill_id9"), "FBILL_ID9");
+  EXPECT_EQ(foundation::ToLowerAscii("FBill_ID9"), "fbill_id9");
+  EXPECT_EQ(foundation::TrimBlanks(" \tab c\t "), "ab c");
+  EXPECT_EQ(foundation::TrimBlanks("   "), "");
+  EXPECT_EQ(foundation::TrimTrailingSpaces(" a \t  "), " a \t");
+  EXPECT_EQ(foundation::SqlQuote("O'Brien"), "'O''Brien'");
+  EXPECT_EQ(foundation::SqlQuote(""), "''");
+  EXPECT_EQ(foundation::SqlQuoteName("a\"b"), "\"a\"\"b\"");
+  EXPECT_EQ(foundation::LiteralBody("O'Brien"), "O''Brien");
 }
 
 TEST(ComErrorTest, NumbersAndText) {
@@ -59,7 +59,7 @@ TEST(ComErrorTest, NumbersAndText) {
   EXPECT_EQ(zero.number(), 5);
   EXPECT_EQ(zero.HexNumber(), "5");
   ComError business(0x800440B2u, "davuzEvoro.NewBillCheck.SaveCheckinfo", "amount");
-  EXPECT_EQ(business.number(), err::kAmountExceeds);
+  EXPECT_EQ(business.number(), foundation::err::kAmountExceeds);
   EXPECT_EQ(business.HexNumber(), "0x800440B2");
   EXPECT_STREQ(business.what(), "amount");
   ComError again = business.WithSource("Davuzevoro.SaveCheckinfo");

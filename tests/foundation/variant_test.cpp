@@ -1,6 +1,6 @@
 // The standard value conversion as a table of kinds by targets, with the rounding, overflow
 // and type-mismatch cases that the ledger's SQL building and checks depend on.
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <limits>
 #include <optional>
 
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
 
 namespace davuz {
@@ -19,18 +18,18 @@ DateTime Day(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return Date
 
 struct ConversionCase {
   Variant input;
-  VarType target;
+  foundation::VarType target;
   Variant expected;    // ignored when error != 0
   int32_t error = 0;   // expected ComError number
 };
 
-constexpr int32_t kMismatch = err::kTypeMismatch;
-constexpr int32_t kOverflow = err::kOverflow;
+constexpr int32_t kMismatch = foundation::err::kTypeMismatch;
+constexpr int32_t kOverflow = foundation::err::kOverflow;
 const Variant kNull = Variant::Null();
 const Variant kAny;
 
 std::string Describe(const Variant& v) {
-  std::string kind(VarTypeName(v.type()));
+  std::string kind(foundation::VarTypeName(v.type()));
   try {
     return kind + "(" + v.ToString() + ")";
   } catch (const ComError&) {
@@ -41,140 +40,140 @@ std::string Describe(const Variant& v) {
 TEST(VariantTest, ConversionTable) {
   const ConversionCase cases[] = {
       // Text to whole numbers: point, blanks, exponent, half to even, range.
-      {"1.5", VarType::Long, int32_t{2}},
-      {"2.5", VarType::Long, int32_t{2}},
-      {"3.5", VarType::Long, int32_t{4}},
-      {"-2.5", VarType::Long, int32_t{-2}},
-      {" 12 ", VarType::Long, int32_t{12}},
-      {"-3", VarType::Long, int32_t{-3}},
-      {"+7", VarType::Long, int32_t{7}},
-      {"1e3", VarType::Long, int32_t{1000}},
-      {"2147483647", VarType::Long, int32_t{2147483647}},
-      {"2147483648", VarType::Long, kAny, kOverflow},
-      {"2147483647.5", VarType::Long, kAny, kOverflow},
-      {"99999999999999999999999", VarType::Long, kAny, kOverflow},
-      {"", VarType::Long, kAny, kMismatch},
-      {"   ", VarType::Long, kAny, kMismatch},
-      {"abc", VarType::Long, kAny, kMismatch},
-      {"12abc", VarType::Long, kAny, kMismatch},
-      {"1,5", VarType::Long, kAny, kMismatch},
-      {"&H1F", VarType::Long, kAny, kMismatch},
-      {"-32768", VarType::Integer, int16_t{-32768}},
-      {"32768", VarType::Integer, kAny, kOverflow},
-      {"255", VarType::Byte, uint8_t{255}},
-      {"256", VarType::Byte, kAny, kOverflow},
+      {"1.5", foundation::VarType::Long, int32_t{2}},
+      {"2.5", foundation::VarType::Long, int32_t{2}},
+      {"3.5", foundation::VarType::Long, int32_t{4}},
+      {"-2.5", foundation::VarType::Long, int32_t{-2}},
+      {" 12 ", foundation::VarType::Long, int32_t{12}},
+      {"-3", foundation::VarType::Long, int32_t{-3}},
+      {"+7", foundation::VarType::Long, int32_t{7}},
+      {"1e3", foundation::VarType::Long, int32_t{1000}},
+      {"2147483647", foundation::VarType::Long, int32_t{2147483647}},
+      {"2147483648", foundation::VarType::Long, kAny, kOverflow},
+      {"2147483647.5", foundation::VarType::Long, kAny, kOverflow},
+      {"99999999999999999999999", foundation::VarType::Long, kAny, kOverflow},
+      {"", foundation::VarType::Long, kAny, kMismatch},
+      {"   ", foundation::VarType::Long, kAny, kMismatch},
+      {"abc", foundation::VarType::Long, kAny, kMismatch},
+      {"12abc", foundation::VarType::Long, kAny, kMismatch},
+      {"1,5", foundation::VarType::Long, kAny, kMismatch},
+      {"&H1F", foundation::VarType::Long, kAny, kMismatch},
+      {"-32768", foundation::VarType::Integer, int16_t{-32768}},
+      {"32768", foundation::VarType::Integer, kAny, kOverflow},
+      {"255", foundation::VarType::Byte, uint8_t{255}},
+      {"256", foundation::VarType::Byte, kAny, kOverflow},
       // Floating and money to whole numbers.
-      {2.5, VarType::Long, int32_t{2}},
-      {3.5, VarType::Long, int32_t{4}},
-      {-2.5, VarType::Long, int32_t{-2}},
-      {-3.5, VarType::Long, int32_t{-4}},
-      {1e10, VarType::Long, kAny, kOverflow},
-      {std::nan(""), VarType::Long, kAny, kOverflow},
-      {32767.5, VarType::Integer, kAny, kOverflow},
-      {-0.4, VarType::Byte, uint8_t{0}},
-      {254.5, VarType::Byte, uint8_t{254}},
-      {int32_t{-1}, VarType::Byte, kAny, kOverflow},
-      {int32_t{32768}, VarType::Integer, kAny, kOverflow},
-      {2.5f, VarType::Integer, int16_t{2}},
-      {Cy("2.5"), VarType::Long, int32_t{2}},
-      {Cy("3.5"), VarType::Long, int32_t{4}},
-      {Cy("-2.5"), VarType::Long, int32_t{-2}},
-      {Cy("-2.5001"), VarType::Long, int32_t{-3}},
-      {Cy("3000000000"), VarType::Long, kAny, kOverflow},
-      {DateTime::FromSerial(45000.6), VarType::Long, int32_t{45001}},
+      {2.5, foundation::VarType::Long, int32_t{2}},
+      {3.5, foundation::VarType::Long, int32_t{4}},
+      {-2.5, foundation::VarType::Long, int32_t{-2}},
+      {-3.5, foundation::VarType::Long, int32_t{-4}},
+      {1e10, foundation::VarType::Long, kAny, kOverflow},
+      {std::nan(""), foundation::VarType::Long, kAny, kOverflow},
+      {32767.5, foundation::VarType::Integer, kAny, kOverflow},
+      {-0.4, foundation::VarType::Byte, uint8_t{0}},
+      {254.5, foundation::VarType::Byte, uint8_t{254}},
+      {int32_t{-1}, foundation::VarType::Byte, kAny, kOverflow},
+      {int32_t{32768}, foundation::VarType::Integer, kAny, kOverflow},
+      {2.5f, foundation::VarType::Integer, int16_t{2}},
+      {Cy("2.5"), foundation::VarType::Long, int32_t{2}},
+      {Cy("3.5"), foundation::VarType::Long, int32_t{4}},
+      {Cy("-2.5"), foundation::VarType::Long, int32_t{-2}},
+      {Cy("-2.5001"), foundation::VarType::Long, int32_t{-3}},
+      {Cy("3000000000"), foundation::VarType::Long, kAny, kOverflow},
+      {DateTime::FromSerial(45000.6), foundation::VarType::Long, int32_t{45001}},
       // Boolean, Empty and Null as numbers.
-      {true, VarType::Long, int32_t{-1}},
-      {false, VarType::Integer, int16_t{0}},
-      {true, VarType::Byte, kAny, kOverflow},
-      {true, VarType::Double, -1.0},
-      {true, VarType::Currency, Cy("-1")},
-      {Variant(), VarType::Long, int32_t{0}},
-      {Variant(), VarType::Double, 0.0},
-      {Variant(), VarType::Currency, Currency()},
-      {kNull, VarType::Long, kAny, kMismatch},
-      {kNull, VarType::Double, kAny, kMismatch},
-      {kNull, VarType::Currency, kAny, kMismatch},
-      {kNull, VarType::String, kAny, kMismatch},
-      {kNull, VarType::Boolean, kAny, kMismatch},
-      {kNull, VarType::Date, kAny, kMismatch},
-      {kNull, VarType::Empty, kAny, kMismatch},
+      {true, foundation::VarType::Long, int32_t{-1}},
+      {false, foundation::VarType::Integer, int16_t{0}},
+      {true, foundation::VarType::Byte, kAny, kOverflow},
+      {true, foundation::VarType::Double, -1.0},
+      {true, foundation::VarType::Currency, Cy("-1")},
+      {Variant(), foundation::VarType::Long, int32_t{0}},
+      {Variant(), foundation::VarType::Double, 0.0},
+      {Variant(), foundation::VarType::Currency, Currency()},
+      {kNull, foundation::VarType::Long, kAny, kMismatch},
+      {kNull, foundation::VarType::Double, kAny, kMismatch},
+      {kNull, foundation::VarType::Currency, kAny, kMismatch},
+      {kNull, foundation::VarType::String, kAny, kMismatch},
+      {kNull, foundation::VarType::Boolean, kAny, kMismatch},
+      {kNull, foundation::VarType::Date, kAny, kMismatch},
+      {kNull, foundation::VarType::Empty, kAny, kMismatch},
       // Text to Double.
-      {"1.5", VarType::Double, 1.5},
-      {" 12 ", VarType::Double, 12.0},
-      {"1e3", VarType::Double, 1000.0},
-      {"+.5", VarType::Double, 0.5},
-      {"-0.25E-2", VarType::Double, -0.0025},
-      {"1e400", VarType::Double, kAny, kOverflow},
-      {"1e-400", VarType::Double, 0.0},
-      {"inf", VarType::Double, kAny, kMismatch},
-      {"0x10", VarType::Double, kAny, kMismatch},
-      {"", VarType::Double, kAny, kMismatch},
-      {"1e300", VarType::Single, kAny, kOverflow},
-      {Cy("1.2345"), VarType::Double, 1.2345},
+      {"1.5", foundation::VarType::Double, 1.5},
+      {" 12 ", foundation::VarType::Double, 12.0},
+      {"1e3", foundation::VarType::Double, 1000.0},
+      {"+.5", foundation::VarType::Double, 0.5},
+      {"-0.25E-2", foundation::VarType::Double, -0.0025},
+      {"1e400", foundation::VarType::Double, kAny, kOverflow},
+      {"1e-400", foundation::VarType::Double, 0.0},
+      {"inf", foundation::VarType::Double, kAny, kMismatch},
+      {"0x10", foundation::VarType::Double, kAny, kMismatch},
+      {"", foundation::VarType::Double, kAny, kMismatch},
+      {"1e300", foundation::VarType::Single, kAny, kOverflow},
+      {Cy("1.2345"), foundation::VarType::Double, 1.2345},
       // To Currency: exact decimal of the double, half to even at four decimals.
-      {0.30000000000000004, VarType::Currency, Cy("0.3")},
-      {6.8123445, VarType::Currency, Cy("6.8123")},   // stored 6.81234450000000002489...
-      {1.00015, VarType::Currency, Cy("1.0002")},     // stored just above the tie
-      {2.00025, VarType::Currency, Cy("2.0002")},     // stored just below the tie
-      {0.00005, VarType::Currency, Cy("0.0001")},     // stored 0.0000500000000000000024...
-      {1e16, VarType::Currency, kAny, kOverflow},
-      {std::numeric_limits<double>::infinity(), VarType::Currency, kAny, kOverflow},
-      {"1.00025", VarType::Currency, Cy("1.0002")},   // text rounds its written digits
-      {"1.00035", VarType::Currency, Cy("1.0004")},
-      {"-1.00035", VarType::Currency, Cy("-1.0004")},
-      {"922337203685477.5807", VarType::Currency, Currency::FromRaw(std::numeric_limits<int64_t>::max())},
-      {"922337203685477.5808", VarType::Currency, kAny, kOverflow},
-      {"1.5x", VarType::Currency, kAny, kMismatch},
-      {int32_t{5}, VarType::Currency, Cy("5")},
+      {0.30000000000000004, foundation::VarType::Currency, Cy("0.3")},
+      {6.8123445, foundation::VarType::Currency, Cy("6.8123")},  // stored 6.81234450000000002489...
+      {1.00015, foundation::VarType::Currency, Cy("1.0002")},    // stored just above the tie
+      {2.00025, foundation::VarType::Currency, Cy("2.0002")},    // stored just below the tie
+      {0.00005, foundation::VarType::Currency, Cy("0.0001")},    // stored 0.0000500000000000000024...
+      {1e16, foundation::VarType::Currency, kAny, kOverflow},
+      {std::numeric_limits<double>::infinity(), foundation::VarType::Currency, kAny, kOverflow},
+      {"1.00025", foundation::VarType::Currency, Cy("1.0002")},  // text rounds its written digits
+      {"1.00035", foundation::VarType::Currency, Cy("1.0004")},
+      {"-1.00035", foundation::VarType::Currency, Cy("-1.0004")},
+      {"922337203685477.5807", foundation::VarType::Currency, Currency::FromRaw(std::numeric_limits<int64_t>::max())},
+      {"922337203685477.5808", foundation::VarType::Currency, kAny, kOverflow},
+      {"1.5x", foundation::VarType::Currency, kAny, kMismatch},
+      {int32_t{5}, foundation::VarType::Currency, Cy("5")},
       // To Boolean.
-      {"True", VarType::Boolean, true},
-      {"false", VarType::Boolean, false},
-      {" TRUE ", VarType::Boolean, true},
-      {"0", VarType::Boolean, false},
-      {"-2.5", VarType::Boolean, true},
-      {"yes", VarType::Boolean, kAny, kMismatch},
-      {"", VarType::Boolean, kAny, kMismatch},
-      {0.0, VarType::Boolean, false},
-      {Cy("0.0001"), VarType::Boolean, true},
-      {Variant(), VarType::Boolean, false},
+      {"True", foundation::VarType::Boolean, true},
+      {"false", foundation::VarType::Boolean, false},
+      {" TRUE ", foundation::VarType::Boolean, true},
+      {"0", foundation::VarType::Boolean, false},
+      {"-2.5", foundation::VarType::Boolean, true},
+      {"yes", foundation::VarType::Boolean, kAny, kMismatch},
+      {"", foundation::VarType::Boolean, kAny, kMismatch},
+      {0.0, foundation::VarType::Boolean, false},
+      {Cy("0.0001"), foundation::VarType::Boolean, true},
+      {Variant(), foundation::VarType::Boolean, false},
       // To String: how the platform prints each kind (dates in ISO form).
-      {int32_t{123}, VarType::String, "123"},
-      {int16_t{-7}, VarType::String, "-7"},
-      {0.1, VarType::String, "0.1"},
-      {-2.5, VarType::String, "-2.5"},
-      {100.0, VarType::String, "100"},
-      {0.30000000000000004, VarType::String, "0.30000000000000004"},
-      {123456789012345.0, VarType::String, "123456789012345"},
-      {1e15, VarType::String, "1E+15"},
-      {1e20, VarType::String, "1E+20"},
-      {0.00001, VarType::String, "0.00001"},
-      {1.5e-7, VarType::String, "1.5E-07"},
-      {0.1f, VarType::String, "0.1"},
-      {Cy("149.99"), VarType::String, "149.99"},
-      {Cy("-0.0001"), VarType::String, "-0.0001"},
-      {Cy("100"), VarType::String, "100"},
-      {true, VarType::String, "True"},
-      {false, VarType::String, "False"},
-      {Day(2024, 2, 29), VarType::String, "2024-02-29"},
-      {Day(2024, 2, 29, 13, 5, 9), VarType::String, "2024-02-29 13:05:09"},
-      {Variant(), VarType::String, ""},
+      {int32_t{123}, foundation::VarType::String, "123"},
+      {int16_t{-7}, foundation::VarType::String, "-7"},
+      {0.1, foundation::VarType::String, "0.1"},
+      {-2.5, foundation::VarType::String, "-2.5"},
+      {100.0, foundation::VarType::String, "100"},
+      {0.30000000000000004, foundation::VarType::String, "0.30000000000000004"},
+      {123456789012345.0, foundation::VarType::String, "123456789012345"},
+      {1e15, foundation::VarType::String, "1E+15"},
+      {1e20, foundation::VarType::String, "1E+20"},
+      {0.00001, foundation::VarType::String, "0.00001"},
+      {1.5e-7, foundation::VarType::String, "1.5E-07"},
+      {0.1f, foundation::VarType::String, "0.1"},
+      {Cy("149.99"), foundation::VarType::String, "149.99"},
+      {Cy("-0.0001"), foundation::VarType::String, "-0.0001"},
+      {Cy("100"), foundation::VarType::String, "100"},
+      {true, foundation::VarType::String, "True"},
+      {false, foundation::VarType::String, "False"},
+      {Day(2024, 2, 29), foundation::VarType::String, "2024-02-29"},
+      {Day(2024, 2, 29, 13, 5, 9), foundation::VarType::String, "2024-02-29 13:05:09"},
+      {Variant(), foundation::VarType::String, ""},
       // To Date: the parsed forms and the serial.
-      {"2024-02-29", VarType::Date, Day(2024, 2, 29)},
-      {"2024/03/01", VarType::Date, Day(2024, 3, 1)},
-      {"20240301", VarType::Date, Day(2024, 3, 1)},
-      {"2024-03-01 08:30:00", VarType::Date, Day(2024, 3, 1, 8, 30)},
-      {"2023-02-29", VarType::Date, kAny, kMismatch},
-      {"hello", VarType::Date, kAny, kMismatch},
-      {int32_t{45351}, VarType::Date, Day(2024, 2, 29)},
-      {45351.5, VarType::Date, Day(2024, 2, 29, 12)},
-      {1e9, VarType::Date, kAny, kOverflow},
-      {Variant(), VarType::Date, DateTime()},
+      {"2024-02-29", foundation::VarType::Date, Day(2024, 2, 29)},
+      {"2024/03/01", foundation::VarType::Date, Day(2024, 3, 1)},
+      {"20240301", foundation::VarType::Date, Day(2024, 3, 1)},
+      {"2024-03-01 08:30:00", foundation::VarType::Date, Day(2024, 3, 1, 8, 30)},
+      {"2023-02-29", foundation::VarType::Date, kAny, kMismatch},
+      {"hello", foundation::VarType::Date, kAny, kMismatch},
+      {int32_t{45351}, foundation::VarType::Date, Day(2024, 2, 29)},
+      {45351.5, foundation::VarType::Date, Day(2024, 2, 29, 12)},
+      {1e9, foundation::VarType::Date, kAny, kOverflow},
+      {Variant(), foundation::VarType::Date, DateTime()},
       // Null and Empty as targets.
-      {kNull, VarType::Null, kNull},
-      {int32_t{3}, VarType::Empty, Variant()},
+      {kNull, foundation::VarType::Null, kNull},
+      {int32_t{3}, foundation::VarType::Empty, Variant()},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Describe(c.input) + " -> " + std::string(VarTypeName(c.target)));
+    SCOPED_TRACE(Describe(c.input) + " -> " + std::string(foundation::VarTypeName(c.target)));
     if (c.error != 0) {
       try {
         Variant result = c.input.ChangeType(c.target);
@@ -186,18 +185,19 @@ TEST(VariantTest, ConversionTable) {
     }
     Variant result = c.input.ChangeType(c.target);
     EXPECT_EQ(result.type(), c.target);
-    if (c.target == VarType::Null) continue;  // Null equals nothing
+    if (c.target == foundation::VarType::Null) continue;  // Null equals nothing
     EXPECT_TRUE(result == c.expected) << "got " << Describe(result);
   }
 }
 
 TEST(VariantTest, ObjectsConvertOnlyToObject) {
   Variant dict(Dictionary::Create());
-  EXPECT_TRUE(dict.ChangeType(VarType::Object) == dict);
-  for (VarType target : {VarType::Long, VarType::String, VarType::Boolean, VarType::Currency}) {
+  EXPECT_TRUE(dict.ChangeType(foundation::VarType::Object) == dict);
+  for (foundation::VarType target : {foundation::VarType::Long, foundation::VarType::String,
+                                     foundation::VarType::Boolean, foundation::VarType::Currency}) {
     EXPECT_THROW(dict.ChangeType(target), ComError);
   }
-  EXPECT_THROW(Variant(int32_t{1}).ChangeType(VarType::Object), ComError);
+  EXPECT_THROW(Variant(int32_t{1}).ChangeType(foundation::VarType::Object), ComError);
   EXPECT_EQ(Variant(int32_t{1}).object(), nullptr);
   EXPECT_NE(dict.As<Dictionary>(), nullptr);
 }
@@ -259,7 +259,7 @@ TEST(VariantTest, IsDateAcceptsCalendarDatesInClientForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Describe(c.value));
-    EXPECT_EQ(IsDate(c.value), c.is_date);
+    EXPECT_EQ(foundation::IsDate(c.value), c.is_date);
   }
 }
 
@@ -271,9 +271,9 @@ TEST(VariantTest, KindPredicates) {
   EXPECT_TRUE(Variant("  ").IsBlank());
   EXPECT_TRUE(Variant::Null().IsBlank());
   EXPECT_FALSE(Variant("x").IsBlank());
-  EXPECT_EQ(Variant::FromInt64(5).type(), VarType::Long);
-  EXPECT_EQ(Variant::FromInt64(int64_t{1} << 40).type(), VarType::Double);
-  EXPECT_EQ(VarTypeName(VarType::Currency), "Currency");
+  EXPECT_EQ(Variant::FromInt64(5).type(), foundation::VarType::Long);
+  EXPECT_EQ(Variant::FromInt64(int64_t{1} << 40).type(), foundation::VarType::Double);
+  EXPECT_EQ(foundation::VarTypeName(foundation::VarType::Currency), "Currency");
 }
 
 }  // namespace

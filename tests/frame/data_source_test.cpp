@@ -27,10 +27,10 @@ using platform::TransactionAttribute;
 class DataSourceTest : public FrameDatabaseTest {
  protected:
   /// A data source for `sdsn` (this test's database unless given).
-  std::unique_ptr<CDataSource> Make(const std::string& sdsn = "") {
-    auto parse = std::make_shared<CParse>();
+  std::unique_ptr<frame::CDataSource> Make(const std::string& sdsn = "") {
+    auto parse = std::make_shared<foundation::CParse>();
     parse->ParseString(sdsn.empty() ? Sdsn() : sdsn);
-    auto data_source = std::make_unique<CDataSource>();
+    auto data_source = std::make_unique<frame::CDataSource>();
     data_source->SetParseObject(parse);
     return data_source;
   }
@@ -68,7 +68,7 @@ TEST_F(DataSourceTest, MissingDatabaseFailsWithoutCreatingAFile) {
     data_source->Connection();
     FAIL();
   } catch (const ComError& e) {
-    EXPECT_EQ(e.number(), err::kDbConnectFailed);
+    EXPECT_EQ(e.number(), foundation::err::kDbConnectFailed);
     EXPECT_FALSE(e.description().empty());
   }
   // A failed load gives empty capabilities; ProcSupported raises the load's error.
@@ -82,9 +82,9 @@ TEST_F(DataSourceTest, MissingDatabaseFailsWithoutCreatingAFile) {
 TEST(DataSourceSettingsTest, OracleIsRecognizedByExactName) {
   const std::pair<const char*, bool> kCases[] = {{"Oracle", true}, {"ORACLE", false}, {"SQLite", false}};
   for (const auto& [name, expected] : kCases) {
-    auto parse = std::make_shared<CParse>();
+    auto parse = std::make_shared<foundation::CParse>();
     parse->ParseString(std::string("ConnectString={x};DBMS Name=") + name);
-    auto data_source = std::make_unique<CDataSource>();
+    auto data_source = std::make_unique<frame::CDataSource>();
     data_source->SetParseObject(parse);
     EXPECT_EQ(data_source->ConnectString(), "x");
     EXPECT_EQ(data_source->IsOracle(), expected) << name;
@@ -241,7 +241,7 @@ TEST_F(DataSourceTest, ACallKeepsTheTypeRowsItRead) {
   group->CreatePropertyByPosition(777, exists)->SetValue(Variant(replaced));
   EXPECT_EQ(data_source->GetBindType(777), 129);
 
-  auto parse = std::make_shared<CParse>();
+  auto parse = std::make_shared<foundation::CParse>();
   parse->ParseString(Sdsn());
   data_source->SetParseObject(parse);
   EXPECT_EQ(data_source->GetBindType(200), 129);

@@ -25,7 +25,7 @@ class FakeLoader final : public outside::MessageLoader {
   static inline std::string last_key;
   std::string LoadString(std::string_view key) override {
     last_key = std::string(key);
-    if (key == "boom") throw ComError(Hr(0x80070002), "fake", "no resource");
+    if (key == "boom") throw ComError(foundation::Hr(0x80070002), "fake", "no resource");
     return "[" + LanguageID() + ":" + ResFileBaseName() + "]" + std::string(key);
   }
   void Unload() override { ++unloads; }
@@ -34,25 +34,25 @@ class FakeLoader final : public outside::MessageLoader {
 class LocalizationTest : public ::testing::Test {
  protected:
   void SetUp() override { outside::RegisterOutsideComponents(); }
-  void TearDown() override { ReleaseThreadLoader(); }
+  void TearDown() override { frame::ReleaseThreadLoader(); }
 };
 
 TEST_F(LocalizationTest, KeyLanguageReturnsTextUnchanged) {
   ScopedRegistration fake(outside::kMessageLoaderProgId, TransactionAttribute::NotSupported,
                           [] { return std::make_shared<FakeLoader>(); });
   FakeLoader::last_key.clear();
-  EXPECT_EQ(LoadLangString(" Missing Required Data ", "chs"), " Missing Required Data ");
+  EXPECT_EQ(frame::LoadLangString(" Missing Required Data ", "chs"), " Missing Required Data ");
   EXPECT_EQ(FakeLoader::last_key, "");  // no loader asked
   // Only "chs" in lower case is the key language.
-  EXPECT_EQ(LoadLangString("x", "CHS"), "[CHS:D5OvAz]x");
+  EXPECT_EQ(frame::LoadLangString("x", "CHS"), "[CHS:D5OvAz]x");
 }
 
 TEST_F(LocalizationTest, TranslationKeepsSurroundingBlanks) {
   ScopedRegistration fake(outside::kMessageLoaderProgId, TransactionAttribute::NotSupported,
                           [] { return std::make_shared<FakeLoader>(); });
-  EXPECT_EQ(LoadLangString(" Missing Required Data ", "cht"), " [cht:D5OvAz]Missing Required Data ");
+  EXPECT_EQ(frame::LoadLangString(" Missing Required Data ", "cht"), " [cht:D5OvAz]Missing Required Data ");
   EXPECT_EQ(FakeLoader::last_key, "Missing Required Data");
-  EXPECT_EQ(LoadLangString("  a   ", "en"), "  [en:D5OvAz]a   ");
+  EXPECT_EQ(frame::LoadLangString("  a   ", "en"), "  [en:D5OvAz]a   ");
 }
 
 TEST_F(LocalizationTest, FailuresFallBackToTheKey) {
@@ -60,12 +60,12 @@ TEST_F(LocalizationTest, FailuresFallBackToTheKey) {
     ScopedRegistration fake(outside::kMessageLoaderProgId, TransactionAttribute::NotSupported,
                             [] { return std::make_shared<FakeLoader>(); });
     // A failing LoadString gives the key as the loader was asked it, without its blanks.
-    EXPECT_EQ(LoadLangString(" boom ", "en"), "boom");
+    EXPECT_EQ(frame::LoadLangString(" boom ", "en"), "boom");
   }
   auto saved = ComponentRegistry::Instance().Find(outside::kMessageLoaderProgId);
   ASSERT_TRUE(saved.has_value());
   ComponentRegistry::Instance().Unregister(outside::kMessageLoaderProgId);
-  EXPECT_EQ(LoadLangString(" 号码重复 ", "en"), " 号码重复 ");  // no loader installed
+  EXPECT_EQ(frame::LoadLangString(" 号码重复 ", "en"), " 号码重复 ");  // no loader installed
   ComponentRegistry::Instance().Register(*saved);
 }
 
@@ -85,29 +85,29 @@ TEST_F(LocalizationTest, RealResourcesTranslate) {
       {"号码重复", "../en", "号码重复"},    // a language id that names no file
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(LoadLangString(c.key, c.language), c.expected) << c.key << " / " << c.language;
+    EXPECT_EQ(frame::LoadLangString(c.key, c.language), c.expected) << c.key << " / " << c.language;
   }
 }
 
 TEST_F(LocalizationTest, FormatFillsPlaceholders) {
-  EXPECT_EQ(FormatLangString("合同%1行执行金额不允许超过合同金额", "chs", {Variant(3)}),
+  EXPECT_EQ(frame::FormatLangString("合同%1行执行金额不允许超过合同金额", "chs", {Variant(3)}),
             "合同3行执行金额不允许超过合同金额");
-  EXPECT_EQ(FormatLangString("第%1行字段[%2]的数值超过%3最大可钩稽数值！", "en",
-                             {Variant(2), Variant("FQty"), Variant(12.5)}),
+  EXPECT_EQ(frame::FormatLangString("第%1行字段[%2]的数值超过%3最大可钩稽数值！", "en",
+                                    {Variant(2), Variant("FQty"), Variant(12.5)}),
             "The value of field [FQty] on line 2 exceeds the maximum linkable value of 12.5!");
-  EXPECT_EQ(FormatLangString("单据:%1第%2行", "chs", {Variant("AR001"), Variant::Null()}), "单据:AR001第行");
+  EXPECT_EQ(frame::FormatLangString("单据:%1第%2行", "chs", {Variant("AR001"), Variant::Null()}), "单据:AR001第行");
 }
 
 TEST_F(LocalizationTest, ReleaseUnloadsTheLastLoaderOnce) {
   ScopedRegistration fake(outside::kMessageLoaderProgId, TransactionAttribute::NotSupported,
                           [] { return std::make_shared<FakeLoader>(); });
   FakeLoader::unloads = 0;
-  LoadLangString("a", "en");
-  LoadLangString("b", "en");  // the first loader is dropped without Unload
+  frame::LoadLangString("a", "en");
+  frame::LoadLangString("b", "en");  // the first loader is dropped without Unload
   EXPECT_EQ(FakeLoader::unloads, 0);
-  ReleaseThreadLoader();
+  frame::ReleaseThreadLoader();
   EXPECT_EQ(FakeLoader::unloads, 1);
-  ReleaseThreadLoader();
+  frame::ReleaseThreadLoader();
   EXPECT_EQ(FakeLoader::unloads, 1);
 }
 
@@ -124,7 +124,7 @@ TEST(CutBlanksTest, Table) {
   };
   for (const auto& c : kCases) {
     std::string text = c.text;
-    EXPECT_EQ(CutBlanks(text, c.from_left), c.count) << '"' << c.text << '"';
+    EXPECT_EQ(frame::CutBlanks(text, c.from_left), c.count) << '"' << c.text << '"';
     EXPECT_EQ(text, c.rest) << '"' << c.text << '"';
   }
 }

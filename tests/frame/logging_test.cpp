@@ -11,6 +11,7 @@
 #include "db/connection.h"
 #include "frame/business_log.h"
 #include "frame/timing.h"
+#include "ledger/codes.h"
 #include "outside/log_server.h"
 #include "outside/register_outside.h"
 #include "outside/timing_log.h"
@@ -35,9 +36,9 @@ class TimingLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     outside::RegisterOutsideComponents();
-    ResetThreadTimingLog();
+    frame::ResetThreadTimingLog();
   }
-  void TearDown() override { ResetThreadTimingLog(); }
+  void TearDown() override { frame::ResetThreadTimingLog(); }
 };
 
 TEST_F(TimingLogTest, DisabledLoggerIsSilentAndDroppedForGood) {
@@ -46,30 +47,30 @@ TEST_F(TimingLogTest, DisabledLoggerIsSilentAndDroppedForGood) {
     ++made;
     return outside::CreateTimingLog("");
   });
-  EXPECT_EQ(LogMsgStart("davuzEvoro.NewBillCheck.getlist"), 0);
-  LogMsgEnd(0, 0);
-  EXPECT_EQ(LogMsgStart("again"), 0);
+  EXPECT_EQ(frame::LogMsgStart("davuzEvoro.NewBillCheck.getlist"), 0);
+  frame::LogMsgEnd(0, 0);
+  EXPECT_EQ(frame::LogMsgStart("again"), 0);
   EXPECT_EQ(made, 1);  // creation is tried once per thread
 }
 
 TEST_F(TimingLogTest, MissingLoggerGivesZero) {
   ScopedRegistration reg(outside::kTimingLogProgId, TransactionAttribute::NotSupported,
                          []() -> std::shared_ptr<platform::Component> { throw std::runtime_error("none"); });
-  EXPECT_EQ(LogMsgStart("x"), 0);
-  LogMsgEnd(0, 0);
+  EXPECT_EQ(frame::LogMsgStart("x"), 0);
+  frame::LogMsgEnd(0, 0);
 }
 
 TEST_F(TimingLogTest, EnabledLoggerWritesTimedEntries) {
   const auto path = TempDir("timing") / "timing.log";
   ScopedRegistration reg(outside::kTimingLogProgId, TransactionAttribute::NotSupported,
                          [path] { return outside::CreateTimingLog(path.string()); });
-  const int32_t first = LogMsgStart("davuzEvoro.CheckInfos.GetZXForVoucher");
-  const int32_t second = LogMsgStart("davuzEvoro.CheckInfos.GetYsZxForVoucher");
+  const int32_t first = frame::LogMsgStart("davuzEvoro.CheckInfos.GetZXForVoucher");
+  const int32_t second = frame::LogMsgStart("davuzEvoro.CheckInfos.GetYsZxForVoucher");
   EXPECT_NE(first, 0);
   EXPECT_NE(second, first);
-  LogMsgInfo(first, "note");
-  LogMsgEnd(first, 0);
-  LogMsgEnd(first, 0);  // already ended: nothing more
+  frame::LogMsgInfo(first, "note");
+  frame::LogMsgEnd(first, 0);
+  frame::LogMsgEnd(first, 0);  // already ended: nothing more
   const std::string log = ReadFile(path);
   EXPECT_NE(log.find("start #" + std::to_string(first) + " davuzEvoro.CheckInfos.GetZXForVoucher"), std::string::npos);
   EXPECT_NE(log.find("info #" + std::to_string(first) + " note"), std::string::npos);
@@ -111,7 +112,7 @@ TEST(GetKeyValueTest, Table) {
       {"ConnectString={Data Source=x;IP=7};IP=8", "IP", "7}"},  // braces are not known
       {"IP=", "IP", ""},
   };
-  for (const auto& c : kCases) EXPECT_EQ(GetKeyValue(c.text, c.key, ";"), c.expected) << c.text;
+  for (const auto& c : kCases) EXPECT_EQ(frame::GetKeyValue(c.text, c.key, ";"), c.expected) << c.text;
 }
 
 /// A caller in a transaction of its own that writes the business log and then votes.
@@ -120,8 +121,8 @@ class LogCaller final : public platform::Component {
   void Run(const std::string& sdsn, bool fail) {
     platform::CallScope scope(*this);
     GetObjectContext()->SetAbort();
-    WriteCheckLog(*GetObjectContext(), sdsn, kLogFunctionReceivable, "核销序号：12");
-    if (fail) throw ComError(err::kCheckRefused, "test", "refused");
+    frame::WriteCheckLog(*GetObjectContext(), sdsn, ledger::LogFunctionReceivable, "核销序号：12");
+    if (fail) throw ComError(foundation::err::kCheckRefused, "test", "refused");
     GetObjectContext()->SetComplete();
   }
 };

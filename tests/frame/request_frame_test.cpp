@@ -27,7 +27,7 @@ using platform::Vote;
 /// A public object whose methods run the frames around work given by the test.
 class Probe final : public platform::Component {
  public:
-  RequestFrame frame{*this};
+  frame::RequestFrame frame{*this};
   std::shared_ptr<Probe> Create(const char* prog_id) {
     return GetObjectContext()->CreateInstanceAs<Probe>(prog_id);
   }
@@ -49,7 +49,7 @@ class RequestFrameTest : public FrameDatabaseTest {
     return ComponentRegistry::Instance().CreateObjectAs<Probe>(prog_id);
   }
   /// Writes one row of t_SupportedProc on a connection of the call.
-  static void Write(const RequestFrame& frame, const std::string& name) {
+  static void Write(const frame::RequestFrame& frame, const std::string& name) {
     frame.DataSource()->Connection()->Execute("insert into t_SupportedProc (FProcName) values ('" + name + "')");
   }
   int Rows(const std::string& name) const {
@@ -64,7 +64,7 @@ TEST_F(RequestFrameTest, QueryPassesDatabaseErrorsUnchanged) {
   const ComError e = test::ErrorRaisedBy([&] {
     probe->frame.Query(Sdsn(), [&] { return probe->frame.DataSource()->Connection()->Execute("select x from t_nothing"); });
   });
-  EXPECT_EQ(e.number(), err::kDbCommandError);
+  EXPECT_EQ(e.number(), foundation::err::kDbCommandError);
   EXPECT_EQ(e.source(), db::kErrorSource);
   EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Complete);
   // The call's state is the new parse and data source.
@@ -81,11 +81,11 @@ TEST_F(RequestFrameTest, DuplicateKeyFailsEveryFrameWithTheParsersError) {
   const std::function<void()> kCalls[] = {
       [&] { query->frame.Query(sdsn, [] {}); },
       [&] { verify->frame.Verification(sdsn, [] {}); },
-      [&] { verify->frame.Verification(sdsn, FrameHandler{kSourceSaveCheckinfo, {}}, [] {}); },
-      [&] { record->frame.RecordWriter(sdsn, kSourceSaveCheckEntry, [](db::Connection&) {}); },
+      [&] { verify->frame.Verification(sdsn, frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, [] {}); },
+      [&] { record->frame.RecordWriter(sdsn, frame::kSourceSaveCheckEntry, [](db::Connection&) {}); },
       [&] { record->frame.PlainUpdate(sdsn, [](db::Connection&) {}); },
   };
-  for (const auto& call : kCalls) EXPECT_EQ(test::ErrorRaisedBy(call).number(), kErrDuplicateKey);
+  for (const auto& call : kCalls) EXPECT_EQ(test::ErrorRaisedBy(call).number(), foundation::kErrDuplicateKey);
 }
 
 TEST_F(RequestFrameTest, VerificationWithoutHandlerLeavesNothingBehind) {
@@ -93,10 +93,10 @@ TEST_F(RequestFrameTest, VerificationWithoutHandlerLeavesNothingBehind) {
   const ComError e = test::ErrorRaisedBy([&] {
     probe->frame.Verification(SdsnWith("LANGUAGE=en"), [&] {
       Write(probe->frame, "written_then_failed");
-      probe->frame.Raise(err::kCheckRefused, "davuzEvoro.NewBillCheck.UnDoCheck", "核销日期非法，请输入正确的日期!");
+      probe->frame.Raise(foundation::err::kCheckRefused, "davuzEvoro.NewBillCheck.UnDoCheck", "核销日期非法，请输入正确的日期!");
     });
   });
-  EXPECT_EQ(e.number(), err::kCheckRefused);
+  EXPECT_EQ(e.number(), foundation::err::kCheckRefused);
   EXPECT_EQ(e.source(), "davuzEvoro.NewBillCheck.UnDoCheck");
   EXPECT_EQ(e.description(), "Invalid verification date; please enter a valid date!");
   EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Abort);
@@ -111,16 +111,19 @@ TEST_F(RequestFrameTest, VerificationHandlerReplacesSourceOrNumber) {
   auto probe = Make(kVerifyProbe);
   auto fail = [&] {
     Write(probe->frame, "gone");
-    RaiseFixed(err::kRecordMissing, "inner", kTextRecordMissing);
+    frame::RaiseFixed(foundation::err::kRecordMissing, "inner", frame::kTextRecordMissing);
   };
-  ComError e = test::ErrorRaisedBy([&] { probe->frame.Verification(Sdsn(), FrameHandler{kSourceSaveCheckinfo, {}}, fail); });
-  EXPECT_EQ(e.number(), err::kRecordMissing);
+  ComError e = test::ErrorRaisedBy([&] {
+    probe->frame.Verification(Sdsn(), frame::FrameHandler{frame::kSourceSaveCheckinfo, {}}, fail);
+  });
+  EXPECT_EQ(e.number(), foundation::err::kRecordMissing);
   EXPECT_EQ(e.source(), "Davuzevoro.SaveCheckinfo");
   EXPECT_EQ(e.description(), "Record Missing ");
   e = test::ErrorRaisedBy([&] {
-    probe->frame.Verification(Sdsn(), FrameHandler{kSourceNewBillCheckSave, err::kCheckRefused}, fail);
+    probe->frame.Verification(
+        Sdsn(), frame::FrameHandler{frame::kSourceNewBillCheckSave, foundation::err::kCheckRefused}, fail);
   });
-  EXPECT_EQ(e.number(), err::kCheckRefused);
+  EXPECT_EQ(e.number(), foundation::err::kCheckRefused);
   EXPECT_EQ(e.source(), "davuzEvoro.NewBillCheck.SaveCheckinfo");
   EXPECT_EQ(e.description(), "Record Missing ");
   EXPECT_EQ(Rows("gone"), 0);
@@ -132,7 +135,7 @@ TEST_F(RequestFrameTest, AnsweringHandlerReturnsInsteadOfRaising) {
       Sdsn(),
       [&]() -> std::string {
         Write(probe->frame, "gone");
-        RaiseFixed(err::kAutoLocalOnly, "x", "only local");
+        frame::RaiseFixed(foundation::err::kAutoLocalOnly, "x", "only local");
       },
       [](const ComError& e) { return "failed: " + e.description(); });
   EXPECT_EQ(answer, "failed: only local");
@@ -144,12 +147,12 @@ TEST_F(RequestFrameTest, RecordWriterClosesItsConnectionAndRaisesWithItsSource) 
   auto probe = Make(kRecordProbe);
   std::shared_ptr<db::Connection> used;
   const ComError e = test::ErrorRaisedBy([&] {
-    probe->frame.RecordWriter(Sdsn(), kSourceSaveCheckEntry, [&](db::Connection& connection) {
+    probe->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckEntry, [&](db::Connection& connection) {
       used = std::static_pointer_cast<db::Connection>(connection.shared_from_this());
       connection.Execute("insert into t_rp_NoSuchTable (FID) values (1)");
     });
   });
-  EXPECT_EQ(e.number(), err::kDbCommandError);
+  EXPECT_EQ(e.number(), foundation::err::kDbCommandError);
   EXPECT_EQ(e.source(), "DavUzevoro:SaveCheckinfo");
   EXPECT_NE(e.description().find("t_rp_NoSuchTable"), std::string::npos) << e.description();
   EXPECT_EQ(probe->GetObjectContext()->vote(), Vote::Abort);
@@ -157,7 +160,7 @@ TEST_F(RequestFrameTest, RecordWriterClosesItsConnectionAndRaisesWithItsSource) 
   ASSERT_TRUE(used);
   EXPECT_FALSE(used->IsOpen());
 
-  const int written = probe->frame.RecordWriter(Sdsn(), kSourceSaveCheckinfo, [&](db::Connection& connection) {
+  const int written = probe->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo, [&](db::Connection& connection) {
     connection.Execute("insert into t_SupportedProc (FProcName) values ('alone')");
     return 1;
   });
@@ -173,9 +176,9 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
     root->frame.Verification(Sdsn(), [&] {
       Write(root->frame, "root_row");
       auto writer = root->Create(kRecordProbe);
-      writer->frame.RecordWriter(Sdsn(), kSourceSaveCheckinfo,
+      writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo,
                                  [](db::Connection& c) { c.Execute("insert into t_SupportedProc (FProcName) values ('entry_row')"); });
-      RaiseFixed(err::kAmountExceeds, "x", "too much");
+      frame::RaiseFixed(foundation::err::kAmountExceeds, "x", "too much");
     });
   });
   EXPECT_EQ(Rows("root_row") + Rows("entry_row"), 0);
@@ -187,13 +190,13 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
       Write(root->frame, "root_row");
       auto writer = root->Create(kRecordProbe);
       try {
-        writer->frame.RecordWriter(Sdsn(), kSourceSaveCheckinfo,
+        writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo,
                                    [](db::Connection& c) { c.Execute("insert into t_rp_NoSuchTable (FID) values (1)"); });
       } catch (const ComError&) {
       }
     });
   });
-  EXPECT_EQ(aborted.number(), err::kTransactionAborted);
+  EXPECT_EQ(aborted.number(), foundation::err::kTransactionAborted);
   EXPECT_EQ(Rows("root_row"), 0);
 }
 
@@ -201,14 +204,14 @@ TEST_F(RequestFrameTest, RecordsWrittenForAVerificationShareItsOutcome) {
 // another transaction, parse their own.
 TEST_F(RequestFrameTest, CallsOfOneTransactionShareTheParsedPropertyString) {
   auto root = Make(kVerifyProbe);
-  std::vector<CParsePtr> seen;
+  std::vector<foundation::CParsePtr> seen;
   const std::string other = Sdsn() + ";Remark=other";
-  auto parsed = [&](const RequestFrame& frame) { seen.push_back(frame.DataSource()->ParseObject()); };
+  auto parsed = [&](const frame::RequestFrame& frame) { seen.push_back(frame.DataSource()->ParseObject()); };
   for (int call = 0; call < 2; ++call) {
     root->frame.Verification(Sdsn(), [&] {
       parsed(root->frame);
       auto writer = root->Create(kRecordProbe);
-      writer->frame.RecordWriter(Sdsn(), kSourceSaveCheckinfo, [&](db::Connection&) { parsed(writer->frame); });
+      writer->frame.RecordWriter(Sdsn(), frame::kSourceSaveCheckinfo, [&](db::Connection&) { parsed(writer->frame); });
       writer->frame.PlainUpdate(other, [&](db::Connection&) { parsed(writer->frame); });
       writer->frame.PlainUpdate(Sdsn(), [&](db::Connection&) { parsed(writer->frame); });
     });
@@ -248,12 +251,15 @@ TEST(ErrorTableTest, RaisingForms) {
     const char* description;
   };
   const Case kCases[] = {
-      {[] { RaiseLocalized(err::kValueMissing, "s", "缺少待核销记录", "chs"); }, err::kValueMissing, "s", "缺少待核销记录"},
-      {[] { RaiseLocalized(err::kValueMissing, "s", "缺少待核销记录", "en"); }, err::kValueMissing, "s",
-       "There are no records to verify"},
-      {[] { RaiseFixed(err::kRecordMissing, "s", kTextRecordMissing); }, err::kRecordMissing, "s", "Record Missing "},
-      {[] { RaisePassThrough(ComError(err::kDbCommandError, "davuz.db", "bad"), "mine"); }, err::kDbCommandError, "mine", "bad"},
-      {[] { RaiseFixed(0, "s", "nothing happened"); }, err::kInvalidCall, "s", "nothing happened"},
+      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "chs"); },
+       foundation::err::kValueMissing, "s", "缺少待核销记录"},
+      {[] { frame::RaiseLocalized(foundation::err::kValueMissing, "s", "缺少待核销记录", "en"); },
+       foundation::err::kValueMissing, "s", "There are no records to verify"},
+      {[] { frame::RaiseFixed(foundation::err::kRecordMissing, "s", frame::kTextRecordMissing); },
+       foundation::err::kRecordMissing, "s", "Record Missing "},
+      {[] { frame::RaisePassThrough(ComError(foundation::err::kDbCommandError, "davuz.db", "bad"), "mine"); },
+       foundation::err::kDbCommandError, "mine", "bad"},
+      {[] { frame::RaiseFixed(0, "s", "nothing happened"); }, foundation::err::kInvalidCall, "s", "nothing happened"},
   };
   for (const auto& c : kCases) {
     try {
@@ -265,9 +271,10 @@ TEST(ErrorTableTest, RaisingForms) {
       EXPECT_EQ(e.description(), c.description);
     }
   }
-  EXPECT_EQ(ErrorMeaning(err::kCheckRefused), "verification refused");
-  EXPECT_EQ(ErrorMeaning(12345), "");
-  EXPECT_EQ(AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(), err::kDbConnectFailed);
+  EXPECT_EQ(frame::ErrorMeaning(foundation::err::kCheckRefused), "verification refused");
+  EXPECT_EQ(frame::ErrorMeaning(12345), "");
+  EXPECT_EQ(frame::AsComError(std::make_exception_ptr(std::runtime_error("boom"))).number(),
+            foundation::err::kDbConnectFailed);
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ namespace {
 // records what it received, appends a row to vctBill, and raises when asked to.
 struct FakeSave {
   std::vector<Variant> received;
-  MethodSpec spec;
+  MethodEntry entry;
 
   FakeSave() {
-    spec.class_name = "NewBillCheck";
-    spec.method_name = "SaveCheckinfo";
-    spec.params = {
+    entry.class_name = "NewBillCheck";
+    entry.method_name = "SaveCheckinfo";
+    entry.params = {
         {"sdsn", ParamType::String, false, false, {}, ArgSource::Sdsn},
         {"vctBill", ParamType::Vector, true, false, {}, ArgSource::Caller},
         {"vctDetail", ParamType::Vector, true, false, {}, ArgSource::Caller},
@@ -32,12 +32,12 @@ struct FakeSave {
         {"strFilter", ParamType::String, false, true, Variant(""), ArgSource::Caller},
         {"props", ParamType::Variant, true, true, {}, ArgSource::Caller},
     };
-    spec.result = ResultType::None;
-    spec.invoke = [this](std::vector<Variant>& args, const platform::ObjectContext*) -> Variant {
+    entry.result = ResultType::None;
+    entry.invoke = [this](std::vector<Variant>& args, const platform::ObjectContext*) -> Variant {
       received = args;
       auto bills = args[1].As<Vector>();
       if (bills->UBound() >= 1 && bills->Item(1)->Value("raise").ToBool()) {
-        throw ComError(err::kAmountExceeds, "Davuzevoro.SaveCheckinfo", "核销总金额超过单据金额");
+        throw ComError(foundation::err::kAmountExceeds, "Davuzevoro.SaveCheckinfo", "核销总金额超过单据金额");
       }
       auto appended = Dictionary::Create();
       appended->Set("FIsNew", Variant(static_cast<int16_t>(1)));
@@ -90,14 +90,14 @@ TEST(CallByName, ConvertsToDeclaredTypesAndReportsByRefRowsAsTheMethodLeftThem) 
   FakeSave save;
   const Json args = Json::parse(R"({"vctBill":[{"FContactID":7,"FCheckAmount":"10.5"}],"vctDetail":[],)"
                                 R"("ARP":1,"iCheckType":"2","lngID":2.5})");
-  const Json output = CallByName(save.spec, args, Env());
+  const Json output = CallByName(save.entry, args, Env());
   ASSERT_EQ(save.received.size(), 8U);
   EXPECT_EQ(save.received[0].ToString(), Env().sdsn);
-  EXPECT_EQ(save.received[3].type(), VarType::Boolean);
+  EXPECT_EQ(save.received[3].type(), foundation::VarType::Boolean);
   EXPECT_TRUE(save.received[3].ToBool());
-  EXPECT_EQ(save.received[4].type(), VarType::Integer);
+  EXPECT_EQ(save.received[4].type(), foundation::VarType::Integer);
   EXPECT_EQ(save.received[4].ToInteger(), 2);
-  EXPECT_EQ(save.received[5].type(), VarType::Long);
+  EXPECT_EQ(save.received[5].type(), foundation::VarType::Long);
   EXPECT_EQ(save.received[5].ToLong(), 2);     // rounded half to even, as the platform converts
   EXPECT_EQ(save.received[6].ToString(), "");  // optional text: its default
   EXPECT_TRUE(save.received[7].IsEmpty());     // optional untyped value without default: missing
@@ -127,7 +127,7 @@ TEST(CallByName, BadArgumentsAreUsageErrorsAndNothingRuns) {
   for (const auto& c : cases) {
     FakeSave save;
     try {
-      CallByName(save.spec, Json::parse(c.args), Env());
+      CallByName(save.entry, Json::parse(c.args), Env());
       ADD_FAILURE() << c.args << " was accepted";
     } catch (const UsageError& error) {
       EXPECT_NE(std::string(error.what()).find(c.message_part), std::string::npos) << c.args << ": " << error.what();
@@ -139,28 +139,28 @@ TEST(CallByName, BadArgumentsAreUsageErrorsAndNothingRuns) {
 TEST(CallByName, RunCallTurnsErrorsIntoOutcomes) {
   FakeSave save;
   const CallOutcome raised =
-      RunCall(save.spec, Json::parse(R"({"vctBill":[{"raise":true}],"vctDetail":[],"arp":false})"), Env());
+      RunCall(save.entry, Json::parse(R"({"vctBill":[{"raise":true}],"vctDetail":[],"arp":false})"), Env());
   EXPECT_EQ(raised.exit_code, 1);
   EXPECT_EQ(raised.output.dump(), R"({"error":{"number":"0x800440B2","source":"Davuzevoro.SaveCheckinfo",)"
                                   R"("description":"核销总金额超过单据金额"}})");
 
-  const CallOutcome usage = RunCall(save.spec, Json::parse("{}"), Env());
+  const CallOutcome usage = RunCall(save.entry, Json::parse("{}"), Env());
   EXPECT_EQ(usage.exit_code, 2);
   EXPECT_NE(usage.usage_message.find("missing argument"), std::string::npos);
 
-  const CallOutcome done = RunCall(save.spec, Json::parse(R"({"vctBill":[],"vctDetail":[],"arp":true})"), Env());
+  const CallOutcome done = RunCall(save.entry, Json::parse(R"({"vctBill":[],"vctDetail":[],"arp":true})"), Env());
   EXPECT_EQ(done.exit_code, 0);
   EXPECT_EQ(done.output["byref"]["vctBill"].size(), 1U);
 }
 
 TEST(CallByName, ConnectionParametersComeFromTheHost) {
-  const MethodSpec& create = ResolveMethod("CheckInfos.CreateBillCheckList");
+  const MethodEntry& create = ResolveMethod("CheckInfos.CreateBillCheckList");
   CallEnvironment env = Env();
   int opened = 0;
-  struct Marker : Object {
+  struct Marker : foundation::Object {
     std::string TypeName() const override { return "Connection"; }
   };
-  env.open_connection = [&opened]() -> ObjectPtr {
+  env.open_connection = [&opened]() -> foundation::ObjectPtr {
     ++opened;
     return std::make_shared<Marker>();
   };

@@ -55,11 +55,11 @@ TEST(JsonMappingOut, DictionaryKeepsOrderAndCaseAndNests) {
 
 TEST(JsonMappingOut, RecordsetRowsAreArraysSoNamesMayRepeat) {
   auto recordset = Recordset::Create();
-  recordset->AppendField("FBillID", ado::kInteger);
-  recordset->AppendField("FAmount", ado::kCurrency);
-  recordset->AppendField("FBillID", ado::kInteger);
-  recordset->AppendField("FDate", ado::kDBTimeStamp);
-  recordset->AppendField("FNote", ado::kVarChar, 80);
+  recordset->AppendField("FBillID", foundation::ado::kInteger);
+  recordset->AppendField("FAmount", foundation::ado::kCurrency);
+  recordset->AppendField("FBillID", foundation::ado::kInteger);
+  recordset->AppendField("FDate", foundation::ado::kDBTimeStamp);
+  recordset->AppendField("FNote", foundation::ado::kVarChar, 80);
   recordset->AddRow({Variant(static_cast<int32_t>(1)), Variant(Currency::Parse("0.3")),
                      Variant(static_cast<int32_t>(7)), Variant(DateTime::FromParts(2024, 1, 31)), Variant::Null()});
   EXPECT_EQ(ToJson(Variant(recordset)).dump(),
@@ -69,7 +69,7 @@ TEST(JsonMappingOut, RecordsetRowsAreArraysSoNamesMayRepeat) {
 }
 
 TEST(JsonMappingOut, ErrorCarriesTheHexNumber) {
-  const ComError error(err::kAmountExceeds, "Davuzevoro.SaveCheckinfo", "非法核销数据");
+  const ComError error(foundation::err::kAmountExceeds, "Davuzevoro.SaveCheckinfo", "非法核销数据");
   EXPECT_EQ(ErrorToJson(error).dump(),
             R"({"error":{"number":"0x800440B2","source":"Davuzevoro.SaveCheckinfo","description":"非法核销数据"}})");
 }
@@ -77,22 +77,22 @@ TEST(JsonMappingOut, ErrorCarriesTheHexNumber) {
 TEST(JsonMappingIn, EachKindOfJson) {
   struct Case {
     const char* json;
-    VarType type;
+    foundation::VarType type;
     const char* text;  // the value's text
   };
   const Case cases[] = {
-      {"null", VarType::Null, nullptr},
-      {"true", VarType::Boolean, nullptr},
-      {"12", VarType::Long, "12"},
-      {"-2147483648", VarType::Long, "-2147483648"},
-      {"2147483648", VarType::Double, nullptr},  // beyond 32 bits
-      {"-3000000000", VarType::Double, nullptr},
-      {"18446744073709551615", VarType::Double, nullptr},
-      {"1.5", VarType::Double, nullptr},
-      {"1.0", VarType::Double, nullptr},  // a fraction written is a fraction
-      {"1e2", VarType::Double, nullptr},
-      {"\"149.9999\"", VarType::String, "149.9999"},  // money as text stays text
-      {"\"2024-01-05\"", VarType::String, "2024-01-05"},
+      {"null", foundation::VarType::Null, nullptr},
+      {"true", foundation::VarType::Boolean, nullptr},
+      {"12", foundation::VarType::Long, "12"},
+      {"-2147483648", foundation::VarType::Long, "-2147483648"},
+      {"2147483648", foundation::VarType::Double, nullptr},  // beyond 32 bits
+      {"-3000000000", foundation::VarType::Double, nullptr},
+      {"18446744073709551615", foundation::VarType::Double, nullptr},
+      {"1.5", foundation::VarType::Double, nullptr},
+      {"1.0", foundation::VarType::Double, nullptr},  // a fraction written is a fraction
+      {"1e2", foundation::VarType::Double, nullptr},
+      {"\"149.9999\"", foundation::VarType::String, "149.9999"},  // money as text stays text
+      {"\"2024-01-05\"", foundation::VarType::String, "2024-01-05"},
   };
   for (const auto& c : cases) {
     const Variant value = FromJson(Json::parse(c.json));
@@ -157,14 +157,14 @@ TEST(JsonMappingIn, RecordsetCellsTakeTheirFieldTypes) {
   const Json json = Json::parse(R"({"fields":[{"name":"FContactID","type":3},{"name":"FCheckAmountFor","type":6},)"
                                 R"({"name":"FDate","type":135},{"name":"FNote","type":200,"size":20}],)"
                                 R"("rows":[[5,"123456789.1234","2024-02-29","x"],[6,null,null,null]]})");
-  const RecordsetPtr recordset = RecordsetFromJson(json);
+  const foundation::RecordsetPtr recordset = RecordsetFromJson(json);
   ASSERT_EQ(recordset->RecordCount(), 2);
   EXPECT_EQ(recordset->Fields()[3].defined_size, 20);
   const auto& first = recordset->Rows()[0];
-  EXPECT_EQ(first[0].type(), VarType::Long);
-  EXPECT_EQ(first[1].type(), VarType::Currency);
+  EXPECT_EQ(first[0].type(), foundation::VarType::Long);
+  EXPECT_EQ(first[1].type(), foundation::VarType::Currency);
   EXPECT_EQ(first[1].get<Currency>().raw(), 1234567891234LL);
-  EXPECT_EQ(first[2].type(), VarType::Date);
+  EXPECT_EQ(first[2].type(), foundation::VarType::Date);
   EXPECT_EQ(first[2].get<DateTime>(), DateTime::FromParts(2024, 2, 29));
   EXPECT_TRUE(recordset->Rows()[1][1].IsNull());
   // And back to the same JSON, money and dates as text.
@@ -203,9 +203,9 @@ TEST(JsonMappingText, ParseErrorsNameThePositionAndReadableOutputKeepsRowsOnOneL
 TEST(JsonMappingText, StreamedAnswerIsTheReadableTextOfItsTree) {
   const auto rows = [](int count) {
     auto recordset = Recordset::Create();
-    recordset->AppendField("FBillID", ado::kInteger);
-    recordset->AppendField("FAmount", ado::kCurrency);
-    recordset->AppendField("FNote", ado::kVarChar, 80);
+    recordset->AppendField("FBillID", foundation::ado::kInteger);
+    recordset->AppendField("FAmount", foundation::ado::kCurrency);
+    recordset->AppendField("FNote", foundation::ado::kVarChar, 80);
     for (int index = 1; index <= count; ++index) {
       recordset->AddRow({Variant(static_cast<int32_t>(index)), Variant(Currency::Parse("-0.0001")),
                          index == 2 ? Variant::Null() : Variant(std::string("b\xff \"q\""))});

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "db/driver/connection_string.h"
-#include "foundation/com_error.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
+#include "foundation/vocabulary.h"
 #include "host/usage_error.h"
 
 namespace davuz::host {
@@ -32,7 +32,7 @@ TEST(PropertyString, TheComponentsParserReadsWhatTheHostWrote) {
             "ConnectString={Provider=SQLite;Data Source=/data/ledger.db};UserName=administrator;UserID=16394;"
             "LANGUAGE=en;DBMS Name=SQLite (T-SQL dialect);DBMS Version=8.0;SubID=AP;MachineName=ws-01;"
             "IP=127.0.0.1");
-  CParse parse;
+  foundation::CParse parse;
   ASSERT_TRUE(parse.ParseString(sdsn));
   EXPECT_EQ(parse.ConStr(), "Provider=SQLite;Data Source=/data/ledger.db");
   EXPECT_EQ(parse.UserName(), "administrator");
@@ -52,7 +52,7 @@ TEST(PropertyString, ValuesWithSeparatorsAreBracedAndExtraTextIsAppendedAsGiven)
   const std::string sdsn = BuildPropertyString(parts);
   EXPECT_NE(sdsn.find(";UserName={a=b;c};"), std::string::npos) << sdsn;
   EXPECT_EQ(sdsn.substr(sdsn.size() - 23), ";AcctType=GY;Note={x;y}");
-  CParse parse;
+  foundation::CParse parse;
   ASSERT_TRUE(parse.ParseString(sdsn));
   EXPECT_EQ(parse.UserName(), "a=b;c");
   EXPECT_TRUE(parse.IsIndustry());
@@ -60,14 +60,14 @@ TEST(PropertyString, ValuesWithSeparatorsAreBracedAndExtraTextIsAppendedAsGiven)
 
   // A key given twice reaches the parser as the caller wrote it: the parser's duplicate error.
   parts.extra = ";LANGUAGE=chs";
-  CParse twice;
+  foundation::CParse twice;
   EXPECT_THROW(twice.ParseString(BuildPropertyString(parts)), ComError);
 }
 
 TEST(PropertyString, AValueThatBeginsWithABraceAfterBlanksIsBraced) {
   PropertyStringParts parts = Parts();
   parts.user_name = "  {clerk";
-  CParse parse;
+  foundation::CParse parse;
   ASSERT_TRUE(parse.ParseString(BuildPropertyString(parts)));
   EXPECT_EQ(parse.UserName(), "{clerk");  // the parser trims the blanks of every value
   EXPECT_EQ(parse.UserID(), 16394);
@@ -84,7 +84,7 @@ TEST(PropertyString, APathWithSeparatorsStaysOneDataSource) {
     SCOPED_TRACE(c.path);
     PropertyStringParts parts = Parts();
     parts.connect_string = SqliteConnectString(c.path);
-    CParse parse;
+    foundation::CParse parse;
     ASSERT_TRUE(parse.ParseString(BuildPropertyString(parts)));
     const db::ConnectionString connection = db::ConnectionString::Parse(parse.ConStr());
     EXPECT_EQ(connection.DataSource(), c.path);

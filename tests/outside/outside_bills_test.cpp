@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/error_numbers.h"
+#include "ledger/codes.h"
 #include "outside/balance_update.h"
 #include "outside/bill_update.h"
 #include "outside/credit_control.h"
@@ -25,7 +26,7 @@ class OutsideBillsTest : public SaveFixture {
   std::shared_ptr<T> Create(const char* prog_id) const {
     return platform::ComponentRegistry::Instance().CreateObjectAs<T>(prog_id);
   }
-  static DictionaryPtr Head(int rp, const char* amount) {
+  static foundation::DictionaryPtr Head(int rp, const char* amount) {
     auto head = Dictionary::Create();
     head->Set("FRP", Variant(int32_t{rp}));
     head->Set("FNumber", Variant("QT-O'1"));
@@ -41,14 +42,14 @@ class OutsideBillsTest : public SaveFixture {
 
 TEST_F(OutsideBillsTest, OtherBillIsSavedWithLinesAndLedgerRow) {
   auto updater = Create<outside::BillUpdateService>(outside::kBillUpdateProgId);
-  DictionaryPtr head = Head(1, "100");
+  foundation::DictionaryPtr head = Head(1, "100");
   auto first = Dictionary::Create();
   first->Set("FAmount", Variant(M("60")));
   first->Set("FAmountFor", Variant(M("60")));
   auto second = Dictionary::Create();
   second->Set("FAmount", Variant(M("40")));
   second->Set("FAmountFor", Variant(M("40")));
-  VectorPtr lines = Rows({first, second});
+  foundation::VectorPtr lines = Rows({first, second});
   const int32_t bill_id = updater->SaveRPBill(sdsn_, head, lines);
   ASSERT_GT(bill_id, 0);
   const std::string id = std::to_string(bill_id);
@@ -66,14 +67,14 @@ TEST_F(OutsideBillsTest, OtherBillIsSavedWithLinesAndLedgerRow) {
 
 TEST_F(OutsideBillsTest, ReceiveBillIsSavedAndAuditedAndItsAuditCancelled) {
   auto updater = Create<outside::BillUpdateService>(outside::kBillUpdateProgId);
-  DictionaryPtr head = Head(0, "80");
+  foundation::DictionaryPtr head = Head(0, "80");
   head->Set("FPre", Variant(int32_t{-1}));
-  ObjectPtr none;
+  foundation::ObjectPtr none;
   const int32_t bill_id = updater->SaveReceiveBillCheck(sdsn_, head, none);
   auto line = Dictionary::Create();
   line->Set("FSettleAmount", Variant(M("80")));
   line->Set("FContractEntryID", Variant(int32_t{7}));
-  VectorPtr lines = Rows({line});
+  foundation::VectorPtr lines = Rows({line});
   updater->SaveReceiveBillCheckEntry(sdsn_, bill_id, lines);
   const std::string id = std::to_string(bill_id);
   EXPECT_EQ(Count("t_RP_Contact", "FType=6 and FRP=0 and FPre=-1 and FBillID=" + id), 1);
@@ -82,7 +83,7 @@ TEST_F(OutsideBillsTest, ReceiveBillIsSavedAndAuditedAndItsAuditCancelled) {
   auto auditor = Create<outside::RpAuditService>(outside::kRpAuditProgId);
   outside::CheckBillOptions audit;
   audit.bAutoBill = true;
-  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 16394, false, audit);
+  auditor->CheckBill(sdsn_, ledger::AuditFamilyReceiveBill, bill_id, 16394, false, audit);
   EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 1);
   EXPECT_EQ(Scalar("select FStatus & 1 from t_RP_Contact where FBillID=" + id).ToLong(), 1);
 
@@ -93,19 +94,19 @@ TEST_F(OutsideBillsTest, ReceiveBillIsSavedAndAuditedAndItsAuditCancelled) {
   outside::CheckBillOptions cancel;
   cancel.bAutoBill = true;
   cancel.bCancel = true;
-  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 0, false, cancel);
+  auditor->CheckBill(sdsn_, ledger::AuditFamilyReceiveBill, bill_id, 0, false, cancel);
   EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 0);
-  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 16394, false, audit);
+  auditor->CheckBill(sdsn_, ledger::AuditFamilyReceiveBill, bill_id, 16394, false, audit);
   Exec("insert into t_RP_NewCheckInfo (FID,FContactID) values (2," + contact + ")");
   try {
-    auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 0, false, cancel);
+    auditor->CheckBill(sdsn_, ledger::AuditFamilyReceiveBill, bill_id, 0, false, cancel);
     ADD_FAILURE() << "no error";
   } catch (const ComError& error) {
-    EXPECT_EQ(error.number(), err::kTransferChecked);
+    EXPECT_EQ(error.number(), foundation::err::kTransferChecked);
   }
   EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 1);
   cancel.bIsCheck = true;
-  auditor->CheckBill(sdsn_, outside::kReceiveBillFamily, bill_id, 0, false, cancel);
+  auditor->CheckBill(sdsn_, ledger::AuditFamilyReceiveBill, bill_id, 0, false, cancel);
   EXPECT_EQ(Scalar("select FStatus & 1 from t_rp_NewReceiveBill where FBillID=" + id).ToLong(), 0);
   EXPECT_EQ(Scalar("select FStatus & 1 from t_RP_Contact where FBillID=" + id).ToLong(), 0);
 }
@@ -165,7 +166,7 @@ TEST_F(OutsideBillsTest, PostingKeepsThePartnerBalanceAndTakingBackRestoresIt) {
       "order by FRP,FCustomer,FYear,FPeriod";
   auto rows_of = [&] {
     std::string text;
-    RecordsetPtr rs = Query(balances);
+    foundation::RecordsetPtr rs = Query(balances);
     for (; !rs->IsEOF(); rs->MoveNext()) {
       for (int col = 0; col < rs->FieldCount(); ++col) text += rs->Value(col).ToString() + ",";
       text += "\n";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "component/new_bill_check.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "outside/bill_update.h"
 #include "platform/component_registry.h"
 #include "tests/support/save_fixture.h"
@@ -19,16 +19,16 @@ Currency M(const char* text) { return Currency::Parse(text); }
 
 class OutsideUndoTest : public SaveFixture {
  protected:
-  static std::shared_ptr<NewBillCheck> NewBillCheckObject() {
-    return platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+  static std::shared_ptr<component::NewBillCheck> NewBillCheckObject() {
+    return platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
   }
-  void SaveThroughNewBillCheck(VectorPtr& bills, VectorPtr& details, bool arp = true) const {
+  void SaveThroughNewBillCheck(foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const {
     NewBillCheckObject()->SaveCheckinfo(sdsn_, bills, details, arp);
   }
   void UndoThroughNewBillCheck(int32_t number, bool arp = true) const {
     auto request = Dictionary::Create();
     request->Set("FID", Variant(number));
-    VectorPtr vect = Rows({request});
+    foundation::VectorPtr vect = Rows({request});
     NewBillCheckObject()->UnDoCheck(sdsn_, vect, arp, 0);
   }
 
@@ -43,7 +43,8 @@ class OutsideUndoTest : public SaveFixture {
     return Money("select FRemainAmount from " + table + " where FOrgID=" + std::to_string(contact) +
                  " and FDate='" + date + "'");
   }
-  static DictionaryPtr KindTwoRow(int contact, int type, const char* number, const char* amount, int opposite) {
+  static foundation::DictionaryPtr KindTwoRow(int contact, int type, const char* number, const char* amount,
+                                              int opposite) {
     auto row = BillRow(contact, type, contact, amount, "", 2);
     row->Set("FNumber", Variant(number));
     row->Set("FOpposite", Variant(static_cast<int16_t>(opposite)));
@@ -63,9 +64,9 @@ TEST_F(OutsideUndoTest, UndoOfASettlementGivesTheCollectionPlansBack) {
   Exec("update t_RP_Contact set FCheckType=3 where FID=21");
   const Snapshot before = TakeSnapshot();
 
-  VectorPtr bills = Rows({BillRow(11, 3, 11, "700"), BillRow(21, 5, 21, "700")});
-  VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "600"), DetailLine(11, 3, 11, 2, "100"),
-                            DetailLine(21, 5, 21, 1, "700")});
+  foundation::VectorPtr bills = Rows({BillRow(11, 3, 11, "700"), BillRow(21, 5, 21, "700")});
+  foundation::VectorPtr details =
+      Rows({DetailLine(11, 3, 11, 1, "600"), DetailLine(11, 3, 11, 2, "100"), DetailLine(21, 5, 21, 1, "700")});
   SaveThroughNewBillCheck(bills, details);
   EXPECT_EQ(PlanRemaining("t_rp_Plan_Ar", 11, "2026-04-01"), M("0"));
   EXPECT_EQ(PlanRemaining("t_rp_Plan_Ar", 11, "2026-05-01"), M("300"));
@@ -87,9 +88,9 @@ TEST_F(OutsideUndoTest, ReceivableAgainstPayablePostsTheBalancesAndItsUndoTakesT
 
   // The purchase invoice belongs to the other side: posted as payable, taken back by an undo
   // that names the receivable side.
-  VectorPtr bills = Rows({KindTwoRow(11, 3, "XS-0011", "700", 0), KindTwoRow(12, 4, "CG-0012", "700", 1)});
-  VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "500"), DetailLine(11, 3, 11, 2, "200"),
-                            DetailLine(12, 4, 12, 1, "700")});
+  foundation::VectorPtr bills = Rows({KindTwoRow(11, 3, "XS-0011", "700", 0), KindTwoRow(12, 4, "CG-0012", "700", 1)});
+  foundation::VectorPtr details =
+      Rows({DetailLine(11, 3, 11, 1, "500"), DetailLine(11, 3, 11, 2, "200"), DetailLine(12, 4, 12, 1, "700")});
   SaveThroughNewBillCheck(bills, details);
   EXPECT_EQ(Count("t_rp_ContactBal"), 2);
   EXPECT_EQ(Money("select FCredit from t_rp_ContactBal where FRP=1 and FCustomer=501"), M("750"));
@@ -109,19 +110,21 @@ TEST_F(OutsideUndoTest, ReceivableAgainstPayablePostsTheBalancesAndItsUndoTakesT
 /// A document updater that refuses every document.
 class RefusingBillUpdater final : public outside::BillUpdateService {
  public:
-  void UpdateRPDetail(std::string_view, DictionaryPtr&) override { throw ComError(5, "test", "refused"); }
-  void UnUpdateRPDetail(std::string_view, DictionaryPtr&) override {}
-  int32_t SaveRPBill(std::string_view, DictionaryPtr&, VectorPtr&) override { return 0; }
-  int32_t SaveReceiveBillCheck(std::string_view, DictionaryPtr&, ObjectPtr&) override { return 0; }
-  void SaveReceiveBillCheckEntry(std::string_view, int32_t, VectorPtr&) override {}
+  void UpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override { throw ComError(5, "test", "refused"); }
+  void UnUpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override {}
+  int32_t SaveRPBill(std::string_view, foundation::DictionaryPtr&, foundation::VectorPtr&) override { return 0; }
+  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override {
+    return 0;
+  }
+  void SaveReceiveBillCheckEntry(std::string_view, int32_t, foundation::VectorPtr&) override {}
 };
 
 TEST_F(OutsideUndoTest, BalancesPostedByAFailedSaveAreRolledBackWithIt) {
   AddSalesInvoice(11, "XS-0011", "1000", {{1, "1000"}});
   platform::ScopedRegistration refusing(outside::kBillUpdateProgId, platform::TransactionAttribute::Supported,
                                         [] { return std::make_shared<RefusingBillUpdater>(); });
-  VectorPtr bills = Rows({KindTwoRow(11, 3, "XS-0011", "300", 0)});
-  VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "300")});
+  foundation::VectorPtr bills = Rows({KindTwoRow(11, 3, "XS-0011", "300", 0)});
+  foundation::VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "300")});
   EXPECT_THROW(SaveThroughNewBillCheck(bills, details), ComError);
   EXPECT_EQ(Count("t_rp_ContactBal"), 0);
   EXPECT_EQ(Count("t_RP_Contact", "FType=9"), 0);

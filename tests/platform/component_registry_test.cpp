@@ -58,7 +58,7 @@ TEST(ComponentRegistryTest, UnknownProgIdAndWrongType) {
     ComponentRegistry::Instance().CreateObjectAs<Fake>("Test.Real");
     ADD_FAILURE();
   } catch (const ComError& e) {
-    EXPECT_EQ(e.number(), err::kNoInterface);
+    EXPECT_EQ(e.number(), foundation::err::kNoInterface);
   }
 }
 

@@ -57,7 +57,7 @@ TEST_F(TransactionTest, DoomedCommitRollsBackAndRaises) {
     transaction.Commit();
     ADD_FAILURE();
   } catch (const ComError& e) {
-    EXPECT_EQ(e.number(), err::kTransactionAborted);
+    EXPECT_EQ(e.number(), foundation::err::kTransactionAborted);
   }
   EXPECT_EQ(*log_, (Log{"a.rollback"}));
 }

@@ -7,8 +7,7 @@
 
 #include <set>
 
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
+#include "foundation/vocabulary.h"
 #include "outside/security_info.h"
 #include "queries_fixture.h"
 
@@ -41,20 +40,22 @@ class CheckListTest : public QueriesFixture {
     const int payable = AddContact({.rp = 0, .type = 2, .number = "AP-1", .customer = kSupply});
     AddCheck({.fid = 4, .contact = payable, .amount = "9"});
   }
-  RecordsetPtr List(const DictionaryPtr& prop, const std::string& filter = "", const std::string& sort = "",
-                    bool arp = true, int user = kAdmin, const std::string& sub = "AR") {
+  foundation::RecordsetPtr List(const foundation::DictionaryPtr& prop, const std::string& filter = "",
+                                const std::string& sort = "", bool arp = true, int user = kAdmin,
+                                const std::string& sub = "AR") {
     return queries::GetList(*frame_, SdsnAs(user, "chs", sub), arp, prop, filter, sort);
   }
-  RecordsetPtr Sum(const DictionaryPtr& prop, const std::string& filter = "", bool arp = true, int user = kAdmin) {
+  foundation::RecordsetPtr Sum(const foundation::DictionaryPtr& prop, const std::string& filter = "", bool arp = true,
+                               int user = kAdmin) {
     return queries::GetListSum(*frame_, SdsnAs(user), arp, prop, filter);
   }
-  static DictionaryPtr Prop(std::initializer_list<std::pair<const char*, Variant>> items) {
-    DictionaryPtr prop = Dictionary::Create();
+  static foundation::DictionaryPtr Prop(std::initializer_list<std::pair<const char*, Variant>> items) {
+    foundation::DictionaryPtr prop = Dictionary::Create();
     for (const auto& [key, value] : items) prop->Set(key, value);
     return prop;
   }
-  static std::vector<std::string> Numbers(const RecordsetPtr& rs) { return Column(rs, "FNumber"); }
-  static std::set<int> Ids(const RecordsetPtr& rs) {
+  static std::vector<std::string> Numbers(const foundation::RecordsetPtr& rs) { return Column(rs, "FNumber"); }
+  static std::set<int> Ids(const foundation::RecordsetPtr& rs) {
     std::set<int> ids;
     for (size_t row = 0; row < rs->Rows().size(); ++row) ids.insert(At(rs, row, "FCheckInterID").ToLong());
     return ids;
@@ -63,7 +64,7 @@ class CheckListTest : public QueriesFixture {
 };
 
 TEST_F(CheckListTest, WithoutOptionsListsTheSideSortedByVerificationAndKind) {
-  RecordsetPtr rs = List(nullptr);
+  foundation::RecordsetPtr rs = List(nullptr);
   // Inside verification 2 the opening bill (kind 11, sort 2) comes before the invoice (kind 3, sort 4).
   EXPECT_EQ(Numbers(rs), (std::vector<std::string>{"AR-001", "RC-001", "OB-002", "INV-002"}));
   EXPECT_EQ(Column(rs, "FSortType"), (std::vector<std::string>{"5", "8", "2", "4"}));
@@ -87,7 +88,7 @@ TEST_F(CheckListTest, WithoutOptionsListsTheSideSortedByVerificationAndKind) {
 TEST_F(CheckListTest, Selections) {
   struct Case {
     const char* name;
-    DictionaryPtr prop;
+    foundation::DictionaryPtr prop;
     std::set<int> ids;
   };
   const Case cases[] = {
@@ -112,7 +113,7 @@ TEST_F(CheckListTest, Selections) {
       {"all classes", Prop({{"CheckType", 8}}), {1, 2}},
   };
   for (const Case& c : cases) {
-    RecordsetPtr rs = List(c.prop);
+    foundation::RecordsetPtr rs = List(c.prop);
     EXPECT_EQ(Ids(rs), c.ids) << c.name;
     // The totals cover the same selection.
     Currency total;
@@ -141,7 +142,7 @@ TEST_F(CheckListTest, ExtendedSubsystemListsEveryClassFiveRecord) {
 }
 
 TEST_F(CheckListTest, AdvanceVerificationsNeedNoVoucherWhenTheOptionSaysSo) {
-  const DictionaryPtr voucher = Prop({{"FMakePreVoucher", 1}, {"CheckType", 5}});
+  const foundation::DictionaryPtr voucher = Prop({{"FMakePreVoucher", 1}, {"CheckType", 5}});
   EXPECT_EQ(Ids(List(voucher)), (std::set<int>{2}));
   Exec("update t_RP_SystemProfile set FValue='0' where FKey='FARPreNeedVoucher'");
   StartTrace();
@@ -226,20 +227,20 @@ TEST_F(CheckListTest, ListReadsUncommittedAndTotalsReadCommitted) {
 TEST_F(CheckListTest, FilterTextInItsOrder) {
   queries::CheckListContext context;
   context.rights_joins = " inner join (select 1 FItemID) rt0 on rt0.FItemID=d.FCustomer ";
-  DictionaryPtr prop = Prop({{"CheckSerialNo", 3},
-                             {"CheckerID", -1},
-                             {"CheckType", 0},
-                             {"DateFrom", "2024-03-01"},
-                             {"DateTo", Variant(DateTime::FromParts(2024, 3, 31))},
-                             {"CurrencyID", 1},
-                             {"FItemClassID", 1},
-                             {"FCustomer", 101},
-                             {"FDepartment", 301},
-                             {"FEmployee", 401},
-                             {"BillNumberFrom", " A'1 "},
-                             {"BillNumberTo", "B"},
-                             {"BillDateFrom", "2024-01-01"},
-                             {"BillDateTo", "2024-12-31"}});
+  foundation::DictionaryPtr prop = Prop({{"CheckSerialNo", 3},
+                                         {"CheckerID", -1},
+                                         {"CheckType", 0},
+                                         {"DateFrom", "2024-03-01"},
+                                         {"DateTo", Variant(DateTime::FromParts(2024, 3, 31))},
+                                         {"CurrencyID", 1},
+                                         {"FItemClassID", 1},
+                                         {"FCustomer", 101},
+                                         {"FDepartment", 301},
+                                         {"FEmployee", 401},
+                                         {"BillNumberFrom", " A'1 "},
+                                         {"BillNumberTo", "B"},
+                                         {"BillDateFrom", "2024-01-01"},
+                                         {"BillDateTo", "2024-12-31"}});
   EXPECT_EQ(queries::GetCheckListFilter(true, prop, " k.FVoucherID=0", context),
             "  From  t_RP_NewCheckInfo k   join t_item  ac on  k.FCustomer=ac.FItemID     join t_Currency c on  "
             "k.FCurrencyID=c.FCurrencyID      join t_RP_Contact d on  k.FContactID=d.FID   join t_User u on  "

@@ -8,9 +8,8 @@
 #include <map>
 #include <set>
 
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "frame/localization.h"
 #include "outside/security_info.h"
 #include "queries_fixture.h"
@@ -22,23 +21,24 @@ namespace {
 class CheckLogTest : public QueriesFixture {
  protected:
   /// A log over March 2024 of verifications, over documents of 2024.
-  static DictionaryPtr March() {
-    DictionaryPtr prop = Dictionary::Create();
+  static foundation::DictionaryPtr March() {
+    foundation::DictionaryPtr prop = Dictionary::Create();
     prop->Set("CheckDateFrom", "2024-03-01");
     prop->Set("CheckDateTo", "2024-03-31");
     prop->Set("BillDateFrom", "2024-01-01");
     prop->Set("BillDateTo", "2024-12-31");
     return prop;
   }
-  static DictionaryPtr With(DictionaryPtr prop, const std::string& key, Variant value) {
+  static foundation::DictionaryPtr With(foundation::DictionaryPtr prop, const std::string& key, Variant value) {
     prop->Set(key, std::move(value));
     return prop;
   }
-  RecordsetPtr Log(const DictionaryPtr& prop, bool arp = true, int user = kAdmin, const std::string& lang = "chs") {
+  foundation::RecordsetPtr Log(const foundation::DictionaryPtr& prop, bool arp = true, int user = kAdmin,
+                               const std::string& lang = "chs") {
     return queries::GetCheckInfoList(*frame_, SdsnAs(user, lang), arp, prop, "", "");
   }
   /// The verification ids of the log rows (totals row left out), in the log's order.
-  static std::vector<int> CheckIds(const RecordsetPtr& rs) {
+  static std::vector<int> CheckIds(const foundation::RecordsetPtr& rs) {
     std::vector<int> ids;
     for (size_t row = 0; row < rs->Rows().size(); ++row) {
       if (At(rs, row, "FSortID").ToLong() == queries::kLogRowSort) ids.push_back(At(rs, row, "FCheckID").ToLong());
@@ -55,7 +55,7 @@ class CheckLogTest : public QueriesFixture {
   static std::string Head(const std::string& text, const std::string& expected) {
     return text.substr(0, expected.size());
   }
-  static std::set<int> IdSet(const RecordsetPtr& rs) {
+  static std::set<int> IdSet(const foundation::RecordsetPtr& rs) {
     const std::vector<int> ids = CheckIds(rs);
     return {ids.begin(), ids.end()};
   }
@@ -74,7 +74,7 @@ TEST_F(CheckLogTest, SettlementByDocumentListsBothSidesAndTotals) {
   const int receipt = AddContact({.type = 5, .number = "RC-001", .date = "2024-03-02"});
   AddCheck({.fid = 1, .contact = bill, .amount = "60", .remain = "40"});
   AddCheck({.fid = 1, .contact = receipt, .amount = "60.25"});
-  RecordsetPtr rs = Log(March());
+  foundation::RecordsetPtr rs = Log(March());
   ASSERT_EQ(rs->RecordCount(), 3);
   EXPECT_EQ(Column(rs, "FNumber"), (std::vector<std::string>{"应收单-AR-001", "收款单-RC-001", " "}));
   EXPECT_EQ(Column(rs, "FCheckType"), (std::vector<std::string>{"到款结算", "到款结算", " "}));
@@ -111,7 +111,7 @@ TEST_F(CheckLogTest, TotalsRowOfAForeignCurrencySettlementKeepsLocalAndForeignAp
                                   .currency = 2, .rate = "8", .amount = "80"});
   AddCheck({.fid = 1, .contact = bill, .amount = "80", .amount_for = "10", .remain = "720", .currency = 2});
   AddCheck({.fid = 1, .contact = receipt, .amount = "80.5", .amount_for = "10.25", .currency = 2});
-  RecordsetPtr rs = Log(March());
+  foundation::RecordsetPtr rs = Log(March());
   ASSERT_EQ(rs->RecordCount(), 3);
   EXPECT_EQ(Column(rs, "FCurrencyName"), (std::vector<std::string>{"Dollar", "Dollar", " "}));
   EXPECT_EQ(Money(rs, 0, "FCheckAmount1"), Amount("80"));
@@ -130,7 +130,7 @@ TEST_F(CheckLogTest, LogOfRecordsSavedByTheRecordWriter) {
   const int invoice = AddContact({.type = 3, .number = "INV-9", .amount_for = "80", .remain_for = "30"});
   const int receipt = AddContact({.type = 5, .pre = 1, .number = "AD-9", .date = "2024-03-02"});
   auto header = [&](int contact, int type, const std::string& amount) {
-    DictionaryPtr row = Dictionary::Create();
+    foundation::DictionaryPtr row = Dictionary::Create();
     row->Set("FID", 9);
     row->Set("FContactID", contact);
     row->Set("FBillID", contact);
@@ -161,7 +161,7 @@ TEST_F(CheckLogTest, LogOfRecordsSavedByTheRecordWriter) {
       {"en", {"Sales invoice-INV-9", " "}, "Advance receipt against receivable", "Item quantity", "Total"},
   };
   for (const Case& c : cases) {
-    RecordsetPtr rs = Log(March(), true, kAdmin, c.lang);
+    foundation::RecordsetPtr rs = Log(March(), true, kAdmin, c.lang);
     EXPECT_EQ(Column(rs, "FNumber"), c.numbers) << c.lang;
     EXPECT_EQ(Text(rs, 0, "FCheckType"), c.kind) << c.lang;
     EXPECT_EQ(Text(rs, 0, "FCheckManer"), c.manner) << c.lang;
@@ -175,7 +175,7 @@ TEST_F(CheckLogTest, LogOfRecordsSavedByTheRecordWriter) {
 TEST_F(CheckLogTest, EmptyLogHasNoTotalsRowAndNoLabelling) {
   Settlement(1, "AR-001", "RC-001");
   StartTrace();
-  RecordsetPtr rs = Log(With(March(), "CheckSerialNo", 99));
+  foundation::RecordsetPtr rs = Log(With(March(), "CheckSerialNo", 99));
   StopTrace();
   EXPECT_EQ(rs->RecordCount(), 0);
   EXPECT_EQ(rs->FieldCount(), 60);
@@ -242,7 +242,7 @@ TEST_F(CheckLogTest, StatementsOnOneConnectionInTheirOrder) {
 }
 
 TEST_F(CheckLogTest, PeriodFilterTextInItsOrder) {
-  DictionaryPtr prop = March();
+  foundation::DictionaryPtr prop = March();
   prop->Set("CheckSerialNo", 7);
   prop->Set("CheckerID", -1);
   prop->Set("CurrencyID", 1);
@@ -262,7 +262,7 @@ TEST_F(CheckLogTest, PeriodFilterTextInItsOrder) {
   EXPECT_EQ(queries::GetCheckLogFilter(false, *March(), access),
             " where a.FRP=0 and a.FIsBad=0  and a.FCheckDate >= '2024-03-01' and a.FCheckDate<='2024-03-31'"
             " and b.FDate >= '2024-01-01' and b.FDate<='2024-12-31' and t13.FItemID in (5)");
-  DictionaryPtr one = Dictionary::Create();
+  foundation::DictionaryPtr one = Dictionary::Create();
   one->Set("bShowList", true);
   one->Set("FBillID", 12);
   one->Set("FIsinit", 0);
@@ -274,7 +274,7 @@ TEST_F(CheckLogTest, PeriodFilterTextInItsOrder) {
 
 TEST_F(CheckLogTest, DocumentPartAsWritten) {
   Settlement(1, "AR-001", "RC-001");
-  DictionaryPtr one = Dictionary::Create();
+  foundation::DictionaryPtr one = Dictionary::Create();
   one->Set("bShowList", true);
   one->Set("FBillID", 1);
   one->Set("FIsinit", 0);
@@ -328,7 +328,7 @@ TEST_F(CheckLogTest, LabellingRunsInWindowsOfTwoThousandIds) {
     AddCheck({.fid = fid, .contact = bill, .amount = "5"});
   }
   StartTrace();
-  RecordsetPtr rs = Log(March());
+  foundation::RecordsetPtr rs = Log(March());
   StopTrace();
   EXPECT_EQ(IssuedContaining("Update a").size() + IssuedContaining("update a set a.FCheckAmountFor1=(case").size(),
             12u);
@@ -371,20 +371,20 @@ TEST_F(CheckLogTest, LabelsInTheCallersLanguage) {
   }
   for (const char* lang : {"chs", "cht", "en"}) {
     for (bool arp : {true, false}) {
-      RecordsetPtr rs = Log(March(), arp, kAdmin, lang);
+      foundation::RecordsetPtr rs = Log(March(), arp, kAdmin, lang);
       for (size_t row = 0; row + 1 < rs->Rows().size(); ++row) {
         const Doc& doc = *by_fid.at(At(rs, row, "FCheckID").ToLong());
-        const std::string name = LoadLangString(doc.key, lang);
+        const std::string name = frame::LoadLangString(doc.key, lang);
         EXPECT_EQ(Text(rs, row, "FNumber"), doc.numbered ? name + "-N" + Text(rs, row, "FCheckID") : name)
             << lang << " type " << doc.type << " pre " << doc.pre;
       }
-      EXPECT_EQ(Text(rs, rs->Rows().size() - 1, "FCustomerName"), LoadLangString("合计", lang));
+      EXPECT_EQ(Text(rs, rs->Rows().size() - 1, "FCustomerName"), frame::LoadLangString("合计", lang));
     }
   }
-  RecordsetPtr en = Log(With(March(), "CheckSerialNo", 1), true, kAdmin, "en");
+  foundation::RecordsetPtr en = Log(With(March(), "CheckSerialNo", 1), true, kAdmin, "en");
   EXPECT_EQ(Column(en, "FNumber"), (std::vector<std::string>{"Receivable bill-N1", " "}));
   EXPECT_EQ(Column(en, "FCustomerName"), (std::vector<std::string>{"Alpha", "Total"}));
-  RecordsetPtr cht = Log(With(March(), "CheckSerialNo", 6), true, kAdmin, "cht");
+  foundation::RecordsetPtr cht = Log(With(March(), "CheckSerialNo", 6), true, kAdmin, "cht");
   EXPECT_EQ(Text(cht, 0, "FNumber"), "預收單-N6");
 }
 
@@ -402,12 +402,12 @@ TEST_F(CheckLogTest, VerificationTypeAndMannerNames) {
   }
   for (const char* lang : {"chs", "cht", "en"}) {
     for (bool arp : {true, false}) {
-      RecordsetPtr rs = Log(With(March(), "CheckManer", 1), arp, kAdmin, lang);
+      foundation::RecordsetPtr rs = Log(With(March(), "CheckManer", 1), arp, kAdmin, lang);
       ASSERT_EQ(rs->RecordCount(), 8);
       for (int type = 0; type <= 6; ++type) {
         EXPECT_EQ(Text(rs, static_cast<size_t>(type), "FCheckType"),
-                  LoadLangString(arp ? kReceivable[type] : kPayable[type], lang));
-        EXPECT_EQ(Text(rs, static_cast<size_t>(type), "FCheckManer"), LoadLangString("单据", lang));
+                  frame::LoadLangString(arp ? kReceivable[type] : kPayable[type], lang));
+        EXPECT_EQ(Text(rs, static_cast<size_t>(type), "FCheckManer"), frame::LoadLangString("单据", lang));
       }
     }
   }
@@ -433,10 +433,11 @@ TEST_F(CheckLogTest, VerificationTypeAndMannerNames) {
         "insert into #TmpCheckInfo(FCheckID,FCheckTypeID,FCheckManerID) select FID,FCheckType,FCheckManer from "
         "t_RP_NewCheckInfo");
     queries::LabelCheckLog(connection, lang);
-    RecordsetPtr rs = connection.Execute("select FCheckManer from #TmpCheckInfo where FSortID=-1000 order by FCheckID");
+    foundation::RecordsetPtr rs =
+        connection.Execute("select FCheckManer from #TmpCheckInfo where FSortID=-1000 order by FCheckID");
     ASSERT_EQ(rs->RecordCount(), 5);
     for (size_t row = 0; row < 5; ++row) {
-      EXPECT_EQ(Text(rs, row, "FCheckManer"), cases[row].key ? LoadLangString(cases[row].key, lang) : "<null>")
+      EXPECT_EQ(Text(rs, row, "FCheckManer"), cases[row].key ? frame::LoadLangString(cases[row].key, lang) : "<null>")
           << lang << " " << row;
     }
     connection.Execute("drop table #TmpCheckInfo");
@@ -466,9 +467,9 @@ TEST_F(CheckLogTest, SideColumnsByDocumentKind) {
               .amount_for = std::to_string(fid),
               .bad_id = c.bad_id});
   }
-  std::map<int, std::pair<RecordsetPtr, size_t>> rows;
+  std::map<int, std::pair<foundation::RecordsetPtr, size_t>> rows;
   for (bool arp : {true, false}) {
-    RecordsetPtr rs = Log(March(), arp);
+    foundation::RecordsetPtr rs = Log(March(), arp);
     for (size_t row = 0; row + 1 < rs->Rows().size(); ++row) rows[At(rs, row, "FCheckID").ToLong()] = {rs, row};
   }
   ASSERT_EQ(rows.size(), std::size(cases));
@@ -554,7 +555,7 @@ TEST_F(CheckLogTest, ManerPartsListTheirOwnRows) {
   for (const Case& c : cases) {
     EXPECT_EQ(CheckIds(Log(With(March(), "CheckManer", c.maner))), c.ids) << c.maner;
   }
-  RecordsetPtr rs = Log(With(March(), "CheckManer", 2));
+  foundation::RecordsetPtr rs = Log(With(March(), "CheckManer", 2));
   EXPECT_EQ(Text(rs, 0, "FNumber"), "销售发票-INV-1");
   EXPECT_EQ(Text(rs, 0, "FCheckManer"), "存货数量");
   EXPECT_EQ(Money(rs, 0, "FCheckAmount1"), Amount("55"));
@@ -584,7 +585,7 @@ TEST_F(CheckLogTest, NegativeEntryTakesLargestRemainingOfNegativeRows) {
   AddEntry({.inter_id = by_item, .entry_id = 1, .amount = "-10", .remain = "-5"});
   AddEntry({.inter_id = by_item, .entry_id = 1, .amount = "-20", .remain = "-15"});
   AddEntry({.inter_id = by_item, .entry_id = 1, .amount = "0", .remain = "-40"});
-  RecordsetPtr rs = Log(With(March(), "CheckManer", 2));
+  foundation::RecordsetPtr rs = Log(With(March(), "CheckManer", 2));
   ASSERT_EQ(rs->RecordCount(), 2);
   EXPECT_EQ(Money(rs, 0, "FCheckAmount1"), Amount("-30"));
   EXPECT_EQ(Money(rs, 0, "FRemainAmount"), Amount("-5"));
@@ -594,10 +595,10 @@ TEST_F(CheckLogTest, NumberRangeListsWholeVerifications) {
   Settlement(1, "AR-001", "RC-001");
   Settlement(2, "AR-002", "RC-002");
   Settlement(3, "AR-003", "RC-003");
-  DictionaryPtr prop = March();
+  foundation::DictionaryPtr prop = March();
   prop->Set("billNumberFrom", "AR-001");
   prop->Set("billNumberTo", "AR-002");
-  RecordsetPtr rs = Log(prop);
+  foundation::RecordsetPtr rs = Log(prop);
   EXPECT_EQ(CheckIds(rs), (std::vector<int>{1, 1, 2, 2}));
   EXPECT_EQ(Column(rs, "FNumber")[1], "收款单-RC-001");
   EXPECT_EQ(CheckIds(Log(With(March(), "billNumberFrom", "RC-003"))), (std::vector<int>{3, 3}));
@@ -634,7 +635,7 @@ TEST_F(CheckLogTest, FiltersOfThePeriodLog) {
   };
   for (const Case& c : cases) EXPECT_EQ(IdSet(Log(With(March(), c.key, c.value))), c.ids) << c.key;
   // Bad debts never appear, not even in the log of their own document.
-  DictionaryPtr one = Dictionary::Create();
+  foundation::DictionaryPtr one = Dictionary::Create();
   one->Set("bShowList", true);
   one->Set("FBillID", bad);
   one->Set("FIsinit", 0);
@@ -645,7 +646,7 @@ TEST_F(CheckLogTest, FiltersOfThePeriodLog) {
 TEST_F(CheckLogTest, MissingEndDatesListNothing) {
   Settlement(1, "AR-001", "RC-001");
   for (const char* key : {"CheckDateTo", "BillDateTo"}) {
-    DictionaryPtr prop = March();
+    foundation::DictionaryPtr prop = March();
     prop->Remove(key);
     EXPECT_EQ(Log(prop)->RecordCount(), 0) << key;
   }
@@ -686,7 +687,7 @@ TEST_F(CheckLogTest, OneDocumentsLogListsItsVerificationsOnEitherSide) {
   const int later = AddContact({.type = 5, .number = "RC-009", .date = "2023-05-01"});
   AddCheck({.fid = 3, .contact = bill, .date = "2022-01-01"});
   AddCheck({.fid = 3, .contact = later, .date = "2022-01-01"});
-  DictionaryPtr one = Dictionary::Create();
+  foundation::DictionaryPtr one = Dictionary::Create();
   one->Set("bShowList", true);
   one->Set("FBillID", bill);
   one->Set("FIsinit", 0);
@@ -708,24 +709,30 @@ TEST_F(CheckLogTest, BadOptionsAreRefusedBeforeAnyStatement) {
   Settlement(1, "AR-001", "RC-001");
   struct Case {
     const char* name;
-    DictionaryPtr prop;
+    foundation::DictionaryPtr prop;
     int32_t number;
     std::vector<std::string> words;
   };
-  DictionaryPtr no_init = Dictionary::Create();
+  foundation::DictionaryPtr no_init = Dictionary::Create();
   no_init->Set("bShowList", true);
   no_init->Set("FBillID", 1);
   no_init->Set("FType", 1);
-  DictionaryPtr empty_init = no_init->Copy();
+  foundation::DictionaryPtr empty_init = no_init->Copy();
   empty_init->Set("FIsinit", "");
   const Case cases[] = {
-      {"manner 7", With(March(), "CheckManer", 7), err::kInvalidCall, {"CheckManer", "7"}},
-      {"manner -1", With(March(), "CheckManer", -1), err::kInvalidCall, {"CheckManer", "-1"}},
-      {"manner text", With(March(), "CheckManer", "all"), err::kTypeMismatch, {"CheckManer", "all"}},
-      {"no FIsinit", no_init, err::kValueMissing, {"FIsinit", "bShowList"}},
-      {"empty FIsinit", empty_init, err::kValueMissing, {"FIsinit"}},
-      {"serial text", With(March(), "CheckSerialNo", "1 or 1=1"), err::kTypeMismatch, {"CheckSerialNo", "1 or 1=1"}},
-      {"date text", With(March(), "CheckDateTo", "2024-03-31' or '1'='1"), err::kTypeMismatch, {"CheckDateTo"}},
+      {"manner 7", With(March(), "CheckManer", 7), foundation::err::kInvalidCall, {"CheckManer", "7"}},
+      {"manner -1", With(March(), "CheckManer", -1), foundation::err::kInvalidCall, {"CheckManer", "-1"}},
+      {"manner text", With(March(), "CheckManer", "all"), foundation::err::kTypeMismatch, {"CheckManer", "all"}},
+      {"no FIsinit", no_init, foundation::err::kValueMissing, {"FIsinit", "bShowList"}},
+      {"empty FIsinit", empty_init, foundation::err::kValueMissing, {"FIsinit"}},
+      {"serial text",
+       With(March(), "CheckSerialNo", "1 or 1=1"),
+       foundation::err::kTypeMismatch,
+       {"CheckSerialNo", "1 or 1=1"}},
+      {"date text",
+       With(March(), "CheckDateTo", "2024-03-31' or '1'='1"),
+       foundation::err::kTypeMismatch,
+       {"CheckDateTo"}},
   };
   for (const Case& c : cases) {
     StartTrace();
@@ -779,7 +786,8 @@ TEST_F(CheckLogTest, ViewRightOfTheSideIsRequired) {
 
 TEST_F(CheckLogTest, UnusedFilterAndSortAreIgnored) {
   Settlement(1, "AR-001", "RC-001");
-  RecordsetPtr rs = queries::GetCheckInfoList(*frame_, Sdsn(), true, March(), "no such column = 1", "nonsense");
+  foundation::RecordsetPtr rs =
+      queries::GetCheckInfoList(*frame_, Sdsn(), true, March(), "no such column = 1", "nonsense");
   EXPECT_EQ(rs->RecordCount(), 3);
 }
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "foundation/currency.h"
+#include "foundation/vocabulary.h"
 #include "queries/item_balance.h"
 #include "tests/services/services_fixture.h"
 
@@ -24,14 +24,14 @@ class ItemBalanceTest : public test::ServicesTest {
 };
 
 TEST_F(ItemBalanceTest, StatementTexts) {
-  EXPECT_EQ(ItemBalListSql(3, 1005),
+  EXPECT_EQ(queries::ItemBalListSql(3, 1005),
             "select FEntryID,sum(FCheckAmount) FCheckAmount, sum(FCheckAmountFor) FCheckAmountFor,  "
             "sum(FCheckQuantity) FCheckQuantity  from t_rp_CheckEntry  where FType=3 and "
             "FInvoiceID=1005 group by FEntryID ");
-  EXPECT_NE(ItemBalListSql(-1, -7).find(" where FType=-1 and FInvoiceID=-7 group by"), std::string::npos);
-  EXPECT_EQ(CheckIdSql(true),
+  EXPECT_NE(queries::ItemBalListSql(-1, -7).find(" where FType=-1 and FInvoiceID=-7 group by"), std::string::npos);
+  EXPECT_EQ(queries::CheckIdSql(true),
             "select top 9 a.fid from (select distinct  fid from t_rp_newcheckinfo where FItemClassID=1 )a ");
-  EXPECT_EQ(CheckIdSql(false),
+  EXPECT_EQ(queries::CheckIdSql(false),
             "select top 9 a.fid from (select distinct  fid from t_rp_newcheckinfo where FItemClassID=8 )a");
 }
 
@@ -42,7 +42,7 @@ TEST_F(ItemBalanceTest, SumsEveryVerificationOfAnEntry) {
   Entry(4, 13, 1005, 1, "999", "999", 9);  // another kind
   Entry(5, 3, 1006, 1, "888", "888", 8);   // another document
 
-  RecordsetPtr rs = GetItemBalList(data_source_, 3, 1005);
+  foundation::RecordsetPtr rs = queries::GetItemBalList(data_source_, 3, 1005);
   ASSERT_EQ(rs->FieldCount(), 4);
   EXPECT_EQ(rs->Fields()[1].name, "FCheckAmount");
   ASSERT_EQ(rs->RecordCount(), 2);
@@ -58,14 +58,14 @@ TEST_F(ItemBalanceTest, SumsEveryVerificationOfAnEntry) {
   }
   EXPECT_NE(rs->ActiveConnection(), nullptr);
 
-  RecordsetPtr none = GetItemBalList(data_source_, 4, 1005);
+  foundation::RecordsetPtr none = queries::GetItemBalList(data_source_, 4, 1005);
   EXPECT_EQ(none->FieldCount(), 4);
   EXPECT_EQ(none->RecordCount(), 0);
-  EXPECT_EQ(GetItemBalList(data_source_, 3, -1005)->RecordCount(), 0);
+  EXPECT_EQ(queries::GetItemBalList(data_source_, 3, -1005)->RecordCount(), 0);
 }
 
 TEST_F(ItemBalanceTest, AtMostNineVerificationNumbersOfASide) {
-  EXPECT_EQ(GetCheckID(data_source_, true)->RecordCount(), 0);
+  EXPECT_EQ(queries::GetCheckID(data_source_, true)->RecordCount(), 0);
   for (int fid = 1; fid <= 12; ++fid) {
     for (int row = 0; row < 2; ++row) {  // two records per verification
       Exec("insert into t_RP_NewCheckInfo (FID,FContactID,FItemClassID) values (" +
@@ -74,7 +74,7 @@ TEST_F(ItemBalanceTest, AtMostNineVerificationNumbersOfASide) {
   }
   Exec("insert into t_RP_NewCheckInfo (FID,FContactID,FItemClassID) values (50,1,8)");
 
-  RecordsetPtr receivable = GetCheckID(data_source_, true);
+  foundation::RecordsetPtr receivable = queries::GetCheckID(data_source_, true);
   ASSERT_EQ(receivable->FieldCount(), 1);
   EXPECT_EQ(receivable->RecordCount(), 9);
   std::set<int> numbers;
@@ -84,7 +84,7 @@ TEST_F(ItemBalanceTest, AtMostNineVerificationNumbersOfASide) {
   EXPECT_EQ(numbers.size(), 9u);
   EXPECT_EQ(numbers.count(50), 0u);
 
-  RecordsetPtr payable = GetCheckID(data_source_, false);
+  foundation::RecordsetPtr payable = queries::GetCheckID(data_source_, false);
   ASSERT_EQ(payable->RecordCount(), 1);
   EXPECT_EQ(payable->Value(0).ToLong(), 50);
 }

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/currency.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "outside/register_outside.h"
 #include "outside/register_rights.h"
 #include "schema/installation_rows.h"
@@ -92,21 +91,21 @@ class QueriesFixture : public LedgerFixture {
   void AddEntry(const Entry& e) const { Exec(EntryInsert(e)); }
 
   // Reading rows.
-  static Variant At(const RecordsetPtr& rs, size_t row, const std::string& column) {
+  static Variant At(const foundation::RecordsetPtr& rs, size_t row, const std::string& column) {
     const int index = rs->FieldIndex(column);
     EXPECT_GE(index, 0) << "no column " << column;
     return rs->Rows().at(row).at(static_cast<size_t>(index < 0 ? 0 : index));
   }
-  static std::string Text(const RecordsetPtr& rs, size_t row, const std::string& column) {
+  static std::string Text(const foundation::RecordsetPtr& rs, size_t row, const std::string& column) {
     const Variant& value = At(rs, row, column);
     return value.IsNull() ? "<null>" : value.ToString();
   }
-  static Currency Money(const RecordsetPtr& rs, size_t row, const std::string& column) {
+  static Currency Money(const foundation::RecordsetPtr& rs, size_t row, const std::string& column) {
     const Variant& value = At(rs, row, column);
     return value.IsNull() ? Currency() : value.ToCurrency();
   }
   static Currency Amount(const std::string& text) { return Variant(text).ToCurrency(); }
-  static std::vector<std::string> Column(const RecordsetPtr& rs, const std::string& column) {
+  static std::vector<std::string> Column(const foundation::RecordsetPtr& rs, const std::string& column) {
     std::vector<std::string> out;
     for (size_t row = 0; row < rs->Rows().size(); ++row) out.push_back(Text(rs, row, column));
     return out;

@@ -47,19 +47,19 @@ class VoucherSourcesTest : public QueriesFixture {
          std::to_string(employee) + ")");
     return Scalar("select max(FBillID) from " + table).ToLong();
   }
-  RecordsetPtr ZX(bool arp = true, const std::string& filter = "") {
+  foundation::RecordsetPtr ZX(bool arp = true, const std::string& filter = "") {
     return queries::GetZXForVoucher(*frame_, Sdsn(), arp, filter);
   }
-  RecordsetPtr YsZx(bool arp = true) { return queries::GetYsZxForVoucher(*frame_, Sdsn(), arp); }
-  static std::vector<int> Ids(const RecordsetPtr& rs) {
+  foundation::RecordsetPtr YsZx(bool arp = true) { return queries::GetYsZxForVoucher(*frame_, Sdsn(), arp); }
+  static std::vector<int> Ids(const foundation::RecordsetPtr& rs) {
     std::vector<int> ids;
     for (size_t row = 0; row < rs->Rows().size(); ++row) ids.push_back(At(rs, row, "Fid").ToLong());
     return ids;
   }
   /// The column names in order, in lower case (field names match without regard to case).
-  static std::vector<std::string> Names(const RecordsetPtr& rs) {
+  static std::vector<std::string> Names(const foundation::RecordsetPtr& rs) {
     std::vector<std::string> names;
-    for (const FieldInfo& field : rs->Fields()) names.push_back(Lower(field.name));
+    for (const foundation::FieldInfo& field : rs->Fields()) names.push_back(Lower(field.name));
     return names;
   }
   static std::vector<std::string> Lower(std::vector<std::string> names) {
@@ -84,7 +84,7 @@ TEST_F(VoucherSourcesTest, ReceivableTransfersAwaitingVouchers) {
   AddCheck(
       {.fid = 6, .contact = bill, .check_type = 3, .ar_to_ar = 1, .zx_id = audited, .department = 0, .employee = 0});
   AddCheck({.fid = 7, .contact = bill, .check_type = 4, .pre_to_pre = 1, .zx_id = audited});  // the other kind
-  RecordsetPtr rs = ZX();
+  foundation::RecordsetPtr rs = ZX();
   EXPECT_EQ(Ids(rs), (std::vector<int>{1, 6}));
   EXPECT_EQ(Names(rs), Lower(std::vector<std::string>{"Fid",
                                                       "FItemClassID",
@@ -178,7 +178,7 @@ TEST_F(VoucherSourcesTest, AdvanceTransfersAwaitingVouchers) {
   AddCheck({.fid = 2, .contact = receipt, .check_type = 4, .pre_to_pre = 1, .zx_id = target, .voucher = 3});
   AddCheck({.fid = 3, .contact = receipt, .check_type = 4, .pre_to_pre = 1, .zx_id = gone_partner});
   AddCheck({.fid = 4, .contact = payment, .check_type = 4, .pre_to_pre = 1, .zx_id = target});
-  RecordsetPtr rs = YsZx();
+  foundation::RecordsetPtr rs = YsZx();
   EXPECT_EQ(Ids(rs), (std::vector<int>{1}));
   EXPECT_EQ(Names(rs), Lower(std::vector<std::string>{"Fid",
                                                       "FItemClassID",
@@ -260,10 +260,10 @@ TEST_F(VoucherSourcesTest, TimedInTheTimingLog) {
   std::vector<std::string> events;
   platform::ScopedRegistration registration(outside::kTimingLogProgId, platform::TransactionAttribute::NotSupported,
                                             [&events] { return std::make_shared<RecordingLog>(events); });
-  ResetThreadTimingLog();
+  frame::ResetThreadTimingLog();
   ZX();
   YsZx();
-  ResetThreadTimingLog();
+  frame::ResetThreadTimingLog();
   EXPECT_EQ(events, (std::vector<std::string>{"start davuzEvoro.CheckInfos.GetZXForVoucher", "end 1 0",
                                               "start davuzEvoro.CheckInfos.GetYsZxForVoucher", "end 3 0"}));
 }

@@ -16,7 +16,7 @@ namespace {
 
 Currency Money(const char* text) { return Currency::Parse(text); }
 
-DictionaryPtr HeaderRow(int32_t check_id, int32_t contact_id) {
+foundation::DictionaryPtr HeaderRow(int32_t check_id, int32_t contact_id) {
   auto row = Dictionary::Create();
   row->Set("FID", Variant(check_id));
   row->Set("FContactID", Variant(contact_id));
@@ -48,10 +48,10 @@ TEST_F(RecordWriterTest, HeaderRowIsWrittenAndReadBackWithAndWithoutFIsNew) {
   int32_t check_id = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    DictionaryPtr row = HeaderRow(++check_id, 7);
+    foundation::DictionaryPtr row = HeaderRow(++check_id, 7);
     if (c.is_new) row->Set("FIsNew", Variant(*c.is_new));
     StartTrace();
-    DictionaryPtr result = records::SaveCheckinfo(*frame_, Sdsn(), row);
+    foundation::DictionaryPtr result = records::SaveCheckinfo(*frame_, Sdsn(), row);
     StopTrace();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Value("FID"), Variant(check_id));
@@ -64,7 +64,7 @@ TEST_F(RecordWriterTest, HeaderRowIsWrittenAndReadBackWithAndWithoutFIsNew) {
     EXPECT_EQ(selects[0],
               "select FInterID,FID from t_rp_newcheckinfo where FContactID=7 and FID=" + std::to_string(check_id));
 
-    RecordsetPtr rs = Query(
+    foundation::RecordsetPtr rs = Query(
         "select FContactID,FBillID,FType,FRP,FCheckManer,FCheckDate,FCustomer,FCheckAmount,"
         "FRemainAmount,FRemainAmountFor,FCheckQuantity,FExplanation from t_RP_NewCheckInfo "
         "where FInterID=" +
@@ -86,8 +86,8 @@ TEST_F(RecordWriterTest, HeaderRowIsWrittenAndReadBackWithAndWithoutFIsNew) {
 }
 
 TEST_F(RecordWriterTest, TwoRowsWithTheSameKeysReadBackTheFirst) {
-  DictionaryPtr first = records::SaveCheckinfo(*frame_, Sdsn(), HeaderRow(5, 9));
-  DictionaryPtr second = records::SaveCheckinfo(*frame_, Sdsn(), HeaderRow(5, 9));
+  foundation::DictionaryPtr first = records::SaveCheckinfo(*frame_, Sdsn(), HeaderRow(5, 9));
+  foundation::DictionaryPtr second = records::SaveCheckinfo(*frame_, Sdsn(), HeaderRow(5, 9));
   EXPECT_EQ(second->Value("FInterID"), first->Value("FInterID"));
   EXPECT_EQ(Scalar("select count(*) from t_RP_NewCheckInfo where FID=5").ToLong(), 2);
 }
@@ -100,15 +100,15 @@ TEST_F(RecordWriterTest, HeaderErrorsVoteAbortWithTheWriterSource) {
   };
   const Case cases[] = {
       {"explanation of 256 characters", [](Dictionary& row) { row.Set("FExplanation", std::string(256, 'x')); },
-       err::kValueTooLong},
-      {"no FContactID", [](Dictionary& row) { row.Remove("FContactID"); }, err::kValueMissing},
-      {"no FID", [](Dictionary& row) { row.Remove("FID"); }, err::kValueMissing},
+       foundation::err::kValueTooLong},
+      {"no FContactID", [](Dictionary& row) { row.Remove("FContactID"); }, foundation::err::kValueMissing},
+      {"no FID", [](Dictionary& row) { row.Remove("FID"); }, foundation::err::kValueMissing},
       {"amount that is no number", [](Dictionary& row) { row.Set("FCheckAmount", "1);drop table t_rp_contact--"); },
-       err::kCannotParse},
+       foundation::err::kCannotParse},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    DictionaryPtr row = HeaderRow(8, 3);
+    foundation::DictionaryPtr row = HeaderRow(8, 3);
     c.change(*row);
     try {
       records::SaveCheckinfo(*frame_, Sdsn(), row);
@@ -127,13 +127,13 @@ TEST_F(RecordWriterTest, HeaderRowJoinsTheCallersTransaction) {
   owner_->AttachContext(
       std::make_shared<platform::ObjectContext>(platform::TransactionAttribute::Supported, transaction, false),
       "davuzEvoro.clsCheckinfo");
-  DictionaryPtr result = records::SaveCheckinfo(*frame_, Sdsn(), HeaderRow(4, 2));
+  foundation::DictionaryPtr result = records::SaveCheckinfo(*frame_, Sdsn(), HeaderRow(4, 2));
   EXPECT_GT(result->Value("FInterID").ToLong(), 0);
   transaction->Rollback();
   EXPECT_EQ(Scalar("select count(*) from t_RP_NewCheckInfo").ToLong(), 0);
 }
 
-DictionaryPtr EntryRow() {
+foundation::DictionaryPtr EntryRow() {
   auto row = Dictionary::Create();
   row->Set("FInterID", Variant(int32_t{12}));
   row->Set("FID", Variant(int32_t{3}));
@@ -160,7 +160,7 @@ TEST_F(RecordWriterTest, EntryRowTakesItsSourceAmountsFromTheVerifiedOnesUnlessG
   int32_t entry_id = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    DictionaryPtr row = EntryRow();
+    foundation::DictionaryPtr row = EntryRow();
     row->Set("FEntryID", Variant(++entry_id));
     if (c.with_source) {
       row->Set("FCheckAmount_SRC", Variant(Money("12.5")));
@@ -169,7 +169,7 @@ TEST_F(RecordWriterTest, EntryRowTakesItsSourceAmountsFromTheVerifiedOnesUnlessG
     }
     records::SaveCheckEntry(*frame_, Sdsn(), row);
     EXPECT_TRUE(owner_->GetObjectContext()->IsVotedComplete());
-    RecordsetPtr rs = Query(
+    foundation::RecordsetPtr rs = Query(
         "select FInterID,FAmount_SRC,FAmountFor_SRC,FQty_SRC,FCheckAmount,FOrderNo,FContractNo "
         "from t_rp_checkentry where FEntryID=" +
         std::to_string(entry_id));
@@ -186,13 +186,13 @@ TEST_F(RecordWriterTest, EntryRowTakesItsSourceAmountsFromTheVerifiedOnesUnlessG
 }
 
 TEST_F(RecordWriterTest, EntryErrorsComeOutWithTheEntrySource) {
-  DictionaryPtr row = EntryRow();
+  foundation::DictionaryPtr row = EntryRow();
   row->Set("FContractNo", std::string(300, 'c'));
   try {
     records::SaveCheckEntry(*frame_, Sdsn(), row);
     ADD_FAILURE() << "no error";
   } catch (const ComError& error) {
-    EXPECT_EQ(error.number(), err::kValueTooLong);
+    EXPECT_EQ(error.number(), foundation::err::kValueTooLong);
     EXPECT_EQ(error.source(), "DavUzevoro:SaveCheckinfo");
   }
   EXPECT_TRUE(owner_->GetObjectContext()->IsVotedAbort());

@@ -18,8 +18,8 @@ namespace {
 
 Currency Money(const char* text) { return Currency::Parse(text); }
 
-DictionaryPtr Line(int32_t type, int32_t is_init, int32_t bill_id, int32_t entry_id, double q, const char* a,
-                   const char* af) {
+foundation::DictionaryPtr Line(int32_t type, int32_t is_init, int32_t bill_id, int32_t entry_id, double q,
+                               const char* a, const char* af) {
   auto line = Dictionary::Create();
   line->Set("FType", Variant(type));
   line->Set("FIsInit", Variant(is_init));
@@ -55,7 +55,7 @@ class SourceUpdatesTest : public LedgerFixture {
          std::to_string(bill_id) + "," + std::to_string(pre) + ")");
   }
   void ExpectEntry(const std::string& table, const std::string& where, const EntryState& want) {
-    RecordsetPtr rs = Query(kEntryColumns + table + " where " + where);
+    foundation::RecordsetPtr rs = Query(kEntryColumns + table + " where " + where);
     ASSERT_FALSE(rs->IsEOF()) << table << " " << where;
     EXPECT_DOUBLE_EQ(rs->Value("FCheckQty").ToDouble(), want.check_qty);
     EXPECT_DOUBLE_EQ(rs->Value("FRemainQty").ToDouble(), want.remain_qty);
@@ -292,19 +292,19 @@ TEST_F(SourceUpdatesTest, LineWithoutAnAmountOrWithTextForOneRunsNothing) {
     int32_t number;
   };
   const Case cases[] = {
-      {"no FCheckQuantity", "FCheckQuantity", Variant(), err::kValueMissing},
-      {"no FCheckAmount", "FCheckAmount", Variant(), err::kValueMissing},
-      {"no FCheckAmountFor", "FCheckAmountFor", Variant(), err::kValueMissing},
-      {"Null FCheckAmount", "FCheckAmount", Variant::Null(), err::kValueMissing},
-      {"text for an amount", "FCheckAmount", Variant("0) where 1=1 --"), err::kTypeMismatch},
-      {"text for a key", "FBillID", Variant("41 or 1=1"), err::kTypeMismatch},
+      {"no FCheckQuantity", "FCheckQuantity", Variant(), foundation::err::kValueMissing},
+      {"no FCheckAmount", "FCheckAmount", Variant(), foundation::err::kValueMissing},
+      {"no FCheckAmountFor", "FCheckAmountFor", Variant(), foundation::err::kValueMissing},
+      {"Null FCheckAmount", "FCheckAmount", Variant::Null(), foundation::err::kValueMissing},
+      {"text for an amount", "FCheckAmount", Variant("0) where 1=1 --"), foundation::err::kTypeMismatch},
+      {"text for a key", "FBillID", Variant("41 or 1=1"), foundation::err::kTypeMismatch},
       // A key with a fraction names no row; rounded, it would name a neighbouring document.
-      {"fraction for a key", "FBillID", Variant(40.5), err::kTypeMismatch},
-      {"fraction in text for a key", "FEntryID", Variant("1.5"), err::kTypeMismatch},
+      {"fraction for a key", "FBillID", Variant(40.5), foundation::err::kTypeMismatch},
+      {"fraction in text for a key", "FEntryID", Variant("1.5"), foundation::err::kTypeMismatch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    DictionaryPtr line = Line(1, 0, 41, 1, 2, "30", "31");
+    foundation::DictionaryPtr line = Line(1, 0, 41, 1, 2, "30", "31");
     if (c.value.IsEmpty()) {
       line->Remove(c.key);
     } else {
@@ -316,7 +316,7 @@ TEST_F(SourceUpdatesTest, LineWithoutAnAmountOrWithTextForOneRunsNothing) {
       ADD_FAILURE() << "no error";
     } catch (const ComError& error) {
       EXPECT_EQ(error.number(), c.number) << error.HexNumber();
-      EXPECT_EQ(error.description(), c.number == err::kValueMissing
+      EXPECT_EQ(error.description(), c.number == foundation::err::kValueMissing
                                          ? std::string(" Missing value: ") + c.key + " "
                                          : std::string("Type mismatch: ") + c.key);
       EXPECT_EQ(error.source(), "davuzEvoro.clsCheckInfo.UpdateCheckDetailinfo");
@@ -327,7 +327,8 @@ TEST_F(SourceUpdatesTest, LineWithoutAnAmountOrWithTextForOneRunsNothing) {
   ExpectEntry("t_rp_ARPBillEntry", "FBillID=41", {0, 10, "0", "0", "100", "100", "0", "0", 0});
 }
 
-DictionaryPtr BillRow(int32_t type, int32_t is_init, int32_t contact_id, int32_t bill_id, const char* remain_for) {
+foundation::DictionaryPtr BillRow(int32_t type, int32_t is_init, int32_t contact_id, int32_t bill_id,
+                                  const char* remain_for) {
   auto row = Dictionary::Create();
   row->Set("FType", Variant(type));
   if (is_init != 0) row->Set("FIsInit", Variant(is_init));
@@ -376,7 +377,7 @@ TEST_F(SourceUpdatesTest, ContactAndHeaderTakeTheAmountsAndTheStatus) {
     StopTrace();
     EXPECT_EQ(IssuedStarting("update").size(), c.header ? 2u : 1u) << ::testing::PrintToString(issued_);
 
-    RecordsetPtr contact = Query(
+    foundation::RecordsetPtr contact = Query(
         "select FDue,FRemainAmount,FRemainAmountFor,FStatus,FCheckType from t_RP_Contact "
         "where FID=" +
         std::to_string(contact_id));
@@ -386,7 +387,7 @@ TEST_F(SourceUpdatesTest, ContactAndHeaderTakeTheAmountsAndTheStatus) {
     EXPECT_EQ(contact->Value("FStatus").ToLong(), 5);
     EXPECT_EQ(contact->Value("FCheckType").ToLong(), 3);
     if (!c.header) continue;
-    RecordsetPtr header =
+    foundation::RecordsetPtr header =
         Query(std::string("select * from ") + c.header + " where " + c.key + "=" + std::to_string(bill_id));
     EXPECT_EQ(header->Value("FCheckStatus").ToLong(), c.status);
     EXPECT_EQ(header->Value("FCheckAmount").ToCurrency(), Money("30"));
@@ -412,14 +413,14 @@ TEST_F(SourceUpdatesTest, ContactBatchIsTheLedgersText) {
 TEST_F(SourceUpdatesTest, ContactRowWithAFractionForAKeyRunsNothing) {
   for (const char* key : {"FContactID", "FBillID", "FType", "FCheckManer"}) {
     SCOPED_TRACE(key);
-    DictionaryPtr row = BillRow(3, 0, 7, 41, "0");
+    foundation::DictionaryPtr row = BillRow(3, 0, 7, 41, "0");
     row->Set(key, Variant(6.5));
     StartTrace();
     try {
       records::UpdateCheckContact(*frame_, Sdsn(), row);
       ADD_FAILURE() << "no error";
     } catch (const ComError& error) {
-      EXPECT_EQ(error.number(), err::kTypeMismatch) << error.HexNumber();
+      EXPECT_EQ(error.number(), foundation::err::kTypeMismatch) << error.HexNumber();
       EXPECT_EQ(error.description(), std::string("Type mismatch: ") + key);
       EXPECT_EQ(error.source(), "davuzEvoro.clsCheckInfo.UpdateCheckContact");
     }
@@ -427,7 +428,7 @@ TEST_F(SourceUpdatesTest, ContactRowWithAFractionForAKeyRunsNothing) {
     EXPECT_TRUE(issued_.empty());
   }
   // Whole numbers in any numeric type or as text still name their row.
-  DictionaryPtr row = BillRow(3, 0, 7, 41, "0");
+  foundation::DictionaryPtr row = BillRow(3, 0, 7, 41, "0");
   row->Set("FContactID", Variant(7.0));
   row->Set("FBillID", Variant("41"));
   StartTrace();
@@ -442,14 +443,14 @@ TEST_F(SourceUpdatesTest, ContactRowWithAFractionForAKeyRunsNothing) {
 TEST_F(SourceUpdatesTest, ContactRowWithoutAnAmountRunsNothing) {
   for (const char* key : {"FRemainAmountFor", "FCheckAmount", "FCheckAmountFor"}) {
     SCOPED_TRACE(key);
-    DictionaryPtr row = BillRow(3, 0, 7, 41, "0");
+    foundation::DictionaryPtr row = BillRow(3, 0, 7, 41, "0");
     row->Remove(key);
     StartTrace();
     try {
       records::UpdateCheckContact(*frame_, Sdsn(), row);
       ADD_FAILURE() << "no error";
     } catch (const ComError& error) {
-      EXPECT_EQ(error.number(), err::kValueMissing);
+      EXPECT_EQ(error.number(), foundation::err::kValueMissing);
       EXPECT_EQ(error.description(), std::string(" Missing value: ") + key + " ");
       EXPECT_EQ(error.source(), "davuzEvoro.clsCheckInfo.UpdateCheckContact");
     }

@@ -1,6 +1,6 @@
 // Checks of the shipped translation files of "D5OvAz" against the list of message keys: every
 // key translated in every language, placeholders and surrounding blanks kept, nothing left over.
-#include "frame/message_resource.h"
+#include "outside/message_resource.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +27,15 @@ std::vector<std::string> ReadMessageKeys() {
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
-    const std::optional<std::string> key = MessageResource::Unescape(line);
+    const std::optional<std::string> key = outside::MessageResource::Unescape(line);
     EXPECT_TRUE(key.has_value()) << "bad escape in message_keys.txt: " << line;
     if (key) keys.push_back(*key);
   }
   return keys;
 }
 
-MessageResource LoadLanguage(const char* language) {
-  return MessageResource(MessageResource::ResourcePath(language, ResourceDir()));
+outside::MessageResource LoadLanguage(const char* language) {
+  return outside::MessageResource(outside::MessageResource::ResourcePath(language, ResourceDir()));
 }
 
 // The numbers of the %1, %2 ... placeholders, with repetitions.
@@ -74,12 +74,12 @@ TEST(ResourceFiles, EveryListedKeyIsTranslatedInEveryLanguage) {
 
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
-    const MessageResource resource = LoadLanguage(language);  // throws on a malformed line
+    const outside::MessageResource resource = LoadLanguage(language);  // throws on a malformed line
     for (const std::string& key : keys) {
       EXPECT_TRUE(resource.Find(key).has_value()) << "no translation for \"" << key << "\"";
     }
     // Nothing in the file that the list does not know: a stale key hides a renamed message.
-    for (const MessageResource::Entry& entry : resource.entries()) {
+    for (const outside::MessageResource::Entry& entry : resource.entries()) {
       EXPECT_TRUE(unique.count(entry.key) == 1) << "line " << entry.line << ": \"" << entry.key
                                                 << "\" is not in message_keys.txt";
     }
@@ -89,8 +89,8 @@ TEST(ResourceFiles, EveryListedKeyIsTranslatedInEveryLanguage) {
 TEST(ResourceFiles, TranslationsKeepPlaceholdersAndSurroundingBlanks) {
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
-    const MessageResource resource = LoadLanguage(language);
-    for (const MessageResource::Entry& entry : resource.entries()) {
+    const outside::MessageResource resource = LoadLanguage(language);
+    for (const outside::MessageResource::Entry& entry : resource.entries()) {
       SCOPED_TRACE("line " + std::to_string(entry.line) + ": " + entry.key);
       EXPECT_EQ(Placeholders(entry.translation), Placeholders(entry.key));
       EXPECT_EQ(LeadingBlanks(entry.translation), LeadingBlanks(entry.key));
@@ -111,7 +111,7 @@ TEST(ResourceFiles, LabelsPlacedInSqlHoldNoQuote) {
       "付款冲收款", "单据", "存货数量", "关联关系", "合计", "自动核销", "第"};
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
-    const MessageResource resource = LoadLanguage(language);
+    const outside::MessageResource resource = LoadLanguage(language);
     for (const char* key : kSqlLabels) {
       const std::optional<std::string> text = resource.Find(key);
       ASSERT_TRUE(text.has_value()) << key;
@@ -123,8 +123,8 @@ TEST(ResourceFiles, LabelsPlacedInSqlHoldNoQuote) {
 // Real translations: the English file holds no Chinese, and the Traditional file none of the
 // Simplified forms that the keys use.
 TEST(ResourceFiles, TranslationsAreInTheirOwnScript) {
-  const MessageResource english = LoadLanguage("en");
-  for (const MessageResource::Entry& entry : english.entries()) {
+  const outside::MessageResource english = LoadLanguage("en");
+  for (const outside::MessageResource::Entry& entry : english.entries()) {
     for (unsigned char ch : entry.translation) {
       EXPECT_LT(ch, 0x80) << "line " << entry.line << ": " << entry.translation;
       if (ch >= 0x80) break;
@@ -135,8 +135,8 @@ TEST(ResourceFiles, TranslationsAreInTheirOwnScript) {
       "额", "这", "没", "对", "该", "请", "刷", "钩", "异", "户", "误", "币", "结", "发", "购", "货",
       "码", "过", "执", "许", "进", "处", "减", "输", "确", "计", "帐", "内", "现", "类", "冲", "余",
       "总"};
-  const MessageResource traditional = LoadLanguage("cht");
-  for (const MessageResource::Entry& entry : traditional.entries()) {
+  const outside::MessageResource traditional = LoadLanguage("cht");
+  for (const outside::MessageResource::Entry& entry : traditional.entries()) {
     for (const std::string& simplified : kSimplifiedOnly) {
       EXPECT_EQ(entry.translation.find(simplified), std::string::npos)
           << "line " << entry.line << ": " << entry.translation << " holds " << simplified;
@@ -146,11 +146,11 @@ TEST(ResourceFiles, TranslationsAreInTheirOwnScript) {
 
 // What the loader sees: the key without its blanks; the caller puts them back.
 TEST(ResourceFiles, KeysWithBlanksAreFoundByTheirCore) {
-  const MessageResource traditional = LoadLanguage("cht");
+  const outside::MessageResource traditional = LoadLanguage("cht");
   EXPECT_EQ(traditional.Find("退款单已经被删除"), "退款單已經被刪除");
   EXPECT_EQ(traditional.Find("退款单已经被删除 "), "退款單已經被刪除 ");
   EXPECT_EQ(traditional.Find("Missing Required Data"), "缺少必要資料");
-  const MessageResource english = LoadLanguage("en");
+  const outside::MessageResource english = LoadLanguage("en");
   EXPECT_EQ(english.Find("非法核销数据：该单据余额小于待核销金额，请刷新数据!"),
             "Illegal verification data: the document's balance is less than the amount to verify; "
             "please refresh the data!");

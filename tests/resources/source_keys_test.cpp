@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/message_resource.h"
+#include "outside/message_resource.h"
 
 namespace davuz {
 namespace {
@@ -65,7 +65,7 @@ std::set<std::string> KnownKeys() {
   std::ifstream in(std::string(DAVUZ_RESOURCE_DIR) + "/message_keys.txt", std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
-    if (auto key = MessageResource::Unescape(line); key && !key->empty()) keys.insert(TrimBlanks(*key));
+    if (auto key = outside::MessageResource::Unescape(line); key && !key->empty()) keys.insert(TrimBlanks(*key));
   }
   return keys;
 }

@@ -2,9 +2,7 @@
 // as the manual verification screen sends them.
 #include "tests/robust/check_shapes.h"
 
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "host/property_string.h"
 #include "schema/installation_rows.h"
 #include "tests/support/check_rows.h"
@@ -47,7 +45,8 @@ std::vector<CheckShape> ResolveShapes(db::Connection& connection) {
   std::vector<CheckShape> shapes = AllShapes();
   for (CheckShape& shape : shapes) {
     for (ShapeRow& row : shape.rows) {
-      RecordsetPtr rs = connection.Execute("select * from t_RP_Contact where FID=" + std::to_string(row.contact));
+      foundation::RecordsetPtr rs =
+          connection.Execute("select * from t_RP_Contact where FID=" + std::to_string(row.contact));
       for (const char* key : {"FPre", "FItemClassID", "FCustomer", "FDepartment", "FEmployee", "FCurrencyID",
                               "FExchangeRate", "FNumber", "FDate"}) {
         row.ledger.emplace_back(key, rs->Value(key));
@@ -65,8 +64,8 @@ std::vector<CheckShape> ResolveShapes(db::Connection& connection) {
   return shapes;
 }
 
-void BuildCheck(const CheckShape& shape, const Currency& amount, const std::string& check_date, VectorPtr& vctBill,
-                VectorPtr& vctDetail) {
+void BuildCheck(const CheckShape& shape, const Currency& amount, const std::string& check_date,
+                foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail) {
   vctBill = Vector::Create();
   vctDetail = Vector::Create();
   for (const ShapeRow& doc : shape.rows) {
@@ -96,7 +95,7 @@ Currency SmallestRemaining(db::Connection& connection, const CheckShape& shape) 
   Currency smallest;
   bool first = true;
   for (const ShapeRow& row : shape.rows) {
-    RecordsetPtr rs =
+    foundation::RecordsetPtr rs =
         connection.Execute("select FRemainAmount from t_RP_Contact where FID=" + std::to_string(row.contact));
     const Currency remain = rs->Value(0).ToCurrency().Abs();
     if (first || remain < smallest) smallest = remain;

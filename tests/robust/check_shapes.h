@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/currency.h"
-#include "foundation/variant.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::robust {
 
@@ -48,8 +46,8 @@ std::vector<CheckShape> ResolveShapes(db::Connection& connection);
 
 /// The client's vctBill and vctDetail of `shape` with every row verified for `amount` on
 /// `check_date` ("yyyy-mm-dd").
-void BuildCheck(const CheckShape& shape, const Currency& amount, const std::string& check_date, VectorPtr& vctBill,
-                VectorPtr& vctDetail);
+void BuildCheck(const CheckShape& shape, const Currency& amount, const std::string& check_date,
+                foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail);
 
 /// The smallest remaining amount (local, by absolute value) of the documents of `shape` now.
 Currency SmallestRemaining(db::Connection& connection, const CheckShape& shape);

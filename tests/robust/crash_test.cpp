@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "tests/robust/child_process.h"
 #include "tests/robust/ledger_invariants.h"
 #include "tests/robust/robust_fixture.h"
@@ -52,7 +52,7 @@ TEST_F(CrashConsistency, SavesAndUndosKilledAtRandomMomentsLeaveAWholeLedger) {
   EXPECT_GT(killed_at_work, 0);
 
   // What the kills left is whole verifications: undoing them gives back every table.
-  RecordsetPtr numbers = Query("select distinct FID,FRP from t_rp_NewCheckInfo order by FID");
+  foundation::RecordsetPtr numbers = Query("select distinct FID,FRP from t_rp_NewCheckInfo order by FID");
   try {
     for (; !numbers->IsEOF(); numbers->MoveNext()) {
       Undo({numbers->Value("FID").ToLong()}, numbers->Value("FRP").ToLong() == 1);

@@ -10,7 +10,7 @@
 
 #include "db/connection.h"
 #include "db/sqlite/tsql_engine.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "host/property_string.h"
 
 namespace davuz::robust {
@@ -51,8 +51,8 @@ EntryBaseline ReadEntryBaseline(const std::string& path) {
   db::ConnectionPtr connection = OpenLedger(path);
   EntryBaseline baseline;
   for (const EntrySource& source : kEntrySources) {
-    RecordsetPtr rs = connection->Execute(std::string("select ") + source.bill_key + " b," + source.entry_key +
-                                          " e,FRemainAmount from " + source.table);
+    foundation::RecordsetPtr rs = connection->Execute(std::string("select ") + source.bill_key + " b," +
+                                                      source.entry_key + " e,FRemainAmount from " + source.table);
     for (; !rs->IsEOF(); rs->MoveNext()) {
       baseline.entries[EntryKey(source, rs->Value("b"), rs->Value("e"))] = MoneyOf(rs->Value("FRemainAmount"));
     }
@@ -103,11 +103,11 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
 
   // Documents against their records. Transfer rows (type 9) are made by a verification, not
   // verified by one: they are checked with the numbers below.
-  for (RecordsetPtr rs = query(
-           "select c.FID,c.FNumber,c.FAmount-c.FRemainAmount FDone,c.FAmountFor-c.FRemainAmountFor FDoneFor,"
-           " isnull(r.FSum,0) FSum,isnull(r.FSumFor,0) FSumFor from t_RP_Contact c left join"
-           " (select FContactID,sum(FCheckAmount) FSum,sum(FCheckAmountFor) FSumFor from t_rp_NewCheckInfo"
-           " group by FContactID) r on r.FContactID=c.FID where c.FType<>9 order by c.FID");
+  for (foundation::RecordsetPtr rs =
+           query("select c.FID,c.FNumber,c.FAmount-c.FRemainAmount FDone,c.FAmountFor-c.FRemainAmountFor FDoneFor,"
+                 " isnull(r.FSum,0) FSum,isnull(r.FSumFor,0) FSumFor from t_RP_Contact c left join"
+                 " (select FContactID,sum(FCheckAmount) FSum,sum(FCheckAmountFor) FSumFor from t_rp_NewCheckInfo"
+                 " group by FContactID) r on r.FContactID=c.FID where c.FType<>9 order by c.FID");
        !rs->IsEOF(); rs->MoveNext()) {
     const Currency done = MoneyOf(rs->Value("FDone")), sum = MoneyOf(rs->Value("FSum"));
     const Currency done_for = MoneyOf(rs->Value("FDoneFor")), sum_for = MoneyOf(rs->Value("FSumFor"));
@@ -120,11 +120,11 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
 
   // Records against their entry records.
   const std::string last = std::to_string(baseline.last_contact);
-  for (RecordsetPtr rs = query(
-           "select r.FInterID,r.FID,r.FContactID,r.FCheckAmount,e.FSum,isnull(e.FLines,0) FLines from"
-           " t_rp_NewCheckInfo r left join"
-           " (select FInterID,sum(FCheckAmount) FSum,count(*) FLines from t_rp_CheckEntry group by FInterID) e"
-           " on e.FInterID=r.FInterID order by r.FInterID");
+  for (foundation::RecordsetPtr rs =
+           query("select r.FInterID,r.FID,r.FContactID,r.FCheckAmount,e.FSum,isnull(e.FLines,0) FLines from"
+                 " t_rp_NewCheckInfo r left join"
+                 " (select FInterID,sum(FCheckAmount) FSum,count(*) FLines from t_rp_CheckEntry group by FInterID) e"
+                 " on e.FInterID=r.FInterID order by r.FInterID");
        !rs->IsEOF(); rs->MoveNext()) {
     const int32_t lines = rs->Value("FLines").ToLong();
     const bool client_document = rs->Value("FContactID").ToLong() <= baseline.last_contact;
@@ -147,15 +147,15 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
   // Source entry lines against the entry records made on them.
   for (const EntrySource& source : kEntrySources) {
     std::map<std::string, Currency> made;
-    for (RecordsetPtr rs = query(std::string("select FBillID,FEntryID,sum(FCheckAmount) FSum from t_rp_CheckEntry "
-                                             "where FIsInit=") +
-                                 std::to_string(source.is_init) + " and FType in (" + source.types +
-                                 ") group by FBillID,FEntryID");
+    for (foundation::RecordsetPtr rs =
+             query(std::string("select FBillID,FEntryID,sum(FCheckAmount) FSum from t_rp_CheckEntry "
+                               "where FIsInit=") +
+                   std::to_string(source.is_init) + " and FType in (" + source.types + ") group by FBillID,FEntryID");
          !rs->IsEOF(); rs->MoveNext()) {
       made[EntryKey(source, rs->Value("FBillID"), rs->Value("FEntryID"))] = MoneyOf(rs->Value("FSum"));
     }
-    for (RecordsetPtr rs = query(std::string("select ") + source.bill_key + " b," + source.entry_key +
-                                 " e,FRemainAmount from " + source.table);
+    for (foundation::RecordsetPtr rs = query(std::string("select ") + source.bill_key + " b," + source.entry_key +
+                                             " e,FRemainAmount from " + source.table);
          !rs->IsEOF(); rs->MoveNext()) {
       const std::string key = EntryKey(source, rs->Value("b"), rs->Value("e"));
       const auto base = baseline.entries.find(key);
@@ -178,7 +178,7 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
     whole.insert(contacts);
   }
   std::map<int32_t, std::vector<int32_t>> numbers;
-  for (RecordsetPtr rs = query("select FID,FContactID from t_rp_NewCheckInfo where FContactID<=" + last);
+  for (foundation::RecordsetPtr rs = query("select FID,FContactID from t_rp_NewCheckInfo where FContactID<=" + last);
        !rs->IsEOF(); rs->MoveNext()) {
     numbers[rs->Value("FID").ToLong()].push_back(rs->Value("FContactID").ToLong());
   }
@@ -192,19 +192,19 @@ std::vector<std::string> BrokenInvariants(const std::string& path, const EntryBa
     }
   }
   // Documents made by verifications belong to one, and what a record names exists.
-  for (RecordsetPtr rs = query(
-           "select c.FID,c.FType from t_RP_Contact c where c.FID>" + last +
-           " and not exists(select 1 from t_rp_NewCheckInfo r where r.FContactID=c.FID or r.FTransferID=c.FID)"
-           " and not exists(select 1 from t_rp_CheckMadeBill m join t_rp_NewCheckInfo r on r.FID=m.FID"
-           " where m.FContactID=c.FID or (m.FBillTable=1 and c.FType in (1,2) and m.FBillID=c.FRPBillID)"
-           " or (m.FBillTable=2 and c.FType in (5,6) and m.FBillID=c.FBillID))");
+  for (foundation::RecordsetPtr rs =
+           query("select c.FID,c.FType from t_RP_Contact c where c.FID>" + last +
+                 " and not exists(select 1 from t_rp_NewCheckInfo r where r.FContactID=c.FID or r.FTransferID=c.FID)"
+                 " and not exists(select 1 from t_rp_CheckMadeBill m join t_rp_NewCheckInfo r on r.FID=m.FID"
+                 " where m.FContactID=c.FID or (m.FBillTable=1 and c.FType in (1,2) and m.FBillID=c.FRPBillID)"
+                 " or (m.FBillTable=2 and c.FType in (5,6) and m.FBillID=c.FBillID))");
        !rs->IsEOF(); rs->MoveNext()) {
     broken.push_back("ledger row " + rs->Value("FID").ToString() + " of type " + rs->Value("FType").ToString() +
                      " was made by a verification that is gone");
   }
-  for (RecordsetPtr rs = query(
-           "select r.FInterID,r.FTransferID from t_rp_NewCheckInfo r where r.FTransfer=1 and not exists"
-           " (select 1 from t_RP_Contact c where c.FID=r.FTransferID and c.FType=9)");
+  for (foundation::RecordsetPtr rs =
+           query("select r.FInterID,r.FTransferID from t_rp_NewCheckInfo r where r.FTransfer=1 and not exists"
+                 " (select 1 from t_RP_Contact c where c.FID=r.FTransferID and c.FType=9)");
        !rs->IsEOF(); rs->MoveNext()) {
     broken.push_back("record " + rs->Value("FInterID").ToString() + " names transfer row " +
                      rs->Value("FTransferID").ToString() + ", which is not there");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/currency.h"
+#include "foundation/vocabulary.h"
 #include "tests/robust/check_shapes.h"
 
 namespace davuz::robust {

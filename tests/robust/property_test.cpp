@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "tests/robust/robust_fixture.h"
 
 namespace davuz::test {

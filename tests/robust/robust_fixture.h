@@ -44,12 +44,12 @@ class RobustTest : public LedgerTest {
     return snapshot;
   }
 
-  static std::shared_ptr<NewBillCheck> NewObject() {
-    return platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+  static std::shared_ptr<component::NewBillCheck> NewObject() {
+    return platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
   }
   /// Saves `shape` for `amount` and answers the verification number.
   int32_t Save(const robust::CheckShape& shape, const Currency& amount) const {
-    VectorPtr bills, details;
+    foundation::VectorPtr bills, details;
     robust::BuildCheck(shape, amount, "2026-12-15", bills, details);
     NewObject()->SaveCheckinfo(robust::AdministratorSdsn(path_, shape.arp), bills, details, shape.arp);
     return bills->Item(1)->Value("FID").ToLong();

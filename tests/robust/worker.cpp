@@ -23,10 +23,8 @@
 
 #include "component/new_bill_check.h"
 #include "db/connection.h"
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "host/property_string.h"
 #include "host/registration.h"
 #include "platform/component_registry.h"
@@ -46,8 +44,8 @@ void Say(const std::string& line) {
   std::cout.flush();
 }
 
-std::shared_ptr<NewBillCheck> NewObject() {
-  return platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
+std::shared_ptr<component::NewBillCheck> NewObject() {
+  return platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
 }
 
 int Run(const std::string& path, uint32_t seed, int count) {
@@ -68,16 +66,17 @@ int Run(const std::string& path, uint32_t seed, int count) {
         // 0.01 up to 1.5 times what is left, in cents.
         const int64_t cents = 1 + static_cast<int64_t>(random() % static_cast<uint32_t>(left.raw() / 100 * 3 / 2 + 1));
         const Currency amount = Currency::FromRaw(cents * 100);
-        VectorPtr bills, details;
+        foundation::VectorPtr bills, details;
         robust::BuildCheck(shape, amount, "2026-12-15", bills, details);
         NewObject()->SaveCheckinfo(robust::AdministratorSdsn(path, shape.arp), bills, details, shape.arp);
         // Every row the save wrote, the documents a kind makes of its own included.
-        for (const DictionaryPtr& row : *bills) {
+        for (const foundation::DictionaryPtr& row : *bills) {
           net[row->Value("FContactID").ToLong()] += row->Value("FCheckAmount").ToCurrency();
         }
         Say("saved " + bills->Item(1)->Value("FID").ToString());
       } else {
-        RecordsetPtr rs = connection->Execute("select distinct FID, FRP from t_rp_NewCheckInfo order by FID");
+        foundation::RecordsetPtr rs =
+            connection->Execute("select distinct FID, FRP from t_rp_NewCheckInfo order by FID");
         if (rs->RecordCount() == 0) {
           Say("gone");
           continue;
@@ -90,7 +89,7 @@ int Run(const std::string& path, uint32_t seed, int count) {
         row->Set("FID", Variant(number));
         vect->Add(row);
         NewObject()->UnDoCheck(robust::AdministratorSdsn(path, arp), vect, arp, 0);
-        for (const DictionaryPtr& undone : *vect) {
+        for (const foundation::DictionaryPtr& undone : *vect) {
           net[undone->Value("FContactID").ToLong()] -= undone->Value("FCheckAmount").ToCurrency();
         }
         Say("undone " + std::to_string(vect->UBound()));

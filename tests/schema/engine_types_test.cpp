@@ -36,12 +36,13 @@ TEST_F(EngineTypesTest, ColumnsComeBackWithTheirLedgerTypes) {
   ASSERT_EQ(result.result_sets.size(), 1u);
   const auto& set = result.result_sets[0];
   ASSERT_EQ(set.columns.size(), 6u);
-  EXPECT_EQ(set.columns[0].ado_type, ado::kVarChar);
-  EXPECT_EQ(set.columns[1].ado_type, ado::kCurrency);
-  EXPECT_EQ(set.columns[2].ado_type, ado::kCurrency);
-  EXPECT_TRUE(set.columns[3].ado_type == ado::kDate || set.columns[3].ado_type == ado::kDBTimeStamp);
-  EXPECT_EQ(set.columns[4].ado_type, ado::kDouble);
-  EXPECT_EQ(set.columns[5].ado_type, ado::kInteger);
+  EXPECT_EQ(set.columns[0].ado_type, foundation::ado::kVarChar);
+  EXPECT_EQ(set.columns[1].ado_type, foundation::ado::kCurrency);
+  EXPECT_EQ(set.columns[2].ado_type, foundation::ado::kCurrency);
+  EXPECT_TRUE(set.columns[3].ado_type == foundation::ado::kDate ||
+              set.columns[3].ado_type == foundation::ado::kDBTimeStamp);
+  EXPECT_EQ(set.columns[4].ado_type, foundation::ado::kDouble);
+  EXPECT_EQ(set.columns[5].ado_type, foundation::ado::kInteger);
   EXPECT_EQ(set.rows.size(), 6u);
 }
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
-#include "tests/support/ledger_test.h"
+#include "foundation/vocabulary.h"
 #include "tests/support/error_raised_by.h"
+#include "tests/support/ledger_test.h"
 
 namespace davuz {
 namespace {
@@ -98,7 +98,7 @@ TEST_F(LedgerFileTest, DemoLedgerOnRequest) {
 TEST_F(LedgerFileTest, ExistingFileIsReplacedOnlyWhenForced) {
   Exec("insert into t_rp_LockTable (FInterID) values (77)");
   const ComError refused = test::ErrorRaisedBy([&] { CreateLedgerDatabase(path_); });
-  EXPECT_EQ(refused.number(), err::kObjectExists);
+  EXPECT_EQ(refused.number(), foundation::err::kObjectExists);
   EXPECT_NE(refused.description().find("exists"), std::string::npos);
   EXPECT_EQ(Count("t_rp_LockTable", "FInterID=77"), 1);  // left as it was
 
@@ -115,10 +115,10 @@ TEST_F(LedgerFileTest, UnusablePathsAreRefusedAndLeaveNothing) {
     int32_t number;
   };
   const Case kCases[] = {
-      {"", err::kInvalidArg},
-      {(dir_ / "missing" / "a.db").string(), err::kInvalidArg},
-      {(dir_ / "plain.txt" / "a.db").string(), err::kInvalidArg},
-      {(dir_ / "sub").string(), err::kInvalidArg},
+      {"", foundation::err::kInvalidArg},
+      {(dir_ / "missing" / "a.db").string(), foundation::err::kInvalidArg},
+      {(dir_ / "plain.txt" / "a.db").string(), foundation::err::kInvalidArg},
+      {(dir_ / "sub").string(), foundation::err::kInvalidArg},
   };
   for (const Case& c : kCases) {
     const ComError error = test::ErrorRaisedBy([&] { CreateLedgerDatabase(c.path, LedgerFileOptions{.force = true}); });

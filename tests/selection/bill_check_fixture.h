@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/recordset.h"
+#include "foundation/vocabulary.h"
 #include "outside/system_profile.h"
 #include "platform/component_registry.h"
 #include "tests/support/ledger_fixture.h"
@@ -188,7 +188,7 @@ class BillCheckFixture : public LedgerFixture {
   std::vector<std::string> IssuedNaming(const std::string& part) const { return IssuedContaining(part); }
 
   /// The values of `column` in every row, as text ("<null>" for Null).
-  static std::vector<std::string> Column(const RecordsetPtr& rs, const std::string& column) {
+  static std::vector<std::string> Column(const foundation::RecordsetPtr& rs, const std::string& column) {
     std::vector<std::string> values;
     const int index = rs->FieldIndex(column);
     EXPECT_GE(index, 0) << "no column " << column;

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "component/check_infos.h"
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "tests/selection/bill_check_fixture.h"
 #include "tests/selection/golden_statements.h"
 
@@ -33,7 +32,7 @@ struct ListProps {
 };
 
 Variant Props(const ListProps& p, bool with_arp = true) {
-  DictionaryPtr prop = Dictionary::Create();
+  foundation::DictionaryPtr prop = Dictionary::Create();
   if (with_arp) prop->Set("bArp", Variant(p.bill_type == 1 || p.bill_type == 5 || p.bill_type == -5));
   prop->Set("iBillType", Variant(static_cast<int16_t>(p.bill_type)));
   prop->Set("iCheckType", Variant(static_cast<int16_t>(p.check_type)));
@@ -49,11 +48,15 @@ Variant Props(const ListProps& p, bool with_arp = true) {
 
 class BillCheckListTest : public BillCheckFixture {
  protected:
-  DictionaryPtr List(const ListProps& p, bool with_arp = true) {
+  foundation::DictionaryPtr List(const ListProps& p, bool with_arp = true) {
     return selection::GetBillCheckList(*frame_, sdsn_, Props(p, with_arp));
   }
-  static RecordsetPtr Bills(const DictionaryPtr& result) { return result->Value("FBill").As<Recordset>(); }
-  static RecordsetPtr Sums(const DictionaryPtr& result) { return result->Value("FSum").As<Recordset>(); }
+  static foundation::RecordsetPtr Bills(const foundation::DictionaryPtr& result) {
+    return result->Value("FBill").As<Recordset>();
+  }
+  static foundation::RecordsetPtr Sums(const foundation::DictionaryPtr& result) {
+    return result->Value("FSum").As<Recordset>();
+  }
   /// The statements of the bill check list the trace recorded, in order. The embedded engine
   /// runs a SELECT ... INTO in two steps and records the statement once for each: kept once.
   Texts ListStatements() const {
@@ -94,18 +97,18 @@ TEST_F(BillCheckListTest, EachListOffersTheDocumentsWithSomethingFree) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const DictionaryPtr result = List(c.props);
+    const foundation::DictionaryPtr result = List(c.props);
     EXPECT_EQ(Column(Bills(result), "FNumber"), c.numbers);
     EXPECT_EQ(Column(Bills(result), "FRemainAmountFor"), c.free);
     EXPECT_EQ(Column(Bills(result), "FRemainAmountFor1"), c.free);
-    const RecordsetPtr sums = Sums(result);
+    const foundation::RecordsetPtr sums = Sums(result);
     ASSERT_EQ(sums->RecordCount(), 1);
     EXPECT_EQ((Texts{Column(sums, "FAmount")[0], Column(sums, "FRemainAmount")[0]}), c.totals);
   }
 }
 
 TEST_F(BillCheckListTest, RowsCarryTheDocumentsNamesTotalsAndKinds) {
-  const RecordsetPtr bills = Bills(List({}));
+  const foundation::RecordsetPtr bills = Bills(List({}));
   ASSERT_EQ(bills->RecordCount(), 3);
   EXPECT_EQ(Column(bills, "FBillTypeName"), (Texts{"销售发票", "销售发票", "其他应收单"}));
   EXPECT_EQ(Column(bills, "FAmount"), (Texts{"60", "339", "80"}));  // the ledger rows' totals
@@ -121,8 +124,8 @@ TEST_F(BillCheckListTest, RowsCarryTheDocumentsNamesTotalsAndKinds) {
 }
 
 TEST_F(BillCheckListTest, ReceiptsCarryTheirLinesAndTheReceiptTotals) {
-  const DictionaryPtr result = List({.bill_type = 5, .check_type = 0, .manner = 1, .top = false});
-  const RecordsetPtr bills = Bills(result);
+  const foundation::DictionaryPtr result = List({.bill_type = 5, .check_type = 0, .manner = 1, .top = false});
+  const foundation::RecordsetPtr bills = Bills(result);
   // Lines linked to a document (RC-21 line 1, RC-24) are left to association verification.
   EXPECT_EQ(Column(bills, "FNumber"), (Texts{"RC-21", "RF-23"}));
   EXPECT_EQ(Column(bills, "FRemainAmountFor"), (Texts{"25", "-30"}));  // the refund negated
@@ -137,13 +140,13 @@ TEST_F(BillCheckListTest, ReceiptsCarryTheirLinesAndTheReceiptTotals) {
 
 TEST_F(BillCheckListTest, AssociationListsPairDocumentsWithTheReceiptLinesThatReferToThem) {
   // Upper list: INV-1 entry 1 with the line of RC-21 that settles it, 70 + 5.
-  const RecordsetPtr upper = Bills(List({.bill_type = 1, .check_type = 0, .manner = 3, .top = true}));
+  const foundation::RecordsetPtr upper = Bills(List({.bill_type = 1, .check_type = 0, .manner = 3, .top = true}));
   EXPECT_EQ(Column(upper, "FNumber"), (Texts{"INV-1"}));
   EXPECT_EQ(Column(upper, "FReceiveBillID"), (Texts{"21"}));
   EXPECT_EQ(Column(upper, "FRemainAmountFor"), (Texts{"75"}));
 
   // Lower list: RC-21 as referred to by RC-24 (E1), and the linked lines of RC-21 and RC-24.
-  const RecordsetPtr lower = Bills(List({.bill_type = 5, .check_type = 0, .manner = 3, .top = false}));
+  const foundation::RecordsetPtr lower = Bills(List({.bill_type = 5, .check_type = 0, .manner = 3, .top = false}));
   Texts rows;
   const Texts numbers = Column(lower, "FNumber");
   const Texts receipts = Column(lower, "FReceiveBillID");
@@ -213,17 +216,17 @@ TEST_F(BillCheckListTest, FailuresVoteAbortRaiseWithTheHandlersSourceAndLeaveNoL
     Variant prop;
     int32_t number;
   };
-  DictionaryPtr without_class = Props({}).As<Dictionary>();
+  foundation::DictionaryPtr without_class = Props({}).As<Dictionary>();
   without_class->Remove("ItemClassID");
-  DictionaryPtr bad_date = Props({}).As<Dictionary>();
+  foundation::DictionaryPtr bad_date = Props({}).As<Dictionary>();
   bad_date->Set("DateTo", Variant("end of March"));
-  DictionaryPtr unknown_kind = Props({}).As<Dictionary>();
+  foundation::DictionaryPtr unknown_kind = Props({}).As<Dictionary>();
   unknown_kind->Set("iBillType", Variant(int16_t{3}));
   const Case cases[] = {
-      {"no item class", Variant(without_class), err::kValueMissing},
-      {"a date that is no date", Variant(bad_date), err::kTypeMismatch},
-      {"an unknown kind", Variant(unknown_kind), err::kInvalidCall},
-      {"no dictionary", Variant("bArp=1"), err::kInvalidCall},
+      {"no item class", Variant(without_class), foundation::err::kValueMissing},
+      {"a date that is no date", Variant(bad_date), foundation::err::kTypeMismatch},
+      {"an unknown kind", Variant(unknown_kind), foundation::err::kInvalidCall},
+      {"no dictionary", Variant("bArp=1"), foundation::err::kInvalidCall},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -272,11 +275,13 @@ TEST_F(BillCheckListTest, UserWithoutTheRightOfTheTypeIsRefused) {
 }
 
 TEST_F(BillCheckListTest, CreateBillCheckListMakesTheListOnTheCallersConnectionOnly) {
-  const auto infos = platform::ComponentRegistry::Instance().CreateObjectAs<CheckInfos>("davuzEvoro.CheckInfos");
+  const auto infos =
+      platform::ComponentRegistry::Instance().CreateObjectAs<component::CheckInfos>("davuzEvoro.CheckInfos");
   const db::ConnectionPtr mine = Open();
   infos->CreateBillCheckList(mine);
   mine->Execute("insert into #TmpBillCheckList (FID,FRemainAmount) values (7,1.2345)");
-  const RecordsetPtr row = mine->Execute("select FID,FNumber,FRemainAmount,FBillTypeName from #TmpBillCheckList");
+  const foundation::RecordsetPtr row =
+      mine->Execute("select FID,FNumber,FRemainAmount,FBillTypeName from #TmpBillCheckList");
   EXPECT_EQ(Column(row, "FNumber"), (Texts{" "}));  // the column defaults as created
   EXPECT_EQ(Column(row, "FRemainAmount"), (Texts{"1.2345"}));
   // The list is the caller's: another connection does not see it, and a second create fails.

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "tests/selection/bill_check_fixture.h"
 #include "tests/selection/golden_statements.h"
 
@@ -21,7 +21,7 @@ using selection::BillDetailRequest;
 
 class BillDetailTest : public BillCheckFixture {
  protected:
-  RecordsetPtr Detail(const BillDetailRequest& request) {
+  foundation::RecordsetPtr Detail(const BillDetailRequest& request) {
     return selection::GetBillDetail(*frame_, sdsn_, request);
   }
 };
@@ -55,7 +55,7 @@ TEST_F(BillDetailTest, EntriesOfEachKindWithWhatIsFree) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const RecordsetPtr rs = Detail(c.request);
+    const foundation::RecordsetPtr rs = Detail(c.request);
     EXPECT_EQ(Column(rs, "FEntryID"), c.entries);
     EXPECT_EQ(Column(rs, "FRemainAmountFor"), c.free);
     EXPECT_EQ(Column(rs, "FAmountFor"), c.amounts);
@@ -63,7 +63,7 @@ TEST_F(BillDetailTest, EntriesOfEachKindWithWhatIsFree) {
 }
 
 TEST_F(BillDetailTest, RowsCarryItemsUnitsAndLedgerRows) {
-  const RecordsetPtr opening = Detail({1, 3, 1, "", "", false});
+  const foundation::RecordsetPtr opening = Detail({1, 3, 1, "", "", false});
   EXPECT_EQ(Column(opening, "FID"), (Texts{"10"}));
   EXPECT_EQ(Column(opening, "FItemName"), (Texts{"Motor"}));
   EXPECT_EQ(Column(opening, "FUnitName"), (Texts{"pc"}));
@@ -72,14 +72,14 @@ TEST_F(BillDetailTest, RowsCarryItemsUnitsAndLedgerRows) {
   EXPECT_EQ(Column(opening, "FQtyScale"), (Texts{"2"}));
   EXPECT_EQ(Column(opening, "FRemainQty"), (Texts{"3"}));
 
-  const RecordsetPtr invoice = Detail({1001, 3, 0, "", "", false});
+  const foundation::RecordsetPtr invoice = Detail({1001, 3, 0, "", "", false});
   EXPECT_EQ(Column(invoice, "FID"), (Texts{"1", "1"}));
   EXPECT_EQ(Column(invoice, "FUnTaxAmount"), (Texts{"100", "200"}));  // without tax
   EXPECT_EQ(Column(invoice, "FLinkAmountFor"), (Texts{"0", "20"}));
   EXPECT_EQ(Column(invoice, "FTranType"), (Texts{"80", "80"}));
   EXPECT_EQ(Column(invoice, "FAccountID"), (Texts{"1131", "1131"}));
 
-  const RecordsetPtr receipt = Detail({21, 5, 0, "", "", false});
+  const foundation::RecordsetPtr receipt = Detail({21, 5, 0, "", "", false});
   EXPECT_EQ(Column(receipt, "FDetailID"), (Texts{"211", "212"}));  // the line's own id
   EXPECT_EQ(Column(receipt, "FItemName"), (Texts{"Motor", ""}));
   EXPECT_EQ(Column(receipt, "FID"), (Texts{"21", "21"}));
@@ -90,7 +90,7 @@ TEST_F(BillDetailTest, KindWithoutEntryTableIsRefusedByName) {
     Detail({1, 7, 0, "", "", false});
     ADD_FAILURE() << "no error";
   } catch (const ComError& error) {
-    EXPECT_EQ(error.number(), err::kInvalidCall);
+    EXPECT_EQ(error.number(), foundation::err::kInvalidCall);
     EXPECT_NE(error.description().find("FType 7"), std::string::npos);
   }
 }

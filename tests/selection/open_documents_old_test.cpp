@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "component/new_bill_check.h"
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "tests/selection/bill_check_fixture.h"
 #include "tests/selection/golden_statements.h"
 
@@ -32,7 +31,7 @@ OldListOptions Old(bool bSR, int check_type, int manner, bool arp = true, std::s
 }
 
 Variant Includes(bool ar_bill, bool ic_item) {
-  DictionaryPtr props = Dictionary::Create();
+  foundation::DictionaryPtr props = Dictionary::Create();
   props->Set("bIncludeArBill", Variant(ar_bill));
   props->Set("bIncludeIcItem", Variant(ic_item));
   return Variant(props);
@@ -40,7 +39,7 @@ Variant Includes(bool ar_bill, bool ic_item) {
 
 class OpenDocumentsOldTest : public BillCheckFixture {
  protected:
-  RecordsetPtr List(const OldListOptions& options, const Variant& props = Variant()) {
+  foundation::RecordsetPtr List(const OldListOptions& options, const Variant& props = Variant()) {
     return selection::GetListOld(*frame_, sdsn_, options, props);
   }
 };
@@ -74,7 +73,7 @@ TEST_F(OpenDocumentsOldTest, EachListOffersItsDocuments) {
 
 TEST_F(OpenDocumentsOldTest, AssociationListsCarryTheReceiptsAndTheirAmounts) {
   // Documents that receipt lines refer to: the document's FBillID first, the receipt's second.
-  const RecordsetPtr settled = List(Old(true, 0, 3));
+  const foundation::RecordsetPtr settled = List(Old(true, 0, 3));
   EXPECT_EQ(Column(settled, "FNumber"), (Texts{"INV-1"}));
   ASSERT_EQ(settled->Fields().size(), 30U);
   EXPECT_EQ(settled->Fields()[5].name, "FBillID");
@@ -84,7 +83,7 @@ TEST_F(OpenDocumentsOldTest, AssociationListsCarryTheReceiptsAndTheirAmounts) {
 
   // Receipts bound to association, with the total of their lines.
   Exec("update t_RP_Contact set FCheckType=3 where FID=21");
-  const RecordsetPtr settling = List(Old(false, 0, 3));
+  const foundation::RecordsetPtr settling = List(Old(false, 0, 3));
   EXPECT_EQ(Column(settling, "FNumber"), (Texts{"RC-21"}));
   EXPECT_EQ(Column(settling, "FBenCHX"), (Texts{"100"}));
   EXPECT_EQ(Column(settling, "fsettleamount"), (Texts{"0"}));
@@ -96,15 +95,16 @@ TEST_F(OpenDocumentsOldTest, FilterThatWouldBeginAnotherStatementIsRefusedAndRun
     List(Old(true, 0, 1, true, "1=1 delete from t_RP_Contact"));
     ADD_FAILURE() << "no error";
   } catch (const ComError& error) {
-    EXPECT_EQ(error.number(), err::kDbCommandError);
+    EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
     EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.getlist_old");
   }
   EXPECT_EQ(Count("t_RP_Contact"), before);
 }
 
 TEST_F(OpenDocumentsOldTest, ReachedThroughThePublicClass) {
-  const auto check = platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
-  const RecordsetPtr rs = check->getlist_old(sdsn_, "", false, 0, true, 1, Variant());
+  const auto check =
+      platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>("davuzEvoro.NewBillCheck");
+  const foundation::RecordsetPtr rs = check->getlist_old(sdsn_, "", false, 0, true, 1, Variant());
   EXPECT_EQ(Column(rs, "FNumber"), (Texts{"RC-21", "RF-23", "RC-24"}));
   EXPECT_EQ(Column(rs, "FCustomerName"), (Texts{"Zenith", "Zenith", "Zenith"}));
 }

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "foundation/dictionary.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "frame/localization.h"
 #include "frame/timing.h"
+#include "ledger/codes.h"
 #include "outside/security_info.h"
 #include "outside/system_profile.h"
 #include "outside/timing_log.h"
@@ -192,7 +193,7 @@ class OpenDocumentsTest : public LedgerFixture {
   }
 
   /// The list as user `user` (by the name of its t_User row) asks for it in `language`.
-  RecordsetPtr List(const ListProps& props, int user = schema::AdministratorUserId,
+  foundation::RecordsetPtr List(const ListProps& props, int user = schema::AdministratorUserId,
                     const std::string& language = "chs") {
     return selection::GetList(*frame_, SdsnOf(user, UserName(user), "LANGUAGE=" + language), MakeProps(props));
   }
@@ -208,7 +209,7 @@ class OpenDocumentsTest : public LedgerFixture {
     }
   }
   /// FNumber of every row, in the order returned.
-  static std::vector<std::string> Numbers(const RecordsetPtr& rs) {
+  static std::vector<std::string> Numbers(const foundation::RecordsetPtr& rs) {
     std::vector<std::string> numbers;
     for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) numbers.push_back(rs->Value("FNumber").ToString());
     return numbers;
@@ -258,7 +259,7 @@ TEST_F(OpenDocumentsTest, EachKindAndMannerOffersItsOpenDocuments) {
 }
 
 TEST_F(OpenDocumentsTest, RowsCarryNamesContractsOrdersAndReceiptDetails) {
-  RecordsetPtr bills = List(P(1, 0, 0, true, true));
+  foundation::RecordsetPtr bills = List(P(1, 0, 0, true, true));
   ASSERT_EQ(Numbers(bills), (NumberList{"AR-2", "BEG-14", "INV-1", "INV-5", "INV-8"}));
   bills->MoveFirst();
   EXPECT_EQ(bills->Value("FBillTypeName").ToString(), "其它应收单");
@@ -271,7 +272,7 @@ TEST_F(OpenDocumentsTest, RowsCarryNamesContractsOrdersAndReceiptDetails) {
   EXPECT_EQ(bills->Value("FContractNo").ToString(), "CT-1");
   EXPECT_EQ(bills->Value("FOrderNumber").ToString(), "SO'1");
 
-  RecordsetPtr receipts = List(P(5, 0, 0));
+  foundation::RecordsetPtr receipts = List(P(5, 0, 0));
   ASSERT_EQ(Numbers(receipts), (NumberList{"RC-9", "RF-11"}));
   receipts->MoveFirst();
   EXPECT_EQ(receipts->Value("FBillTypeName").ToString(), "收款单");
@@ -286,7 +287,7 @@ TEST_F(OpenDocumentsTest, RowsCarryNamesContractsOrdersAndReceiptDetails) {
   EXPECT_EQ(receipts->Value("FOrgNumber").ToString(), "ORG-1");
   EXPECT_EQ(receipts->Value("FARNumber").ToString(), "AR-1");
 
-  RecordsetPtr payables = List(P(2, 0, 0, false));
+  foundation::RecordsetPtr payables = List(P(2, 0, 0, false));
   ASSERT_EQ(Numbers(payables), (NumberList{"PI-15"}));
   payables->MoveFirst();
   EXPECT_EQ(payables->Value("FBillTypeName").ToString(), "采购发票");
@@ -295,7 +296,7 @@ TEST_F(OpenDocumentsTest, RowsCarryNamesContractsOrdersAndReceiptDetails) {
 
 TEST_F(OpenDocumentsTest, AssociationListsTheRowsOfReceiptsNotYetVerified) {
   // One row per association line; receipt bill 24 is in a verification, so its line is not.
-  RecordsetPtr rows = List(P(1, 0, 2, true, false, true));
+  foundation::RecordsetPtr rows = List(P(1, 0, 2, true, false, true));
   struct Row {
     std::string number;
     int32_t receipt;
@@ -318,7 +319,7 @@ TEST_F(OpenDocumentsTest, AssociationListsTheRowsOfReceiptsNotYetVerified) {
   EXPECT_TRUE(rows->HasField("FBillID"));
 
   // Receipts with the totals of their lines.
-  RecordsetPtr receipts = List(P(5, 0, 2, true, false, false));
+  foundation::RecordsetPtr receipts = List(P(5, 0, 2, true, false, false));
   ASSERT_EQ(Numbers(receipts), (NumberList{"RC-13"}));
   receipts->MoveFirst();
   EXPECT_EQ(receipts->Value("FBenCHX").ToCurrency(), Currency::FromUnits(36));
@@ -377,7 +378,7 @@ TEST_F(OpenDocumentsTest, UnknownKindFailsBeforeAnyListStatement) {
       List(P(bill_type, 0, 0));
       ADD_FAILURE() << "no error";
     } catch (const ComError& error) {
-      EXPECT_EQ(error.number(), err::kInvalidCall);
+      EXPECT_EQ(error.number(), foundation::err::kInvalidCall);
       EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.getlist");
       EXPECT_NE(error.description().find("iBillType " + std::to_string(bill_type)), std::string::npos);
     }
@@ -406,7 +407,7 @@ TEST_F(OpenDocumentsTest, TimingEntryIsEndedOnlyWhenTheListRan) {
   RecordingTimingLog::ended.clear();
   platform::ScopedRegistration logger(outside::kTimingLogProgId, platform::TransactionAttribute::NotSupported,
                                       [] { return std::make_shared<RecordingTimingLog>(); });
-  ResetThreadTimingLog();
+  frame::ResetThreadTimingLog();
   List(P(1, 0, 0));
   EXPECT_EQ(RecordingTimingLog::started, (std::vector<std::string>{"davuzEvoro.NewBillCheck.getlist"}));
   EXPECT_EQ(RecordingTimingLog::ended, (std::vector<int32_t>{1}));
@@ -414,7 +415,7 @@ TEST_F(OpenDocumentsTest, TimingEntryIsEndedOnlyWhenTheListRan) {
   EXPECT_THROW(List(P(1, 0, 0, true, false, true, "", "b.FNoSuchColumn=1")), ComError);
   EXPECT_EQ(RecordingTimingLog::started.size(), 2u);
   EXPECT_EQ(RecordingTimingLog::ended.size(), 1u);
-  ResetThreadTimingLog();
+  frame::ResetThreadTimingLog();
 }
 
 // ---- the statement of each shape ------------------------------------------------------------------
@@ -439,7 +440,7 @@ TEST_F(OpenDocumentsTest, StatementOfEachShapeIsTheLedgersText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
     StartTrace();
-    RecordsetPtr rs = List(c.props);
+    foundation::RecordsetPtr rs = List(c.props);
     StopTrace();
     ExpectGolden(c.shape, {ListStatement()});
     EXPECT_EQ(Numbers(rs), c.numbers);
@@ -450,18 +451,18 @@ TEST_F(OpenDocumentsTest, StatementOfEachShapeIsTheLedgersText) {
 // in the caller's language.
 TEST_F(OpenDocumentsTest, StatementOfARestrictedUserCarriesTheRightsJoinsAndTheLanguage) {
   StartTrace();
-  RecordsetPtr rs = List(P(1, 0, 1), kRestrictedUser, "en");
+  foundation::RecordsetPtr rs = List(P(1, 0, 1), kRestrictedUser, "en");
   StopTrace();
   ExpectGolden("open_documents_restricted_user_en", {ListStatement()});
   EXPECT_EQ(Numbers(rs), (NumberList{"INV-1", "INV-5"}));
   const std::string statement = ListStatement();
-  CDataSource& data_source = *frame_->DataSource();
+  frame::CDataSource& data_source = *frame_->DataSource();
   for (int item_class : {-1, 2, 3}) {
-    const std::string rights = GetItemRightFilter(data_source, item_class, "b", false, 0, true);
+    const std::string rights = services::GetItemRightFilter(data_source, item_class, "b", false, 0, true);
     ASSERT_FALSE(rights.empty()) << item_class;
     EXPECT_NE(statement.find(rights), std::string::npos) << item_class;
   }
-  EXPECT_NE(statement.find("'" + LoadLangString("销售发票", "en") + "'"), std::string::npos);
+  EXPECT_NE(statement.find("'" + frame::LoadLangString("销售发票", "en") + "'"), std::string::npos);
   EXPECT_EQ(statement.find("销售发票"), std::string::npos);
 }
 
@@ -476,9 +477,9 @@ TEST(OpenDocumentOptions, DefaultsAndRightBits) {
   EXPECT_FALSE(options.bIncludeIcItem);
   EXPECT_THROW(selection::ReadOpenDocumentOptions(Variant("bArp=1")), ComError);
   const int32_t bits[] = {0x100000, 0x200000, 0x400000, 0x2000000, 0x4000000, 0x8000000, 0x10000000};
-  for (int16_t type = 0; type <= 6; ++type) EXPECT_EQ(selection::RightMaskOfCheckType(type), bits[type]);
-  EXPECT_EQ(selection::RightMaskOfCheckType(-1), 0);
-  EXPECT_EQ(selection::RightMaskOfCheckType(7), 0);
+  for (int16_t type = 0; type <= 6; ++type) EXPECT_EQ(ledger::RightOfKind(type), bits[type]);
+  EXPECT_EQ(ledger::RightOfKind(-1), 0);
+  EXPECT_EQ(ledger::RightOfKind(7), 0);
 }
 
 }  // namespace

@@ -5,15 +5,14 @@
 #include <set>
 #include <string>
 
-#include "foundation/dictionary.h"
-#include "foundation/vector.h"
-#include "tests/services/rights_fixture.h"
+#include "foundation/vocabulary.h"
 #include "services/rights.h"
+#include "tests/services/rights_fixture.h"
 
 namespace davuz::test {
 namespace {
 
-VectorPtr Tables(std::initializer_list<const char*> names) {
+foundation::VectorPtr Tables(std::initializer_list<const char*> names) {
   auto tables = Vector::Create();
   for (const char* name : names) {
     auto item = Dictionary::Create();
@@ -23,7 +22,7 @@ VectorPtr Tables(std::initializer_list<const char*> names) {
   return tables;
 }
 
-DictionaryPtr Field(const char* table, const char* alias, const char* column, const char* bill_alias,
+foundation::DictionaryPtr Field(const char* table, const char* alias, const char* column, const char* bill_alias,
                     const char* bill_column) {
   auto item = Dictionary::Create();
   item->Set("DataTable", table);
@@ -35,7 +34,7 @@ DictionaryPtr Field(const char* table, const char* alias, const char* column, co
 }
 
 /// The join list of the verification log: departments, employees and customers of alias b.
-VectorPtr LogFields() {
+foundation::VectorPtr LogFields() {
   auto fields = Vector::Create();
   fields->Add(Field("t_Department", "t11", "FItemID", "b", "FDepartment"));
   fields->Add(Field("t_emp", "t12", "FItemID", "b", "FEmployee"));
@@ -56,7 +55,7 @@ class AccessFilterTest : public RightsTest {
     Rule(kClerk, "t_Item", kCust01002);
   }
   /// The rows of a listing over alias b that appends the access texts as the callers do.
-  std::set<std::string> Listed(const DictionaryPtr& access) {
+  std::set<std::string> Listed(const foundation::DictionaryPtr& access) {
     std::string sql = "select b.FNumber from t_RP_Contact b ";
     if (access->Value("NeedAccess").ToBool()) sql += access->Value("From").ToString();
     sql += " where 1=1 ";
@@ -67,8 +66,9 @@ class AccessFilterTest : public RightsTest {
 
 TEST_F(AccessFilterTest, UserWithoutRulesIsNotRestricted) {
   Rule(kClerk3, "t_Department", kDept2);  // rules of another user do not count
-  DictionaryPtr access;
-  EXPECT_TRUE(GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
+  foundation::DictionaryPtr access;
+  EXPECT_TRUE(
+      services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
   ASSERT_TRUE(access);
   EXPECT_FALSE(access->Value("NeedAccess").ToBool());
   EXPECT_EQ(access->Value("From").ToString(), "");
@@ -78,8 +78,9 @@ TEST_F(AccessFilterTest, UserWithoutRulesIsNotRestricted) {
 
 TEST_F(AccessFilterTest, RestrictedUserSeesOnlyGrantedRowsInBothForms) {
   ClerkRules();
-  DictionaryPtr access;
-  ASSERT_TRUE(GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
+  foundation::DictionaryPtr access;
+  ASSERT_TRUE(
+      services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, true));
   EXPECT_TRUE(access->Value("NeedAccess").ToBool());
   EXPECT_EQ(access->Value("From").ToString(),
             " left join t_Department t11 on t11.FItemID=b.FDepartment "
@@ -91,17 +92,18 @@ TEST_F(AccessFilterTest, RestrictedUserSeesOnlyGrantedRowsInBothForms) {
             "(t13.FItemID in (102,103) or isnull(b.FCustomer,0)<=0)");
   // Rows without a department or employee stay in the join form, not in the strict form.
   EXPECT_EQ(Listed(access), (std::set<std::string>{"R1", "R2", "R6", "R7"}));
-  ASSERT_TRUE(GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, false));
+  ASSERT_TRUE(
+      services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_emp", "t_item"}), LogFields(), access, false));
   EXPECT_EQ(Listed(access), (std::set<std::string>{"R1", "R2"}));
 }
 
 TEST_F(AccessFilterTest, OnlyTablesAskedForAndRuledAreRestricted) {
   ClerkRules();
-  DictionaryPtr access;
-  ASSERT_TRUE(GetAccessFilter(As(kClerk), Tables({"t_department", "t_item"}), LogFields(), access, true));
+  foundation::DictionaryPtr access;
+  ASSERT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department", "t_item"}), LogFields(), access, true));
   EXPECT_EQ(Listed(access), (std::set<std::string>{"R1", "R2", "R5", "R6", "R7"}));
   // Rules, but no field to apply them to: nothing to add.
-  ASSERT_TRUE(GetAccessFilter(As(kClerk), Tables({"t_department"}), Vector::Create(), access, true));
+  ASSERT_TRUE(services::GetAccessFilter(As(kClerk), Tables({"t_department"}), Vector::Create(), access, true));
   EXPECT_FALSE(access->Value("NeedAccess").ToBool());
 }
 
@@ -109,8 +111,8 @@ TEST_F(AccessFilterTest, TextThatIsNoPlainNameNeverReachesTheStatement) {
   ClerkRules();
   auto fields = LogFields();
   fields->Add(Field("t_Item", "t15", "FItemID", "b", "FCustomer;delete from t_User"));
-  DictionaryPtr access;
-  EXPECT_FALSE(GetAccessFilter(As(kClerk), Tables({"t_item"}), fields, access, true));
+  foundation::DictionaryPtr access;
+  EXPECT_FALSE(services::GetAccessFilter(As(kClerk), Tables({"t_item"}), fields, access, true));
   // A restricted user whose rules cannot be written sees nothing.
   ASSERT_TRUE(access);
   EXPECT_TRUE(access->Value("NeedAccess").ToBool());
@@ -121,15 +123,15 @@ TEST_F(AccessFilterTest, TextThatIsNoPlainNameNeverReachesTheStatement) {
   Rule(kClerk3, "t_Item t where 1=1 --", kCust01001);
   auto odd = Vector::Create();
   odd->Add(Field("t_Item t where 1=1 --", "t13", "FItemID", "b", "FCustomer"));
-  EXPECT_FALSE(GetAccessFilter(As(kClerk3), Tables({"t_Item t where 1=1 --"}), odd, access, true));
+  EXPECT_FALSE(services::GetAccessFilter(As(kClerk3), Tables({"t_Item t where 1=1 --"}), odd, access, true));
   EXPECT_TRUE(Listed(access).empty());
   EXPECT_GT(Query("select count(*) from t_User")->Value(0).ToLong(), 0);
 }
 
 TEST_F(AccessFilterTest, MissingComponentReportsFailureWithoutRestriction) {
   platform::ComponentRegistry::Instance().Unregister(outside::kDataAccessProgId);
-  DictionaryPtr access;
-  EXPECT_FALSE(GetAccessFilter(As(kClerk), Tables({"t_item"}), LogFields(), access, true));
+  foundation::DictionaryPtr access;
+  EXPECT_FALSE(services::GetAccessFilter(As(kClerk), Tables({"t_item"}), LogFields(), access, true));
   ASSERT_TRUE(access);
   EXPECT_FALSE(access->Value("NeedAccess").ToBool());
 }

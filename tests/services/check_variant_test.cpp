@@ -4,11 +4,9 @@
 
 #include <string>
 
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
+#include "foundation/vocabulary.h"
 #include "services/check_variant.h"
 #include "services/command_text_internal.h"
 #include "services/field_desc.h"
@@ -20,63 +18,64 @@ namespace {
 ComError CheckError(std::string_view name, Variant value, int32_t data_type, int32_t size,
                     bool required) {
   SCOPED_TRACE(name);
-  return test::ErrorRaisedBy([&] { CheckVariant(name, value, ValueTypeOfDataType(data_type), size, required); });
+  return test::ErrorRaisedBy(
+      [&] { services::CheckVariant(name, value, services::ValueTypeOfDataType(data_type), size, required); });
 }
 
 TEST(CheckVariantTest, ValueTypesOfTheAdoTypes) {
   struct Case {
     int32_t data_type;
-    VarType value_type;
+    foundation::VarType value_type;
   };
   const Case cases[] = {
-      {2, VarType::Integer}, {3, VarType::Long},      {4, VarType::Single},
-      {5, VarType::Double},  {6, VarType::Currency},  {7, VarType::Date},
-      {133, VarType::Date},  {135, VarType::Date},    {11, VarType::Boolean},
-      {14, VarType::String}, {20, VarType::String},   {131, VarType::String},
-      {200, VarType::String}, {202, VarType::String}, {16, VarType::Byte},
-      {128, VarType::Empty}, {72, VarType::Empty},
+      {2, foundation::VarType::Integer}, {3, foundation::VarType::Long},      {4, foundation::VarType::Single},
+      {5, foundation::VarType::Double},  {6, foundation::VarType::Currency},  {7, foundation::VarType::Date},
+      {133, foundation::VarType::Date},  {135, foundation::VarType::Date},    {11, foundation::VarType::Boolean},
+      {14, foundation::VarType::String}, {20, foundation::VarType::String},   {131, foundation::VarType::String},
+      {200, foundation::VarType::String}, {202, foundation::VarType::String}, {16, foundation::VarType::Byte},
+      {128, foundation::VarType::Empty}, {72, foundation::VarType::Empty},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ValueTypeOfDataType(c.data_type), c.value_type) << c.data_type;
+    EXPECT_EQ(services::ValueTypeOfDataType(c.data_type), c.value_type) << c.data_type;
   }
 }
 
 TEST(CheckVariantTest, ConvertsToTheColumnKind) {
   Variant date("2024-01-05");
-  CheckVariant("FCheckDate", date, VarType::Date, 0, false);
-  ASSERT_EQ(date.type(), VarType::Date);
+  services::CheckVariant("FCheckDate", date, foundation::VarType::Date, 0, false);
+  ASSERT_EQ(date.type(), foundation::VarType::Date);
   EXPECT_EQ(date.ToDate(), DateTime::FromParts(2024, 1, 5));
 
   Variant amount("12.34565");
-  CheckVariant("FCheckAmount", amount, VarType::Currency, 0, true);
-  ASSERT_EQ(amount.type(), VarType::Currency);
+  services::CheckVariant("FCheckAmount", amount, foundation::VarType::Currency, 0, true);
+  ASSERT_EQ(amount.type(), foundation::VarType::Currency);
   EXPECT_EQ(amount.get<Currency>(), Currency::Parse("12.3456"));
 
   Variant id(12.0);
-  CheckVariant("FContactID", id, VarType::Long, 0, true);
-  ASSERT_EQ(id.type(), VarType::Long);
+  services::CheckVariant("FContactID", id, foundation::VarType::Long, 0, true);
+  ASSERT_EQ(id.type(), foundation::VarType::Long);
   EXPECT_EQ(id.ToLong(), 12);
 
   Variant text(int32_t{42});
-  CheckVariant("FContractNo", text, VarType::String, 255, false);
-  ASSERT_EQ(text.type(), VarType::String);
+  services::CheckVariant("FContractNo", text, foundation::VarType::String, 255, false);
+  ASSERT_EQ(text.type(), foundation::VarType::String);
   EXPECT_EQ(text.get<std::string>(), "42");
 
   Variant exact(std::string(255, 'x'));
-  CheckVariant("FExplanation", exact, VarType::String, 255, true);
-  EXPECT_EQ(TextLength(exact), 255);
+  services::CheckVariant("FExplanation", exact, foundation::VarType::String, 255, true);
+  EXPECT_EQ(foundation::TextLength(exact), 255);
 
   Variant empty;
-  CheckVariant("FExplanation", empty, VarType::String, 255, false);
+  services::CheckVariant("FExplanation", empty, foundation::VarType::String, 255, false);
   EXPECT_TRUE(empty.IsNull());
 
   Variant blank("");
-  CheckVariant("FExplanation", blank, VarType::String, 255, false);
+  services::CheckVariant("FExplanation", blank, foundation::VarType::String, 255, false);
   EXPECT_EQ(blank.get<std::string>(), "");
 
   Variant unsized(std::string(300, 'y'));
-  CheckVariant("FNote", unsized, VarType::String, 0, false);
-  EXPECT_EQ(TextLength(unsized), 300);
+  services::CheckVariant("FNote", unsized, foundation::VarType::String, 0, false);
+  EXPECT_EQ(foundation::TextLength(unsized), 300);
 }
 
 TEST(CheckVariantTest, ValueErrors) {
@@ -90,16 +89,16 @@ TEST(CheckVariantTest, ValueErrors) {
     std::string description;
   };
   const Case cases[] = {
-      {"FID", Variant(), 3, 0, true, err::kValueMissing, "Variable ='FID'"},
-      {"FID", Variant::Null(), 3, 0, true, err::kValueMissing, "Variable ='FID'"},
-      {"FExplanation", Variant(""), 200, 255, true, err::kValueMissing,
+      {"FID", Variant(), 3, 0, true, foundation::err::kValueMissing, "Variable ='FID'"},
+      {"FID", Variant::Null(), 3, 0, true, foundation::err::kValueMissing, "Variable ='FID'"},
+      {"FExplanation", Variant(""), 200, 255, true, foundation::err::kValueMissing,
        "Variable ='FExplanation'"},
-      {"FContactID", Variant("abc"), 3, 0, false, err::kCannotParse, "Variable ='FContactID'"},
-      {"FCheckDate", Variant("2024-02-30"), 7, 0, false, err::kCannotParse,
+      {"FContactID", Variant("abc"), 3, 0, false, foundation::err::kCannotParse, "Variable ='FContactID'"},
+      {"FCheckDate", Variant("2024-02-30"), 7, 0, false, foundation::err::kCannotParse,
        "Variable ='FCheckDate'"},
-      {"FType", int32_t{40000}, 2, 0, false, err::kValueOverflow, "Variable ='FType'"},
-      {"FCheckAmount", 1e300, 6, 0, false, err::kValueOverflow, "Variable ='FCheckAmount'"},
-      {"FContractNo", Variant(std::string(256, 'a')), 200, 255, false, err::kValueTooLong,
+      {"FType", int32_t{40000}, 2, 0, false, foundation::err::kValueOverflow, "Variable ='FType'"},
+      {"FCheckAmount", 1e300, 6, 0, false, foundation::err::kValueOverflow, "Variable ='FCheckAmount'"},
+      {"FContractNo", Variant(std::string(256, 'a')), 200, 255, false, foundation::err::kValueTooLong,
        "Variable ='FContractNo' Value = " + std::string(256, 'a')},
   };
   for (const auto& c : cases) {
@@ -113,12 +112,12 @@ TEST(CheckVariantTest, ValueErrors) {
 TEST(CheckVariantTest, LengthCountsCharactersNotBytes) {
   // Three Chinese characters are nine bytes of UTF-8 but fit a column of three characters.
   Variant name("核销单");
-  CheckVariant("FName", name, VarType::String, 3, false);
-  EXPECT_EQ(CheckError("FName", Variant("核销单据"), 200, 3, false).number(), err::kValueTooLong);
+  services::CheckVariant("FName", name, foundation::VarType::String, 3, false);
+  EXPECT_EQ(CheckError("FName", Variant("核销单据"), 200, 3, false).number(), foundation::err::kValueTooLong);
 }
 
 TEST(CommandTextTest, StatementShapes) {
-  using namespace command_text;
+  using namespace services::command_text;
   EXPECT_EQ(Insert("t", {"a", "b"}), "INSERT INTO t (a,b) VALUES (?,?)");
   EXPECT_EQ(Insert("t_rp_CheckEntry", {"FInterID"}), "INSERT INTO t_rp_CheckEntry (FInterID) VALUES (?)");
   EXPECT_EQ(Update("t", {"a", "b"}, ""), "UPDATE t SET a=?,b=? ");
@@ -133,11 +132,11 @@ TEST(CommandTextTest, StatementShapes) {
 }
 
 TEST(FieldDescListTest, GrowsByAnEighthWithinBounds) {
-  FieldDescList list;
+  services::FieldDescList list;
   EXPECT_EQ(list.Capacity(), 0);
   std::vector<int> capacities;
   for (int idx = 1; idx <= 45; ++idx) {
-    FieldDesc desc;
+    services::FieldDesc desc;
     desc.Name = "F" + std::to_string(idx);
     list.Add(desc);
     capacities.push_back(list.Capacity());

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
-#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
-#include "frame/cparse.h"
+#include "foundation/vocabulary.h"
+#include "foundation/cparse.h"
 #include "frame/data_source.h"
 #include "services/command_builder.h"
 #include "services_fixture.h"
@@ -21,7 +19,7 @@ class CommandBuilderTest : public test::ServicesTest {
  protected:
   /// A builder for t_rp_CheckEntry on `connection`, with some of the entry columns described
   /// as the record writer describes them (none required, no defaults).
-  void DescribeEntry(CommandBuilder& builder, const DictionaryPtr& values,
+  void DescribeEntry(services::CommandBuilder& builder, const foundation::DictionaryPtr& values,
                      const db::ConnectionPtr& connection) {
     builder.InitClassDataEnv(Sdsn());
     builder.Create("t_rp_CheckEntry", values, connection);
@@ -53,7 +51,7 @@ TEST_F(CommandBuilderTest, InsertsTheDescribedColumnsThatHaveValues) {
   values->Set("FNotAColumn", "ignored");        // not described: ignored
   values->Set("FType", int32_t{3});
 
-  CommandBuilder builder;
+  services::CommandBuilder builder;
   DescribeEntry(builder, values, Open());
   StartTrace();
   EXPECT_TRUE(builder.ExecInsert());
@@ -64,9 +62,10 @@ TEST_F(CommandBuilderTest, InsertsTheDescribedColumnsThatHaveValues) {
   EXPECT_EQ(builder.StatementText(), insert);
   EXPECT_TRUE(Issued(insert));
   EXPECT_EQ(builder.RowsAffected(), 1);
-  EXPECT_EQ(builder.StatementKind(), CommandKind::Insert);
+  EXPECT_EQ(builder.StatementKind(), services::CommandKind::Insert);
 
-  RecordsetPtr rs = Query("select FInterID,FType,FEntryID,FCheckAmount,FContractNo,FID from t_rp_CheckEntry");
+  foundation::RecordsetPtr rs =
+      Query("select FInterID,FType,FEntryID,FCheckAmount,FContractNo,FID from t_rp_CheckEntry");
   ASSERT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Value("FInterID").ToLong(), 7);
   EXPECT_EQ(rs->Value("FType").ToLong(), 3);
@@ -76,14 +75,14 @@ TEST_F(CommandBuilderTest, InsertsTheDescribedColumnsThatHaveValues) {
   EXPECT_EQ(rs->Value("FID").ToLong(), 0);  // left out: the column default
 
   // The caller's dictionary is not the builder's: its values stay as given.
-  EXPECT_EQ(values->Value("FEntryID").type(), VarType::String);
-  EXPECT_EQ(builder.Fields()->Value("FEntryID").type(), VarType::Long);
+  EXPECT_EQ(values->Value("FEntryID").type(), foundation::VarType::String);
+  EXPECT_EQ(builder.Fields()->Value("FEntryID").type(), foundation::VarType::Long);
 }
 
 TEST_F(CommandBuilderTest, NoDescribedValueRunsNoStatement) {
   auto values = Dictionary::Create();
   values->Set("FSomethingElse", 1);
-  CommandBuilder builder;
+  services::CommandBuilder builder;
   DescribeEntry(builder, values, Open());
   StartTrace();
   EXPECT_FALSE(builder.IsFieldsDirty());
@@ -102,16 +101,16 @@ TEST_F(CommandBuilderTest, ValueErrorsWriteNothing) {
     std::string description;
   };
   const Case cases[] = {
-      {"FEntryID", Variant("three"), err::kCannotParse, "Variable ='FEntryID'"},
-      {"FType", int32_t{70000}, err::kValueOverflow, "Variable ='FType'"},
-      {"FContractNo", Variant(std::string(256, 'c')), err::kValueTooLong,
+      {"FEntryID", Variant("three"), foundation::err::kCannotParse, "Variable ='FEntryID'"},
+      {"FType", int32_t{70000}, foundation::err::kValueOverflow, "Variable ='FType'"},
+      {"FContractNo", Variant(std::string(256, 'c')), foundation::err::kValueTooLong,
        "Variable ='FContractNo' Value = " + std::string(256, 'c')},
   };
   for (const auto& c : cases) {
     auto values = Dictionary::Create();
     values->Set("FInterID", int32_t{1});
     values->Set(c.column, c.value);
-    CommandBuilder builder;
+    services::CommandBuilder builder;
     DescribeEntry(builder, values, Open());
     StartTrace();
     ComError error = test::ErrorRaisedBy([&] { builder.ExecInsert(); });
@@ -127,7 +126,7 @@ TEST_F(CommandBuilderTest, ValueErrorsWriteNothing) {
 TEST_F(CommandBuilderTest, RequiredColumnsTakeTheirDefaultOrFail) {
   auto values = Dictionary::Create();
   values->Set("FExplanation", "manual");
-  CommandBuilder builder;
+  services::CommandBuilder builder;
   builder.InitClassDataEnv(Sdsn());
   builder.Create("t_RP_NewCheckInfo", values, Open());
   builder.DescribField("FExplanation", 200, 255, true);
@@ -136,7 +135,7 @@ TEST_F(CommandBuilderTest, RequiredColumnsTakeTheirDefaultOrFail) {
   ASSERT_TRUE(builder.ExecInsert());
   EXPECT_EQ(builder.StatementText(),
             "INSERT INTO t_RP_NewCheckInfo (FExplanation,FID,FCheckDate) VALUES (?,?,?)");
-  RecordsetPtr rs = Query("select FID,FCheckDate,FExplanation,FTransfer,FVoucherID from t_RP_NewCheckInfo");
+  foundation::RecordsetPtr rs = Query("select FID,FCheckDate,FExplanation,FTransfer,FVoucherID from t_RP_NewCheckInfo");
   ASSERT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Value("FID").ToLong(), 501);
   EXPECT_EQ(rs->Value("FCheckDate").ToDate(), DateTime::FromParts(2024, 1, 5));
@@ -144,24 +143,24 @@ TEST_F(CommandBuilderTest, RequiredColumnsTakeTheirDefaultOrFail) {
   EXPECT_EQ(rs->Value("FTransfer").ToLong(), 0);  // flag columns left out default to 0
   EXPECT_EQ(rs->Value("FVoucherID").ToLong(), 0);
 
-  CommandBuilder missing;
+  services::CommandBuilder missing;
   missing.InitClassDataEnv(Sdsn());
   missing.Create("t_RP_NewCheckInfo", values, Open());
   missing.DescribField("FExplanation", 200, 255, false);
   missing.DescribField("FContactID", 3, 0, true);
   ComError error = test::ErrorRaisedBy([&] { missing.ExecInsert(); });
-  EXPECT_EQ(error.number(), err::kValueMissing);
+  EXPECT_EQ(error.number(), foundation::err::kValueMissing);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.CheckFields");
   EXPECT_EQ(error.description(), "");
 
-  CommandBuilder blank;
+  services::CommandBuilder blank;
   auto blank_values = Dictionary::Create();
   blank_values->Set("FExplanation", "");
   blank.InitClassDataEnv(Sdsn());
   blank.Create("t_RP_NewCheckInfo", blank_values, Open());
   blank.DescribField("FExplanation", 200, 255, true);
   error = test::ErrorRaisedBy([&] { blank.ExecInsert(); });
-  EXPECT_EQ(error.number(), err::kValueMissing);
+  EXPECT_EQ(error.number(), foundation::err::kValueMissing);
   EXPECT_EQ(error.source(), "DAZUD.Globals.CheckVariant");
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
 }
@@ -174,7 +173,7 @@ TEST_F(CommandBuilderTest, UpdateAndDeleteWithFilterParameters) {
   auto values = Dictionary::Create();
   values->Set("FCheckAmount", "99.5");
   values->Set("FContractNo", "HT-1");
-  CommandBuilder update;
+  services::CommandBuilder update;
   DescribeEntry(update, values, Open());
   update.DescribParam("FID", 3, 0, int32_t{10});
   update.DescribParam("FEntryID", 3, 0, "2");
@@ -192,13 +191,13 @@ TEST_F(CommandBuilderTest, UpdateAndDeleteWithFilterParameters) {
   EXPECT_EQ(Scalar("select FCheckAmount from t_rp_CheckEntry where FInterID=1").ToCurrency(),
             Currency::Parse("5"));
 
-  CommandBuilder remove;
+  services::CommandBuilder remove;
   DescribeEntry(remove, nullptr, Open());
   remove.DescribParam("FID", 3, 0, int32_t{10});
   remove.SetFilter("FID=?");
   remove.ExecDelete();
   EXPECT_EQ(remove.StatementText(), "DELETE FROM t_rp_CheckEntry WHERE FID=?");
-  EXPECT_EQ(remove.StatementKind(), CommandKind::Delete);
+  EXPECT_EQ(remove.StatementKind(), services::CommandKind::Delete);
   EXPECT_EQ(remove.RowsAffected(), 2);
   EXPECT_EQ(Count("t_rp_CheckEntry"), 1);
 }
@@ -206,13 +205,13 @@ TEST_F(CommandBuilderTest, UpdateAndDeleteWithFilterParameters) {
 TEST_F(CommandBuilderTest, ConnectionStringAndOwnConnection) {
   auto values = Dictionary::Create();
   values->Set("FInterID", int32_t{4});
-  CommandBuilder by_text;
+  services::CommandBuilder by_text;
   by_text.InitClassDataEnv(Sdsn());
   by_text.Create("t_rp_CheckEntry", values, ConnectString());
   by_text.DescribField("FInterID", 3, 0, true);
   EXPECT_TRUE(by_text.ExecInsert());
 
-  CommandBuilder own;
+  services::CommandBuilder own;
   own.InitClassDataEnv(Sdsn());
   own.Create("t_rp_CheckEntry", values);
   own.DescribField("FInterID", 3, 0, true);
@@ -227,7 +226,7 @@ TEST_F(CommandBuilderTest, OwnConnectionJoinsTheGivenTransaction) {
   values->Set("FInterID", int32_t{4});
   auto transaction = std::make_shared<platform::Transaction>();
   {
-    CommandBuilder builder;
+    services::CommandBuilder builder;
     builder.InitClassDataEnv(Sdsn(), transaction);
     builder.Create("t_rp_CheckEntry", values);
     builder.DescribField("FInterID", 3, 0, true);
@@ -238,9 +237,9 @@ TEST_F(CommandBuilderTest, OwnConnectionJoinsTheGivenTransaction) {
 }
 
 TEST_F(CommandBuilderTest, SetUpErrors) {
-  CommandBuilder builder;
+  services::CommandBuilder builder;
   ComError error = test::ErrorRaisedBy([&] { builder.InitClassDataEnv("UserName=a;UserName=b"); });
-  EXPECT_EQ(error.number(), kErrDuplicateKey);
+  EXPECT_EQ(error.number(), foundation::kErrDuplicateKey);
 
   builder.InitClassDataEnv(Sdsn());
   builder.Create("t_rp_CheckEntry", nullptr, Open());
@@ -252,9 +251,9 @@ TEST_F(CommandBuilderTest, SetUpErrors) {
 // A builder on the call's data source describes and writes exactly as one made from the
 // property string, and its descriptions share the type rows the call has read.
 TEST_F(CommandBuilderTest, TheCallsDataSourceServesTheBuilder) {
-  auto parse = std::make_shared<CParse>();
+  auto parse = std::make_shared<foundation::CParse>();
   ASSERT_TRUE(parse->ParseString(Sdsn()));
-  auto data_source = std::make_shared<CDataSource>();
+  auto data_source = std::make_shared<frame::CDataSource>();
   data_source->SetParseObject(parse);
   auto values = Dictionary::Create();
   values->Set("FInterID", int32_t{7});
@@ -262,21 +261,21 @@ TEST_F(CommandBuilderTest, TheCallsDataSourceServesTheBuilder) {
   values->Set("FContractNo", "C-1");
 
   auto connection = Open();
-  CommandBuilder by_text;
+  services::CommandBuilder by_text;
   DescribeEntry(by_text, values, connection);
   ASSERT_TRUE(by_text.ExecInsert());
 
-  CommandBuilder shared;
+  services::CommandBuilder shared;
   shared.InitClassDataEnv(data_source);
   EXPECT_EQ(shared.DataSource(), data_source);
   shared.Create("t_rp_CheckEntry", values, connection);
-  for (const FieldDesc& desc : by_text.FieldDescs()) {
+  for (const services::FieldDesc& desc : by_text.FieldDescs()) {
     shared.DescribField(desc.Name, desc.DataType, desc.Size, desc.Required);
   }
   ASSERT_EQ(shared.FieldDescs().Count(), by_text.FieldDescs().Count());
   for (int idx = 1; idx <= shared.FieldDescs().Count(); ++idx) {
-    const FieldDesc& mine = shared.FieldDescs().Item(idx);
-    const FieldDesc& theirs = by_text.FieldDescs().Item(idx);
+    const services::FieldDesc& mine = shared.FieldDescs().Item(idx);
+    const services::FieldDesc& theirs = by_text.FieldDescs().Item(idx);
     EXPECT_EQ(mine.ActualType, theirs.ActualType) << mine.Name;
     EXPECT_EQ(mine.ActualSize, theirs.ActualSize) << mine.Name;
     EXPECT_EQ(mine.BindType, theirs.BindType) << mine.Name;
@@ -285,12 +284,13 @@ TEST_F(CommandBuilderTest, TheCallsDataSourceServesTheBuilder) {
   EXPECT_EQ(shared.StatementText(), by_text.StatementText());
   EXPECT_EQ(Count("t_rp_CheckEntry"), 2);
 
-  CommandBuilder none;
-  EXPECT_EQ(test::ErrorRaisedBy([&] { none.InitClassDataEnv(std::shared_ptr<CDataSource>()); }).number(), err::kInvalidCall);
+  services::CommandBuilder none;
+  EXPECT_EQ(test::ErrorRaisedBy([&] { none.InitClassDataEnv(std::shared_ptr<frame::CDataSource>()); }).number(),
+            foundation::err::kInvalidCall);
 }
 
 TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
-  auto describe = [&](CommandBuilder& builder, const DictionaryPtr& values) {
+  auto describe = [&](services::CommandBuilder& builder, const foundation::DictionaryPtr& values) {
     builder.InitClassDataEnv(Sdsn());
     builder.Create("t_RP_NewCheckInfo", values, Open());
     builder.DescribField("FID", 3, 0, true);
@@ -301,7 +301,7 @@ TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
   values->Set("FID", int32_t{20});
   values->Set("FContactID", int32_t{5});
   values->Set("FExplanation", "first");
-  CommandBuilder insert;
+  services::CommandBuilder insert;
   describe(insert, values);
   Variant key = insert.ExecInsertObject("FInterID", {"FID", "FContactID"});
   EXPECT_EQ(insert.RowsAffected(), 1);
@@ -309,22 +309,22 @@ TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
   EXPECT_EQ(Scalar("select FInterID from t_RP_NewCheckInfo where FID=20").ToLong(), first_key);
 
   // The same key again is refused, and nothing is written.
-  CommandBuilder again;
+  services::CommandBuilder again;
   describe(again, values);
   ComError error = test::ErrorRaisedBy([&] { again.ExecInsertObject("FInterID", {"FID", "FContactID"}); });
-  EXPECT_EQ(error.number(), err::kObjectExists);
+  EXPECT_EQ(error.number(), foundation::err::kObjectExists);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecInsertObject");
   EXPECT_EQ(error.description(), "号码重复");
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
 
-  CommandBuilder nothing;
+  services::CommandBuilder nothing;
   describe(nothing, Dictionary::Create());
   EXPECT_EQ(nothing.ExecInsertObject("FInterID", {"FID"}).ToLong(), 0);
   EXPECT_EQ(nothing.RowsAffected(), 0);
 
   values->Set("FContactID", int32_t{6});
   values->Set("FExplanation", "second");
-  CommandBuilder second;
+  services::CommandBuilder second;
   describe(second, values);
   const int32_t second_key = second.ExecInsertObject("FInterID", {"FID", "FContactID"}).ToLong();
   EXPECT_NE(second_key, first_key);
@@ -332,39 +332,39 @@ TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
   // Moving the second row onto the first row's key is refused; another key is taken.
   auto change = Dictionary::Create();
   change->Set("FContactID", int32_t{5});
-  CommandBuilder clash;
+  services::CommandBuilder clash;
   describe(clash, change);
   error = test::ErrorRaisedBy([&] { clash.ExecUpdateObject("FInterID", second_key, {"FID", "FContactID"}); });
-  EXPECT_EQ(error.number(), err::kObjectExists);
+  EXPECT_EQ(error.number(), foundation::err::kObjectExists);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecUpdateObject");
 
   change->Set("FContactID", int32_t{9});
   change->Set("FExplanation", "moved");
-  CommandBuilder move;
+  services::CommandBuilder move;
   describe(move, change);
   move.ExecUpdateObject("FInterID", second_key, {"FID", "FContactID"});
   EXPECT_EQ(move.StatementText(), "UPDATE t_RP_NewCheckInfo SET FContactID=?,FExplanation=? WHERE FInterID=" +
                                       std::to_string(second_key));
   EXPECT_EQ(Scalar("select FContactID from t_RP_NewCheckInfo where FInterID=" + std::to_string(second_key)).ToLong(), 9);
 
-  CommandBuilder absent;
+  services::CommandBuilder absent;
   describe(absent, change);
   error = test::ErrorRaisedBy([&] { absent.ExecUpdateObject("FInterID", int32_t{999}, {"FID", "FContactID"}); });
-  EXPECT_EQ(error.number(), err::kObjectNotFound);
+  EXPECT_EQ(error.number(), foundation::err::kObjectNotFound);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecUpdateObject");
 
-  CommandBuilder remove;
+  services::CommandBuilder remove;
   describe(remove, nullptr);
   remove.ExecDeleteObject("FInterID", first_key, true);
   EXPECT_EQ(remove.StatementText(), "DELETE FROM t_RP_NewCheckInfo WHERE FInterID=" + std::to_string(first_key));
   error = test::ErrorRaisedBy([&] { remove.ExecDeleteObject("FInterID", first_key, true); });
-  EXPECT_EQ(error.number(), err::kObjectNotFound);
+  EXPECT_EQ(error.number(), foundation::err::kObjectNotFound);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ExecDeleteObject");
   remove.ExecDeleteObject("FInterID", first_key, false);
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
 
   // A text key is written as a literal, never as statement text.
-  CommandBuilder quoted;
+  services::CommandBuilder quoted;
   describe(quoted, nullptr);
   quoted.ExecDeleteObject("FExplanation", Variant("x' or 1=1 --"), false);
   EXPECT_EQ(quoted.RowsAffected(), 0);
@@ -375,13 +375,13 @@ TEST_F(CommandBuilderTest, OneBatchInsertRefusesAnExistingKey) {
   auto values = Dictionary::Create();
   values->Set("FID", int32_t{30});
   values->Set("FContactID", int32_t{8});
-  auto describe = [&](CommandBuilder& builder) {
+  auto describe = [&](services::CommandBuilder& builder) {
     builder.InitClassDataEnv(Sdsn());
     builder.Create("t_RP_NewCheckInfo", values, Open());
     builder.DescribField("FID", 3, 0, true);
     builder.DescribField("FContactID", 3, 0, true);
   };
-  CommandBuilder first;
+  services::CommandBuilder first;
   describe(first);
   StartTrace();
   Variant identity = first.ss_ExecInsertObject({"FID"});
@@ -396,10 +396,10 @@ TEST_F(CommandBuilderTest, OneBatchInsertRefusesAnExistingKey) {
   EXPECT_TRUE(Issued("select @@IDENTITY"));
   EXPECT_EQ(identity.ToLong(), Scalar("select FInterID from t_RP_NewCheckInfo where FID=30").ToLong());
 
-  CommandBuilder second;
+  services::CommandBuilder second;
   describe(second);
   ComError error = test::ErrorRaisedBy([&] { second.ss_ExecInsertObject({"FID"}); });
-  EXPECT_EQ(error.number(), err::kObjectExists);
+  EXPECT_EQ(error.number(), foundation::err::kObjectExists);
   EXPECT_EQ(error.source(), "DAZUD.CommandBuilder.ss_ExecInsertObject");
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
 }

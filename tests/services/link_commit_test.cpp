@@ -24,13 +24,13 @@ class LinkCommitTest : public SaveFixture {
   void SetUp() override {
     SaveFixture::SetUp();
     owner_ = std::make_shared<platform::Component>();
-    frame_ = std::make_unique<RequestFrame>(*owner_);
+    frame_ = std::make_unique<frame::RequestFrame>(*owner_);
   }
   void TearDown() override {
     frame_.reset();
     SaveFixture::TearDown();
   }
-  CDataSource& DataSource(const std::string& language = "chs") {
+  frame::CDataSource& DataSource(const std::string& language = "chs") {
     frame_->InitDataSource(SdsnWith("LANGUAGE=" + language));
     return *frame_->DataSource();
   }
@@ -66,7 +66,8 @@ class LinkCommitTest : public SaveFixture {
          std::to_string(index) + "," + amount + "," + std::to_string(contract_entry) + "," +
          std::to_string(source_class) + ")");
   }
-  DictionaryPtr Link(const char* op, const std::string& entries, int source = 1000019, int destination = 1000005) {
+  foundation::DictionaryPtr Link(const char* op, const std::string& entries, int source = 1000019,
+                                 int destination = 1000005) {
     auto link = Dictionary::Create();
     link->Set("FLanguageID", Variant("chs"));
     link->Set("FSourClassTypeid", Variant(int32_t{source}));
@@ -79,7 +80,7 @@ class LinkCommitTest : public SaveFixture {
   Currency Executed() const { return Money("select FReceiveAmount from t_rpContractEntry where FEntryID=7"); }
 
   std::shared_ptr<platform::Component> owner_;
-  std::unique_ptr<RequestFrame> frame_;
+  std::unique_ptr<frame::RequestFrame> frame_;
 };
 
 TEST_F(LinkCommitTest, LangColumnByLanguage) {
@@ -95,19 +96,19 @@ TEST_F(LinkCommitTest, LangColumnByLanguage) {
       {"xx", false, false, "fcaption"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LangColumn("fcaption", c.language, c.chs_suffix, c.alias), c.expected) << c.language;
+    EXPECT_EQ(services::LangColumn("fcaption", c.language, c.chs_suffix, c.alias), c.expected) << c.language;
   }
 }
 
 TEST_F(LinkCommitTest, MetadataQueryReadsTheCaptionsOfTheLanguage) {
-  ExpectGoldenIn("services", "link_metadata_cht", {GetLinkCommitSQL("cht", 1000019, 1000005)});
+  ExpectGoldenIn("services", "link_metadata_cht", {services::GetLinkCommitSQL("cht", 1000019, 1000005)});
 }
 
 TEST_F(LinkCommitTest, PairWithoutMetadataChangesNothing) {
   Exec("insert into t_rpContractEntry (FEntryID,FContractID,FIndex,FAmountIncludeTax,FReceiveAmount) values "
        "(7,1,2,1000,100)");
   Line(1, "50", 7);
-  RecordsetPtr metadata = ExecLinkCommit(DataSource(), *Link("+", "1"));
+  foundation::RecordsetPtr metadata = services::ExecLinkCommit(DataSource(), *Link("+", "1"));
   EXPECT_TRUE(metadata->IsEOF());
   EXPECT_EQ(Executed(), M("100"));
 }
@@ -118,7 +119,7 @@ TEST_F(LinkCommitTest, EntriesOfOneSourceAreSummedAddedAndTakenBack) {
   Line(2, "200", 7);
   Line(3, "999", 0);
   StartTrace();
-  RecordsetPtr metadata = ExecLinkCommit(DataSource(), *Link("+", "1,2"));
+  foundation::RecordsetPtr metadata = services::ExecLinkCommit(DataSource(), *Link("+", "1,2"));
   StopTrace();
   ASSERT_FALSE(metadata->IsEOF());
   EXPECT_EQ(metadata->Value("FSRCEntryIDKey").ToString(), "FContractEntryID");
@@ -128,7 +129,7 @@ TEST_F(LinkCommitTest, EntriesOfOneSourceAreSummedAddedAndTakenBack) {
                      "FSettleAmount from t_rp_ARBillOfSH where FEntryID in (1,2) Group by FContractEntryID) t2 on "
                      "t2.FContractEntryID = t_rpContractEntry.FEntryID\r\n"))
       << ::testing::PrintToString(issued_);
-  ExecLinkCommit(DataSource(), *Link("-", "1,2"));
+  services::ExecLinkCommit(DataSource(), *Link("-", "1,2"));
   EXPECT_EQ(Executed(), M("100"));
 }
 
@@ -137,7 +138,7 @@ TEST_F(LinkCommitTest, LimitRaisesUnlessTheOptionsLiftIt) {
   Line(1, "950", 7);
   StartTrace();
   try {
-    ExecLinkCommit(DataSource(), *Link("+", "1"));
+    services::ExecLinkCommit(DataSource(), *Link("+", "1"));
     ADD_FAILURE() << "no error";
   } catch (const ComError& error) {
     StopTrace();
@@ -154,7 +155,7 @@ TEST_F(LinkCommitTest, LimitRaisesUnlessTheOptionsLiftIt) {
   // Outside a transaction the update stays: take it back, lift the limit and add again.
   Exec("update t_rpContractEntry set FReceiveAmount=100 where FEntryID=7");
   Exec("update t_RP_SystemProfile set FValue='1' where FKey='FARContractAmountExcess'");
-  ExecLinkCommit(DataSource(), *Link("+", "1"));
+  services::ExecLinkCommit(DataSource(), *Link("+", "1"));
   EXPECT_EQ(Executed(), M("1050"));
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/recordset.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "outside/data_access.h"
 #include "outside/security_info.h"
@@ -144,11 +144,11 @@ class RightsTest : public LedgerTest {
     return SdsnOf(user_id, "u" + std::to_string(user_id), "SubID=" + sub);
   }
   /// A data source of a call made by `user_id` from subsystem `sub`.
-  CDataSource& As(int user_id, const std::string& sub = "AR") { return FromSdsn(Sdsn(user_id, sub)); }
-  CDataSource& FromSdsn(const std::string& sdsn) {
-    auto parse = std::make_shared<CParse>();
+  frame::CDataSource& As(int user_id, const std::string& sub = "AR") { return FromSdsn(Sdsn(user_id, sub)); }
+  frame::CDataSource& FromSdsn(const std::string& sdsn) {
+    auto parse = std::make_shared<foundation::CParse>();
     parse->ParseString(sdsn);
-    auto source = std::make_unique<CDataSource>();
+    auto source = std::make_unique<frame::CDataSource>();
     source->SetParseObject(parse);
     sources_.push_back(std::move(source));
     return *sources_.back();
@@ -157,12 +157,12 @@ class RightsTest : public LedgerTest {
   /// The FNumber values of the rows `sql` returns.
   std::set<std::string> Numbers(const std::string& sql) const {
     std::set<std::string> numbers;
-    RecordsetPtr rs = Query(sql);
+    foundation::RecordsetPtr rs = Query(sql);
     for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) numbers.insert(rs->Value("FNumber").ToString());
     return numbers;
   }
 
-  std::vector<std::unique_ptr<CDataSource>> sources_;
+  std::vector<std::unique_ptr<frame::CDataSource>> sources_;
   std::vector<std::unique_ptr<platform::ScopedRegistration>> registrations_;
 };
 

@@ -9,14 +9,13 @@
 
 #include "component/new_bill_check.h"
 #include "db/connection.h"
-#include "foundation/dictionary.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "ledger/codes.h"
 #include "outside/security_info.h"
 #include "platform/component_registry.h"
 #include "platform/transaction.h"
-#include "tests/services/rights_fixture.h"
 #include "services/rights.h"
+#include "tests/services/rights_fixture.h"
 
 namespace davuz::test {
 namespace {
@@ -39,7 +38,7 @@ class SecurityTest : public RightsTest {
   /// The error CheckFunctionRight raises, or nullopt when the right is there.
   std::optional<ComError> Refusal(int user_id, int subsystem, int mask, const char* caller) {
     try {
-      CheckFunctionRight(As(user_id), subsystem, ledger::RightObjectKind, mask, caller);
+      services::CheckFunctionRight(As(user_id), subsystem, ledger::RightObjectKind, mask, caller);
       return std::nullopt;
     } catch (const ComError& error) {
       return error;
@@ -48,10 +47,10 @@ class SecurityTest : public RightsTest {
 };
 
 TEST_F(SecurityTest, TheUserIsTheOneOfThePropertyString) {
-  EXPECT_EQ(CurrentUserID(As(kClerk)), kClerk);
-  EXPECT_EQ(CurrentUserID(As(kAdmin)), kAdmin);
-  EXPECT_TRUE(UserIsAdministrator(As(kAdmin)));
-  EXPECT_FALSE(UserIsAdministrator(As(kClerk)));
+  EXPECT_EQ(services::CurrentUserID(As(kClerk)), kClerk);
+  EXPECT_EQ(services::CurrentUserID(As(kAdmin)), kAdmin);
+  EXPECT_TRUE(services::UserIsAdministrator(As(kAdmin)));
+  EXPECT_FALSE(services::UserIsAdministrator(As(kClerk)));
 }
 
 TEST_F(SecurityTest, PropertyStringWithoutAKnownUserIsRefused) {
@@ -69,7 +68,7 @@ TEST_F(SecurityTest, PropertyStringWithoutAKnownUserIsRefused) {
   };
   for (const Case& c : cases) {
     try {
-      CurrentUserID(FromSdsn(c.sdsn));
+      services::CurrentUserID(FromSdsn(c.sdsn));
       ADD_FAILURE() << "accepted: " << c.sdsn;
     } catch (const ComError& error) {
       EXPECT_EQ(error.number(), outside::kErrAccessDenied);
@@ -125,27 +124,28 @@ TEST_F(SecurityTest, UserWithoutTheRightForAKindIsRefusedWithTheRightNamed) {
 TEST_F(SecurityTest, ReadsInsideTheCallsTransaction) {
   // A user written earlier in the same transaction is known to the security component.
   auto transaction = std::make_shared<platform::Transaction>();
-  CDataSource& writer = As(kAdmin);
+  frame::CDataSource& writer = As(kAdmin);
   writer.SetTransaction(transaction);
   writer.Connection()->Execute(
       "insert into t_User (FUserID,FName,FDataVokeType,FIsGroup,FForbidden) values (40,'new',1,0,0)");
-  CDataSource& reader = As(40);
+  frame::CDataSource& reader = As(40);
   reader.SetTransaction(transaction);
-  EXPECT_EQ(CurrentUserID(reader), 40);
+  EXPECT_EQ(services::CurrentUserID(reader), 40);
   transaction->Rollback();
-  EXPECT_THROW(CurrentUserID(As(40)), ComError);
+  EXPECT_THROW(services::CurrentUserID(As(40)), ComError);
 }
 
 TEST_F(SecurityTest, OneCallAsksOnceAndTheNextCallSeesRightsChangedInBetween) {
   // Within one call (one data source) each question is asked of the tables once.
-  CDataSource& call = As(kClerk);
+  frame::CDataSource& call = As(kClerk);
   StartTrace();
   for (int round = 0; round < 2; ++round) {
-    CheckFunctionRight(call, ledger::RightObjectReceivable, ledger::RightObjectKind, ledger::RightSettlement, "x");
-    EXPECT_EQ(CurrentUserID(call), kClerk);
-    EXPECT_FALSE(UserIsAdministrator(call));
-    EXPECT_FALSE(ItemRightsDisabled(call));
-    EXPECT_EQ(GetItemClassRight(call, kClerk, 1), 0);
+    services::CheckFunctionRight(call, ledger::RightObjectReceivable, ledger::RightObjectKind,
+                                 ledger::RightSettlement, "x");
+    EXPECT_EQ(services::CurrentUserID(call), kClerk);
+    EXPECT_FALSE(services::UserIsAdministrator(call));
+    EXPECT_FALSE(services::ItemRightsDisabled(call));
+    EXPECT_EQ(services::GetItemClassRight(call, kClerk, 1), 0);
     if (round == 0) {
       EXPECT_EQ(IssuedContaining("from t_ObjectAccess").size(), 1u);
       issued_.clear();
@@ -155,8 +155,9 @@ TEST_F(SecurityTest, OneCallAsksOnceAndTheNextCallSeesRightsChangedInBetween) {
   StopTrace();
 
   // Each call of a public object asks afresh: a right granted or taken away in between counts.
-  auto check = platform::ComponentRegistry::Instance().CreateObjectAs<NewBillCheck>("davuzEvoro.NewBillCheck");
-  DictionaryPtr prop = Dictionary::Create();
+  auto check = platform::ComponentRegistry::Instance().CreateObjectAs<component::NewBillCheck>(
+      "davuzEvoro.NewBillCheck");
+  foundation::DictionaryPtr prop = foundation::Dictionary::Create();
   prop->Set("CustomerID", Variant(int32_t{kCust01001}));
   prop->Set("FCheckDate", Variant("2026-03-31"));
   prop->Set("CurrencyID", Variant(int32_t{1}));

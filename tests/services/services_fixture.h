@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/trace.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 #include "frame/data_source.h"
 #include "outside/class_info.h"
 #include "outside/default_account.h"
@@ -43,7 +43,7 @@ class ServicesTest : public LedgerTest {
         outside::kSystemProfileProgId, TransactionAttribute::Supported,
         [] { return outside::CreateTableSystemProfile(); }));
 
-    parse_ = std::make_shared<CParse>();
+    parse_ = std::make_shared<foundation::CParse>();
     ASSERT_TRUE(parse_->ParseString(Sdsn()));
     data_source_.SetParseObject(parse_);
   }
@@ -62,8 +62,8 @@ class ServicesTest : public LedgerTest {
   }
   void StopTrace() { trace_.reset(); }
 
-  CParsePtr parse_;
-  CDataSource data_source_;
+  foundation::CParsePtr parse_;
+  frame::CDataSource data_source_;
   std::vector<std::string> issued_;
   std::unique_ptr<db::ScopedTraceSink> trace_;
   std::vector<std::unique_ptr<platform::ScopedRegistration>> registrations_;

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-#include "foundation/com_error.h"
-#include "foundation/date_time.h"
+#include "foundation/vocabulary.h"
 #include "services/system_profile.h"
 #include "services_fixture.h"
 
@@ -17,38 +16,38 @@ class SystemProfileTest : public test::ServicesTest {};
 TEST_F(SystemProfileTest, ReadsTheReceivableOptionsWithUpperCaseCategory) {
   Exec("insert into t_RP_SystemProfile (FCategory,FKey,FValue) values ('arp','FARTestOption','7')");
   StartTrace();
-  EXPECT_EQ(GetSystemProfile(data_source_, "FARTestOption", "ARP"), "7");
+  EXPECT_EQ(services::GetSystemProfile(data_source_, "FARTestOption", "ARP"), "7");
   StopTrace();
   EXPECT_NE(std::find(issued_.begin(), issued_.end(),
                       "Select FValue From t_RP_SystemProfile Where UPPER(FCategory) = ? And FKey = ?"),
             issued_.end());
 
-  EXPECT_EQ(GetSystemProfile(data_source_, "FARCheckNeedAudit", "ARP"), "1");
-  EXPECT_EQ(GetSystemProfile(data_source_, "FAbsentKey", "ARP", "1"), "1");
-  EXPECT_EQ(GetSystemProfile(data_source_, "FAbsentKey", "ARP"), "0");
+  EXPECT_EQ(services::GetSystemProfile(data_source_, "FARCheckNeedAudit", "ARP"), "1");
+  EXPECT_EQ(services::GetSystemProfile(data_source_, "FAbsentKey", "ARP", "1"), "1");
+  EXPECT_EQ(services::GetSystemProfile(data_source_, "FAbsentKey", "ARP"), "0");
 }
 
 TEST_F(SystemProfileTest, OtherCategoriesReadTheGeneralTableExactly) {
   Exec("insert into t_SystemProfile (FCategory,FKey,FValue) values ('GL','CurrentYear','2024')");
   Exec("insert into t_SystemProfile (FCategory,FKey,FValue) values ('arp','FARTestOption','9')");
   StartTrace();
-  EXPECT_EQ(GetSystemProfile(data_source_, "CurrentYear", "GL"), "2024");
+  EXPECT_EQ(services::GetSystemProfile(data_source_, "CurrentYear", "GL"), "2024");
   StopTrace();
   EXPECT_NE(std::find(issued_.begin(), issued_.end(),
                       "Select FValue From t_SystemProfile Where FCategory = ? And FKey = ?"),
             issued_.end());
   // Lower-case "arp" is not the receivable/payable category: it reads t_SystemProfile.
-  EXPECT_EQ(GetSystemProfile(data_source_, "FARTestOption", "arp"), "9");
-  EXPECT_EQ(GetSystemProfile(data_source_, "FARCheckNeedAudit", "arp", "x"), "x");
+  EXPECT_EQ(services::GetSystemProfile(data_source_, "FARTestOption", "arp"), "9");
+  EXPECT_EQ(services::GetSystemProfile(data_source_, "FARCheckNeedAudit", "arp", "x"), "x");
 }
 
 TEST_F(SystemProfileTest, ConnectionFailureReachesTheCaller) {
-  auto parse = std::make_shared<CParse>();
+  auto parse = std::make_shared<foundation::CParse>();
   ASSERT_TRUE(parse->ParseString("ConnectString={Provider=SQLite;Data Source=" +
                                  (dir_ / "missing.db").string() + "};UserName=x"));
-  CDataSource missing;
+  frame::CDataSource missing;
   missing.SetParseObject(parse);
-  EXPECT_THROW(GetSystemProfile(missing, "FARCurYear", "ARP"), ComError);
+  EXPECT_THROW(services::GetSystemProfile(missing, "FARCurYear", "ARP"), ComError);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.db"));
 }
 
@@ -94,7 +93,7 @@ TEST_F(PeriodTest, PeriodOfDateNeverBeforeTheCurrentPeriod) {
   };
   for (const auto& c : cases) {
     int32_t year = -1, period = -1;
-    GetPeriodOfDate(data_source_, c.arp, c.date, year, period, c.current_year, c.current_period);
+    services::GetPeriodOfDate(data_source_, c.arp, c.date, year, period, c.current_year, c.current_period);
     EXPECT_EQ(year, c.year) << c.date.ToString();
     EXPECT_EQ(period, c.period) << c.date.ToString();
   }
@@ -103,24 +102,24 @@ TEST_F(PeriodTest, PeriodOfDateNeverBeforeTheCurrentPeriod) {
 TEST_F(PeriodTest, NonNumericCurrentYearCountsAsZero) {
   Exec("update t_RP_SystemProfile set FValue='abc' where FKey='FARCurYear'");
   int32_t year = 0, period = 0;
-  GetPeriodOfDate(data_source_, true, DateTime::FromParts(2022, 5, 5), year, period);
+  services::GetPeriodOfDate(data_source_, true, DateTime::FromParts(2022, 5, 5), year, period);
   EXPECT_EQ(year, 2022);  // (2022,5) is later than (0,2)
   EXPECT_EQ(period, 5);
 }
 
 TEST_F(PeriodTest, PeriodEnd) {
-  EXPECT_EQ(GetPeriodEnd(data_source_, true), DateTime::FromParts(2024, 2, 25));
-  EXPECT_EQ(GetPeriodEnd(data_source_, true, 2024, 3), DateTime::FromParts(2024, 3, 25));
-  EXPECT_EQ(GetPeriodEnd(data_source_, true, 0, 1), DateTime::FromParts(2024, 1, 25));
-  EXPECT_EQ(GetPeriodEnd(data_source_, false), DateTime::FromParts(2023, 12, 31));
-  EXPECT_EQ(GetPeriodEnd(data_source_, true, 2024, 4), DateTime::FromParts(2024, 4, 30));
-  EXPECT_EQ(GetPeriodEnd(data_source_, true, 2028, 2), DateTime::FromParts(2028, 2, 29));
+  EXPECT_EQ(services::GetPeriodEnd(data_source_, true), DateTime::FromParts(2024, 2, 25));
+  EXPECT_EQ(services::GetPeriodEnd(data_source_, true, 2024, 3), DateTime::FromParts(2024, 3, 25));
+  EXPECT_EQ(services::GetPeriodEnd(data_source_, true, 0, 1), DateTime::FromParts(2024, 1, 25));
+  EXPECT_EQ(services::GetPeriodEnd(data_source_, false), DateTime::FromParts(2023, 12, 31));
+  EXPECT_EQ(services::GetPeriodEnd(data_source_, true, 2024, 4), DateTime::FromParts(2024, 4, 30));
+  EXPECT_EQ(services::GetPeriodEnd(data_source_, true, 2028, 2), DateTime::FromParts(2028, 2, 29));
 }
 
 TEST_F(PeriodTest, ThePeriodComponentsErrorReachesTheCaller) {
   SetCurrent(true, 0, 0);
   try {
-    GetPeriodEnd(data_source_, true);
+    services::GetPeriodEnd(data_source_, true);
     FAIL() << "no error";
   } catch (const ComError& error) {
     EXPECT_EQ(error.source(), "VaviduDudu.clsVaviduDudu.GetPeriodStartEnd");

@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
-#include "foundation/currency.h"
-#include "foundation/recordset.h"
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "services/round_amount.h"
 #include "services/row_utils.h"
@@ -43,23 +41,23 @@ TEST(RoundAmountTest, HalvesMoveAwayFromZero) {
       {7, 2, 7.0},
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(RoundAmount(c.value, c.decimals), c.expected)
+    EXPECT_DOUBLE_EQ(services::RoundAmount(c.value, c.decimals), c.expected)
         << "value " << c.value.ToString() << " decimals " << c.decimals;
   }
 }
 
 TEST(RoundAmountTest, TextThatIsNoNumberRaisesTheConversionError) {
-  EXPECT_THROW(RoundAmount(Variant("abc"), 2), ComError);
+  EXPECT_THROW(services::RoundAmount(Variant("abc"), 2), ComError);
 }
 
 TEST(InArrayTest, MatchesByValueAcrossNumericKinds) {
   const std::vector<Variant> classes = {int32_t{1000019}, int32_t{1000020}};
-  EXPECT_TRUE(InArray(int32_t{1000019}, classes));
-  EXPECT_TRUE(InArray(1000020.0, classes));
-  EXPECT_FALSE(InArray(int32_t{1000005}, classes));
-  EXPECT_FALSE(InArray(int32_t{1000019}, std::vector<Variant>{}));
-  EXPECT_TRUE(InArray(int16_t{3}, std::vector<Variant>{Variant("x"), Currency::FromUnits(3)}));
-  EXPECT_FALSE(InArray(Variant::Null(), std::vector<Variant>{Variant::Null()}));
+  EXPECT_TRUE(services::InArray(int32_t{1000019}, classes));
+  EXPECT_TRUE(services::InArray(1000020.0, classes));
+  EXPECT_FALSE(services::InArray(int32_t{1000005}, classes));
+  EXPECT_FALSE(services::InArray(int32_t{1000019}, std::vector<Variant>{}));
+  EXPECT_TRUE(services::InArray(int16_t{3}, std::vector<Variant>{Variant("x"), Currency::FromUnits(3)}));
+  EXPECT_FALSE(services::InArray(Variant::Null(), std::vector<Variant>{Variant::Null()}));
 }
 
 TEST(RowToDictionaryTest, CopiesTheCurrentRowInFieldOrderWithoutMoving) {
@@ -72,7 +70,7 @@ TEST(RowToDictionaryTest, CopiesTheCurrentRowInFieldOrderWithoutMoving) {
   rs->MoveFirst();
   rs->MoveNext();
 
-  auto row = RowToDictionary(*rs);
+  auto row = services::RowToDictionary(*rs);
   ASSERT_EQ(row->Count(), 3u);
   EXPECT_EQ(row->Items()[0].first, "FEntryID");
   EXPECT_EQ(row->Items()[1].first, "FCheckAmount");
@@ -95,27 +93,27 @@ TEST(SubsystemTest, ReceivableAndExtendedSubsystems) {
       {"AP", false, false}, {"EAP", false, true}, {"IT", false, false},
   };
   for (const auto& c : cases) {
-    CParse parse;
+    foundation::CParse parse;
     ASSERT_TRUE(parse.ParseString(std::string("UserName=u;SubID=") + c.sub_id));
-    EXPECT_EQ(IsReceivableSub(parse), c.receivable) << c.sub_id;
-    EXPECT_EQ(IsExtendedArApSub(parse), c.extended) << c.sub_id;
-    CDataSource data_source;
-    data_source.SetParseObject(std::make_shared<CParse>(parse));
-    EXPECT_EQ(IsReceivableSub(data_source), c.receivable) << c.sub_id;
-    EXPECT_EQ(IsExtendedArApSub(data_source), c.extended) << c.sub_id;
+    EXPECT_EQ(services::IsReceivableSub(parse), c.receivable) << c.sub_id;
+    EXPECT_EQ(services::IsExtendedArApSub(parse), c.extended) << c.sub_id;
+    frame::CDataSource data_source;
+    data_source.SetParseObject(std::make_shared<foundation::CParse>(parse));
+    EXPECT_EQ(services::IsReceivableSub(data_source), c.receivable) << c.sub_id;
+    EXPECT_EQ(services::IsExtendedArApSub(data_source), c.extended) << c.sub_id;
   }
 }
 
 TEST(SubsystemTest, MissingSubIdRaisesTheCollectionError) {
-  CParse parse;
+  foundation::CParse parse;
   ASSERT_TRUE(parse.ParseString("UserName=u"));
   try {
-    IsReceivableSub(parse);
+    services::IsReceivableSub(parse);
     FAIL() << "no error";
   } catch (const ComError& error) {
     EXPECT_EQ(error.number(), 5);
   }
-  EXPECT_THROW(IsExtendedArApSub(parse), ComError);
+  EXPECT_THROW(services::IsExtendedArApSub(parse), ComError);
 }
 
 }  // namespace

@@ -5,18 +5,15 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
-#include "foundation/variant.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::test {
 
 /// A verification row (vctBill) of document `contact` of kind `type` (header `bill`) for
 /// `amount`, `amount_for` in the document's currency: verification kind `kind` (FCheckType; 2,
 /// a transfer, also sets FTransfer), by document, on 2026-03-15, customer 501, local currency.
-inline DictionaryPtr CheckBillRow(int contact, int type, int bill, Currency amount, Currency amount_for,
-                                  int kind = 0) {
+inline foundation::DictionaryPtr CheckBillRow(int contact, int type, int bill, Currency amount, Currency amount_for,
+                                              int kind = 0) {
   auto row = Dictionary::Create();
   row->Set("FContactID", Variant(int32_t{contact}));
   row->Set("FBillID", Variant(int32_t{bill}));
@@ -37,7 +34,8 @@ inline DictionaryPtr CheckBillRow(int contact, int type, int bill, Currency amou
 
 /// An entry line (vctDetail) of document `contact`: entry `entry` of header `bill` verified for
 /// `amount`, `amount_for` in the document's currency, no quantity.
-inline DictionaryPtr CheckDetailLine(int contact, int type, int bill, int entry, Currency amount, Currency amount_for) {
+inline foundation::DictionaryPtr CheckDetailLine(int contact, int type, int bill, int entry, Currency amount,
+                                                 Currency amount_for) {
   auto line = Dictionary::Create();
   line->Set("FContactID", Variant(int32_t{contact}));
   line->Set("FBillID", Variant(int32_t{bill}));
@@ -51,9 +49,9 @@ inline DictionaryPtr CheckDetailLine(int contact, int type, int bill, int entry,
 }
 
 /// A vector of the rows or lines given, in their order.
-inline VectorPtr CheckRows(std::initializer_list<DictionaryPtr> items) {
-  VectorPtr vector = Vector::Create();
-  for (const DictionaryPtr& item : items) vector->Add(item);
+inline foundation::VectorPtr CheckRows(std::initializer_list<foundation::DictionaryPtr> items) {
+  foundation::VectorPtr vector = Vector::Create();
+  for (const foundation::DictionaryPtr& item : items) vector->Add(item);
   return vector;
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::test {
 

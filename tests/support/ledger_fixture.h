@@ -23,7 +23,7 @@ class LedgerFixture : public LedgerTest {
     LedgerTest::SetUp();
     SetProperty("SubID", "AR");
     owner_ = std::make_shared<platform::Component>();
-    frame_ = std::make_unique<RequestFrame>(*owner_);
+    frame_ = std::make_unique<frame::RequestFrame>(*owner_);
   }
 
   void TearDown() override {
@@ -33,7 +33,7 @@ class LedgerFixture : public LedgerTest {
   }
 
   std::shared_ptr<platform::Component> owner_;
-  std::unique_ptr<RequestFrame> frame_;
+  std::unique_ptr<frame::RequestFrame> frame_;
 };
 
 }  // namespace davuz::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/currency.h"
+#include "foundation/vocabulary.h"
 #include "schema/installation_rows.h"
 
 namespace davuz::test {

@@ -25,9 +25,8 @@
 #include "db/connection.h"
 #include "db/sqlite/tsql_engine.h"
 #include "db/trace.h"
-#include "foundation/recordset.h"
 #include "foundation/text.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "schema/installation_rows.h"
 #include "schema/ledger_file.h"
 #include "schema/ledger_schema.h"
@@ -107,7 +106,7 @@ class LedgerTest : public ::testing::Test {
   explicit LedgerTest(LedgerContent content = LedgerContent::kInstallation) : content_(content) {}
 
   void SetUp() override {
-    RegisterComponents();
+    component::RegisterComponents();
     static std::atomic<int> tests{0};
     const int number = tests++;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -171,7 +170,7 @@ class LedgerTest : public ::testing::Test {
   /// Runs a T-SQL batch through the engine on a connection of its own.
   void Exec(const std::string& sql) const { Open()->Execute(sql); }
   /// The first result set of `sql`.
-  RecordsetPtr Query(const std::string& sql) const { return Open()->Execute(sql); }
+  foundation::RecordsetPtr Query(const std::string& sql) const { return Open()->Execute(sql); }
   /// The first value of the first row of `sql`.
   Variant Scalar(const std::string& sql) const { return Query(sql)->Value(0); }
   /// The rows of `table`, or of those rows that satisfy `where`.
@@ -207,7 +206,7 @@ class LedgerTest : public ::testing::Test {
     Snapshot snapshot;
     for (const schema::TableDef& table : schema::LedgerTables()) {
       if (table.name == "t_Log" || table.name == "t_rp_LockTable") continue;
-      RecordsetPtr rs = Query("select * from " + table.name);
+      foundation::RecordsetPtr rs = Query("select * from " + table.name);
       std::vector<std::string> rows;
       if (rs->IsOpen()) {
         for (const auto& values : rs->Rows()) {
@@ -276,7 +275,8 @@ class LedgerTest : public ::testing::Test {
     std::vector<std::string> out;
     for (const std::string& text : issued_) {
       const size_t start = text.find_first_not_of(" \r\n");
-      if (start != std::string::npos && EqualsNoCase(std::string_view(text).substr(start, word.size()), word)) {
+      if (start != std::string::npos &&
+          foundation::EqualsNoCase(std::string_view(text).substr(start, word.size()), word)) {
         out.push_back(text);
       }
     }
@@ -305,7 +305,7 @@ class LedgerTest : public ::testing::Test {
     for (const auto& [key, value] : changes) {
       bool found = false;
       for (auto& entry : base) {
-        if (EqualsNoCase(entry.first, key)) {
+        if (foundation::EqualsNoCase(entry.first, key)) {
           entry.second = value;
           found = true;
         }

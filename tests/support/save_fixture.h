@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "frame/request_frame.h"
 #include "outside/register_bills.h"
 #include "platform/component.h"
@@ -29,7 +26,7 @@ namespace davuz::test {
 inline constexpr const char* kSaveOwnerProgId = "davuzTest.ManualSaveOwner";
 
 /// One document line of a test document.
-struct LineSpec {
+struct LineRow {
   int entry_id;
   const char* amount;
 };
@@ -47,15 +44,18 @@ class SaveFixture : public LedgerTest {
   }
 
   /// Saves under a new root object, as NewBillCheck.SaveCheckinfo does.
-  void Save(VectorPtr& bills, VectorPtr& details, bool arp = true) const { SaveAs(sdsn_, bills, details, arp); }
+  void Save(foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const {
+    SaveAs(sdsn_, bills, details, arp);
+  }
   /// Saves with the property string `sdsn`.
-  void SaveAs(const std::string& sdsn, VectorPtr& bills, VectorPtr& details, bool arp = true) const {
+  void SaveAs(const std::string& sdsn, foundation::VectorPtr& bills, foundation::VectorPtr& details,
+              bool arp = true) const {
     auto owner = platform::ComponentRegistry::Instance().CreateObject(kSaveOwnerProgId);
-    RequestFrame frame(*owner);
+    frame::RequestFrame frame(*owner);
     verification::SaveCheckinfo(frame, sdsn, bills, details, arp);
   }
   /// Saves and gives back the error raised (or fails the test when none is).
-  ComError SaveFails(VectorPtr& bills, VectorPtr& details, bool arp = true) const {
+  ComError SaveFails(foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp = true) const {
     return ErrorRaisedBy([&] { Save(bills, details, arp); });
   }
 
@@ -63,24 +63,24 @@ class SaveFixture : public LedgerTest {
 
   /// A sales invoice (FInterID `id`) with its lines and its receivable ledger row (FID `id`).
   void AddSalesInvoice(int id, const std::string& number, const std::string& amount,
-                       const std::vector<LineSpec>& lines, const std::string& amount_for = "") const {
+                       const std::vector<LineRow>& lines, const std::string& amount_for = "") const {
     AddInvoice("ICSale", "ICSaleEntry", "FCustID", 3, 1, id, number, amount, lines, amount_for);
   }
   /// A purchase invoice and its payable ledger row, as AddSalesInvoice.
   void AddPurchaseInvoice(int id, const std::string& number, const std::string& amount,
-                          const std::vector<LineSpec>& lines, const std::string& amount_for = "") const {
+                          const std::vector<LineRow>& lines, const std::string& amount_for = "") const {
     AddInvoice("ICPurchase", "ICPurchaseEntry", "FSupplyID", 4, 0, id, number, amount, lines, amount_for);
   }
   /// A receipt (FBillID `id`) with its lines and its ledger row (FID `id`), type 5.
   /// `rp` 0 makes a payment-side bill (type 6); `pre` 1 an advance.
   void AddReceipt(int id, const std::string& number, const std::string& amount,
-                  const std::vector<LineSpec>& lines, int rp = 1, int pre = 0) const {
+                  const std::vector<LineRow>& lines, int rp = 1, int pre = 0) const {
     Exec("SET IDENTITY_INSERT t_rp_NewReceiveBill ON\r\ninsert into t_rp_NewReceiveBill (FBillID,FRP,FPre,FClassTypeID,FStatus,FNumber,FDate,FCustomer,"
          "FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (" +
          std::to_string(id) + "," + std::to_string(rp) + "," + std::to_string(pre) + "," +
          (rp == 1 ? "1000005" : "1000016") + ",1,'" + number + "','2026-03-01',501,1,1," + amount + "," + amount +
          "," + amount + "," + amount + ")");
-    for (const LineSpec& line : lines) {
+    for (const LineRow& line : lines) {
       Exec("insert into t_rp_ARBillOfSH (FBillID,FIndex,FType,FReceiveAmount,FReceiveAmountFor,FRemainAmount,"
            "FRemainAmountFor,FSettleAmount,FSettleAmountFor) values (" + std::to_string(id) + "," +
            std::to_string(line.entry_id) + "," + (rp == 1 ? "5" : "6") + "," + line.amount + "," + line.amount + "," + line.amount + "," +
@@ -104,29 +104,29 @@ class SaveFixture : public LedgerTest {
 
   /// A verification row of document `contact` of `type` (its bill `bill`) for the amounts given
   /// (`amount_for` "" = `amount`).
-  static DictionaryPtr BillRow(int contact, int type, int bill, const std::string& amount,
+  static foundation::DictionaryPtr BillRow(int contact, int type, int bill, const std::string& amount,
                                const std::string& amount_for = "", int kind = 0) {
     return CheckBillRow(contact, type, bill, Currency::Parse(amount),
                         Currency::Parse(amount_for.empty() ? amount : amount_for), kind);
   }
   /// An entry line of document `contact` (entry `entry` of bill `bill`).
-  static DictionaryPtr DetailLine(int contact, int type, int bill, int entry, const std::string& amount,
+  static foundation::DictionaryPtr DetailLine(int contact, int type, int bill, int entry, const std::string& amount,
                                   const std::string& amount_for = "") {
     return CheckDetailLine(contact, type, bill, entry, Currency::Parse(amount),
                            Currency::Parse(amount_for.empty() ? amount : amount_for));
   }
-  static VectorPtr Rows(std::initializer_list<DictionaryPtr> items) { return CheckRows(items); }
+  static foundation::VectorPtr Rows(std::initializer_list<foundation::DictionaryPtr> items) { return CheckRows(items); }
 
  private:
   void AddInvoice(const char* head, const char* entries, const char* partner, int type, int rp, int id,
-                  const std::string& number, const std::string& amount, const std::vector<LineSpec>& lines,
+                  const std::string& number, const std::string& amount, const std::vector<LineRow>& lines,
                   const std::string& amount_for) const {
     const std::string amount_f = amount_for.empty() ? amount : amount_for;
     Exec(std::string("insert into ") + head + " (FInterID,FBillNo,FArApStatus," + partner +
          ",FDate,FCurrencyID,FExchangeRate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values (" +
          std::to_string(id) + ",'" + number + "',1," + (rp == 1 ? "501" : "801") + ",'2026-03-01',1,1," + amount +
          "," + amount_f + "," + amount + "," + amount_f + ")");
-    for (const LineSpec& line : lines) {
+    for (const LineRow& line : lines) {
       Exec(std::string("insert into ") + entries +
            " (FInterID,FEntryID,FAmountIncludeTax,FStdAmountIncludeTax,FRemainAmount,FRemainAmountFor) values (" +
            std::to_string(id) + "," + std::to_string(line.entry_id) + "," + line.amount + "," + line.amount + "," +

@@ -18,15 +18,17 @@ namespace davuz::test {
 class SlowFirstBillUpdate final : public outside::BillUpdateService {
  public:
   SlowFirstBillUpdate(std::atomic<bool>& first, std::promise<void>& inside) : first_(first), inside_(inside) {}
-  void UpdateRPDetail(std::string_view, DictionaryPtr&) override {
+  void UpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override {
     if (!first_.exchange(false)) return;
     inside_.set_value();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  void UnUpdateRPDetail(std::string_view, DictionaryPtr&) override {}
-  int32_t SaveRPBill(std::string_view, DictionaryPtr&, VectorPtr&) override { return 0; }
-  int32_t SaveReceiveBillCheck(std::string_view, DictionaryPtr&, ObjectPtr&) override { return 0; }
-  void SaveReceiveBillCheckEntry(std::string_view, int32_t, VectorPtr&) override {}
+  void UnUpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override {}
+  int32_t SaveRPBill(std::string_view, foundation::DictionaryPtr&, foundation::VectorPtr&) override { return 0; }
+  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override {
+    return 0;
+  }
+  void SaveReceiveBillCheckEntry(std::string_view, int32_t, foundation::VectorPtr&) override {}
 
  private:
   std::atomic<bool>& first_;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "outside/bill_update.h"
 #include "outside/rp_audit.h"
 #include "tests/support/error_raised_by.h"
@@ -28,8 +28,8 @@ class MadeDocumentsTest : public UndoFixture {
  public:
   /// The client's row of the ledger row of `doc` for verification kind `kind`, verifying
   /// `amount`; `opposite` marks a document of the other side (kinds 5 and 6).
-  DictionaryPtr ClientRow(const Doc& doc, int32_t kind, Currency amount, int32_t opposite = 0) const {
-    RecordsetPtr rs = Query("select * from t_RP_Contact where FID=" + std::to_string(doc.contact));
+  foundation::DictionaryPtr ClientRow(const Doc& doc, int32_t kind, Currency amount, int32_t opposite = 0) const {
+    foundation::RecordsetPtr rs = Query("select * from t_RP_Contact where FID=" + std::to_string(doc.contact));
     auto row = Dictionary::Create();
     row->Set("FContactID", Variant(doc.contact));
     row->Set("FCheckType", Variant(kind));
@@ -77,7 +77,7 @@ class MadeDocumentsTest : public UndoFixture {
     }
   }
 
-  int32_t SaveRows(VectorPtr& bills, VectorPtr& details, bool arp) {
+  int32_t SaveRows(foundation::VectorPtr& bills, foundation::VectorPtr& details, bool arp) {
     return Caller()->Save(Sdsn(), bills, details, arp);
   }
 
@@ -95,9 +95,9 @@ class MadeDocumentsTest : public UndoFixture {
 
   /// A transfer of `kind` of `doc` for `amount` to customer `partner`, with its lines.
   int32_t SaveTransfer(const Doc& doc, int32_t kind, const char* amount, int32_t partner) {
-    VectorPtr bills = Vector::Create();
-    VectorPtr details = Vector::Create();
-    DictionaryPtr row = ClientRow(doc, kind, M(amount));
+    foundation::VectorPtr bills = Vector::Create();
+    foundation::VectorPtr details = Vector::Create();
+    foundation::DictionaryPtr row = ClientRow(doc, kind, M(amount));
     TransferTo(*row, 1, DemoCustomer(partner));
     bills->Add(row);
     AddLines(doc, M(amount), *details);
@@ -105,11 +105,11 @@ class MadeDocumentsTest : public UndoFixture {
   }
   /// An offset of `kind` of the first receivable-side bill with FPre `pre` against the first
   /// payable-side one, `amount` each, with their lines when `with_lines`; `bills` are the rows.
-  int32_t SaveOffset(int32_t kind, int32_t pre, const char* amount, bool with_lines, VectorPtr& bills) {
+  int32_t SaveOffset(int32_t kind, int32_t pre, const char* amount, bool with_lines, foundation::VectorPtr& bills) {
     const Doc receipt = FindDoc(5, 1, "1=1", pre);
     const Doc payment = FindDoc(6, 0, "1=1", pre);
     bills = Vector::Create();
-    VectorPtr details = Vector::Create();
+    foundation::VectorPtr details = Vector::Create();
     bills->Add(ClientRow(receipt, kind, M(amount)));
     bills->Add(ClientRow(payment, kind, M(amount), 1));
     if (with_lines) {
@@ -160,11 +160,11 @@ TEST_F(MadeDocumentsTest, SaveThenUndoOfEveryKindThatMakesDocumentsRestoresEvery
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    VectorPtr bills = Vector::Create();
-    VectorPtr details = Vector::Create();
+    foundation::VectorPtr bills = Vector::Create();
+    foundation::VectorPtr details = Vector::Create();
     for (const auto& document : c.documents) {
       const Doc doc = FindDoc(document.type, document.rp, "(b.FStatus & 1)=1", document.pre);
-      DictionaryPtr row = ClientRow(doc, c.kind, M(c.amount), document.opposite);
+      foundation::DictionaryPtr row = ClientRow(doc, c.kind, M(c.amount), document.opposite);
       row->Set("FTransfer", Variant(c.transfer));
       if (c.kind == 3 || c.kind == 4) {
         TransferTo(*row, c.arp ? 1 : 8, c.arp ? DemoCustomer(9) : DemoSupplier(9));
@@ -199,10 +199,10 @@ TEST_F(MadeDocumentsTest, KindThreeMakesTheTransferToPartnersBillAndAReceiveBill
                                     "having count(*)>1)");
   const std::vector<StandInLine> entries = LinesOf(invoice);
   ASSERT_GE(entries.size(), 2u);
-  VectorPtr bills = Vector::Create();
-  VectorPtr details = Vector::Create();
+  foundation::VectorPtr bills = Vector::Create();
+  foundation::VectorPtr details = Vector::Create();
   const Currency amount = entries[0].amount + M("1");
-  DictionaryPtr row = ClientRow(invoice, 3, amount);
+  foundation::DictionaryPtr row = ClientRow(invoice, 3, amount);
   TransferTo(*row, 1, DemoCustomer(6));
   bills->Add(row);
   AddLines(invoice, amount, *details);
@@ -242,9 +242,9 @@ TEST_F(MadeDocumentsTest, KindThreeMakesTheTransferToPartnersBillAndAReceiveBill
 
 TEST_F(MadeDocumentsTest, KindFourMovesTheAdvanceAwayWithARefundAndANewAdvanceForThePartner) {
   const Doc advance = FindDoc(5, 1, "1=1", 1);
-  VectorPtr bills = Vector::Create();
-  VectorPtr details = Vector::Create();
-  DictionaryPtr row = ClientRow(advance, 4, M("800"));
+  foundation::VectorPtr bills = Vector::Create();
+  foundation::VectorPtr details = Vector::Create();
+  foundation::DictionaryPtr row = ClientRow(advance, 4, M("800"));
   TransferTo(*row, 1, DemoCustomer(5));
   row->Set("CustomerName", Variant("客户五"));
   bills->Add(row);
@@ -264,7 +264,7 @@ TEST_F(MadeDocumentsTest, KindFourMovesTheAdvanceAwayWithARefundAndANewAdvanceFo
 }
 
 TEST_F(MadeDocumentsTest, KindFiveOnTheReceivableSideMakesARefundOnEachSideNumberedOnTheCallersSide) {
-  VectorPtr bills;
+  foundation::VectorPtr bills;
   SaveOffset(5, 1, "300", true, bills);
   const std::string receivable_refund = bills->Item(1)->Value("FTransferID").ToString();
   const std::string payable_refund = bills->Item(2)->Value("FTransferID").ToString();
@@ -283,9 +283,9 @@ TEST_F(MadeDocumentsTest, TheReceiveBillOfATransferReportsItsContractLinesAndIts
   // Customer 1's invoice: its second line executes contract entry 2.
   const Doc invoice = FindDoc(3, 1, "b.FInvoiceID in (select FInterID from ICSaleEntry where FContractEntryID>0)");
   const Snapshot before = Tables();
-  VectorPtr bills = Vector::Create();
-  VectorPtr details = Vector::Create();
-  DictionaryPtr row = ClientRow(invoice, 3, M("90"));
+  foundation::VectorPtr bills = Vector::Create();
+  foundation::VectorPtr details = Vector::Create();
+  foundation::DictionaryPtr row = ClientRow(invoice, 3, M("90"));
   TransferTo(*row, 1, DemoCustomer(7));
   row->Set("FClassTypeID", Variant(int32_t{1000000}));
   bills->Add(row);
@@ -328,14 +328,14 @@ TEST_F(MadeDocumentsTest, TransferToPartnersBillAuditedOrVerifiedSinceRefusesThe
   };
   const Case cases[] = {
       {"audited other receivable", [](MadeDocumentsTest& t) { return t.SaveReceivableTransfer(); },
-       "update t_rp_ARPBill set FStatus=1 where FBillID=(select max(FBillID) from t_rp_ARPBill)", err::kTransferChecked,
-       " Transfer ARPBill has been Checked or Audited "},
+       "update t_rp_ARPBill set FStatus=1 where FBillID=(select max(FBillID) from t_rp_ARPBill)",
+       foundation::err::kTransferChecked, " Transfer ARPBill has been Checked or Audited "},
       {"verified advance", [](MadeDocumentsTest& t) { return t.SaveAdvanceTransfer(); },
        "update t_rp_NewReceiveBill set FStatus=4 where FBillID=(select FZXID from t_RP_NewCheckInfo where FZXID>0)",
-       err::kCheckRefused, "转销生成的预收(付)单已经审核或核销,不允许取消核销！"},
+       foundation::err::kCheckRefused, "转销生成的预收(付)单已经审核或核销,不允许取消核销！"},
       {"deleted refund's ledger row", [](MadeDocumentsTest& t) { return t.SaveAdvanceTransfer(); },
-       "delete from t_RP_Contact where FID=(select max(FContactID) from t_rp_CheckMadeBill)", err::kRecordMissing,
-       "ReceiveBill has been Deleted "},
+       "delete from t_RP_Contact where FID=(select max(FContactID) from t_rp_CheckMadeBill)",
+       foundation::err::kRecordMissing, "ReceiveBill has been Deleted "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -353,12 +353,12 @@ TEST_F(MadeDocumentsTest, TransferToPartnersBillAuditedOrVerifiedSinceRefusesThe
 }
 
 TEST_F(MadeDocumentsTest, OffsetRefundWhoseLedgerRowIsGoneIsRefusedWithItsOwnMessage) {
-  VectorPtr bills;
+  foundation::VectorPtr bills;
   const int32_t number = SaveOffset(6, 0, "50", false, bills);
   Exec("delete from t_RP_Contact where FID=" + bills->Item(3)->Value("FContactID").ToString());
   const Snapshot touched = TakeSnapshot();
   const ComError error = UndoFails(number, true);
-  EXPECT_EQ(error.number(), err::kRecordMissing);
+  EXPECT_EQ(error.number(), foundation::err::kRecordMissing);
   EXPECT_EQ(error.description(), "退款单已经被删除 ");
   ExpectSameRows(touched, TakeSnapshot());
 }
@@ -382,8 +382,8 @@ TEST_F(MadeDocumentsTest, FlagsOfAClientRowNeverMakeTheUndoDeleteTheUsersOwnDocu
     SCOPED_TRACE(c.label);
     const Doc receipt = FindDoc(5, 1, "1=1", 0);
     const Doc invoice = FindDoc(3, 1);
-    VectorPtr bills = Vector::Create();
-    VectorPtr details = Vector::Create();
+    foundation::VectorPtr bills = Vector::Create();
+    foundation::VectorPtr details = Vector::Create();
     bills->Add(ClientRow(receipt, 0, M("100")));
     bills->Add(ClientRow(invoice, 0, M("100")));
     const int32_t number = SaveRows(bills, details, true);
@@ -391,7 +391,7 @@ TEST_F(MadeDocumentsTest, FlagsOfAClientRowNeverMakeTheUndoDeleteTheUsersOwnDocu
          " and FType=5");
     const Snapshot saved = TakeSnapshot();
     const ComError error = UndoFails(number, true);
-    EXPECT_EQ(error.number(), err::kCheckRefused);
+    EXPECT_EQ(error.number(), foundation::err::kCheckRefused);
     EXPECT_NE(error.description().find("不是核销" + std::to_string(number) + "生成的"), std::string::npos)
         << error.description();
     ExpectSameRows(saved, TakeSnapshot());
@@ -403,8 +403,8 @@ TEST_F(MadeDocumentsTest, FlagsOfAClientRowNeverMakeTheUndoDeleteTheUsersOwnDocu
 
 TEST_F(MadeDocumentsTest, ALedgerMadeBeforeTheRecordOfMadeDocumentsStillSavesAndUndoesSettlements) {
   ExecSqlite("DROP TABLE t_rp_CheckMadeBill");
-  VectorPtr bills = Vector::Create();
-  VectorPtr details = Vector::Create();
+  foundation::VectorPtr bills = Vector::Create();
+  foundation::VectorPtr details = Vector::Create();
   bills->Add(ClientRow(FindDoc(5, 1, "1=1", 0), 0, M("100")));
   bills->Add(ClientRow(FindDoc(3, 1), 0, M("100")));
   const int32_t number = SaveRows(bills, details, true);
@@ -418,8 +418,8 @@ TEST_F(MadeDocumentsTest, ABillMadeByAReturnedNoteIsRemovedAndTheOtherSideRestor
   const Doc receipt = FindDoc(5, 1, "1=1", 0);
   const Doc invoice = FindDoc(3, 1);
   const Snapshot before = TakeSnapshot();
-  VectorPtr bills = Vector::Create();
-  VectorPtr details = Vector::Create();
+  foundation::VectorPtr bills = Vector::Create();
+  foundation::VectorPtr details = Vector::Create();
   bills->Add(ClientRow(receipt, 0, M("100")));
   bills->Add(ClientRow(invoice, 0, M("100")));
   const int32_t number = SaveRows(bills, details, true);
@@ -469,8 +469,8 @@ TEST_F(MadeDocumentsTest, UndoingAReturnedNoteResetsItAndTheOpeningBalanceNoteUn
       const std::string values = c.other_bill;
       Exec("insert into t_rp_ARPBill (FRP,FSourceID,FStatus,FVoucherID) values (1,902," + values + ")");
     }
-    VectorPtr bills = Vector::Create();
-    VectorPtr details = Vector::Create();
+    foundation::VectorPtr bills = Vector::Create();
+    foundation::VectorPtr details = Vector::Create();
     bills->Add(ClientRow(receipt, 0, M("100")));
     bills->Add(ClientRow(invoice, 0, M("100")));
     const int32_t number = SaveRows(bills, details, true);
@@ -478,7 +478,7 @@ TEST_F(MadeDocumentsTest, UndoingAReturnedNoteResetsItAndTheOpeningBalanceNoteUn
     if (c.description) {
       const Snapshot saved = TakeSnapshot();
       const ComError error = UndoFails(number, true);
-      EXPECT_EQ(error.number(), err::kCheckRefused);
+      EXPECT_EQ(error.number(), foundation::err::kCheckRefused);
       EXPECT_EQ(error.source(), "ziredOzed.RPBillUpdate");
       EXPECT_EQ(error.description(), c.description);
       ExpectSameRows(saved, TakeSnapshot());
@@ -503,20 +503,23 @@ TEST_F(MadeDocumentsTest, UndoingAReturnedNoteResetsItAndTheOpeningBalanceNoteUn
 class FailingUpdater final : public outside::BillUpdateService {
  public:
   explicit FailingUpdater(std::string failing) : failing_(std::move(failing)), inner_(Inner()) {}
-  void UpdateRPDetail(std::string_view props, DictionaryPtr& row) override {
+  void UpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override {
     Maybe("UpdateRPDetail");
     inner_->UpdateRPDetail(props, row);
   }
-  void UnUpdateRPDetail(std::string_view props, DictionaryPtr& row) override { inner_->UnUpdateRPDetail(props, row); }
-  int32_t SaveRPBill(std::string_view props, DictionaryPtr& head, VectorPtr& lines) override {
+  void UnUpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override {
+    inner_->UnUpdateRPDetail(props, row);
+  }
+  int32_t SaveRPBill(std::string_view props, foundation::DictionaryPtr& head, foundation::VectorPtr& lines) override {
     Maybe("SaveRPBill");
     return inner_->SaveRPBill(props, head, lines);
   }
-  int32_t SaveReceiveBillCheck(std::string_view props, DictionaryPtr& head, ObjectPtr& unused) override {
+  int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head,
+                               foundation::ObjectPtr& unused) override {
     Maybe("SaveReceiveBillCheck");
     return inner_->SaveReceiveBillCheck(props, head, unused);
   }
-  void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, VectorPtr& lines) override {
+  void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, foundation::VectorPtr& lines) override {
     Maybe("SaveReceiveBillCheckEntry");
     inner_->SaveReceiveBillCheckEntry(props, bill_id, lines);
   }
@@ -527,7 +530,8 @@ class FailingUpdater final : public outside::BillUpdateService {
     return inner;
   }
   void Maybe(const char* call) {
-    if (failing_ == call) throw ComError(Hr(0x80041234), "ziredOzed.NewBillUpdate", std::string(call) + " failed");
+    if (failing_ == call)
+      throw ComError(foundation::Hr(0x80041234), "ziredOzed.NewBillUpdate", std::string(call) + " failed");
   }
   std::string failing_;
   std::shared_ptr<outside::BillUpdateService> inner_;
@@ -537,7 +541,7 @@ class FailingUpdater final : public outside::BillUpdateService {
 class FailingAudit final : public outside::RpAuditService {
  public:
   void CheckBill(std::string_view, int16_t, int32_t, int16_t, bool, const outside::CheckBillOptions&) override {
-    throw ComError(Hr(0x80041235), "ziredOzed.RPAudit", "audit refused");
+    throw ComError(foundation::Hr(0x80041235), "ziredOzed.RPAudit", "audit refused");
   }
 };
 
@@ -568,14 +572,14 @@ TEST_F(MadeDocumentsTest, ASaveThatFailsInAnOutsideComponentLeavesNothingBehind)
           outside::kBillUpdateProgId, platform::TransactionAttribute::Supported,
           [failing] { return std::make_shared<FailingUpdater>(failing); });
     }
-    VectorPtr bills = Vector::Create();
-    VectorPtr details = Vector::Create();
+    foundation::VectorPtr bills = Vector::Create();
+    foundation::VectorPtr details = Vector::Create();
     if (c.kind == 6) {
       bills->Add(ClientRow(FindDoc(5, 1, "1=1", 0), 6, M("40")));
       bills->Add(ClientRow(FindDoc(6, 0, "1=1", 0), 6, M("40"), 1));
     } else {
       const Doc doc = c.kind == 3 ? FindDoc(3, 1) : FindDoc(5, 1, "1=1", 1);
-      DictionaryPtr row = ClientRow(doc, c.kind, M("100"));
+      foundation::DictionaryPtr row = ClientRow(doc, c.kind, M("100"));
       TransferTo(*row, 1, DemoCustomer(8));
       bills->Add(row);
       AddLines(doc, M("100"), *details);

@@ -4,16 +4,13 @@
 
 #include <string>
 
+#include "component/cls_check_info.h"
 #include "db/connection.h"
-#include "foundation/com_error.h"
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
-#include "foundation/variant.h"
+#include "foundation/vocabulary.h"
 #include "frame/data_source.h"
 #include "frame/request_frame.h"
 #include "outside/balance_update.h"
 #include "outside/bill_update.h"
-#include "component/cls_check_info.h"
 #include "verification/receivable_payable.h"
 #include "verification/update_credit.h"
 
@@ -24,7 +21,7 @@ Currency MoneyOr0(const Variant& value) { return value.IsNull() || value.IsEmpty
 
 }  // namespace
 
-void BuildVectors(const StandInCheck& check, VectorPtr& vctBill, VectorPtr& vctDetail) {
+void BuildVectors(const StandInCheck& check, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail) {
   vctBill = Vector::Create();
   vctDetail = Vector::Create();
   for (const StandInRow& doc : check.rows) {
@@ -62,10 +59,10 @@ void BuildVectors(const StandInCheck& check, VectorPtr& vctBill, VectorPtr& vctD
   }
 }
 
-int32_t StandInSave(RequestFrame& frame, const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
-                    bool arp, bool commit_links) {
+int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, foundation::VectorPtr& vctBill,
+                    foundation::VectorPtr& vctDetail, bool arp, bool commit_links) {
   return frame.Verification(sdsn, [&]() -> int32_t {
-    CDataSource& data_source = *frame.DataSource();
+    frame::CDataSource& data_source = *frame.DataSource();
     db::ConnectionPtr connection = data_source.Connection();
     const platform::ObjectContext& context = frame.Context();
     connection->Execute("Update t_rp_LockTable SET FInterID=-FInterID ");
@@ -73,12 +70,14 @@ int32_t StandInSave(RequestFrame& frame, const std::string& sdsn, VectorPtr& vct
     const int32_t number =
         connection->Execute(" select isnull(max(FID),0)+1 FID from t_rp_newcheckinfo ")->Value(0).ToLong();
 
-    for (const DictionaryPtr& row : *vctBill) {
+    for (const foundation::DictionaryPtr& row : *vctBill) {
       const std::string contact = std::to_string(row->Value("FContactID").ToLong());
-      RecordsetPtr doc = connection->Execute("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
-      RecordsetPtr sums = connection->Execute(
+      foundation::RecordsetPtr doc =
+          connection->Execute("select FAmountFor,FAmount from t_rp_contact where FID=" + contact);
+      foundation::RecordsetPtr sums = connection->Execute(
           "select sum(FCheckAmountFor)FCheckAmountFor,sum(FCheckAmount)FCheckAmount from t_rp_newcheckinfo where "
-          "FContactID=" + contact);
+          "FContactID=" +
+          contact);
       const Currency remain_for = doc->Value("FAmountFor").ToCurrency() - MoneyOr0(sums->Value("FCheckAmountFor")) -
                                   row->Value("FCheckAmountFor").ToCurrency();
       const Currency remain = doc->Value("FAmount").ToCurrency() - MoneyOr0(sums->Value("FCheckAmount")) -
@@ -109,10 +108,10 @@ int32_t StandInSave(RequestFrame& frame, const std::string& sdsn, VectorPtr& vct
       }
       row->Set("FID", Variant(number));
       row->Set("FRP", Variant(int32_t{arp ? 1 : 0}));
-      auto writer = context.CreateInstanceAs<clsCheckInfo>("davuzEvoro.clsCheckinfo");
-      DictionaryPtr record = writer->SaveCheckinfo(sdsn, row);
+      auto writer = context.CreateInstanceAs<component::clsCheckInfo>("davuzEvoro.clsCheckinfo");
+      foundation::DictionaryPtr record = writer->SaveCheckinfo(sdsn, row);
 
-      for (const DictionaryPtr& line : *vctDetail) {
+      for (const foundation::DictionaryPtr& line : *vctDetail) {
         if (line->Value("FContactID").ToLong() != row->Value("FContactID").ToLong()) continue;
         if (kind == 2) {
           line->Set("FBillID_SRC", row->Value("FTransferID"));
@@ -125,13 +124,13 @@ int32_t StandInSave(RequestFrame& frame, const std::string& sdsn, VectorPtr& vct
         }
         line->Set("FInterID", record->Value("FInterID"));
         line->Set("FID", record->Value("FID"));
-        auto entry_writer = context.CreateInstanceAs<clsCheckInfo>("davuzEvoro.clsCheckinfo");
+        auto entry_writer = context.CreateInstanceAs<component::clsCheckInfo>("davuzEvoro.clsCheckinfo");
         entry_writer->SaveCheckEntry(sdsn, line);
         entry_writer->UpdateCheckDetailinfo(sdsn, line, true, commit_links);
       }
       const int32_t type = row->Value("FType").ToLong();
       if (type != 5 && type != 6) {
-        DictionaryPtr argument = row;
+        foundation::DictionaryPtr argument = row;
         context.CreateInstanceAs<outside::BillUpdateService>(outside::kBillUpdateProgId)
             ->UpdateRPDetail(sdsn, argument);
       }

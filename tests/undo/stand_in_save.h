@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/currency.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 
-namespace davuz {
+namespace davuz::frame {
 class RequestFrame;
-}
+}  // namespace davuz::frame
 
 namespace davuz::test {
 
@@ -47,11 +46,11 @@ struct StandInCheck {
 };
 
 /// The client's two vectors of `check`.
-void BuildVectors(const StandInCheck& check, VectorPtr& vctBill, VectorPtr& vctDetail);
+void BuildVectors(const StandInCheck& check, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail);
 
 /// Saves the verification of the two vectors in the verification frame of `frame`'s object and
 /// answers its number.
-int32_t StandInSave(RequestFrame& frame, const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail,
-                    bool arp, bool commit_links = false);
+int32_t StandInSave(frame::RequestFrame& frame, const std::string& sdsn, foundation::VectorPtr& vctBill,
+                    foundation::VectorPtr& vctDetail, bool arp, bool commit_links = false);
 
 }  // namespace davuz::test

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "outside/balance_update.h"
 #include "outside/bill_update.h"
 #include "outside/credit_control.h"
@@ -240,7 +240,7 @@ TEST_F(UndoCheckTest, OneRowNamingANumberUndoesEveryRecordOfItAndANumberNamedTwi
   const int32_t notices_before =
       Int(std::string("select count(*) from t_Log where FFunctionID='") + outside::kCreditNoticeFunction + "'");
 
-  VectorPtr vect = Numbers({number, number});
+  foundation::VectorPtr vect = Numbers({number, number});
   Caller()->UnDoCheck(Sdsn(), vect, true);
   ExpectSameRows(before, TakeSnapshot());
   EXPECT_EQ(vect->UBound(), 3);  // the undo rows of the three records, each once
@@ -253,10 +253,10 @@ TEST_F(UndoCheckTest, UndoRowsCarryTheRecordTheDocumentAndTheEntrySums) {
   const int32_t number = SaveCheck(check);
   auto connection = db::Connection::Create();
   connection->Open(ConnectString());
-  VectorPtr vect = Numbers({number});
+  foundation::VectorPtr vect = Numbers({number});
   undo::LoadUndoRows(*connection, vect, "chs");
   ASSERT_EQ(vect->UBound(), 2);
-  for (const DictionaryPtr& row : *vect) {
+  for (const foundation::DictionaryPtr& row : *vect) {
     for (const char* key : {"FZXID", "FTransfer", "FTransferID", "FUnTreadID", "FARToAR", "FPreToPre"}) {
       EXPECT_EQ(row->Value(key).ToLong(), 0) << key;
     }
@@ -275,13 +275,13 @@ TEST_F(UndoCheckTest, UndoRowsCarryTheRecordTheDocumentAndTheEntrySums) {
 TEST_F(UndoCheckTest, RowWithoutANumberFailsBeforeAnythingIsUndone) {
   const int32_t number = SaveCheck(ReceiptAgainstInvoice());
   const Snapshot saved = TakeSnapshot();
-  VectorPtr vect = Numbers({number});
+  foundation::VectorPtr vect = Numbers({number});
   vect->Add(Dictionary::Create());
   try {
     Caller()->UnDoCheck(Sdsn(), vect, true);
     FAIL() << "no error";
   } catch (const ComError& error) {
-    EXPECT_EQ(error.number(), err::kValueMissing);
+    EXPECT_EQ(error.number(), foundation::err::kValueMissing);
     EXPECT_EQ(error.description(), " Missing value: FID ");
     EXPECT_EQ(error.source(), "davuzEvoro.newBillCheck.UnDoCheck");
   }
@@ -298,12 +298,12 @@ TEST_F(UndoCheckTest, VerificationWithAVoucherIsRefusedAndNothingChanges) {
   const int32_t log_rows = Int("select count(*) from t_Log");
   for (const char* language : {"chs", "en"}) {
     SCOPED_TRACE(language);
-    VectorPtr vect = Numbers({number});
+    foundation::VectorPtr vect = Numbers({number});
     try {
       Caller()->UnDoCheck(SdsnWith(std::string("LANGUAGE=") + language), vect, true);
       FAIL() << "no error";
     } catch (const ComError& error) {
-      EXPECT_EQ(error.number(), err::kCheckRefused);
+      EXPECT_EQ(error.number(), foundation::err::kCheckRefused);
       EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.UndoCheck");
       if (std::string(language) == "chs") {
         EXPECT_EQ(error.description(), "请删除凭证再进行反核销处理");
@@ -324,7 +324,7 @@ TEST_F(UndoCheckTest, NumberAlreadyUndoneIsRefused) {
     Undo({number});
     FAIL() << "no error";
   } catch (const ComError& error) {
-    EXPECT_EQ(error.number(), err::kCheckRefused);
+    EXPECT_EQ(error.number(), foundation::err::kCheckRefused);
     EXPECT_EQ(error.description(), "该记录可能已经被其它用户反核销，请刷新核销日志");
     EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck.UndoCheck");
   }
@@ -334,7 +334,7 @@ TEST_F(UndoCheckTest, NumberAlreadyUndoneIsRefused) {
 TEST_F(UndoCheckTest, UserWithoutTheUndoRightIsRefused) {
   const int32_t number = SaveCheck(ReceiptAgainstInvoice());
   const Snapshot saved = TakeSnapshot();
-  VectorPtr vect = Numbers({number});
+  foundation::VectorPtr vect = Numbers({number});
   try {
     Caller()->UnDoCheck(SdsnOf(schema::DemoRestrictedUserId, "clerk"), vect, true);
     FAIL() << "no error";
@@ -358,11 +358,11 @@ class RecordingBillUpdater final : public outside::BillUpdateService {
   explicit RecordingBillUpdater(OutsideCalls& calls)
       : calls_(calls),
         inner_(std::dynamic_pointer_cast<outside::BillUpdateService>(outside::CreateBillUpdateComponent())) {}
-  void UpdateRPDetail(std::string_view props, DictionaryPtr& row) override {
+  void UpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override {
     inner_->AttachContext(GetObjectContext(), ProgId());
     inner_->UpdateRPDetail(props, row);
   }
-  void UnUpdateRPDetail(std::string_view props, DictionaryPtr& row) override {
+  void UnUpdateRPDetail(std::string_view props, foundation::DictionaryPtr& row) override {
     {
       std::lock_guard lock(calls_.mutex);
       calls_.unupdated_types.push_back(row->Value("FType").ToLong());
@@ -370,13 +370,14 @@ class RecordingBillUpdater final : public outside::BillUpdateService {
     inner_->AttachContext(GetObjectContext(), ProgId());
     inner_->UnUpdateRPDetail(props, row);
   }
-  int32_t SaveRPBill(std::string_view props, DictionaryPtr& head, VectorPtr& lines) override {
+  int32_t SaveRPBill(std::string_view props, foundation::DictionaryPtr& head, foundation::VectorPtr& lines) override {
     return inner_->SaveRPBill(props, head, lines);
   }
-  int32_t SaveReceiveBillCheck(std::string_view props, DictionaryPtr& head, ObjectPtr& unused) override {
+  int32_t SaveReceiveBillCheck(std::string_view props, foundation::DictionaryPtr& head,
+                               foundation::ObjectPtr& unused) override {
     return inner_->SaveReceiveBillCheck(props, head, unused);
   }
-  void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, VectorPtr& lines) override {
+  void SaveReceiveBillCheckEntry(std::string_view props, int32_t bill_id, foundation::VectorPtr& lines) override {
     inner_->SaveReceiveBillCheckEntry(props, bill_id, lines);
   }
 
@@ -426,7 +427,7 @@ TEST_F(UndoCheckTest, ReceivableAgainstPayablePostsEachTransferContactOffAndDele
   check.rows = {WithFirstLine(FindDoc(3, 1), M("90")),
                 WithFirstLine(FindDoc(4, 0, "(b.FStatus & 1)=1"), M("90"), 0, 1)};
   const int32_t number = SaveCheck(check);
-  RecordsetPtr transfers = Query("select FID from t_RP_Contact where FType=9 order by FID");
+  foundation::RecordsetPtr transfers = Query("select FID from t_RP_Contact where FType=9 order by FID");
   std::vector<std::pair<int32_t, bool>> expected;
   for (; !transfers->IsEOF(); transfers->MoveNext()) expected.emplace_back(transfers->Value(0).ToLong(), true);
   ASSERT_EQ(expected.size(), 2u);
@@ -492,7 +493,7 @@ TEST_F(UndoCheckTest, TwoUndosOfTheSameNumberAtOnceOneSucceedsTheOtherIsRefused)
   const int failures = outcomes[0].has_value() + outcomes[1].has_value();
   ASSERT_EQ(failures, 1);
   const ComError& error = outcomes[0] ? *outcomes[0] : *outcomes[1];
-  EXPECT_EQ(error.number(), err::kCheckRefused) << error.description();
+  EXPECT_EQ(error.number(), foundation::err::kCheckRefused) << error.description();
   EXPECT_EQ(error.description(), "该记录可能已经被其它用户反核销，请刷新核销日志");
   ExpectSameRows(before, TakeSnapshot());
 }

@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/currency.h"
-#include "foundation/dictionary.h"
-#include "foundation/recordset.h"
-#include "foundation/vector.h"
+#include "foundation/vocabulary.h"
 #include "frame/request_frame.h"
 #include "outside/register_bills.h"
 #include "platform/component.h"
@@ -32,12 +29,12 @@ inline constexpr const char* kCallerProgId = "davuzTest.UndoCaller";
 class UndoCaller : public platform::Component {
  public:
   UndoCaller() : frame_(*this) {}
-  void UnDoCheck(const std::string& sdsn, VectorPtr& Vect, bool arp, int32_t CheckID = 0) {
+  void UnDoCheck(const std::string& sdsn, foundation::VectorPtr& Vect, bool arp, int32_t CheckID = 0) {
     undo::UnDoCheck(frame_, sdsn, Vect, arp, CheckID);
   }
   /// Saves one verification with the manual save and answers its number; `commit_links` saves
   /// it as the verification by association does, with the entries' link columns raised.
-  int32_t Save(const std::string& sdsn, VectorPtr& vctBill, VectorPtr& vctDetail, bool arp,
+  int32_t Save(const std::string& sdsn, foundation::VectorPtr& vctBill, foundation::VectorPtr& vctDetail, bool arp,
                bool commit_links = false) {
     if (commit_links) return StandInSave(frame_, sdsn, vctBill, vctDetail, arp, true);
     verification::SaveCheckinfo(frame_, sdsn, vctBill, vctDetail, arp);
@@ -45,7 +42,7 @@ class UndoCaller : public platform::Component {
   }
 
  private:
-  RequestFrame frame_;
+  frame::RequestFrame frame_;
 };
 
 /// A document of the demo ledger: its ledger row and the key of its header.
@@ -104,7 +101,7 @@ class UndoFixture : public LedgerTest {
         " and b.FRemainAmountFor<>0 and " + where;
     if (pre != -2) sql += " and b.FPre=" + std::to_string(pre);
     sql += " order by b.FID";
-    RecordsetPtr rs = Query(sql);
+    foundation::RecordsetPtr rs = Query(sql);
     EXPECT_FALSE(rs->IsEOF()) << sql;
     Doc doc;
     if (rs->IsEOF()) return doc;
@@ -134,8 +131,9 @@ class UndoFixture : public LedgerTest {
     } else {
       table = "t_rp_ARBillOfSH", key = "FBillID", entry = "FIndex";
     }
-    RecordsetPtr rs = Query("select " + entry + " FEntryID,FRemainAmount,FRemainAmountFor,FRemainQty from " + table +
-                            " where " + key + "=" + std::to_string(doc.bill) + " order by " + entry);
+    foundation::RecordsetPtr rs =
+        Query("select " + entry + " FEntryID,FRemainAmount,FRemainAmountFor,FRemainQty from " + table + " where " +
+              key + "=" + std::to_string(doc.bill) + " order by " + entry);
     std::vector<StandInLine> lines;
     for (; !rs->IsEOF(); rs->MoveNext()) {
       StandInLine line;
@@ -149,7 +147,7 @@ class UndoFixture : public LedgerTest {
   }
 
   /// A client's undo request naming verification numbers.
-  static VectorPtr Numbers(std::initializer_list<int32_t> numbers) {
+  static foundation::VectorPtr Numbers(std::initializer_list<int32_t> numbers) {
     auto vect = Vector::Create();
     for (int32_t number : numbers) {
       auto row = Dictionary::Create();
@@ -161,12 +159,12 @@ class UndoFixture : public LedgerTest {
 
   /// Saves one verification through a new caller and answers its number.
   int32_t SaveCheck(const StandInCheck& check) {
-    VectorPtr bills, details;
+    foundation::VectorPtr bills, details;
     BuildVectors(check, bills, details);
     return Caller()->Save(Sdsn(), bills, details, check.arp, check.commit_links);
   }
   void Undo(std::initializer_list<int32_t> numbers, bool arp = true) {
-    VectorPtr vect = Numbers(numbers);
+    foundation::VectorPtr vect = Numbers(numbers);
     Caller()->UnDoCheck(Sdsn(), vect, arp);
   }
 

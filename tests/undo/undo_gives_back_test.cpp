@@ -35,7 +35,7 @@ class UndoGivesBackTest : public UndoFixture {
   }
   /// Saves `check` with the two vectors changed by `adjust` first, as a client may send them.
   int32_t SaveSent(const StandInCheck& check, const std::function<void(Vector&)>& adjust) {
-    VectorPtr bills, details;
+    foundation::VectorPtr bills, details;
     BuildVectors(check, bills, details);
     adjust(*bills);
     return Caller()->Save(Sdsn(), bills, details, check.arp);
@@ -125,7 +125,7 @@ TEST_F(UndoGivesBackTest, ReceivableAgainstPayableSentWithoutTheTransferFlagLeav
                   RowOf(FindDoc(4, 0, "(b.FStatus & 1)=1"), "25", 0, 1)};
     const Snapshot before = TakeSnapshot();
     const int32_t number = SaveSent(check, [&](Vector& bills) {
-      for (const DictionaryPtr& row : bills) c.change(*row);
+      for (const foundation::DictionaryPtr& row : bills) c.change(*row);
     });
     ASSERT_EQ(Int("select count(*) from t_RP_Contact where FType=9"), 2);
     Undo({number});

@@ -12,9 +12,9 @@
 
 #include "foundation/error_numbers.h"
 #include "outside/bill_update.h"
-#include "tests/support/slow_first_bill_update.h"
 #include "platform/component_registry.h"
 #include "tests/support/save_fixture.h"
+#include "tests/support/slow_first_bill_update.h"
 
 namespace davuz::test {
 namespace {
@@ -29,15 +29,15 @@ class ConcurrentSaveTest : public SaveFixture {
     platform::ScopedRegistration slow(outside::kBillUpdateProgId, platform::TransactionAttribute::Supported,
                                       [&] { return std::make_shared<SlowFirstBillUpdate>(first, inside); });
     std::future<void> first_save = std::async(std::launch::async, [&] {
-      VectorPtr bills = Rows({BillRow(11, 3, 11, first_amount)});
-      VectorPtr details = Rows({});
+      foundation::VectorPtr bills = Rows({BillRow(11, 3, 11, first_amount)});
+      foundation::VectorPtr details = Rows({});
       Save(bills, details);
     });
     inside.get_future().wait();
     std::optional<ComError> second_error;
     std::future<void> second_save = std::async(std::launch::async, [&] {
-      VectorPtr bills = Rows({BillRow(11, 3, 11, second_amount)});
-      VectorPtr details = Rows({});
+      foundation::VectorPtr bills = Rows({BillRow(11, 3, 11, second_amount)});
+      foundation::VectorPtr details = Rows({});
       try {
         Save(bills, details);
       } catch (const ComError& error) {
@@ -66,7 +66,7 @@ TEST_F(ConcurrentSaveTest, SecondSaveChecksAgainstWhatTheFirstCommitted) {
   AddSalesInvoice(11, "XS-0011", "1000", {{1, "1000"}});
   const std::optional<ComError> error = SaveTwice("600", "600");
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->number(), err::kAmountExceeds) << error->description();
+  EXPECT_EQ(error->number(), foundation::err::kAmountExceeds) << error->description();
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
   EXPECT_EQ(Money("select FRemainAmount from t_RP_Contact where FID=11"), Currency::Parse("400"));
 }

@@ -15,8 +15,8 @@ Currency M(const char* text) { return Currency::Parse(text); }
 class MadeDocumentsSaveTest : public SaveFixture {
  protected:
   /// A kind-3 or kind-4 row of `contact` transferred to customer 502.
-  static DictionaryPtr TransferRow(int contact, int type, int bill, const std::string& amount, int kind) {
-    DictionaryPtr row = BillRow(contact, type, bill, amount, "", kind);
+  static foundation::DictionaryPtr TransferRow(int contact, int type, int bill, const std::string& amount, int kind) {
+    foundation::DictionaryPtr row = BillRow(contact, type, bill, amount, "", kind);
     row->Set("FItemClassID2", Variant(int32_t{1}));
     row->Set("FTransferCustomer", Variant(int32_t{502}));
     row->Set("FChecker", Variant(int32_t{16394}));
@@ -40,8 +40,8 @@ TEST_F(MadeDocumentsSaveTest, KindThreeSettlesAPositiveReceivableWithAReceiptAnd
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
     AddSalesInvoice(id, "XS-" + std::to_string(id), c.amount, {{1, c.first}, {2, c.second}});
-    VectorPtr bills = Rows({TransferRow(id, 3, id, c.amount, 3)});
-    VectorPtr details = Rows({DetailLine(id, 3, id, 1, c.first), DetailLine(id, 3, id, 2, c.second)});
+    foundation::VectorPtr bills = Rows({TransferRow(id, 3, id, c.amount, 3)});
+    foundation::VectorPtr details = Rows({DetailLine(id, 3, id, 1, c.first), DetailLine(id, 3, id, 2, c.second)});
     Save(bills, details);
     const Dictionary& row = *bills->Item(1);
     const std::string arp_bill = row.Value("FZXID").ToString();
@@ -72,8 +72,8 @@ TEST_F(MadeDocumentsSaveTest, ATransferDatedInAClosedPeriodBooksToTheCurrentPeri
   Exec("update t_RP_SystemProfile set FValue='2026' where FKey='FARCurYear'");
   Exec("update t_RP_SystemProfile set FValue='5' where FKey='FARCurPeriod'");
   AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
-  VectorPtr bills = Rows({TransferRow(11, 3, 11, "100", 3)});
-  VectorPtr details = Rows({});
+  foundation::VectorPtr bills = Rows({TransferRow(11, 3, 11, "100", 3)});
+  foundation::VectorPtr details = Rows({});
   Save(bills, details);
   const std::string arp_bill = bills->Item(1)->Value("FZXID").ToString();
   EXPECT_EQ(Scalar("select FDate from t_rp_ARPBill where FBillID=" + arp_bill).ToDate().ToDateString(), "2026-03-15");
@@ -81,7 +81,7 @@ TEST_F(MadeDocumentsSaveTest, ATransferDatedInAClosedPeriodBooksToTheCurrentPeri
             "2026-05-31");
 
   AddReceipt(21, "YS-21", "80", {}, 1, 1);
-  VectorPtr advance = Rows({TransferRow(21, 5, 21, "80", 4)});
+  foundation::VectorPtr advance = Rows({TransferRow(21, 5, 21, "80", 4)});
   Save(advance, details);
   const std::string advance_bill = advance->Item(1)->Value("FZXID").ToString();
   EXPECT_EQ(Count("t_rp_NewReceiveBill", "FBillID=" + advance_bill + " and FYear=2026 and FPeriod=5 and "
@@ -117,11 +117,11 @@ TEST_F(MadeDocumentsSaveTest, ExplanationsOfTheTransferToPartnersDocuments) {
     } else {
       AddReceipt(id, "YS-" + std::to_string(id), "10", {}, 1, 1);
     }
-    DictionaryPtr row = TransferRow(id, c.kind == 3 ? 3 : 5, id, "10", c.kind);
+    foundation::DictionaryPtr row = TransferRow(id, c.kind == 3 ? 3 : 5, id, "10", c.kind);
     if (c.customer_name) row->Set("CustomerName", Variant(c.customer_name));
     if (c.bill_number) row->Set("BillNumber", Variant(c.bill_number));
-    VectorPtr bills = Rows({row});
-    VectorPtr details = Rows({});
+    foundation::VectorPtr bills = Rows({row});
+    foundation::VectorPtr details = Rows({});
     Save(bills, details);
     const std::string table = c.kind == 3 ? "t_rp_ARPBill" : "t_rp_NewReceiveBill";
     EXPECT_EQ(Text("select FExplanation from " + table + " where FBillID=" + row->Value("FZXID").ToString()),
@@ -143,12 +143,13 @@ TEST_F(MadeDocumentsSaveTest, RefundLinesAddUpByEntryAndTheirSumsSettleTheDocume
     SCOPED_TRACE(c.label);
     AddReceipt(id, "SK-" + std::to_string(id), "100", {{1, "60"}, {2, "40"}});
     AddReceipt(id + 1, "FK-" + std::to_string(id + 1), "100", {{1, "100"}}, 0);
-    DictionaryPtr receipt = BillRow(id, 5, id, "100", "", 6);
-    DictionaryPtr payment = BillRow(id + 1, 6, id + 1, "100", "", 6);
+    foundation::DictionaryPtr receipt = BillRow(id, 5, id, "100", "", 6);
+    foundation::DictionaryPtr payment = BillRow(id + 1, 6, id + 1, "100", "", 6);
     payment->Set("FOpposite", Variant(int32_t{1}));
-    VectorPtr bills = Rows({receipt, payment});
-    VectorPtr details = Rows({DetailLine(id, 5, id, c.first_entry, "60"), DetailLine(id, 5, id, c.second_entry, "40"),
-                              DetailLine(id + 1, 6, id + 1, 1, "100")});
+    foundation::VectorPtr bills = Rows({receipt, payment});
+    foundation::VectorPtr details =
+        Rows({DetailLine(id, 5, id, c.first_entry, "60"), DetailLine(id, 5, id, c.second_entry, "40"),
+              DetailLine(id + 1, 6, id + 1, 1, "100")});
     Save(bills, details);
     const std::string refund = receipt->Value("FTransferID").ToString();
     EXPECT_EQ(Count("t_rp_ARBillOfSH", "FBillID=" + refund), 1);
@@ -171,12 +172,12 @@ TEST_F(MadeDocumentsSaveTest, ANegativeRowIsRefundedWithLinesThatStillAddUpToThe
   // offsets keeps the refund's lines at the head's receive amount and settles both exactly.
   AddReceipt(11, "TK-11", "-70", {{1, "-70"}}, 1, -1);
   AddReceipt(12, "FK-12", "-70", {{1, "-70"}}, 0);
-  DictionaryPtr refund_row = BillRow(11, 5, 11, "-70", "", 6);
+  foundation::DictionaryPtr refund_row = BillRow(11, 5, 11, "-70", "", 6);
   refund_row->Set("FPre", Variant(int32_t{-1}));
-  DictionaryPtr payment = BillRow(12, 6, 12, "-70", "", 6);
+  foundation::DictionaryPtr payment = BillRow(12, 6, 12, "-70", "", 6);
   payment->Set("FOpposite", Variant(int32_t{1}));
-  VectorPtr bills = Rows({refund_row, payment});
-  VectorPtr details = Rows({DetailLine(11, 5, 11, 1, "-70"), DetailLine(12, 6, 12, 1, "-70")});
+  foundation::VectorPtr bills = Rows({refund_row, payment});
+  foundation::VectorPtr details = Rows({DetailLine(11, 5, 11, 1, "-70"), DetailLine(12, 6, 12, 1, "-70")});
   Save(bills, details);
   const std::string made = refund_row->Value("FTransferID").ToString();
   EXPECT_EQ(Count("t_rp_NewReceiveBill", "FBillID=" + made + " and FPre=0 and FAmount=70 and FReceiveAmount=70"), 1);
@@ -189,11 +190,11 @@ TEST_F(MadeDocumentsSaveTest, ANegativeRowIsRefundedWithLinesThatStillAddUpToThe
 TEST_F(MadeDocumentsSaveTest, AClientRowMarkedAsAppendedEndsBothPasses) {
   AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
   AddSalesInvoice(12, "XS-0012", "100", {{1, "100"}});
-  DictionaryPtr first = TransferRow(11, 3, 11, "100", 3);
-  DictionaryPtr marked = TransferRow(12, 3, 12, "100", 3);
+  foundation::DictionaryPtr first = TransferRow(11, 3, 11, "100", 3);
+  foundation::DictionaryPtr marked = TransferRow(12, 3, 12, "100", 3);
   marked->Set("FIsNew", Variant(int16_t{1}));
-  VectorPtr bills = Rows({first, marked});
-  VectorPtr details = Rows({});
+  foundation::VectorPtr bills = Rows({first, marked});
+  foundation::VectorPtr details = Rows({});
   Save(bills, details);
   EXPECT_EQ(bills->UBound(), 3);
   EXPECT_TRUE(marked->Value("FZXID").IsEmpty());
@@ -211,12 +212,13 @@ TEST_F(MadeDocumentsSaveTest, RatesOfAnOffsetWithRateDifferenceGoToTheRefundOfTh
   AddReceipt(100, "SK-100", "100", {{1, "100"}});
   AddReceipt(200, "FK-200", "100", {{1, "100"}}, 0);
   // Settled at the day's rate: 150.00 local for 100.00 in the documents' currency.
-  DictionaryPtr receipt = BillRow(100, 5, 100, "150", "100", 6);
-  DictionaryPtr payment = BillRow(200, 6, 200, "150", "100", 6);
+  foundation::DictionaryPtr receipt = BillRow(100, 5, 100, "150", "100", 6);
+  foundation::DictionaryPtr payment = BillRow(200, 6, 200, "150", "100", 6);
   payment->Set("FOpposite", Variant(int32_t{1}));
-  for (const DictionaryPtr& row : {receipt, payment}) row->Set("FDifRate", Variant(true));
-  VectorPtr bills = Rows({receipt, payment});
-  VectorPtr details = Rows({DetailLine(100, 5, 100, 1, "150", "100"), DetailLine(200, 6, 200, 1, "150", "100")});
+  for (const foundation::DictionaryPtr& row : {receipt, payment}) row->Set("FDifRate", Variant(true));
+  foundation::VectorPtr bills = Rows({receipt, payment});
+  foundation::VectorPtr details =
+      Rows({DetailLine(100, 5, 100, 1, "150", "100"), DetailLine(200, 6, 200, 1, "150", "100")});
   Save(bills, details);
   const std::string first = receipt->Value("FTransferID").ToString();
   const std::string last = payment->Value("FTransferID").ToString();

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/date_time.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "outside/bill_update.h"
 #include "outside/credit_control.h"
 #include "outside/security_info.h"
@@ -27,9 +27,9 @@ Currency M(const char* text) { return Currency::Parse(text); }
 TEST_F(ManualSaveTest, InvoiceAgainstReceiptSavesRecordsEntriesAndUpdates) {
   AddSalesInvoice(11, "XS-0011", "1000", {{1, "600"}, {2, "400"}});
   AddReceipt(21, "SK-0021", "1000", {{1, "700"}, {2, "300"}});
-  VectorPtr bills = Rows({BillRow(11, 3, 11, "1000"), BillRow(21, 5, 21, "1000")});
-  VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "600"), DetailLine(11, 3, 11, 2, "400"),
-                            DetailLine(21, 5, 21, 1, "700"), DetailLine(21, 5, 21, 2, "300")});
+  foundation::VectorPtr bills = Rows({BillRow(11, 3, 11, "1000"), BillRow(21, 5, 21, "1000")});
+  foundation::VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "600"), DetailLine(11, 3, 11, 2, "400"),
+                                        DetailLine(21, 5, 21, 1, "700"), DetailLine(21, 5, 21, 2, "300")});
   StartTrace();
   Save(bills, details);
   StopTrace();
@@ -79,8 +79,8 @@ TEST_F(ManualSaveTest, InvoiceAgainstReceiptSavesRecordsEntriesAndUpdates) {
 TEST_F(ManualSaveTest, AdvancePaymentAgainstPurchaseInvoiceOnThePayableSide) {
   AddPurchaseInvoice(11, "CG-0011", "500", {{1, "500"}});
   AddReceipt(21, "YF-0021", "800", {{1, "800"}}, 0, 1);
-  VectorPtr bills = Rows({BillRow(11, 4, 11, "500", "", 1), BillRow(21, 6, 21, "500", "", 1)});
-  VectorPtr details = Rows({DetailLine(11, 4, 11, 1, "500"), DetailLine(21, 6, 21, 1, "500")});
+  foundation::VectorPtr bills = Rows({BillRow(11, 4, 11, "500", "", 1), BillRow(21, 6, 21, "500", "", 1)});
+  foundation::VectorPtr details = Rows({DetailLine(11, 4, 11, 1, "500"), DetailLine(21, 6, 21, 1, "500")});
   Save(bills, details, false);
   EXPECT_EQ(Count("t_RP_NewCheckInfo", "FID=1 and FRP=0 and FCheckType=1 and FCheckManer=1"), 2);
   EXPECT_EQ(Money("select FRemainAmount from ICPurchaseEntry where FInterID=11"), M("0"));
@@ -92,13 +92,13 @@ TEST_F(ManualSaveTest, AdvancePaymentAgainstPurchaseInvoiceOnThePayableSide) {
 
 TEST_F(ManualSaveTest, SecondSaveTakesTheNextNumberAndPartsAddUpExactly) {
   AddSalesInvoice(11, "XS-0011", "0.3", {{1, "0.3"}});
-  VectorPtr details = Rows({});
-  VectorPtr first = Rows({BillRow(11, 3, 11, "0.1")});
-  VectorPtr first_lines = Rows({DetailLine(11, 3, 11, 1, "0.1")});
+  foundation::VectorPtr details = Rows({});
+  foundation::VectorPtr first = Rows({BillRow(11, 3, 11, "0.1")});
+  foundation::VectorPtr first_lines = Rows({DetailLine(11, 3, 11, 1, "0.1")});
   Save(first, first_lines);
   EXPECT_EQ(Scalar("select FDue from t_RP_Contact where FID=11").ToLong(), 2);
-  VectorPtr second = Rows({BillRow(11, 3, 11, "0.2")});
-  VectorPtr second_lines = Rows({DetailLine(11, 3, 11, 1, "0.2")});
+  foundation::VectorPtr second = Rows({BillRow(11, 3, 11, "0.2")});
+  foundation::VectorPtr second_lines = Rows({DetailLine(11, 3, 11, 1, "0.2")});
   Save(second, second_lines);
   EXPECT_EQ(second->Item(1)->Value("FID").ToLong(), 2);
   EXPECT_EQ(Money("select FRemainAmount from t_RP_Contact where FID=11"), M("0"));
@@ -130,11 +130,11 @@ TEST_F(ManualSaveTest, AmountCheckInDocumentCurrency) {
     ++id;
     const std::string number = "XS-" + std::to_string(id);
     AddSalesInvoice(id, number, c.document, {{1, c.document}});
-    VectorPtr before = Rows({BillRow(id, 3, id, c.before)});
-    VectorPtr none = Rows({});
+    foundation::VectorPtr before = Rows({BillRow(id, 3, id, c.before)});
+    foundation::VectorPtr none = Rows({});
     Save(before, none);
     const int records = Count("t_RP_NewCheckInfo");
-    VectorPtr now = Rows({BillRow(id, 3, id, c.now)});
+    foundation::VectorPtr now = Rows({BillRow(id, 3, id, c.now)});
     if (c.accepted) {
       Save(now, none);
       EXPECT_EQ(now->Item(1)->Value("FRemainAmountFor").ToCurrency(), M("0"));
@@ -144,7 +144,7 @@ TEST_F(ManualSaveTest, AmountCheckInDocumentCurrency) {
       const ComError error = SaveFails(now, none);
       StopTrace();
       EXPECT_TRUE(Issued("select FNumber from t_rp_contact where FID=" + std::to_string(id)));
-      EXPECT_EQ(error.number(), err::kAmountExceeds);
+      EXPECT_EQ(error.number(), foundation::err::kAmountExceeds);
       EXPECT_EQ(error.source(), "Davuzevoro.SaveCheckinfo");
       EXPECT_EQ(error.description(), "单据:" + number + " 非法核销数据：核销总金额超过单据金额，请刷新数据!");
       EXPECT_EQ(Count("t_RP_NewCheckInfo"), records);
@@ -182,8 +182,8 @@ TEST_F(ManualSaveTest, AmountOfTheOppositeSignOfTheDocumentsRestIsRefused) {
       row->Set("FRemainAmount", Variant(M(c.document) - M(c.now)));
       row->Set("FRemainAmountFor", Variant(M(c.document) - M(c.now)));
     }
-    VectorPtr bills = Rows({row});
-    VectorPtr none = Rows({});
+    foundation::VectorPtr bills = Rows({row});
+    foundation::VectorPtr none = Rows({});
     const int records = Count("t_RP_NewCheckInfo");
     if (c.accepted) {
       Save(bills, none);
@@ -191,7 +191,7 @@ TEST_F(ManualSaveTest, AmountOfTheOppositeSignOfTheDocumentsRestIsRefused) {
       continue;
     }
     const ComError error = SaveFails(bills, none);
-    EXPECT_EQ(error.number(), err::kAmountExceeds);
+    EXPECT_EQ(error.number(), foundation::err::kAmountExceeds);
     EXPECT_EQ(error.source(), "Davuzevoro.SaveCheckinfo");
     EXPECT_EQ(error.description(), "单据:" + number + " 非法核销数据：核销金额与单据余额方向相反，请刷新数据!");
     EXPECT_EQ(Count("t_RP_NewCheckInfo"), records);
@@ -201,8 +201,8 @@ TEST_F(ManualSaveTest, AmountOfTheOppositeSignOfTheDocumentsRestIsRefused) {
 
 TEST_F(ManualSaveTest, MessagesFollowTheCallersLanguage) {
   AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
-  VectorPtr bills = Rows({BillRow(11, 3, 11, "100.01")});
-  VectorPtr details = Rows({});
+  foundation::VectorPtr bills = Rows({BillRow(11, 3, 11, "100.01")});
+  foundation::VectorPtr details = Rows({});
   try {
     SaveAs(SdsnWith("LANGUAGE=en"), bills, details);
     ADD_FAILURE() << "no error";
@@ -218,8 +218,8 @@ TEST_F(ManualSaveTest, LocalOnlyVerificationZeroesForeignAmountsAndChecksTheLoca
   row->Set("FBCheckFor", Variant(false));
   row->Set("FRemainAmount", Variant(M("200")));
   row->Set("FRemainAmountFor", Variant(M("30")));
-  VectorPtr bills = Rows({row});
-  VectorPtr details = Rows({});
+  foundation::VectorPtr bills = Rows({row});
+  foundation::VectorPtr details = Rows({});
   Save(bills, details);
   EXPECT_EQ(bills->Item(1)->Value("FCheckAmountFor").ToCurrency(), M("0"));
   EXPECT_EQ(Money("select FCheckAmountFor from t_RP_NewCheckInfo where FID=1"), M("0"));
@@ -230,12 +230,12 @@ TEST_F(ManualSaveTest, LocalOnlyVerificationZeroesForeignAmountsAndChecksTheLoca
   auto over = BillRow(11, 3, 11, "200.01");
   over->Set("FBCheckFor", Variant(false));
   over->Set("FRemainAmountFor", Variant(M("0")));
-  VectorPtr again = Rows({over});
+  foundation::VectorPtr again = Rows({over});
   StartTrace();
   const ComError error = SaveFails(again, details);
   StopTrace();
   EXPECT_TRUE(Issued("select FRemainAmount from t_rp_contact where FID=11"));
-  EXPECT_EQ(error.number(), err::kAmountExceeds);
+  EXPECT_EQ(error.number(), foundation::err::kAmountExceeds);
   EXPECT_EQ(error.description(), "非法核销数据：该单据余额小于待核销金额，请刷新数据!");
 
   // Exactly the local rest is accepted: the document ends fully verified.
@@ -243,7 +243,7 @@ TEST_F(ManualSaveTest, LocalOnlyVerificationZeroesForeignAmountsAndChecksTheLoca
   rest->Set("FBCheckFor", Variant(false));
   rest->Set("FRemainAmount", Variant(M("0")));
   rest->Set("FRemainAmountFor", Variant(M("0")));
-  VectorPtr last = Rows({rest});
+  foundation::VectorPtr last = Rows({rest});
   Save(last, details);
   EXPECT_EQ(Count("t_RP_NewCheckInfo", "FContactID=11"), 2);
   EXPECT_EQ(Money("select FCheckAmount from t_RP_NewCheckInfo where FID=2"), M("200"));
@@ -272,14 +272,14 @@ TEST_F(ManualSaveTest, LastLineTakesTheRestOfTheRowAmount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ++id;
-    std::vector<LineSpec> entries;
-    VectorPtr details = Vector::Create();
+    std::vector<LineRow> entries;
+    foundation::VectorPtr details = Vector::Create();
     for (size_t line_idx = 0; line_idx < c.lines.size(); ++line_idx) {
       entries.push_back({static_cast<int>(line_idx + 1), "100"});
       details->Add(DetailLine(id, 3, id, static_cast<int>(line_idx + 1), c.lines[line_idx]));
     }
     AddSalesInvoice(id, "XS-" + std::to_string(id), "300", entries);
-    VectorPtr bills = Rows({BillRow(id, 3, id, "149.99")});
+    foundation::VectorPtr bills = Rows({BillRow(id, 3, id, "149.99")});
     Save(bills, details);
     for (size_t line_idx = 0; line_idx < c.saved.size(); ++line_idx) {
       EXPECT_EQ(Money("select FCheckAmount from t_rp_CheckEntry where FContactID=" + std::to_string(id) +
@@ -296,8 +296,8 @@ TEST_F(ManualSaveTest, LinesBelongToTheirRowByValueWhateverKindTheContactCarries
   // text: each row takes its own lines in vector order, and its last one takes the rest.
   AddSalesInvoice(31, "XS-0031", "300", {{1, "100"}, {2, "100"}, {3, "100"}});
   AddSalesInvoice(32, "XS-0032", "300", {{1, "100"}, {2, "100"}, {3, "100"}});
-  VectorPtr bills = Rows({BillRow(31, 3, 31, "250"), BillRow(32, 3, 32, "120")});
-  VectorPtr details = Vector::Create();
+  foundation::VectorPtr bills = Rows({BillRow(31, 3, 31, "250"), BillRow(32, 3, 32, "120")});
+  foundation::VectorPtr details = Vector::Create();
   const struct {
     Variant contact;
     int bill;
@@ -308,7 +308,7 @@ TEST_F(ManualSaveTest, LinesBelongToTheirRowByValueWhateverKindTheContactCarries
       {Variant("32"), 32, 2, "50"},         {Variant("31"), 31, 3, "70"},
   };
   for (const auto& line : lines) {
-    DictionaryPtr detail = DetailLine(line.bill, 3, line.bill, line.entry, line.amount);
+    foundation::DictionaryPtr detail = DetailLine(line.bill, 3, line.bill, line.entry, line.amount);
     detail->Set("FContactID", line.contact);
     details->Add(detail);
   }
@@ -336,8 +336,8 @@ TEST_F(ManualSaveTest, RowWithoutLinesAndRateDifference) {
   // Row 2: the local amount is the lines' sum, the record is corrected to it.
   auto split = BillRow(12, 3, 12, "999", "10");
   split->Set("FDifRate", Variant(true));
-  VectorPtr bills = Rows({alone, split});
-  VectorPtr details = Rows({DetailLine(12, 3, 12, 1, "500", "5"), DetailLine(12, 3, 12, 2, "170", "5")});
+  foundation::VectorPtr bills = Rows({alone, split});
+  foundation::VectorPtr details = Rows({DetailLine(12, 3, 12, 1, "500", "5"), DetailLine(12, 3, 12, 2, "170", "5")});
   StartTrace();
   Save(bills, details);
   StopTrace();
@@ -356,28 +356,28 @@ TEST_F(ManualSaveTest, RowWithoutLinesAndRateDifference) {
 }
 
 TEST_F(ManualSaveTest, DateAndEmptyVectorErrors) {
-  VectorPtr empty = Rows({});
-  VectorPtr details = Rows({});
+  foundation::VectorPtr empty = Rows({});
+  foundation::VectorPtr details = Rows({});
   ComError error = SaveFails(empty, details);
-  EXPECT_EQ(error.number(), err::kValueMissing);
+  EXPECT_EQ(error.number(), foundation::err::kValueMissing);
   EXPECT_EQ(error.source(), "Davuzevoro.SaveCheckinfo");
   EXPECT_EQ(error.description(), "缺少待核销记录");
 
   AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
   auto row = BillRow(11, 3, 11, "10");
   row->Set("FCheckDate", Variant("2026-02-30"));
-  VectorPtr bad_date = Rows({row});
+  foundation::VectorPtr bad_date = Rows({row});
   error = SaveFails(bad_date, details);
-  EXPECT_EQ(error.number(), err::kCheckRefused);
+  EXPECT_EQ(error.number(), foundation::err::kCheckRefused);
   EXPECT_EQ(error.description(), "核销日期非法，请输入正确的日期!");
 
   row->Remove("FCheckDate");
   Save(bad_date, details);
   EXPECT_EQ(Scalar("select FID from t_RP_NewCheckInfo where FContactID=11").ToLong(), 1);
 
-  VectorPtr missing = Rows({BillRow(99, 3, 99, "10")});
+  foundation::VectorPtr missing = Rows({BillRow(99, 3, 99, "10")});
   error = SaveFails(missing, details);
-  EXPECT_EQ(error.number(), err::kRecordMissing);
+  EXPECT_EQ(error.number(), foundation::err::kRecordMissing);
   EXPECT_EQ(error.description(), "Record Missing ");
 }
 
@@ -400,8 +400,8 @@ TEST_F(ManualSaveTest, RowsWithoutADateTakeTheVerificationDate) {
     invoice->Remove("FCheckDate");
     receipt->Remove("FCheckDate");
     if (c.first_date != nullptr) invoice->Set("FCheckDate", Variant(c.first_date));
-    VectorPtr bills = Rows({invoice, receipt});
-    VectorPtr details = Rows({});
+    foundation::VectorPtr bills = Rows({invoice, receipt});
+    foundation::VectorPtr details = Rows({});
     Save(bills, details);
     const std::string number = std::to_string(bills->Item(1)->Value("FID").ToLong());
     EXPECT_EQ(Count("t_RP_NewCheckInfo", "FID=" + number), 2);
@@ -411,8 +411,8 @@ TEST_F(ManualSaveTest, RowsWithoutADateTakeTheVerificationDate) {
 
 TEST_F(ManualSaveTest, KindsOutsideTheTableSaveAsPlainVerificationsByAssociation) {
   AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
-  VectorPtr bills = Rows({BillRow(11, 3, 11, "40", "", 9)});
-  VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "40")});
+  foundation::VectorPtr bills = Rows({BillRow(11, 3, 11, "40", "", 9)});
+  foundation::VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "40")});
   Save(bills, details);
   EXPECT_EQ(Scalar("select FCheckType from t_RP_NewCheckInfo where FID=1").ToLong(), 9);
   EXPECT_EQ(Scalar("select FCheckManer from t_RP_NewCheckInfo where FID=1").ToLong(), 3);
@@ -424,8 +424,8 @@ TEST_F(ManualSaveTest, UserWithoutTheRightOfTheKindIsRefused) {
   Exec("insert into t_User (FUserID,FName,FDescription,FDataVokeType,FIsGroup,FForbidden) values "
        "(20001,'clerk','clerk',0,0,0)");
   const std::string clerk = SdsnOf(20001, "clerk");
-  VectorPtr bills = Rows({BillRow(11, 3, 11, "40")});
-  VectorPtr details = Rows({});
+  foundation::VectorPtr bills = Rows({BillRow(11, 3, 11, "40")});
+  foundation::VectorPtr details = Rows({});
   try {
     SaveAs(clerk, bills, details);
     ADD_FAILURE() << "no error";
@@ -436,7 +436,7 @@ TEST_F(ManualSaveTest, UserWithoutTheRightOfTheKindIsRefused) {
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 0);
   EXPECT_EQ(Scalar("select FInterID from t_rp_LockTable").ToLong(), 1);
   // A kind outside 0..6 asks for no right.
-  VectorPtr plain = Rows({BillRow(11, 3, 11, "40", "", 7)});
+  foundation::VectorPtr plain = Rows({BillRow(11, 3, 11, "40", "", 7)});
   SaveAs(clerk, plain, details);
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 1);
 }
@@ -444,13 +444,15 @@ TEST_F(ManualSaveTest, UserWithoutTheRightOfTheKindIsRefused) {
 /// A document updater that refuses every document.
 class FailingBillUpdate final : public outside::BillUpdateService {
  public:
-  void UpdateRPDetail(std::string_view, DictionaryPtr&) override {
-    throw ComError(Hr(0x80041234), "ziredOzed.NewBillUpdate", "the document is locked");
+  void UpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override {
+    throw ComError(foundation::Hr(0x80041234), "ziredOzed.NewBillUpdate", "the document is locked");
   }
-  void UnUpdateRPDetail(std::string_view, DictionaryPtr&) override {}
-  int32_t SaveRPBill(std::string_view, DictionaryPtr&, VectorPtr&) override { return 0; }
-  int32_t SaveReceiveBillCheck(std::string_view, DictionaryPtr&, ObjectPtr&) override { return 0; }
-  void SaveReceiveBillCheckEntry(std::string_view, int32_t, VectorPtr&) override {}
+  void UnUpdateRPDetail(std::string_view, foundation::DictionaryPtr&) override {}
+  int32_t SaveRPBill(std::string_view, foundation::DictionaryPtr&, foundation::VectorPtr&) override { return 0; }
+  int32_t SaveReceiveBillCheck(std::string_view, foundation::DictionaryPtr&, foundation::ObjectPtr&) override {
+    return 0;
+  }
+  void SaveReceiveBillCheckEntry(std::string_view, int32_t, foundation::VectorPtr&) override {}
 };
 
 TEST_F(ManualSaveTest, FailingDocumentUpdaterLeavesNothingOfTheSave) {
@@ -459,10 +461,10 @@ TEST_F(ManualSaveTest, FailingDocumentUpdaterLeavesNothingOfTheSave) {
   platform::ScopedRegistration fake(outside::kBillUpdateProgId, platform::TransactionAttribute::Supported,
                                     [] { return std::make_shared<FailingBillUpdate>(); });
   // The receipt (type 5) is not passed to the updater: the invoice, row 2, fails.
-  VectorPtr bills = Rows({BillRow(21, 5, 21, "1000"), BillRow(11, 3, 11, "1000")});
-  VectorPtr details = Rows({DetailLine(21, 5, 21, 1, "1000"), DetailLine(11, 3, 11, 1, "1000")});
+  foundation::VectorPtr bills = Rows({BillRow(21, 5, 21, "1000"), BillRow(11, 3, 11, "1000")});
+  foundation::VectorPtr details = Rows({DetailLine(21, 5, 21, 1, "1000"), DetailLine(11, 3, 11, 1, "1000")});
   const ComError error = SaveFails(bills, details);
-  EXPECT_EQ(error.number(), Hr(0x80041234));
+  EXPECT_EQ(error.number(), foundation::Hr(0x80041234));
   EXPECT_EQ(error.source(), "Davuzevoro.SaveCheckinfo");
   EXPECT_EQ(error.description(), "the document is locked");
   EXPECT_EQ(Count("t_RP_NewCheckInfo"), 0);
@@ -480,8 +482,8 @@ TEST_F(ManualSaveTest, DocumentPlansFollowTheVerifiedAmount) {
        "(11,'2026-05-01',400,400,400,400)");
   Exec("insert into t_rp_Plan_Ar (FOrgID,FDate,FAmount,FAmountFor,FRemainAmount,FRemainAmountFor) values "
        "(11,'2026-04-01',600,600,600,600)");
-  VectorPtr bills = Rows({BillRow(11, 3, 11, "700")});
-  VectorPtr details = Rows({});
+  foundation::VectorPtr bills = Rows({BillRow(11, 3, 11, "700")});
+  foundation::VectorPtr details = Rows({});
   Save(bills, details);
   EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-04-01'"), M("0"));
   EXPECT_EQ(Money("select FRemainAmount from t_rp_Plan_Ar where FDate='2026-05-01'"), M("300"));
@@ -497,9 +499,9 @@ namespace {
 class FailingCreditControl final : public outside::CreditControlService {
  public:
   explicit FailingCreditControl(int32_t& last_switch) : last_switch_(last_switch) {}
-  Variant AdjustCredit(DictionaryPtr& dict) override {
+  Variant AdjustCredit(foundation::DictionaryPtr& dict) override {
     last_switch_ = dict->Value("DoSwitch").ToLong();
-    throw ComError(Hr(0x80045555), "R5IDiziZovara.clsSetData", "credit server unavailable");
+    throw ComError(foundation::Hr(0x80045555), "R5IDiziZovara.clsSetData", "credit server unavailable");
   }
 
  private:
@@ -515,15 +517,15 @@ TEST_F(ManualSaveTest, CreditControlFailureRaisesWithItsSourceAndUndoesTheSave) 
     verification::UpdateCredit(*plain.GetObjectContext(), sdsn_, 4, 0);
     ADD_FAILURE() << "no error";
   } catch (const ComError& error) {
-    EXPECT_EQ(error.number(), Hr(0x80045555));
+    EXPECT_EQ(error.number(), foundation::Hr(0x80045555));
     EXPECT_EQ(error.source(), "davuzEvoro.NewBillCheck:UpdateCredit");
     EXPECT_EQ(error.description(), "credit server unavailable");
   }
   EXPECT_EQ(last_switch, 0);
 
   AddSalesInvoice(11, "XS-0011", "100", {{1, "100"}});
-  VectorPtr bills = Rows({BillRow(11, 3, 11, "40")});
-  VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "40")});
+  foundation::VectorPtr bills = Rows({BillRow(11, 3, 11, "40")});
+  foundation::VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "40")});
   const ComError error = SaveFails(bills, details);
   EXPECT_EQ(error.source(), "Davuzevoro.SaveCheckinfo");
   EXPECT_EQ(last_switch, 1);

@@ -48,7 +48,7 @@ class ReceivablePayableTest : public SaveFixture {
     AddSalesInvoice(11, "XS-0011", "1000", {{1, "600"}, {2, "400"}});
     AddPurchaseInvoice(12, "CG-0012", "700", {{1, "700"}});
   }
-  static DictionaryPtr KindTwoRow(int contact, int type, const std::string& amount, int opposite) {
+  static foundation::DictionaryPtr KindTwoRow(int contact, int type, const std::string& amount, int opposite) {
     auto row = BillRow(contact, type, contact, amount, "", 2);
     row->Set("FNumber", Variant(type == 3 ? "XS-0011" : "CG-0012"));
     row->Set("FOpposite", Variant(static_cast<int16_t>(opposite)));
@@ -68,9 +68,9 @@ TEST_F(ReceivablePayableTest, TransferRowsArePostedAndCarryTheEntrySources) {
                                       [&postings] { return std::make_shared<RecordingPoster>(postings); });
   auto sale = KindTwoRow(11, 3, "700", 0);
   sale->Set("FAccountID", Variant(int32_t{1122}));
-  VectorPtr bills = Rows({sale, KindTwoRow(12, 4, "700", 1)});
-  VectorPtr details = Rows({DetailLine(11, 3, 11, 1, "500"), DetailLine(11, 3, 11, 2, "200"),
-                            DetailLine(12, 4, 12, 1, "700")});
+  foundation::VectorPtr bills = Rows({sale, KindTwoRow(12, 4, "700", 1)});
+  foundation::VectorPtr details =
+      Rows({DetailLine(11, 3, 11, 1, "500"), DetailLine(11, 3, 11, 2, "200"), DetailLine(12, 4, 12, 1, "700")});
   StartTrace();
   Save(bills, details);
   StopTrace();
@@ -80,9 +80,10 @@ TEST_F(ReceivablePayableTest, TransferRowsArePostedAndCarryTheEntrySources) {
   ASSERT_GT(sale_transfer, 12);
   ASSERT_GT(purchase_transfer, sale_transfer);
   EXPECT_EQ(Count("t_RP_Contact", "FType=9"), 2);
-  RecordsetPtr rs = Query(
+  foundation::RecordsetPtr rs = Query(
       "select FYear,FPeriod,FRP,FNumber,FCustomer,FInvoiceID,FAccountID,FAmount,FAmountFor,FStatus,FExplanation,"
-      "FDate,FFincDate from t_RP_Contact where FID=" + std::to_string(sale_transfer));
+      "FDate,FFincDate from t_RP_Contact where FID=" +
+      std::to_string(sale_transfer));
   EXPECT_EQ(rs->Value("FYear").ToLong(), 2026);
   EXPECT_EQ(rs->Value("FPeriod").ToLong(), 3);
   EXPECT_EQ(rs->Value("FRP").ToLong(), 1);
@@ -127,7 +128,7 @@ TEST_F(ReceivablePayableTest, TransferRowsArePostedAndCarryTheEntrySources) {
 }
 
 TEST_F(ReceivablePayableTest, NumberListsAndExplanationLength) {
-  VectorPtr bills = Vector::Create();
+  foundation::VectorPtr bills = Vector::Create();
   const int types[] = {1, 3, 11, 5, 2, 14, 4, 6, 12, 16, 9};
   for (int type : types) {
     auto row = Dictionary::Create();
@@ -166,8 +167,8 @@ TEST_F(ReceivablePayableTest, RateOfTheTransferRowIsRoundedHalfAwayFromZero) {
     row->Set("FDifRate", Variant(true));
     row->Set("FBCheckFor", Variant(c.check_for));
     row->Set("FRemainAmountFor", Variant(M("0")));
-    VectorPtr bills = Rows({row});
-    VectorPtr details = Rows({DetailLine(id, 3, id, 1, "1", c.amount_for)});
+    foundation::VectorPtr bills = Rows({row});
+    foundation::VectorPtr details = Rows({DetailLine(id, 3, id, 1, "1", c.amount_for)});
     StartTrace();
     Save(bills, details);
     StopTrace();
@@ -191,15 +192,15 @@ class ContractLimitTest : public ReceivablePayableTest {
          "FReceiveAmount,FReceiveAmountFor) values (7,1,2,1000,1000,900,900)");
   }
   ComError SaveFailsWith(const char* amount) {
-    VectorPtr bills = Rows({KindTwoRow(11, 3, amount, 0)});
-    VectorPtr details = Rows({DetailLine(11, 3, 11, 1, amount)});
+    foundation::VectorPtr bills = Rows({KindTwoRow(11, 3, amount, 0)});
+    foundation::VectorPtr details = Rows({DetailLine(11, 3, 11, 1, amount)});
     return SaveFails(bills, details);
   }
   void SaveWith(const char* amount, bool transfer = true) {
     auto row = KindTwoRow(11, 3, amount, 0);
     if (!transfer) row->Set("FTransfer", Variant(int16_t{0}));
-    VectorPtr bills = Rows({row});
-    VectorPtr details = Rows({DetailLine(11, 3, 11, 1, amount)});
+    foundation::VectorPtr bills = Rows({row});
+    foundation::VectorPtr details = Rows({DetailLine(11, 3, 11, 1, amount)});
     Save(bills, details);
   }
 };

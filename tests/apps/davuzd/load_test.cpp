@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/connection.h"
-#include "foundation/currency.h"
+#include "foundation/vocabulary.h"
 #include "host/property_string.h"
 #include "tests/apps/davuzd/davuzd_process.h"
 
@@ -74,7 +74,7 @@ class LedgerReader {
     connection_->SetCursorLocation(db::kUseClient);
   }
   std::vector<std::vector<Variant>> Rows(const std::string& sql) {
-    RecordsetPtr rows = connection_->Execute(sql);
+    foundation::RecordsetPtr rows = connection_->Execute(sql);
     return rows->Rows().ToVectors();
   }
 

@@ -6,10 +6,10 @@
 #include <future>
 #include <thread>
 
-#include "db/driver/call_deadline.h"
 #include "db/connection.h"
-#include "tests/db/db_test_support.h"
+#include "db/driver/call_deadline.h"
 #include "platform/transaction.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db {
 namespace {
@@ -47,7 +47,7 @@ TEST_F(CallDeadlineTest, AWriterWaitingForTheLockStopsAtTheDeadline) {
   holder.join();
   waiting->Execute("insert into t (FID) values (3)");  // after the scope, no deadline is left
   int64_t rows = -1;
-  const RecordsetPtr count = waiting->Execute("select count(*) n from t", rows);
+  const foundation::RecordsetPtr count = waiting->Execute("select count(*) n from t", rows);
   EXPECT_EQ(count->Rows().front()[0].ToLong(), 1);
 }
 

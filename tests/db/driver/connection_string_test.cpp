@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "db/drivers.h"
-#include "tests/db/db_test_support.h"
 #include "foundation/error_numbers.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db {
 namespace {
@@ -77,7 +77,7 @@ TEST(ConnectionStringTest, MalformedTextRaises) {
                            "Data Source={open", "=x", "Data Source=\"a\"b"}) {
     SCOPED_TRACE(text);
     const auto error = davuz::test::ErrorRaisedBy([&] { ConnectionString::Parse(text); });
-    EXPECT_EQ(error.number(), err::kDbConnectFailed);
+    EXPECT_EQ(error.number(), foundation::err::kDbConnectFailed);
     EXPECT_NE(error.description().find("position"), std::string::npos);
   }
 }
@@ -95,9 +95,9 @@ TEST(DriverTest, ProviderChoosesTheDriver) {
 #endif
   }
   EXPECT_EQ(davuz::test::ErrorRaisedBy([] { DriverFor(ConnectionString::Parse("Provider=Jet")); }).number(),
-            Hr(0x800A0E7A));
+            foundation::Hr(0x800A0E7A));
   EXPECT_EQ(davuz::test::ErrorRaisedBy([] { DriverFor(ConnectionString::Parse("Data Source=x")); }).number(),
-            err::kDbConnectFailed);
+            foundation::err::kDbConnectFailed);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "db/driver/connection_string.h"
 #include "db/odbc/odbc_connection_string.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz::db::odbc {
 namespace {

@@ -6,17 +6,17 @@
 #include <chrono>
 #include <string>
 
-#include "db/driver/call_deadline.h"
 #include "db/connection.h"
+#include "db/driver/call_deadline.h"
 #include "db/odbc/odbc_session.h"
 #include "db/trace.h"
 #include "foundation/ado_types.h"
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 #include "platform/transaction.h"
 #include "tests/db/odbc/fake_tds_server.h"
-#include "tests/support/ledger_test.h"
 #include "tests/support/error_raised_by.h"
+#include "tests/support/ledger_test.h"
 
 namespace davuz::test {
 namespace {
@@ -51,8 +51,8 @@ TEST_F(OdbcSessionTest, ValuesComeBackTypedAsTheLedgerHoldsThem) {
       "values (922337203.4577, N'客户甲 Müller', '2024-01-05', 0.125, 1, null)");
   auto rs = connection->Execute("select FID, FAmount, FName, FDate, FRate, FFlag, FNote from t_Probe");
   ASSERT_EQ(rs->RecordCount(), 1);
-  EXPECT_EQ(rs->Fields()[static_cast<size_t>(rs->FieldIndex("FID"))].type, ado::kInteger);
-  EXPECT_EQ(rs->Fields()[static_cast<size_t>(rs->FieldIndex("FAmount"))].type, ado::kCurrency);
+  EXPECT_EQ(rs->Fields()[static_cast<size_t>(rs->FieldIndex("FID"))].type, foundation::ado::kInteger);
+  EXPECT_EQ(rs->Fields()[static_cast<size_t>(rs->FieldIndex("FAmount"))].type, foundation::ado::kCurrency);
   EXPECT_EQ(rs->Value("FAmount").get<Currency>(), Currency::Parse("922337203.4577"));
   EXPECT_EQ(rs->Value("FName").ToString(), "客户甲 Müller");
   EXPECT_EQ(rs->Value("FDate").get<DateTime>(), DateTime::FromParts(2024, 1, 5));
@@ -108,7 +108,7 @@ TEST_F(OdbcSessionTest, RaiserrorAndEngineErrorsKeepTheirNumberAndState) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
     const ComError error = ErrorRaisedBy([&] { connection->Execute(c.sql); });
-    EXPECT_EQ(error.number(), err::kDbCommandError);
+    EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
     EXPECT_NE(error.description().find(c.says), std::string::npos) << error.description();
     ASSERT_EQ(connection->Errors().size(), 1u);
     EXPECT_EQ(connection->Errors()[0].native_error, c.native);
@@ -184,7 +184,7 @@ TEST(OdbcFreeTdsTest, ClosedPortFailsAtOnceNamingTheServerNeverThePassword) {
   const auto start = std::chrono::steady_clock::now();
   const ComError error = ErrorRaisedBy([&] { connection->Open(cs); });
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(error.number(), err::kDbConnectFailed);
+  EXPECT_EQ(error.number(), foundation::err::kDbConnectFailed);
   EXPECT_NE(error.description().find("server '127.0.0.1,1'"), std::string::npos) << error.description();
   EXPECT_EQ(error.description().find("Secret-Pa55"), std::string::npos) << error.description();
   ASSERT_EQ(connection->Errors().size(), 1u);
@@ -208,10 +208,10 @@ TEST(OdbcFreeTdsTest, SqlServerResultsArriveTypedAndExact) {
   ASSERT_EQ(rs->RecordCount(), 2);
   const auto& fields = rs->Fields();
   ASSERT_EQ(fields.size(), 4u);
-  EXPECT_EQ(fields[0].type, ado::kInteger);
-  EXPECT_EQ(fields[1].type, ado::kCurrency);
-  EXPECT_EQ(fields[2].type, ado::kVarWChar);
-  EXPECT_EQ(fields[3].type, ado::kDBTimeStamp);
+  EXPECT_EQ(fields[0].type, foundation::ado::kInteger);
+  EXPECT_EQ(fields[1].type, foundation::ado::kCurrency);
+  EXPECT_EQ(fields[2].type, foundation::ado::kVarWChar);
+  EXPECT_EQ(fields[3].type, foundation::ado::kDBTimeStamp);
   EXPECT_EQ(rs->Value("FID").ToLong(), 7);
   EXPECT_EQ(rs->Value("FAmount").get<Currency>().raw(), FakeTdsServer::kLargestMoneyRaw);
   EXPECT_EQ(rs->Value("FName").ToString(), "客户甲 Müller");
@@ -226,7 +226,7 @@ TEST(OdbcFreeTdsTest, SqlServerResultsArriveTypedAndExact) {
   EXPECT_FALSE(connection->NextRecordset());
 
   const ComError error = ErrorRaisedBy([&] { connection->Execute(std::string("raiserror -- ") + kErrorMarker); });
-  EXPECT_EQ(error.number(), err::kDbCommandError);
+  EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
   EXPECT_EQ(error.description(), "余额不足");
   ASSERT_EQ(connection->Errors().size(), 1u);
   EXPECT_EQ(connection->Errors()[0].native_error, 50000);

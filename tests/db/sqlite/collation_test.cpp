@@ -14,7 +14,7 @@
 #include "db/sqlite/collation.h"
 #include "db/sqlite/ledger_collation.h"
 #include "db/sqlite/tsql_engine.h"
-#include "foundation/com_error.h"
+#include "foundation/vocabulary.h"
 #include "tests/support/ledger_test.h"
 
 namespace davuz::db::sqlite {

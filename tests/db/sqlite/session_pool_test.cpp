@@ -12,8 +12,8 @@
 #include "db/driver/db_error.h"
 #include "db/sqlite/session.h"
 #include "db/sqlite/session_pool.h"
-#include "tests/db/db_test_support.h"
 #include "platform/transaction.h"
+#include "tests/db/db_test_support.h"
 
 namespace davuz::db::testing {
 namespace {

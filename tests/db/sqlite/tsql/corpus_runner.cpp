@@ -41,8 +41,8 @@
 namespace {
 
 using davuz::Variant;
-using davuz::VarType;
 using davuz::db::sqlite::TsqlEngineImpl;
+using davuz::foundation::VarType;
 
 struct Handle {
   sqlite3* db = nullptr;

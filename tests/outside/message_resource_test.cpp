@@ -1,6 +1,6 @@
 // Tests of the message resource reader: the line format, its complaints with file and line,
 // the lookup with surrounding blanks, and the path of a language's file.
-#include "frame/message_resource.h"
+#include "outside/message_resource.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(MessageResourceFormat, ReadsKeysTranslationsCommentsAndEscapes) {
       "a\\tb\\nc\\\\d\tx\\\\y\n"
       "#not\ta key\n"
       "last\tno final line feed";
-  const MessageResource resource = MessageResource::FromText(text, "inline");
+  const outside::MessageResource resource = outside::MessageResource::FromText(text, "inline");
   ASSERT_EQ(resource.entries().size(), 4u);
   EXPECT_EQ(resource.entries()[0].line, 3u);
   EXPECT_EQ(resource.Find("核销序号："), "Verification No.:");
@@ -57,9 +57,9 @@ TEST(MessageResourceFormat, MalformedLinesNameFileAndLine) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
     try {
-      MessageResource::FromText(c.text, "sample.tsv");
+      outside::MessageResource::FromText(c.text, "sample.tsv");
       ADD_FAILURE() << "accepted a malformed resource";
-    } catch (const MessageResourceError& error) {
+    } catch (const outside::MessageResourceError& error) {
       EXPECT_EQ(error.file(), "sample.tsv");
       EXPECT_EQ(error.line(), c.line);
       const std::string what = error.what();
@@ -72,7 +72,7 @@ TEST(MessageResourceFormat, MalformedLinesNameFileAndLine) {
 // The loader is handed keys with their blanks cut off and puts the blanks back itself, so a
 // key stored with blanks must be found by its core, and the other way round.
 TEST(MessageResourceLookup, SurroundingBlanksFollowTheAskedText) {
-  const MessageResource resource = MessageResource::FromText(
+  const outside::MessageResource resource = outside::MessageResource::FromText(
       " Missing Required Data \t 缺少必要資料 \n"
       "退款单已经被删除 \t退款單已經被刪除 \n"
       "合计\t合計\n",
@@ -100,18 +100,18 @@ TEST(MessageResourceLookup, SurroundingBlanksFollowTheAskedText) {
 TEST(MessageResourceLookup, EscapeAndUnescapeAreInverse) {
   const std::string texts[] = {"", "plain", "tab\there", "two\nlines", "back\\slash", "\\t literally"};
   for (const std::string& text : texts) {
-    EXPECT_EQ(MessageResource::Unescape(MessageResource::Escape(text)), text);
+    EXPECT_EQ(outside::MessageResource::Unescape(outside::MessageResource::Escape(text)), text);
   }
-  EXPECT_EQ(MessageResource::Escape("a\\b\tc\nd"), "a\\\\b\\tc\\nd");
-  EXPECT_EQ(MessageResource::Unescape("\\r"), std::nullopt);
+  EXPECT_EQ(outside::MessageResource::Escape("a\\b\tc\nd"), "a\\\\b\\tc\\nd");
+  EXPECT_EQ(outside::MessageResource::Unescape("\\r"), std::nullopt);
 }
 
 TEST(MessageResourceFile, MissingFileIsReportedWithItsPath) {
   const std::string path = "/nonexistent-dir/D5OvAz.xx.tsv";
   try {
-    MessageResource resource(path);
+    outside::MessageResource resource(path);
     ADD_FAILURE() << "opened a missing file";
-  } catch (const MessageResourceError& error) {
+  } catch (const outside::MessageResourceError& error) {
     EXPECT_EQ(error.file(), path);
     EXPECT_EQ(error.line(), 0u);
     EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
@@ -121,15 +121,15 @@ TEST(MessageResourceFile, MissingFileIsReportedWithItsPath) {
 TEST(MessageResourceFile, ReadsAFileAndReportsItsLines) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "davuz_message_resource_test";
   std::filesystem::create_directories(dir);
-  const std::string path = MessageResource::ResourcePath("zz", dir.string());
+  const std::string path = outside::MessageResource::ResourcePath("zz", dir.string());
   {
     std::ofstream out(path, std::ios::binary);
     out << "# test\n自动核销\tAutomatic verification\nbroken line\n";
   }
   try {
-    MessageResource resource(path);
+    outside::MessageResource resource(path);
     ADD_FAILURE() << "accepted a malformed file";
-  } catch (const MessageResourceError& error) {
+  } catch (const outside::MessageResourceError& error) {
     EXPECT_EQ(error.file(), path);
     EXPECT_EQ(error.line(), 3u);
   }
@@ -137,21 +137,21 @@ TEST(MessageResourceFile, ReadsAFileAndReportsItsLines) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "# test\n自动核销\tAutomatic verification\n";
   }
-  const MessageResource resource(path);
+  const outside::MessageResource resource(path);
   EXPECT_EQ(resource.origin(), path);
   EXPECT_EQ(resource.Find("自动核销"), "Automatic verification");
   std::filesystem::remove_all(dir);
 }
 
 TEST(MessageResourcePath, NamesTheLanguageFileUnderADirectory) {
-  EXPECT_EQ(MessageResource::ResourcePath("cht", "/opt/res"), "/opt/res/D5OvAz.cht.tsv");
-  EXPECT_EQ(MessageResource::ResourcePath("EN", "/opt/res/"), "/opt/res/D5OvAz.en.tsv");
-  EXPECT_EQ(MessageResource::ResourcePath("zh-TW", "res"), "res/D5OvAz.zh-tw.tsv");
+  EXPECT_EQ(outside::MessageResource::ResourcePath("cht", "/opt/res"), "/opt/res/D5OvAz.cht.tsv");
+  EXPECT_EQ(outside::MessageResource::ResourcePath("EN", "/opt/res/"), "/opt/res/D5OvAz.en.tsv");
+  EXPECT_EQ(outside::MessageResource::ResourcePath("zh-TW", "res"), "res/D5OvAz.zh-tw.tsv");
   // The language id comes from the caller's property string: it may not reach outside the directory.
   for (const char* bad : {"", "../etc/passwd", "en/x", "en.tsv", "a b", "abcdefghijklmnopq", "en\\x"}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(MessageResource::IsValidLanguageId(bad));
-    EXPECT_THROW(MessageResource::ResourcePath(bad, "/opt/res"), std::invalid_argument);
+    EXPECT_FALSE(outside::MessageResource::IsValidLanguageId(bad));
+    EXPECT_THROW(outside::MessageResource::ResourcePath(bad, "/opt/res"), std::invalid_argument);
   }
 }
 
@@ -159,12 +159,12 @@ TEST(MessageResourcePath, EnvironmentOverridesTheBuiltInDirectory) {
   const char* saved = std::getenv("DAVUZ_RESOURCE_DIR");
   const std::string saved_value = saved != nullptr ? saved : "";
   ::unsetenv("DAVUZ_RESOURCE_DIR");
-  EXPECT_EQ(MessageResource::DefaultDirectory(), DAVUZ_RESOURCE_DIR);
-  EXPECT_EQ(MessageResource::ResourcePath("en"), std::string(DAVUZ_RESOURCE_DIR) + "/D5OvAz.en.tsv");
+  EXPECT_EQ(outside::MessageResource::DefaultDirectory(), DAVUZ_RESOURCE_DIR);
+  EXPECT_EQ(outside::MessageResource::ResourcePath("en"), std::string(DAVUZ_RESOURCE_DIR) + "/D5OvAz.en.tsv");
   ::setenv("DAVUZ_RESOURCE_DIR", "", 1);
-  EXPECT_EQ(MessageResource::DefaultDirectory(), DAVUZ_RESOURCE_DIR);
+  EXPECT_EQ(outside::MessageResource::DefaultDirectory(), DAVUZ_RESOURCE_DIR);
   ::setenv("DAVUZ_RESOURCE_DIR", "/srv/ledger/res", 1);
-  EXPECT_EQ(MessageResource::ResourcePath("cht"), "/srv/ledger/res/D5OvAz.cht.tsv");
+  EXPECT_EQ(outside::MessageResource::ResourcePath("cht"), "/srv/ledger/res/D5OvAz.cht.tsv");
   if (saved != nullptr) {
     ::setenv("DAVUZ_RESOURCE_DIR", saved_value.c_str(), 1);
   } else {

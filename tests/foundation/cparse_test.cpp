@@ -1,14 +1,14 @@
 // Tests of the connection property parser: the format's table of property strings, the
 // language default, the industrial flag and the errors of missing and duplicate keys.
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
+#include "foundation/vocabulary.h"
 
 namespace davuz {
 namespace {
@@ -26,14 +26,14 @@ TEST(CParseTest, PropertyStringTable) {
       {"A=b=c;D=e", {{"A", "b=c"}, {"D", "e"}}},
       {" UserName = x ;LANGUAGE=cht", {{"UserName", "x"}, {"LANGUAGE", "cht"}}},
       {"x;B=1", {{"x;B", "1"}}},
-      {"A=1;=2;B=3", {{"A", "1"}}},      // parsing ends at an entry that begins with "="
+      {"A=1;=2;B=3", {{"A", "1"}}},  // parsing ends at an entry that begins with "="
       {"A=1;", {{"A", "1"}}},
       {"A=;B=2", {{"A", ""}, {"B", "2"}}},
       {"tail", {{"tail", ""}}},
-      {"A={x;y", {{"A", "x;y"}}},        // an unclosed brace runs to the end
+      {"A={x;y", {{"A", "x;y"}}},  // an unclosed brace runs to the end
   };
   for (const auto& c : kCases) {
-    CParse parse;
+    foundation::CParse parse;
     EXPECT_TRUE(parse.ParseString(c.text)) << c.text;
     EXPECT_EQ(parse.Entries(), c.entries) << c.text;
     EXPECT_EQ(parse.PropsString(), c.text);
@@ -41,7 +41,7 @@ TEST(CParseTest, PropertyStringTable) {
 }
 
 TEST(CParseTest, NamedPropertiesAndCase) {
-  CParse parse;
+  foundation::CParse parse;
   const std::string sdsn =
       "ConnectString={Provider=SQLite;Data Source=/tmp/a.db};UserName=Morning;UserID=16394;"
       "DBMS Name=Microsoft SQL Server;DBMS Version=08.00.2039;AcctType=gy;SubID=AR";
@@ -60,10 +60,10 @@ TEST(CParseTest, NamedPropertiesAndCase) {
 }
 
 TEST(CParseTest, IndustryFlag) {
-  const std::pair<const char*, bool> kCases[] = {{"AcctType=gy", true}, {"AcctType=GY", true},
-                                                 {"AcctType=GYX", false}, {"AcctType=", false}};
+  const std::pair<const char*, bool> kCases[] = {
+      {"AcctType=gy", true}, {"AcctType=GY", true}, {"AcctType=GYX", false}, {"AcctType=", false}};
   for (const auto& [text, expected] : kCases) {
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(text);
     EXPECT_EQ(parse.IsIndustry(), expected) << text;
   }
@@ -71,38 +71,38 @@ TEST(CParseTest, IndustryFlag) {
 
 TEST(CParseTest, DuplicateKeyFailsEvenInOtherCase) {
   for (const char* text : {"UserName=a;UserName=b", "UserName=a;username=b"}) {
-    CParse parse;
+    foundation::CParse parse;
     try {
       parse.ParseString(text);
       FAIL() << text;
     } catch (const ComError& e) {
-      EXPECT_EQ(e.number(), kErrDuplicateKey);
+      EXPECT_EQ(e.number(), foundation::kErrDuplicateKey);
     }
   }
 }
 
 TEST(CParseTest, MissingKeyRaisesFive) {
-  CParse parse;
+  foundation::CParse parse;
   parse.ParseString("UserName=x");
-  for (auto read : {+[](const CParse& p) { (void)p.ConStr(); },
-                    +[](const CParse& p) { (void)p.IsIndustry(); },
-                    +[](const CParse& p) { (void)p.ConDBMSName(); },
-                    +[](const CParse& p) { (void)p.UserID(); }}) {
+  for (auto read : {+[](const foundation::CParse& p) { (void)p.ConStr(); },
+                    +[](const foundation::CParse& p) { (void)p.IsIndustry(); },
+                    +[](const foundation::CParse& p) { (void)p.ConDBMSName(); },
+                    +[](const foundation::CParse& p) { (void)p.UserID(); }}) {
     try {
       read(parse);
       FAIL();
     } catch (const ComError& e) {
-      EXPECT_EQ(e.number(), err::kInvalidCall);
+      EXPECT_EQ(e.number(), foundation::err::kInvalidCall);
     }
   }
 }
 
 TEST(CParseTest, UserIdConversion) {
-  const std::pair<const char*, int32_t> kBad[] = {
-      {"UserID=abc", err::kTypeMismatch}, {"UserID=32768", err::kOverflow},
-      {"UserID=-32769", err::kOverflow}};
+  const std::pair<const char*, int32_t> kBad[] = {{"UserID=abc", foundation::err::kTypeMismatch},
+                                                  {"UserID=32768", foundation::err::kOverflow},
+                                                  {"UserID=-32769", foundation::err::kOverflow}};
   for (const auto& [text, number] : kBad) {
-    CParse parse;
+    foundation::CParse parse;
     parse.ParseString(text);
     try {
       (void)parse.UserID();
@@ -111,13 +111,13 @@ TEST(CParseTest, UserIdConversion) {
       EXPECT_EQ(e.number(), number) << text;
     }
   }
-  CParse parse;
+  foundation::CParse parse;
   parse.ParseString("UserID=-32768");
   EXPECT_EQ(parse.UserID(), -32768);
 }
 
 TEST(CParseTest, ParseStringReplacesEverything) {
-  CParse parse;
+  foundation::CParse parse;
   parse.ParseString("A=1;LANGUAGE=en");
   EXPECT_EQ(parse.LanguageID(), "en");
   parse.ParseString("B=2");

@@ -1,6 +1,6 @@
 // Reading of the translation files of the message resource "D5OvAz": parsing, strict checks
 // with file and line in every complaint, and the lookup that the resource loader performs.
-#include "frame/message_resource.h"
+#include "outside/message_resource.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +11,7 @@
 #define DAVUZ_RESOURCE_DIR "resources"
 #endif
 
-namespace davuz {
+namespace davuz::outside {
 namespace {
 
 constexpr std::size_t kMaxLanguageIdLength = 16;
@@ -131,8 +131,7 @@ void MessageResource::Index() {
     auto [at, inserted] = by_core_.emplace(core, idx);
     if (!inserted) {
       const Entry& first = entries_[at->second];
-      const std::string how =
-          first.key == entry.key ? "duplicate key" : "the same key apart from surrounding blanks";
+      const std::string how = first.key == entry.key ? "duplicate key" : "the same key apart from surrounding blanks";
       throw MessageResourceError(origin_, entry.line, how + " as on line " + std::to_string(first.line));
     }
     by_key_.emplace(entry.key, idx);
@@ -164,8 +163,8 @@ std::string MessageResource::DefaultDirectory() {
 bool MessageResource::IsValidLanguageId(std::string_view language) {
   if (language.empty() || language.size() > kMaxLanguageIdLength) return false;
   for (char ch : language) {
-    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                    ch == '-' || ch == '_';
+    const bool ok =
+        (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
     if (!ok) return false;
   }
   return true;
@@ -173,8 +172,7 @@ bool MessageResource::IsValidLanguageId(std::string_view language) {
 
 std::string MessageResource::ResourcePath(std::string_view language, std::string_view directory) {
   if (!IsValidLanguageId(language)) {
-    throw std::invalid_argument("language id \"" + std::string(language) +
-                                "\" cannot name a message resource");
+    throw std::invalid_argument("language id \"" + std::string(language) + "\" cannot name a message resource");
   }
   std::string path(directory);
   if (!path.empty() && path.back() != '/') path += '/';
@@ -222,4 +220,4 @@ std::optional<std::string> MessageResource::Unescape(std::string_view field) {
   return out;
 }
 
-}  // namespace davuz
+}  // namespace davuz::outside

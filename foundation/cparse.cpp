@@ -1,13 +1,13 @@
 // The connection property parser: splits `sdsn` into key=value entries, braced values kept
 // whole, and answers the questions the frame asks of it (connection string, user, language).
-#include "frame/cparse.h"
+#include "foundation/cparse.h"
 
 #include "foundation/com_error.h"
 #include "foundation/error_numbers.h"
 #include "foundation/text.h"
 #include "foundation/variant.h"
 
-namespace davuz {
+namespace davuz::foundation {
 namespace {
 
 constexpr const char* kSource = "davuzEvoro";
@@ -63,8 +63,7 @@ bool CParse::ParseString(std::string_view sToParse) {
     const std::string_view value = ReadValue(work);
     if (key.empty()) return true;
     if (Find(key) != nullptr) {
-      throw ComError(kErrDuplicateKey, kSource,
-                     "This key is already associated with an element of this collection");
+      throw ComError(kErrDuplicateKey, kSource, "This key is already associated with an element of this collection");
     }
     entries_.emplace_back(std::string(key), std::string(value));
   }
@@ -94,4 +93,4 @@ std::string CParse::LanguageID() const {
 
 bool CParse::IsIndustry() const { return ToUpperAscii(GetProperty("AcctType")) == "GY"; }
 
-}  // namespace davuz
+}  // namespace davuz::foundation

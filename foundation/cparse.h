@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace davuz {
+namespace davuz::foundation {
 
 /// Error of the property collection when a key is added twice (the collection's own number).
 inline constexpr int32_t kErrDuplicateKey = 457;
@@ -61,4 +61,4 @@ class CParse {
 
 using CParsePtr = std::shared_ptr<CParse>;
 
-}  // namespace davuz
+}  // namespace davuz::foundation

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace davuz {
+namespace davuz::outside {
 
 /// A resource file that cannot be read or has a malformed line; line() is 0 for the whole file.
 class MessageResourceError : public std::runtime_error {
@@ -78,8 +78,8 @@ class MessageResource {
 
   std::string origin_;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> by_key_;    // exact key -> entry index
-  std::unordered_map<std::string, std::size_t> by_core_;   // key without surrounding blanks
+  std::unordered_map<std::string, std::size_t> by_key_;   // exact key -> entry index
+  std::unordered_map<std::string, std::size_t> by_core_;  // key without surrounding blanks
 };
 
-}  // namespace davuz
+}  // namespace davuz::outside
