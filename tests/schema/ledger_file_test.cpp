@@ -36,40 +36,26 @@ class LedgerFileTest : public test::LedgerTest {
     connection.Open("Provider=SQLite;Data Source=" + file.string());
     return connection.Execute(sql)->Value(0);
   }
-  /// The journal mode recorded in the file, read past the T-SQL layer.
-  static std::string JournalMode(const fs::path& file) {
+  /// The first value `sql` reads from the file, past the T-SQL layer ("" when it reads nothing).
+  static std::string RawValue(const fs::path& file, const char* sql) {
     sqlite3* raw = nullptr;
     sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
-    std::string mode;
+    std::string value;
     sqlite3_exec(
-        db.get(), "PRAGMA journal_mode",
+        db.get(), sql,
         [](void* out, int, char** values, char**) {
           *static_cast<std::string*>(out) = values[0] != nullptr ? values[0] : "";
           return 0;
         },
-        &mode, nullptr);
-    return mode;
+        &value, nullptr);
+    return value;
   }
+  /// The journal mode recorded in the file.
+  static std::string JournalMode(const fs::path& file) { return RawValue(file, "PRAGMA journal_mode"); }
+  /// How many users the file's t_User holds (0 when it cannot be read).
+  static int UsersOf(const fs::path& file) { return std::atoi(RawValue(file, "select count(*) from t_User").c_str()); }
   /// The files of the test's directory other than its own ledger.
-  static int UsersOf(const fs::path& file) {
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-      sqlite3_close(raw);
-      return -1;
-    }
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
-    int users = 0;
-    sqlite3_exec(
-        db.get(), "select count(*) from t_User",
-        [](void* out, int, char** values, char**) {
-          *static_cast<int*>(out) = values[0] != nullptr ? std::atoi(values[0]) : 0;
-          return 0;
-        },
-        &users, nullptr);
-    return users;
-  }
-
   std::vector<std::string> Others() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) {
