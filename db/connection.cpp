@@ -40,12 +40,29 @@ bool SameName(const std::string& a, const std::string& b) { return foundation::E
 bool MentionsIsolation(std::string_view text) {
   static constexpr std::string_view kWord = "isolation";
   // An ASCII letter with bit 0x20 set is its lower case; no other byte becomes a letter so.
-  auto same = [](char a, char lower) { return static_cast<char>(a | 0x20) == lower; };
-  for (size_t at = 0; at + kWord.size() <= text.size(); ++at) {
-    if (!same(text[at], 'i')) continue;
-    size_t k = 1;
-    while (k < kWord.size() && same(text[at + k], kWord[k])) ++k;
-    if (k == kWord.size()) return true;
+  auto fold = [](char a) { return static_cast<char>(a | 0x20); };
+  // Every batch is searched: the word is compared from its last letter, and a byte there that
+  // is no letter of it moves the search on by the whole word (Horspool's search).
+  auto shift = [](char folded) -> size_t {
+    switch (folded) {
+      case 'i': return 2;
+      case 'o': return 1;
+      case 't': return 3;
+      case 'a': return 4;
+      case 'l': return 5;
+      case 's': return 7;
+      default: return kWord.size();
+    }
+  };
+  const size_t last = kWord.size() - 1;
+  for (size_t at = 0; at + kWord.size() <= text.size();) {
+    const char end = fold(text[at + last]);
+    if (end == 'n') {
+      size_t k = 0;
+      while (k < last && fold(text[at + k]) == kWord[k]) ++k;
+      if (k == last) return true;
+    }
+    at += shift(end);
   }
   return false;
 }

@@ -31,6 +31,11 @@ void Dictionary::Set(std::string_view key, Variant value) {
   }
 }
 
+Variant* Dictionary::ValueSlot(std::string_view key) {
+  auto it = Find(key);
+  return it == items_.end() ? nullptr : &items_[static_cast<size_t>(it - items_.begin())].second;
+}
+
 bool Dictionary::Remove(std::string_view key) {
   auto it = Find(key);
   if (it == items_.end()) return false;

@@ -31,6 +31,8 @@ class Dictionary : public Object {
   bool Lookup(std::string_view key) const;
   /// Adds `key` or replaces its value in place (its position is kept).
   void Set(std::string_view key, Variant value);
+  /// The value under `key`, to be changed in place; null when absent.
+  Variant* ValueSlot(std::string_view key);
   /// Removes `key`; false when absent.
   bool Remove(std::string_view key);
   void Clear() { items_.clear(); }

@@ -155,10 +155,11 @@ bool CommandBuilder::IsFieldsDirty() const {
 
 void CommandBuilder::CheckFields(bool CreateNew) {
   for (const FieldDesc& desc : field_descs_) {
-    if (const Variant* found = FindValue(*fields_, desc.Name)) {
+    if (Variant* found = fields_->ValueSlot(desc.Name)) {
+      // Checked on a copy: a value that fails stays as it was given.
       Variant value = *found;
       CheckVariant(desc.Name, value, ValueTypeOfDataType(desc.DataType), desc.Size, desc.Required);
-      fields_->Set(desc.Name, std::move(value));
+      *found = std::move(value);
     } else if (CreateNew && desc.Required) {
       if (desc.Default.IsEmpty()) throw ComError(foundation::err::kValueMissing, kCheckFieldsSource, "");
       fields_->Set(desc.Name, desc.Default);

@@ -229,31 +229,52 @@ StatementCache::~StatementCache() { Clear(); }
 
 StatementCache::Entry StatementCache::Take(const std::string& sql) {
   auto hit = index_.find(sql);
-  if (hit == index_.end()) return {};
-  Entry entry = hit->second->second;
-  lru_.erase(hit->second);
-  index_.erase(hit);
-  return entry;
+  if (hit == index_.end() || hit->second->second.lent) return {};
+  hit->second->second.lent = true;
+  if (hit->second != lru_.begin()) lru_.splice(lru_.begin(), lru_, hit->second);
+  return hit->second->second.entry;
 }
 
 void StatementCache::Give(const std::string& sql, Entry entry) {
   sqlite3_reset(entry.stmt);
-  if (capacity_ == 0 || index_.count(sql) != 0) {
+  auto hit = index_.find(sql);
+  if (hit != index_.end()) {
+    Kept& kept = hit->second->second;
+    if (kept.lent && kept.entry.stmt == entry.stmt) {
+      kept.lent = false;
+    } else {
+      sqlite3_finalize(entry.stmt);
+    }
+    return;
+  }
+  if (capacity_ == 0) {
     sqlite3_finalize(entry.stmt);
     return;
   }
-  lru_.emplace_front(sql, entry);
+  lru_.emplace_front(sql, Kept{entry, false});
   index_.emplace(lru_.front().first, lru_.begin());
   while (lru_.size() > capacity_) {
+    // A statement lent out is not finalized under its step: it is forgotten here and kept
+    // again when it comes back.
     index_.erase(lru_.back().first);
-    sqlite3_finalize(lru_.back().second.stmt);
+    if (!lru_.back().second.lent) sqlite3_finalize(lru_.back().second.entry.stmt);
     lru_.pop_back();
   }
 }
 
+void StatementCache::Drop(const std::string& sql, Entry entry) {
+  auto hit = index_.find(sql);
+  if (hit != index_.end() && hit->second->second.entry.stmt == entry.stmt) {
+    auto kept = hit->second;
+    index_.erase(hit);
+    lru_.erase(kept);
+  }
+  sqlite3_finalize(entry.stmt);
+}
+
 void StatementCache::Clear() {
   index_.clear();
-  for (auto& [sql, entry] : lru_) sqlite3_finalize(entry.stmt);
+  for (auto& [sql, kept] : lru_) sqlite3_finalize(kept.entry.stmt);
   lru_.clear();
 }
 
@@ -262,13 +283,17 @@ void StatementCache::Clear() {
 class TsqlEngineImpl::Lease {
  public:
   Lease(TsqlEngineImpl& engine, const Step& step) : engine_(engine), sql_(step.Prepared()) {
-    // DDL changes the schema the next batch is checked against.
-    if (!step.temp_created.empty() || !step.temp_dropped.empty() || sql_.find("CREATE ") != std::string::npos ||
-        sql_.find("DROP ") != std::string::npos || sql_.find("ALTER ") != std::string::npos) {
-      engine_.schema_unsure_ = true;
-    }
+    // DDL changes the schema the next batch is checked against; whether the text is DDL is
+    // kept with its statement.
+    if (!step.temp_created.empty() || !step.temp_dropped.empty()) engine_.schema_unsure_ = true;
     entry_ = engine_.statements_.Take(sql_);
-    if (entry_.stmt) return;
+    if (entry_.stmt) {
+      if (entry_.ddl) engine_.schema_unsure_ = true;
+      return;
+    }
+    entry_.ddl = sql_.find("CREATE ") != std::string::npos || sql_.find("DROP ") != std::string::npos ||
+                 sql_.find("ALTER ") != std::string::npos;
+    if (entry_.ddl) engine_.schema_unsure_ = true;
     engine_.writes_seen_ = &entry_.writes;
     int rc = sqlite3_prepare_v2(engine_.db_, sql_.c_str(), static_cast<int>(sql_.size()), &entry_.stmt, nullptr);
     engine_.writes_seen_ = nullptr;
@@ -280,7 +305,7 @@ class TsqlEngineImpl::Lease {
   }
   ~Lease() {
     if (!entry_.stmt) return;
-    if (failed_) sqlite3_finalize(entry_.stmt);
+    if (failed_) engine_.statements_.Drop(sql_, entry_);
     else engine_.statements_.Give(sql_, entry_);
   }
   Lease(const Lease&) = delete;

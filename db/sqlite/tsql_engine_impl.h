@@ -43,6 +43,8 @@ class StatementCache {
   struct Entry {
     sqlite3_stmt* stmt = nullptr;
     bool writes = false;
+    /// The text creates, drops or alters a table (seen when it was prepared).
+    bool ddl = false;
   };
 
   explicit StatementCache(size_t capacity) : capacity_(capacity) {}
@@ -50,18 +52,28 @@ class StatementCache {
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
 
-  /// Takes the statement kept for `sql` out of the cache; a null `stmt` when none is kept.
+  /// Lends the statement kept for `sql`; a null `stmt` when none is kept or the kept one is
+  /// lent already (a statement running inside another one's step). The statement stays in
+  /// the cache while it is lent: most statements are used again at once, and taking it out
+  /// and putting it back would copy and hash its text each time.
   Entry Take(const std::string& sql);
-  /// Resets `entry.stmt` and keeps it for `sql`.
+  /// Resets `entry.stmt` and keeps it for `sql` (the lent statement comes back; another is
+  /// kept when none is, finalized when one is).
   void Give(const std::string& sql, Entry entry);
+  /// Finalizes `entry.stmt`, a statement that failed, and forgets it when it is the kept one.
+  void Drop(const std::string& sql, Entry entry);
   /// Finalizes every kept statement.
   void Clear();
   size_t size() const { return lru_.size(); }
 
  private:
   size_t capacity_;
-  std::list<std::pair<std::string, Entry>> lru_;  ///< most recently used first
-  std::unordered_map<std::string_view, std::list<std::pair<std::string, Entry>>::iterator> index_;
+  struct Kept {
+    Entry entry;
+    bool lent = false;
+  };
+  std::list<std::pair<std::string, Kept>> lru_;  ///< most recently used first
+  std::unordered_map<std::string_view, std::list<std::pair<std::string, Kept>>::iterator> index_;
 };
 
 class TsqlEngineImpl {

@@ -4,6 +4,7 @@
 #include "db/sqlite/tsql_shape.h"
 
 #include <algorithm>
+#include <array>
 
 #include "db/sqlite/tsql_money.h"
 
@@ -70,13 +71,26 @@ void MarkIssued(std::vector<Step>& steps, std::string_view text, const Shape& sh
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // As the tokenizer reads blanks and identifiers (the C library's classes of the "C" locale;
-// every byte from 0x80 on belongs to identifiers).
-bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsIdentStart(unsigned char c) { return IsLetter(c) || c == '_' || c == '#' || c >= 0x80; }
-bool IsIdentChar(unsigned char c) {
-  return IsLetter(c) || IsDigit(static_cast<char>(c)) || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80;
+// every byte from 0x80 on belongs to identifiers). The classes are looked up in one table:
+// the scan asks them of every byte of every batch.
+enum CharClass : unsigned char { kBlank = 1, kIdentStart = 2, kIdentChar = 4 };
+constexpr std::array<unsigned char, 256> MakeCharClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    unsigned char bits = 0;
+    if (c == ' ' || (c >= '\t' && c <= '\r')) bits |= kBlank;
+    if (letter || c == '_' || c == '#' || c >= 0x80) bits |= kIdentStart;
+    if (letter || digit || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80) bits |= kIdentChar;
+    classes[static_cast<size_t>(c)] = bits;
+  }
+  return classes;
 }
+constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
+inline bool IsBlank(unsigned char c) { return (kCharClasses[c] & kBlank) != 0; }
+inline bool IsIdentStart(unsigned char c) { return (kCharClasses[c] & kIdentStart) != 0; }
+inline bool IsIdentChar(unsigned char c) { return (kCharClasses[c] & kIdentChar) != 0; }
 
 /// Calls `number(begin, end)` for each number token of the batch, as Tokenize splits it,
 /// without building the tokens; false where Tokenize would fail.
