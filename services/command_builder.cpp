@@ -60,6 +60,31 @@ const Variant* FindValue(const Dictionary& values, std::string_view key) {
   return nullptr;
 }
 
+/// A filter of the keys a dictionary holds, by length and two letters without regard to case:
+/// a name whose bit is not set is surely absent, and its search is skipped. Every described
+/// field is looked for in the caller's few keys, most of them in vain.
+class KeyFilter {
+ public:
+  explicit KeyFilter(const Dictionary& values) {
+    for (const auto& item : values.Items()) Add(item.first);
+  }
+  void Add(std::string_view key) { bits_ |= Bit(key); }
+  bool MayHold(std::string_view key) const { return (bits_ & Bit(key)) != 0; }
+
+ private:
+  static uint64_t Bit(std::string_view key) {
+    if (key.empty()) return 1;
+    // Folded as EqualsNoCase folds: ASCII capitals only.
+    auto fold = [](char c) {
+      const unsigned byte = static_cast<unsigned char>(c);
+      return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
+    };
+    const size_t h = key.size() * 31u + fold(key.back()) * 7u + fold(key[key.size() / 2]);
+    return uint64_t{1} << (h % 64);
+  }
+  uint64_t bits_ = 0;
+};
+
 }  // namespace
 
 CommandBuilder::CommandBuilder() : fields_(Dictionary::Create()), params_(Dictionary::Create()) {}
@@ -147,15 +172,17 @@ void CommandBuilder::DescribParam(std::string_view Name, int32_t DataType, int32
 }
 
 bool CommandBuilder::IsFieldsDirty() const {
+  const KeyFilter keys(*fields_);
   for (const FieldDesc& desc : field_descs_) {
-    if (fields_->Lookup(desc.Name)) return true;
+    if (keys.MayHold(desc.Name) && fields_->Lookup(desc.Name)) return true;
   }
   return false;
 }
 
 void CommandBuilder::CheckFields(bool CreateNew) {
+  KeyFilter keys(*fields_);
   for (const FieldDesc& desc : field_descs_) {
-    if (Variant* found = fields_->ValueSlot(desc.Name)) {
+    if (Variant* found = keys.MayHold(desc.Name) ? fields_->ValueSlot(desc.Name) : nullptr) {
       // Checked on a copy: a value that fails stays as it was given.
       Variant value = *found;
       CheckVariant(desc.Name, value, ValueTypeOfDataType(desc.DataType), desc.Size, desc.Required);
@@ -163,6 +190,7 @@ void CommandBuilder::CheckFields(bool CreateNew) {
     } else if (CreateNew && desc.Required) {
       if (desc.Default.IsEmpty()) throw ComError(foundation::err::kValueMissing, kCheckFieldsSource, "");
       fields_->Set(desc.Name, desc.Default);
+      keys.Add(desc.Name);
     }
   }
 }
@@ -170,7 +198,9 @@ void CommandBuilder::CheckFields(bool CreateNew) {
 std::vector<std::pair<const FieldDesc*, const Variant*>> CommandBuilder::ColumnsWithValues() const {
   std::vector<std::pair<const FieldDesc*, const Variant*>> columns;
   columns.reserve(static_cast<size_t>(field_descs_.Count()));
+  const KeyFilter keys(*fields_);
   for (const FieldDesc& desc : field_descs_) {
+    if (!keys.MayHold(desc.Name)) continue;
     if (const Variant* found = FindValue(*fields_, desc.Name)) columns.emplace_back(&desc, found);
   }
   return columns;
