@@ -78,6 +78,7 @@ std::string IsolationLevelOf(std::string_view text) {
     return {};
   }
   std::string words;
+  words.reserve(text.size() - at);
   while (at < text.size()) {
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
     const size_t start = at;
@@ -87,7 +88,10 @@ std::string IsolationLevelOf(std::string_view text) {
       break;
     }
     if (!words.empty()) words += ' ';
-    words += foundation::ToUpperAscii(text.substr(start, at - start));
+    for (size_t k = start; k < at; ++k) {
+      const char c = text[k];
+      words += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
   }
   static constexpr std::string_view kHead = "SET TRANSACTION ISOLATION LEVEL ";
   static constexpr std::string_view kLevels[] = {"READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ",

@@ -298,7 +298,7 @@ class TsqlEngineImpl::Lease {
     int rc = sqlite3_prepare_v2(engine_.db_, sql_.c_str(), static_cast<int>(sql_.size()), &entry_.stmt, nullptr);
     engine_.writes_seen_ = nullptr;
     if (rc != SQLITE_OK) {
-      DbError error = SqliteError(engine_.db_, rc).AddContext(step.issued, step.sql);
+      DbError error = SqliteError(engine_.db_, rc).AddContext(engine_.Issued(step), engine_.Translated(step));
       sqlite3_finalize(entry_.stmt);
       throw error;
     }
@@ -398,7 +398,7 @@ void TsqlEngineImpl::RunSql(const Step& step, const std::vector<Variant>& params
   } catch (const DbError&) {
     // The failed statement is listed too, so that a trace shows where the batch stopped.
     if (run.trace) {
-      run.trace->push_back(TraceEntry{step.issued, step.sql,
+      run.trace->push_back(TraceEntry{Issued(step), Translated(step),
           std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)});
     }
     throw;
@@ -425,7 +425,7 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
     BindParams(stmt, params);
   } catch (DbError& e) {
     guard.Failed();
-    throw e.AddContext(step.issued, step.sql);
+    throw e.AddContext(Issued(step), Translated(step));
   }
   int ncols = sqlite3_column_count(stmt);
   std::vector<TsqlType> types(static_cast<size_t>(ncols));
@@ -471,7 +471,7 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
   }
   if (rc != SQLITE_DONE) {
     guard.Failed();
-    throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
+    throw SqliteError(db_, rc).AddContext(Issued(step), Translated(step));
   }
   bool is_dml = step.counts_rows || (step.columns.empty() && ncols == 0 && !sqlite3_stmt_readonly(stmt));
   if (is_dml) {
@@ -483,7 +483,7 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
     }
   }
   if (run.trace) {
-    run.trace->push_back(TraceEntry{step.issued, step.sql,
+    run.trace->push_back(TraceEntry{Issued(step), Translated(step),
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)});
   }
 }
@@ -492,12 +492,12 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
 SqlValue TsqlEngineImpl::EvalScalar(const Step& step, const std::vector<Variant>& params, RunContext& run) {
   Lease guard(*this, step);
   sqlite3_stmt* const stmt = guard.stmt();
-  if (!stmt) throw SqliteError(db_, SQLITE_MISUSE).AddContext(step.issued, step.sql);
+  if (!stmt) throw SqliteError(db_, SQLITE_MISUSE).AddContext(Issued(step), Translated(step));
   try {
     BindParams(stmt, params);
   } catch (DbError& e) {
     guard.Failed();
-    throw e.AddContext(step.issued, step.sql);
+    throw e.AddContext(Issued(step), Translated(step));
   }
   SqlValue value;
   int rc = sqlite3_step(stmt);
@@ -512,9 +512,9 @@ SqlValue TsqlEngineImpl::EvalScalar(const Step& step, const std::vector<Variant>
   }
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
     guard.Failed();
-    throw SqliteError(db_, rc).AddContext(step.issued, step.sql);
+    throw SqliteError(db_, rc).AddContext(Issued(step), Translated(step));
   }
-  if (run.trace) run.trace->push_back(TraceEntry{step.issued, step.sql, {}});
+  if (run.trace) run.trace->push_back(TraceEntry{Issued(step), Translated(step), {}});
   return value;
 }
 
@@ -559,7 +559,7 @@ void TsqlEngineImpl::RunSteps(const std::vector<Step>& steps, const std::vector<
           message = v.kind == SqlValue::Kind::Text ? v.text : "";
         }
         DbError error(message, 50000, "42000");
-        throw error.AddContext(step.issued, step.sql);
+        throw error.AddContext(Issued(step), Translated(step));
       }
     }
   }
@@ -602,13 +602,23 @@ BatchResult TsqlEngineImpl::Execute(std::string_view tsql, const std::vector<Var
     ~LiftedScope() {
       engine.lifted_ = nullptr;
       engine.lifted_base_ = 0;
+      engine.shown_values_ = nullptr;
     }
   } lifted_scope{*this};
   lifted_ = &program->lifted;
   lifted_base_ = program->param_count;
-  RunSteps(program->steps, params, run);
+  shown_values_ = program->shared ? &program->values : nullptr;
+  RunSteps(program->Steps(), params, run);
   if (run.created_table) RecordLedgerCollationIfAbsent(db_, *collation_);
   return std::move(run.result);
+}
+
+std::string TsqlEngineImpl::Issued(const Step& step) const {
+  return shown_values_ ? ShownText(step.issued, *shown_values_) : step.issued;
+}
+
+std::string TsqlEngineImpl::Translated(const Step& step) const {
+  return shown_values_ ? ShownText(step.sql, *shown_values_) : step.sql;
 }
 
 void TsqlEngineImpl::DropTempTables() {
@@ -738,12 +748,11 @@ void BindTemplateSteps(std::vector<Step>& steps, int first, size_t& memory) {
   }
 }
 
-// The program for the batch's own literals, run through parameters where it can be; null when
-// a value does not fit the template (Instantiate).
-std::shared_ptr<Program> InstantiateBound(const Program& marked, const std::vector<std::string>& values,
-                                          bool issued_has_markers) {
-  std::shared_ptr<Program> program = Instantiate(marked, values, issued_has_markers);
-  if (!program) return nullptr;
+// The values bound for the lifted literals: integers as they are, decimals as money in
+// ten-thousandths.
+std::vector<int64_t> LiftedNumbers(const std::vector<std::string>& values) {
+  std::vector<int64_t> numbers;
+  numbers.reserve(values.size());
   for (const std::string& value : values) {
     int64_t number = 0;
     if (value.find('.') == std::string::npos) {
@@ -751,8 +760,54 @@ std::shared_ptr<Program> InstantiateBound(const Program& marked, const std::vect
     } else if (MoneyOfText(value, number) != MoneyText::Ok) {
       number = 0;  // never bound: the template prints this decimal as written
     }
-    program->lifted.push_back(number);
+    numbers.push_back(number);
   }
+  return numbers;
+}
+
+// Whether every step of a template runs through its bound form, so that its batches can run
+// its steps as they stand; collects the ordinals its SQL prints as money.
+bool RunsBound(const std::vector<Step>& steps, std::vector<size_t>& money) {
+  for (const Step& step : steps) {
+    if (step.run_sql.empty() && step.sql.find('\x1e') != std::string::npos) return false;
+    if (step.temp_index_sql.find('\x1e') != std::string::npos || step.message.find('\x1e') != std::string::npos ||
+        step.temp_created.find('\x1e') != std::string::npos || step.temp_dropped.find('\x1e') != std::string::npos) {
+      return false;
+    }
+    for (size_t at = step.sql.find('\x1e'); at != std::string::npos; at = step.sql.find('\x1e', at + 1)) {
+      const size_t close = step.sql.find('\x1f', at);
+      if (close == std::string::npos) return false;
+      if (step.sql[close - 1] == 'm') money.push_back(static_cast<size_t>(std::stoul(step.sql.substr(at + 1, close - at - 2))));
+    }
+    if (!RunsBound(step.then_steps, money) || !RunsBound(step.else_steps, money)) return false;
+  }
+  return true;
+}
+
+// The program of one batch of a template that runs bound: the template's steps with the
+// batch's literals; null when an amount does not fit as money (as Instantiate finds it).
+std::shared_ptr<const Program> InstantiateShared(const std::shared_ptr<const Program>& tmpl,
+                                                 const std::vector<std::string>& values) {
+  for (size_t ordinal : tmpl->money_ordinals) {
+    if (ordinal >= values.size() || LiftedMoneyText(values[ordinal]).empty()) return nullptr;
+  }
+  auto program = std::make_shared<Program>();
+  program->var_types = tmpl->var_types;
+  program->param_count = tmpl->param_count;
+  program->uses_temp = tmpl->uses_temp;
+  program->lifted = LiftedNumbers(values);
+  program->shared = tmpl;
+  program->values = values;
+  return program;
+}
+
+// The program for the batch's own literals, run through parameters where it can be; null when
+// a value does not fit the template (Instantiate).
+std::shared_ptr<Program> InstantiateBound(const Program& marked, const std::vector<std::string>& values,
+                                          bool issued_has_markers) {
+  std::shared_ptr<Program> program = Instantiate(marked, values, issued_has_markers);
+  if (!program) return nullptr;
+  program->lifted = LiftedNumbers(values);
   program->memory += program->lifted.size() * sizeof(int64_t);
   BindLiteralSteps(program->steps, marked.steps, program->param_count + 1, values, program->memory);
   return program;
@@ -785,7 +840,11 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
     if (auto tmpl = cache_.Find(shape_key, main_gen, temp_gen)) {
       // Not kept under its own text: the next batch of the shape has other values as a rule,
       // and making the program again from the template costs less than keeping each one.
-      if (std::shared_ptr<const Program> program = InstantiateBound(*tmpl, shape.lifted.values, true)) return program;
+      if (tmpl->runs_bound) {
+        if (std::shared_ptr<const Program> program = InstantiateShared(tmpl, shape.lifted.values)) return program;
+      } else if (std::shared_ptr<const Program> program = InstantiateBound(*tmpl, shape.lifted.values, true)) {
+        return program;
+      }
     }
   }
   std::vector<TsqlType> types;
@@ -814,6 +873,8 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
     if (IsReusable(shape.lifted)) {
       std::shared_ptr<Program> tmpl = MakeTemplate(*marked, tsql, shape);
       BindTemplateSteps(tmpl->steps, tmpl->param_count + 1, tmpl->memory);
+      tmpl->runs_bound = RunsBound(tmpl->steps, tmpl->money_ordinals);
+      if (!tmpl->runs_bound) tmpl->money_ordinals.clear();
       cache_.Insert(shape_key, std::move(tmpl), main_gen, temp_gen);
     }
   }

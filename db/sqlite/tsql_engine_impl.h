@@ -132,6 +132,11 @@ class TsqlEngineImpl {
   uint64_t collation_generation_ = 0;  ///< the catalog's main generation when it was last checked
   const std::vector<int64_t>* lifted_ = nullptr;  ///< the running program's bound literals
   int lifted_base_ = 0;                            ///< ... numbered after this many `?`
+  /// The running batch's literals when it runs a template's steps, whose texts are shown with them.
+  const std::vector<std::string>* shown_values_ = nullptr;
+  /// A step's issued T-SQL and its translation as a trace or an error shows them.
+  std::string Issued(const Step& step) const;
+  std::string Translated(const Step& step) const;
   bool* writes_seen_ = nullptr;  ///< set by the handle's authorizer while a statement is prepared
   std::string key_buffer_;
 

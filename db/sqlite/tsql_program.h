@@ -64,6 +64,17 @@ struct Program {
   std::vector<int64_t> lifted;      ///< values of the parameters of `run_sql` after those
   bool uses_temp = false;           ///< depends on temp tables (cache check)
   size_t memory = 0;                ///< approximate bytes, for the cache limit
+  /// A template whose every step runs through its bound form (markers only in the texts that
+  /// are shown), and the ordinals it prints as money: its batches may run its own steps.
+  bool runs_bound = false;
+  std::vector<size_t> money_ordinals;
+  /// The template whose steps this program runs (then `steps` is empty), and the batch's
+  /// literals, put into the template's texts where they are shown (traces, errors).
+  std::shared_ptr<const Program> shared;
+  std::vector<std::string> values;
+
+  /// The steps that run.
+  const std::vector<Step>& Steps() const { return shared ? shared->steps : steps; }
 };
 
 }  // namespace davuz::db::sqlite

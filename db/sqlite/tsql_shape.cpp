@@ -14,7 +14,7 @@ namespace {
 /// A value that does not fit the form its template gives it.
 struct DoesNotFit {};
 
-std::string Substitute(const std::string& text, const std::vector<std::string>& values) {
+std::string Substitute(const std::string& text, const std::vector<std::string>& values, bool must_fit = true) {
   if (text.find('\x1e') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size() + 16);
@@ -32,8 +32,8 @@ std::string Substitute(const std::string& text, const std::vector<std::string>& 
     const std::string& value = values.at(ordinal);
     if (at < close && text[at] == 'm') {
       const std::string money = LiftedMoneyText(value);
-      if (money.empty()) throw DoesNotFit{};
-      out += money;
+      if (money.empty() && must_fit) throw DoesNotFit{};
+      out += money.empty() ? value : money;
     } else {
       out += value;
     }
@@ -247,6 +247,10 @@ std::shared_ptr<Program> Instantiate(const Program& marked, const std::vector<st
     return nullptr;
   }
   return program;
+}
+
+std::string ShownText(const std::string& text, const std::vector<std::string>& values) {
+  return Substitute(text, values, false);
 }
 
 std::shared_ptr<Program> MakeTemplate(const Program& marked, std::string_view text, const Shape& shape) {

@@ -41,6 +41,10 @@ std::string LiftedMoneyText(std::string_view value);
 std::shared_ptr<Program> Instantiate(const Program& marked, const std::vector<std::string>& values,
                                      bool issued_has_markers);
 
+/// `text` (a step's SQL or issued text of a template) with its markers replaced by `values`,
+/// as Instantiate puts them in; an amount beyond money is printed as written.
+std::string ShownText(const std::string& text, const std::vector<std::string>& values);
+
 /// The reusable form of a translation: its issued texts with markers at the literals' places.
 std::shared_ptr<Program> MakeTemplate(const Program& marked, std::string_view text, const Shape& shape);
 
