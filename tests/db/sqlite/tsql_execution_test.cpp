@@ -126,6 +126,42 @@ TEST_F(ExecutionTest, AmountsOfOneScaleShareOnePreparedStatement) {
   EXPECT_EQ(Text("select count(*) from t where FAmount * 1.25 > 88.33"), "0");
 }
 
+// Batches of one shape run the steps translated for the first of them; the trace and the
+// errors still show each batch's own text and translation.
+TEST_F(ExecutionTest, BatchesOfOneShapeShowTheirOwnTexts) {
+  Run("insert into t (FName, FAmount) values ('a', 1) insert into t (FName, FAmount) values ('b', 2)");
+  // Amounts are bound as ten-thousandths.
+  const struct {
+    int id;
+    const char* amount;
+    const char* scaled;
+  } cases[] = {{1, "1.25", "12500"}, {2, "2.50", "25000"}, {1, "0.75", "7500"}};
+  for (const auto& [id, amount, scaled] : cases) {
+    const std::string sql = "update t set FAmount = FAmount + " + std::string(amount) +
+                            " where FID = " + std::to_string(id);
+    std::vector<TraceEntry> trace;
+    engine_->Execute(sql, {}, nullptr, &trace);
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_EQ(trace[0].issued, sql);
+    EXPECT_EQ(trace[0].translated, Translated(sql)) << "the same batch again, run a second time";
+    EXPECT_NE(trace[0].translated.find(scaled), std::string::npos) << trace[0].translated;
+  }
+  for (int id : {1, 2}) {
+    const std::string sql = "update t set FName = FName + 'longer text' where FID = " + std::to_string(id);
+    try {
+      Run(sql);
+      FAIL() << "no truncation error";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.native_error(), 8152);
+      EXPECT_EQ(e.issued(), sql);
+      EXPECT_NE(e.translated().find("= " + std::to_string(id)), std::string::npos) << e.translated();
+    }
+  }
+  // Every update ran twice; the failed ones changed nothing.
+  EXPECT_EQ(Text("select FName + ':' + convert(varchar(20), FAmount) from t where FID = 1"), "a:5.00");
+  EXPECT_EQ(Text("select FName + ':' + convert(varchar(20), FAmount) from t where FID = 2"), "b:7.00");
+}
+
 TEST_F(ExecutionTest, KeptStatementsFollowTempTablesDroppedAndCreatedAgain) {
   Run("create table #w (a int, b varchar(5)) insert into #w (a, b) values (1, 'x')");
   EXPECT_EQ(Text("select b from #w"), "x");
