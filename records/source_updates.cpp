@@ -3,7 +3,9 @@
 #include "records/source_updates.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "foundation/error_numbers.h"
 #include "foundation/vocabulary.h"
@@ -98,9 +100,6 @@ std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts,
   const std::string q = Num(amounts.quantity);
   const std::string a = Num(amounts.amount);
   const std::string af = Num(amounts.amount_for);
-  const std::string abs_q = Num(std::fabs(amounts.quantity));
-  const std::string abs_a = Num(amounts.amount.Abs());
-  const std::string abs_af = Num(amounts.amount_for.Abs());
   std::string sql = " update " + std::string(table);
   switch (change) {
     case EntryChange::Apply:
@@ -112,16 +111,27 @@ std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts,
       // absolute values both ways, so taking back exactly reverses applying.
       const bool apply = change == EntryChange::Apply || change == EntryChange::ApplyRefund;
       const bool refund = change == EntryChange::ApplyRefund || change == EntryChange::TakeBackRefund;
-      const std::string up = apply ? "+(" : "-(";
-      const std::string down = apply ? "-(" : "+(";
+      const char* const up = apply ? "+(" : "-(";
+      const char* const down = apply ? "-(" : "+(";
+      const std::string moved_q = refund ? Num(std::fabs(amounts.quantity)) : q;
+      const std::string moved_a = refund ? Num(amounts.amount.Abs()) : a;
+      const std::string moved_af = refund ? Num(amounts.amount_for.Abs()) : af;
+      sql.reserve(sql.size() + 200 + 2 * moved_q.size() + 2 * a.size() + 2 * af.size());
+      // Appended piece by piece: the statement is made for every verified line.
+      const auto line = [&sql](std::initializer_list<std::string_view> pieces) {
+        for (std::string_view piece : pieces) sql.append(piece);
+      };
+      line({" set FCheckQty=FCheckQty", up, moved_q, "),", kCrLf});
+      line({" FRemainQty=FRemainQty", down, moved_q, "),", kCrLf});
       // The verified amount alone is added without parentheses.
-      const std::string check_amount = apply ? "+" + a : "-(" + a + ")";
-      sql += " set FCheckQty=FCheckQty" + up + (refund ? abs_q : q) + ")," + kCrLf;
-      sql += " FRemainQty=FRemainQty" + down + (refund ? abs_q : q) + ")," + kCrLf;
-      sql += " FCheckAmount=FCheckAmount" + check_amount + "," + kCrLf;
-      sql += " FCheckAmountFor=FCheckAmountFor" + up + af + ")," + kCrLf;
-      sql += " FRemainAmount=FRemainAmount" + down + (refund ? abs_a : a) + ")," + kCrLf;
-      sql += " FRemainAmountFor=FRemainAmountFor" + down + (refund ? abs_af : af) + ")" + kCrLf;
+      if (apply) {
+        line({" FCheckAmount=FCheckAmount+", a, ",", kCrLf});
+      } else {
+        line({" FCheckAmount=FCheckAmount-(", a, "),", kCrLf});
+      }
+      line({" FCheckAmountFor=FCheckAmountFor", up, af, "),", kCrLf});
+      line({" FRemainAmount=FRemainAmount", down, moved_a, "),", kCrLf});
+      line({" FRemainAmountFor=FRemainAmountFor", down, moved_af, ")", kCrLf});
       return sql;
     }
     case EntryChange::LinkAdd:
