@@ -201,6 +201,11 @@ bool ComputeShape(std::string_view text, Shape& shape) {
   // and SQLite looks its numbered parameters up one by one: such a batch is printed as it is.
   constexpr size_t kMaxLifted = 256;
   shape.key.reserve(text.size() + 16);
+  // Room for the literals of most statements, so that the lists do not grow one by one.
+  constexpr size_t kUsualLiterals = 16;
+  shape.lifted.positions.reserve(kUsualLiterals);
+  shape.lifted.values.reserve(kUsualLiterals);
+  shape.spans.reserve(kUsualLiterals);
   size_t at = 0;
   const bool scanned = ScanNumbers(text, [&](size_t begin, size_t end) {
     const std::string_view t = text.substr(begin, end - begin);
