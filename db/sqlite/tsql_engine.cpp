@@ -348,7 +348,11 @@ void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& 
   for (int idx = 1; idx <= count; ++idx) {
     const char* name = sqlite3_bind_parameter_name(stmt, idx);
     int param = idx;
-    if (name && name[0] == '?') param = std::atoi(name + 1);
+    if (name && name[0] == '?') {
+      // "?NNN": the digits read here, as every parameter of every statement is bound.
+      param = 0;
+      for (const char* digit = name + 1; *digit >= '0' && *digit <= '9'; ++digit) param = param * 10 + (*digit - '0');
+    }
     if (lifted_ && param > lifted_base_ && static_cast<size_t>(param - lifted_base_) <= lifted_->size()) {
       // An integer or amount of the batch's text, bound for the shape's shared statement.
       const int bound = sqlite3_bind_int64(stmt, idx, (*lifted_)[static_cast<size_t>(param - lifted_base_ - 1)]);
