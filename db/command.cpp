@@ -13,35 +13,39 @@ namespace davuz::db {
 namespace {
 
 // A non-null value converted to its parameter's type: exact numbers travel as text, the other
-// types take their variant kind, kVariant and the rest go as given.
-Variant Convert(const Variant& value, int type) {
+// types take their variant kind (a value of that kind is already converted), kVariant and the
+// rest go as given.
+Variant Convert(Variant value, int type) {
   if (type == foundation::ado::kDecimal || type == foundation::ado::kNumeric || type == foundation::ado::kBigInt)
     return Variant(value.ToString());
   const std::optional<foundation::VarType> kind = foundation::ado::ValueKindOf(type);
-  return kind ? value.ChangeType(*kind) : value;
+  if (!kind || value.type() == *kind) return value;
+  return value.ChangeType(*kind);
 }
 
 }  // namespace
 
-Variant Parameter::BoundValue() const {
+Variant BindValue(std::string_view name, int type, int size, Variant value) {
   if (value.IsNull() || value.IsEmpty()) return Variant::Null();
   Variant converted;
   try {
-    converted = Convert(value, type);
+    converted = Convert(std::move(value), type);
   } catch (const ComError& error) {
     throw ComError(error.number(), kErrorSource,
-                   "Parameter '" + name + "': " + error.description());
+                   "Parameter '" + std::string(name) + "': " + error.description());
   }
   if (foundation::ado::IsTextType(type) && size > 0) {
     const int length = foundation::TextLength(converted);
     if (length > size) {
       throw ComError(foundation::err::kDataOverflow, kErrorSource,
-                     "Parameter '" + name + "': a text of " + std::to_string(length) +
+                     "Parameter '" + std::string(name) + "': a text of " + std::to_string(length) +
                          " characters is longer than its size " + std::to_string(size));
     }
   }
   return converted;
 }
+
+Variant Parameter::BoundValue() const { return BindValue(name, type, size, value); }
 
 void Parameters::Append(ParameterPtr parameter) {
   if (!parameter) throw ComError(foundation::err::kBadArgument, kErrorSource, "Parameters.Append needs a parameter");
@@ -106,12 +110,22 @@ foundation::RecordsetPtr Command::Execute() { return Run(nullptr); }
 
 foundation::RecordsetPtr Command::Execute(int64_t& rows_affected) { return Run(&rows_affected); }
 
-foundation::RecordsetPtr Command::Run(int64_t* rows_affected) {
+foundation::RecordsetPtr Command::Execute(std::vector<Input> inputs) { return Run(std::move(inputs), nullptr); }
+
+foundation::RecordsetPtr Command::Execute(std::vector<Input> inputs, int64_t& rows_affected) {
+  return Run(std::move(inputs), &rows_affected);
+}
+
+void Command::RequireOpenConnection() const {
   if (!connection_ || !connection_->IsOpen()) {
     throw ComError(foundation::Hr(0x800A0E7D), kErrorSource,
                    "The connection cannot be used to perform this operation. It is either closed "
                    "or invalid in this context.");
   }
+}
+
+foundation::RecordsetPtr Command::Run(int64_t* rows_affected) {
+  RequireOpenConnection();
   std::vector<Variant> values;
   values.reserve(parameters_.Count());
   for (const auto& parameter : parameters_.Items()) {
@@ -121,6 +135,18 @@ foundation::RecordsetPtr Command::Run(int64_t* rows_affected) {
     }
     values.push_back(parameter->BoundValue());
   }
+  return RunBound(values, rows_affected);
+}
+
+foundation::RecordsetPtr Command::Run(std::vector<Input> inputs, int64_t* rows_affected) {
+  RequireOpenConnection();
+  std::vector<Variant> values;
+  values.reserve(inputs.size());
+  for (Input& input : inputs) values.push_back(BindValue(input.name, input.type, input.size, std::move(input.value)));
+  return RunBound(values, rows_affected);
+}
+
+foundation::RecordsetPtr Command::RunBound(const std::vector<Variant>& values, int64_t* rows_affected) {
   // The command's time-out applies to its own run; the connection keeps its setting.
   const int saved_timeout = connection_->CommandTimeout();
   connection_->SetCommandTimeout(command_timeout_);

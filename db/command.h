@@ -43,6 +43,10 @@ class Parameter : public foundation::Object {
   Variant BoundValue() const;
 };
 
+/// `value` as an input parameter called `name` of ADO `type` and `size` binds it
+/// (Parameter::BoundValue); a value already of the type's kind is passed on as it is.
+Variant BindValue(std::string_view name, int type, int size, Variant value);
+
 /// The command's parameters, in the order of the `?` markers.
 class Parameters {
  public:
@@ -68,6 +72,15 @@ using CommandPtr = std::shared_ptr<Command>;
 /// ledger use no other.
 class Command : public foundation::Object {
  public:
+  /// The value of one `?` marker given without a Parameter object: an input parameter's name,
+  /// ADO type, size and value. `name` must stay valid until the command has run.
+  struct Input {
+    std::string_view name;
+    int type = 0;
+    int size = 0;
+    Variant value;
+  };
+
   static CommandPtr Create() { return std::make_shared<Command>(); }
   std::string TypeName() const override { return "Command"; }
 
@@ -95,9 +108,19 @@ class Command : public foundation::Object {
   /// Runs the text with the parameters' converted values, as Connection::Execute does.
   foundation::RecordsetPtr Execute();
   foundation::RecordsetPtr Execute(int64_t& rows_affected);
+  /// Runs the text with `inputs` for its markers, in order, each converted and checked as a
+  /// parameter's value is; the command's Parameters are not used. A writer that makes one
+  /// statement per row binds its values this way, without an object per value.
+  foundation::RecordsetPtr Execute(std::vector<Input> inputs);
+  foundation::RecordsetPtr Execute(std::vector<Input> inputs, int64_t& rows_affected);
 
  private:
   foundation::RecordsetPtr Run(int64_t* rows_affected);
+  foundation::RecordsetPtr Run(std::vector<Input> inputs, int64_t* rows_affected);
+  /// Raises 0x800A0E7D when the command has no open connection.
+  void RequireOpenConnection() const;
+  /// Runs the text with `values` already converted, under the command's time-out.
+  foundation::RecordsetPtr RunBound(const std::vector<Variant>& values, int64_t* rows_affected);
 
   ConnectionPtr connection_;
   std::string text_;

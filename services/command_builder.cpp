@@ -85,6 +85,23 @@ class KeyFilter {
   uint64_t bits_ = 0;
 };
 
+/// Checks and converts `value` for the column `desc` (CheckVariant); a value that fails stays as
+/// it was given.
+void CheckValue(const FieldDesc& desc, Variant& value) {
+  const foundation::VarType kind = ValueTypeOfDataType(desc.DataType);
+  const bool converts =
+      kind != foundation::VarType::Empty && value.type() != kind && !value.IsNull() && !value.IsEmpty();
+  if (!converts) {
+    // Without a conversion the check changes the value only from Empty to Null, once it passes.
+    CheckVariant(desc.Name, value, kind, desc.Size, desc.Required);
+    return;
+  }
+  // Converted on a copy: a converted text may still be too long.
+  Variant checked = value;
+  CheckVariant(desc.Name, checked, kind, desc.Size, desc.Required);
+  value = std::move(checked);
+}
+
 }  // namespace
 
 CommandBuilder::CommandBuilder() : fields_(Dictionary::Create()), params_(Dictionary::Create()) {}
@@ -179,24 +196,30 @@ bool CommandBuilder::IsFieldsDirty() const {
   return false;
 }
 
-void CommandBuilder::CheckFields(bool CreateNew) {
+void CommandBuilder::CheckFields(bool CreateNew) { CheckedColumns(CreateNew); }
+
+std::vector<CommandBuilder::Column> CommandBuilder::CheckedColumns(bool create_new) {
+  std::vector<Column> columns;
+  columns.reserve(static_cast<size_t>(field_descs_.Count()));
   KeyFilter keys(*fields_);
+  bool defaults_added = false;
   for (const FieldDesc& desc : field_descs_) {
     if (Variant* found = keys.MayHold(desc.Name) ? fields_->ValueSlot(desc.Name) : nullptr) {
-      // Checked on a copy: a value that fails stays as it was given.
-      Variant value = *found;
-      CheckVariant(desc.Name, value, ValueTypeOfDataType(desc.DataType), desc.Size, desc.Required);
-      *found = std::move(value);
-    } else if (CreateNew && desc.Required) {
+      CheckValue(desc, *found);
+      columns.emplace_back(&desc, found);
+    } else if (create_new && desc.Required) {
       if (desc.Default.IsEmpty()) throw ComError(foundation::err::kValueMissing, kCheckFieldsSource, "");
       fields_->Set(desc.Name, desc.Default);
       keys.Add(desc.Name);
+      defaults_added = true;
     }
   }
+  // A default added to Fields may have moved the values found before it: they are found again.
+  return defaults_added ? ColumnsWithValues() : columns;
 }
 
-std::vector<std::pair<const FieldDesc*, const Variant*>> CommandBuilder::ColumnsWithValues() const {
-  std::vector<std::pair<const FieldDesc*, const Variant*>> columns;
+std::vector<CommandBuilder::Column> CommandBuilder::ColumnsWithValues() const {
+  std::vector<Column> columns;
   columns.reserve(static_cast<size_t>(field_descs_.Count()));
   const KeyFilter keys(*fields_);
   for (const FieldDesc& desc : field_descs_) {
@@ -217,12 +240,22 @@ void CommandBuilder::PrepareCommand() {
       command_->SetActiveConnection(*text, data_source_ ? data_source_->Transaction().get() : nullptr);
     }
   }
-  command_->GetParameters().Clear();
+  inputs_.clear();
+}
+
+std::vector<std::string_view> CommandBuilder::AppendColumns(const std::vector<Column>& columns) {
+  std::vector<std::string_view> names;
+  names.reserve(columns.size());
+  inputs_.reserve(inputs_.size() + columns.size());
+  for (const auto& [desc, value] : columns) {
+    names.push_back(desc->Name);
+    AppendParameter(*desc, *value);
+  }
+  return names;
 }
 
 void CommandBuilder::AppendParameter(const FieldDesc& desc, const Variant& value) {
-  command_->GetParameters().Append(
-      db::Command::CreateParameter(desc.Name, desc.BindType, db::kParamInput, desc.ActualSize, value));
+  inputs_.push_back(db::Command::Input{desc.Name, desc.BindType, desc.ActualSize, value});
 }
 
 void CommandBuilder::AppendKeyParameter(std::string_view name, const Variant& value) {
@@ -232,8 +265,7 @@ void CommandBuilder::AppendKeyParameter(std::string_view name, const Variant& va
       return;
     }
   }
-  command_->GetParameters().Append(
-      db::Command::CreateParameter(std::string(name), AdoTypeOf(value), db::kParamInput, 0, value));
+  inputs_.push_back(db::Command::Input{name, AdoTypeOf(value), 0, value});
 }
 
 int64_t CommandBuilder::Run(std::string text, CommandKind kind) {
@@ -241,42 +273,33 @@ int64_t CommandBuilder::Run(std::string text, CommandKind kind) {
   statement_kind_ = kind;
   command_->SetCommandText(statement_text_);
   int64_t affected = 0;
-  command_->Execute(affected);
+  command_->Execute(std::exchange(inputs_, {}), affected);
   rows_affected_ = static_cast<int32_t>(affected < 0 ? 0 : affected);
   return affected;
 }
 
 foundation::RecordsetPtr CommandBuilder::Query(std::string text) {
   command_->SetCommandText(std::move(text));
-  return command_->Execute();
+  return command_->Execute(std::exchange(inputs_, {}));
 }
 
-void CommandBuilder::RunInsert() {
+void CommandBuilder::RunInsert(const std::vector<Column>& columns) {
   PrepareCommand();
-  std::vector<std::string> names;
-  for (const auto& [desc, value] : ColumnsWithValues()) {
-    names.push_back(desc->Name);
-    AppendParameter(*desc, *value);
-  }
+  const std::vector<std::string_view> names = AppendColumns(columns);
   Run(command_text::Insert(table_name_, names), CommandKind::Insert);
 }
 
 bool CommandBuilder::ExecInsert() {
   if (!IsFieldsDirty()) return false;
-  CheckFields(true);
-  RunInsert();
+  RunInsert(CheckedColumns(true));
   return true;
 }
 
 bool CommandBuilder::ExecUpdate() {
   if (!IsFieldsDirty()) return false;
-  CheckFields(false);
+  const std::vector<Column> columns = CheckedColumns(false);
   PrepareCommand();
-  std::vector<std::string> names;
-  for (const auto& [desc, value] : ColumnsWithValues()) {
-    names.push_back(desc->Name);
-    AppendParameter(*desc, *value);
-  }
+  const std::vector<std::string_view> names = AppendColumns(columns);
   if (!filter_.empty()) {
     for (const FieldDesc& desc : param_descs_) AppendParameter(desc, params_->Value(desc.Name));
   }
@@ -299,7 +322,7 @@ Variant CommandBuilder::ExecInsertObject(std::string_view PKField,
     rows_affected_ = 0;
     return int32_t{0};
   }
-  CheckFields(true);
+  const std::vector<Column> columns = CheckedColumns(true);
   const std::string select = command_text::SelectKey(table_name_, PKField, KeyFields);
   auto bind_keys = [&] {
     PrepareCommand();
@@ -310,7 +333,7 @@ Variant CommandBuilder::ExecInsertObject(std::string_view PKField,
     throw ComError(foundation::err::kObjectExists, kInsertObjectSource,
                    frame::LoadLangString(kDuplicateKeyMessage, LanguageID()));
   }
-  RunInsert();
+  RunInsert(columns);
   const int32_t inserted = rows_affected_;
   bind_keys();
   foundation::RecordsetPtr rs = Query(select);
@@ -325,7 +348,7 @@ void CommandBuilder::ExecUpdateObject(std::string_view PKField, const Variant& P
     rows_affected_ = 0;
     return;
   }
-  CheckFields(false);
+  const std::vector<Column> columns = CheckedColumns(false);
   const std::string pk_condition = std::string(PKField) + "=" + KeyLiteral(PKValue);
 
   PrepareCommand();
@@ -358,11 +381,7 @@ void CommandBuilder::ExecUpdateObject(std::string_view PKField, const Variant& P
   }
 
   PrepareCommand();
-  std::vector<std::string> names;
-  for (const auto& [desc, value] : ColumnsWithValues()) {
-    names.push_back(desc->Name);
-    AppendParameter(*desc, *value);
-  }
+  const std::vector<std::string_view> names = AppendColumns(columns);
   Run(command_text::Update(table_name_, names, "") + "WHERE " + pk_condition, CommandKind::Update);
 }
 
@@ -381,21 +400,17 @@ Variant CommandBuilder::ss_ExecInsertObject(const std::vector<std::string>& KeyF
     rows_affected_ = 0;
     return int32_t{0};
   }
-  CheckFields(true);
+  const std::vector<Column> columns = CheckedColumns(true);
   PrepareCommand();
   for (const auto& key : KeyFields) AppendKeyParameter(key, fields_->Value(key));
-  std::vector<std::string> names;
-  for (const auto& [desc, value] : ColumnsWithValues()) {
-    names.push_back(desc->Name);
-    AppendParameter(*desc, *value);
-  }
+  const std::vector<std::string_view> names = AppendColumns(columns);
   statement_text_ = command_text::InsertUnlessExists(table_name_, KeyFields, names);
   statement_kind_ = CommandKind::Insert;
   command_->SetCommandText(statement_text_);
   foundation::RecordsetPtr rs;
   try {
     int64_t affected = 0;
-    rs = command_->Execute(affected);
+    rs = command_->Execute(std::exchange(inputs_, {}), affected);
     rows_affected_ = static_cast<int32_t>(affected < 0 ? 0 : affected);
   } catch (const ComError& error) {
     const auto& errors = command_->ActiveConnection()->Errors();

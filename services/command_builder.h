@@ -131,18 +131,25 @@ class CommandBuilder {
   const std::shared_ptr<frame::CDataSource>& DataSource() const { return data_source_; }
 
  private:
+  /// A described column with its value where Fields holds it (valid until Fields changes).
+  using Column = std::pair<const FieldDesc*, const Variant*>;
+
   FieldDesc MakeDesc(std::string_view name, int32_t data_type, int32_t size, bool required,
                      std::optional<Variant> default_value) const;
-  /// The described columns that have an entry in Fields, in description order, with their values
-  /// (where Fields holds them, until Fields changes).
-  std::vector<std::pair<const FieldDesc*, const Variant*>> ColumnsWithValues() const;
+  /// The described columns that have an entry in Fields, in description order, with their values.
+  std::vector<Column> ColumnsWithValues() const;
+  /// CheckFields, giving the columns that have a value once the values are checked (as
+  /// ColumnsWithValues would find them): the columns are found as they are checked.
+  std::vector<Column> CheckedColumns(bool create_new);
   void PrepareCommand();
+  /// Binds the values of `columns` in order, giving their names for the statement text.
+  std::vector<std::string_view> AppendColumns(const std::vector<Column>& columns);
   void AppendParameter(const FieldDesc& desc, const Variant& value);
   /// A parameter for a key column: typed by its description when it has one.
   void AppendKeyParameter(std::string_view name, const Variant& value);
   int64_t Run(std::string text, CommandKind kind);
   foundation::RecordsetPtr Query(std::string text);
-  void RunInsert();
+  void RunInsert(const std::vector<Column>& columns);
   std::string LanguageID() const;
 
   std::shared_ptr<foundation::CParse> parse_;
@@ -154,6 +161,8 @@ class CommandBuilder {
   int32_t rows_affected_ = 0;
   ActiveConnection active_connection_;
   db::CommandPtr command_;
+  /// The values of the next statement's markers, in order.
+  std::vector<db::Command::Input> inputs_;
   int32_t command_timeout_ = 30;  ///< ADO's default, kept for a command made later by Create
   std::string statement_text_;
   CommandKind statement_kind_ = CommandKind::Insert;

@@ -5,43 +5,56 @@
 namespace davuz::services::command_text {
 namespace {
 
-/// Each item followed by `suffix`; the list's last character (the final ",") replaced by
-/// `last`. An empty list gives just `last`.
-std::string JoinReplacingLast(const std::vector<std::string>& items, std::string_view suffix,
-                              char last) {
-  std::string text;
-  for (const auto& item : items) {
+/// Appends each item followed by `suffix`, the list's last character (the final ",") replaced
+/// by `last`. An empty list appends just `last`.
+void AppendReplacingLast(std::string& text, const std::vector<std::string_view>& items, std::string_view suffix,
+                         char last) {
+  const size_t start = text.size();
+  for (std::string_view item : items) {
     text += item;
     text += suffix;
   }
-  if (!text.empty()) text.pop_back();
+  if (text.size() > start) text.pop_back();
   text += last;
-  return text;
 }
 
-std::string Placeholders(size_t count) {
-  std::vector<std::string> marks(count, "?");
-  return JoinReplacingLast(marks, ",", ')');
+/// Appends "?,?,?)" for `count` markers; ")" for none.
+void AppendPlaceholders(std::string& text, size_t count) {
+  for (size_t marker = 0; marker < count; ++marker) text += "?,";
+  if (count > 0) text.pop_back();
+  text += ')';
+}
+
+/// The characters of the items with `suffix` after each.
+size_t ListSize(const std::vector<std::string_view>& items, size_t suffix) {
+  size_t size = 0;
+  for (std::string_view item : items) size += item.size() + suffix;
+  return size;
 }
 
 }  // namespace
 
-std::string Insert(std::string_view table, const std::vector<std::string>& columns) {
-  std::string text = "INSERT INTO ";
+std::string Insert(std::string_view table, const std::vector<std::string_view>& columns) {
+  std::string text;
+  // Made for every row a writer inserts: the room for the whole text is taken at once.
+  text.reserve(32 + table.size() + ListSize(columns, 1) + 2 * columns.size());
+  text += "INSERT INTO ";
   text += table;
   text += " (";
-  text += JoinReplacingLast(columns, ",", ')');
+  AppendReplacingLast(text, columns, ",", ')');
   text += " VALUES (";
-  text += Placeholders(columns.size());
+  AppendPlaceholders(text, columns.size());
   return text;
 }
 
-std::string Update(std::string_view table, const std::vector<std::string>& columns,
+std::string Update(std::string_view table, const std::vector<std::string_view>& columns,
                    std::string_view filter) {
-  std::string text = "UPDATE ";
+  std::string text;
+  text.reserve(16 + table.size() + ListSize(columns, 3) + filter.size());
+  text += "UPDATE ";
   text += table;
   text += " SET ";
-  text += JoinReplacingLast(columns, "=?,", ' ');
+  AppendReplacingLast(text, columns, "=?,", ' ');
   if (!filter.empty()) {
     text += " WHERE ";
     text += filter;
@@ -81,7 +94,7 @@ std::string SelectKey(std::string_view table, std::string_view pk_field,
 }
 
 std::string InsertUnlessExists(std::string_view table, const std::vector<std::string>& keys,
-                               const std::vector<std::string>& columns) {
+                               const std::vector<std::string_view>& columns) {
   std::string text = "if exists (select * from ";
   text += table;
   text += " where ";
@@ -90,9 +103,9 @@ std::string InsertUnlessExists(std::string_view table, const std::vector<std::st
   text += "else begin insert into ";
   text += table;
   text += "(";
-  text += JoinReplacingLast(columns, ",", ')');
+  AppendReplacingLast(text, columns, ",", ')');
   text += " values (";
-  text += Placeholders(columns.size());
+  AppendPlaceholders(text, columns.size());
   text += " select @@IDENTITY  end";
   return text;
 }

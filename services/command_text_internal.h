@@ -9,10 +9,10 @@
 namespace davuz::services::command_text {
 
 /// INSERT INTO t (a,b) VALUES (?,?)
-std::string Insert(std::string_view table, const std::vector<std::string>& columns);
+std::string Insert(std::string_view table, const std::vector<std::string_view>& columns);
 
 /// UPDATE t SET a=?,b=? [ WHERE filter]  (the last "," of the list becomes a blank)
-std::string Update(std::string_view table, const std::vector<std::string>& columns,
+std::string Update(std::string_view table, const std::vector<std::string_view>& columns,
                    std::string_view filter);
 
 /// DELETE FROM t[ WHERE filter]
@@ -29,6 +29,6 @@ std::string SelectKey(std::string_view table, std::string_view pk_field,
 /// if exists (select * from t where k1=? AND k2=?) raiserror('ObjectExists', 16, 1)
 /// else begin insert into t(a,b) values (?,?) select @@IDENTITY  end
 std::string InsertUnlessExists(std::string_view table, const std::vector<std::string>& keys,
-                               const std::vector<std::string>& columns);
+                               const std::vector<std::string_view>& columns);
 
 }  // namespace davuz::services::command_text
