@@ -12,37 +12,45 @@
 namespace davuz::db {
 namespace {
 
-// A non-null value converted to its parameter's type: exact numbers travel as text, the other
-// types take their variant kind (a value of that kind is already converted), kVariant and the
-// rest go as given.
-Variant Convert(Variant value, int type) {
-  if (type == foundation::ado::kDecimal || type == foundation::ado::kNumeric || type == foundation::ado::kBigInt)
-    return Variant(value.ToString());
+// A non-null value converted in place to its parameter's type: exact numbers travel as text,
+// the other types take their variant kind (a value of that kind is already converted), kVariant
+// and the rest go as given.
+void Convert(Variant& value, int type) {
+  if (type == foundation::ado::kDecimal || type == foundation::ado::kNumeric || type == foundation::ado::kBigInt) {
+    value = Variant(value.ToString());
+    return;
+  }
   const std::optional<foundation::VarType> kind = foundation::ado::ValueKindOf(type);
-  if (!kind || value.type() == *kind) return value;
-  return value.ChangeType(*kind);
+  if (kind && value.type() != *kind) value = value.ChangeType(*kind);
 }
 
-}  // namespace
-
-Variant BindValue(std::string_view name, int type, int size, Variant value) {
-  if (value.IsNull() || value.IsEmpty()) return Variant::Null();
-  Variant converted;
+// `value` made ready in place for binding as the parameter `name` (BindValue).
+void Bind(std::string_view name, int type, int size, Variant& value) {
+  if (value.IsNull() || value.IsEmpty()) {
+    value = Variant::Null();
+    return;
+  }
   try {
-    converted = Convert(std::move(value), type);
+    Convert(value, type);
   } catch (const ComError& error) {
     throw ComError(error.number(), kErrorSource,
                    "Parameter '" + std::string(name) + "': " + error.description());
   }
   if (foundation::ado::IsTextType(type) && size > 0) {
-    const int length = foundation::TextLength(converted);
+    const int length = foundation::TextLength(value);
     if (length > size) {
       throw ComError(foundation::err::kDataOverflow, kErrorSource,
                      "Parameter '" + std::string(name) + "': a text of " + std::to_string(length) +
                          " characters is longer than its size " + std::to_string(size));
     }
   }
-  return converted;
+}
+
+}  // namespace
+
+Variant BindValue(std::string_view name, int type, int size, Variant value) {
+  Bind(name, type, size, value);
+  return value;
 }
 
 Variant Parameter::BoundValue() const { return BindValue(name, type, size, value); }
@@ -142,7 +150,10 @@ foundation::RecordsetPtr Command::Run(std::vector<Input> inputs, int64_t* rows_a
   RequireOpenConnection();
   std::vector<Variant> values;
   values.reserve(inputs.size());
-  for (Input& input : inputs) values.push_back(BindValue(input.name, input.type, input.size, std::move(input.value)));
+  for (Input& input : inputs) {
+    Bind(input.name, input.type, input.size, input.value);
+    values.push_back(std::move(input.value));
+  }
   return RunBound(values, rows_affected);
 }
 

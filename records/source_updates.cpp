@@ -19,11 +19,10 @@ constexpr const char* kCrLf = "\r\n";
 constexpr const char* kSourceDetail = "davuzEvoro.clsCheckInfo.UpdateCheckDetailinfo";
 constexpr const char* kSourceContact = "davuzEvoro.clsCheckInfo.UpdateCheckContact";
 
-/// The value under `key` converted by `convert`; a value that does not convert fails with the
-/// conversion's number, `source` and the key named, e.g. "Type mismatch: FCheckAmount".
+/// `value`, the value under `key`, converted by `convert`; a value that does not convert fails
+/// with the conversion's number, `source` and the key named, e.g. "Type mismatch: FCheckAmount".
 template <class Convert>
-auto Converted(const Dictionary& row, const char* key, const std::string& source, Convert convert) {
-  const Variant value = row.Value(key);
+auto ConvertedValue(const Variant& value, const char* key, const std::string& source, Convert convert) {
   try {
     return convert(value);
   } catch (const ComError& error) {
@@ -31,13 +30,21 @@ auto Converted(const Dictionary& row, const char* key, const std::string& source
   }
 }
 
+/// The value under `key` converted by `convert` (ConvertedValue).
+template <class Convert>
+auto Converted(const Dictionary& row, const char* key, const std::string& source, Convert convert) {
+  return ConvertedValue(row.Value(key), key, source, convert);
+}
+
 /// An amount or quantity a statement cannot do without: absent or Null fails.
 template <class Convert>
 auto Required(const Dictionary& row, const char* key, const std::string& source, Convert convert) {
-  if (!row.Lookup(key) || row.Value(key).IsNull()) {
+  // An absent key reads as Null here, so that one search tells both.
+  const Variant value = row.GetValue(key, Variant::Null());
+  if (value.IsNull()) {
     throw ComError(foundation::err::kValueMissing, source, std::string(" Missing value: ") + key + " ");
   }
-  return Converted(row, key, source, convert);
+  return ConvertedValue(value, key, source, convert);
 }
 
 Currency RequiredAmount(const Dictionary& row, const char* key, const std::string& source) {
