@@ -203,16 +203,18 @@ std::vector<CommandBuilder::Column> CommandBuilder::CheckedColumns(bool create_n
   columns.reserve(static_cast<size_t>(field_descs_.Count()));
   KeyFilter keys(*fields_);
   bool defaults_added = false;
+  size_t position = 0;
   for (const FieldDesc& desc : field_descs_) {
     if (Variant* found = keys.MayHold(desc.Name) ? fields_->ValueSlot(desc.Name) : nullptr) {
       CheckValue(desc, *found);
-      columns.emplace_back(&desc, found);
+      columns.push_back(Column{&desc, found, position});
     } else if (create_new && desc.Required) {
       if (desc.Default.IsEmpty()) throw ComError(foundation::err::kValueMissing, kCheckFieldsSource, "");
       fields_->Set(desc.Name, desc.Default);
       keys.Add(desc.Name);
       defaults_added = true;
     }
+    ++position;
   }
   // A default added to Fields may have moved the values found before it: they are found again.
   return defaults_added ? ColumnsWithValues() : columns;
@@ -222,9 +224,11 @@ std::vector<CommandBuilder::Column> CommandBuilder::ColumnsWithValues() const {
   std::vector<Column> columns;
   columns.reserve(static_cast<size_t>(field_descs_.Count()));
   const KeyFilter keys(*fields_);
+  size_t position = 0;
   for (const FieldDesc& desc : field_descs_) {
-    if (!keys.MayHold(desc.Name)) continue;
-    if (const Variant* found = FindValue(*fields_, desc.Name)) columns.emplace_back(&desc, found);
+    const Variant* found = keys.MayHold(desc.Name) ? FindValue(*fields_, desc.Name) : nullptr;
+    if (found) columns.push_back(Column{&desc, found, position});
+    ++position;
   }
   return columns;
 }
@@ -247,9 +251,9 @@ std::vector<std::string_view> CommandBuilder::AppendColumns(const std::vector<Co
   std::vector<std::string_view> names;
   names.reserve(columns.size());
   inputs_.reserve(inputs_.size() + columns.size());
-  for (const auto& [desc, value] : columns) {
-    names.push_back(desc->Name);
-    AppendParameter(*desc, *value);
+  for (const Column& column : columns) {
+    names.push_back(column.desc->Name);
+    AppendParameter(*column.desc, *column.value);
   }
   return names;
 }
@@ -285,8 +289,21 @@ foundation::RecordsetPtr CommandBuilder::Query(std::string text) {
 
 void CommandBuilder::RunInsert(const std::vector<Column>& columns) {
   PrepareCommand();
-  const std::vector<std::string_view> names = AppendColumns(columns);
-  Run(command_text::Insert(table_name_, names), CommandKind::Insert);
+  inputs_.reserve(columns.size());
+  std::vector<size_t> positions;
+  positions.reserve(columns.size());
+  for (const Column& column : columns) {
+    positions.push_back(column.position);
+    AppendParameter(*column.desc, *column.value);
+  }
+  // The rows of one writer mostly fill the same columns: the description list keeps the text.
+  std::string text = field_descs_.InsertText(table_name_, positions, [&] {
+    std::vector<std::string_view> names;
+    names.reserve(columns.size());
+    for (const Column& column : columns) names.push_back(column.desc->Name);
+    return command_text::Insert(table_name_, names);
+  });
+  Run(std::move(text), CommandKind::Insert);
 }
 
 bool CommandBuilder::ExecInsert() {

@@ -132,7 +132,11 @@ class CommandBuilder {
 
  private:
   /// A described column with its value where Fields holds it (valid until Fields changes).
-  using Column = std::pair<const FieldDesc*, const Variant*>;
+  struct Column {
+    const FieldDesc* desc;
+    const Variant* value;
+    size_t position;  ///< of the description, from 0
+  };
 
   FieldDesc MakeDesc(std::string_view name, int32_t data_type, int32_t size, bool required,
                      std::optional<Variant> default_value) const;

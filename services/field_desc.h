@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/vocabulary.h"
@@ -39,10 +42,26 @@ class FieldDescList {
   std::vector<FieldDesc>::const_iterator begin() const { return Items().begin(); }
   std::vector<FieldDesc>::const_iterator end() const { return Items().end(); }
 
+  /// The INSERT text into `table` of the described columns at `positions` (0-based, in
+  /// description order), as `make` builds it. The copies of a list keep the last such text of
+  /// their shared array and give it again for the same table and columns without building it:
+  /// the rows a writer inserts with one list mostly fill the same columns.
+  std::string InsertText(std::string_view table, const std::vector<size_t>& positions,
+                         const std::function<std::string()>& make) const;
+
  private:
+  /// The descriptions, shared by the copies of a list until one of them changes, and the last
+  /// INSERT text made over them.
+  struct Array {
+    std::vector<FieldDesc> items;
+    std::mutex mutex;  ///< guards the last text: the copies of a list may be used apart
+    std::string text_table;
+    std::vector<size_t> text_positions;
+    std::string text;
+  };
   const std::vector<FieldDesc>& Items() const;
 
-  std::shared_ptr<std::vector<FieldDesc>> items_;  ///< null while empty
+  std::shared_ptr<Array> array_;  ///< null while empty
   int capacity_ = 0;
 };
 

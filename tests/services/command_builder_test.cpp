@@ -123,6 +123,40 @@ TEST_F(CommandBuilderTest, ValueErrorsWriteNothing) {
   EXPECT_EQ(Count("t_rp_CheckEntry"), 0);
 }
 
+// A value that fails its check stays in the builder's Fields as it was given, whether the
+// check converted it first or not.
+TEST_F(CommandBuilderTest, AFailedCheckLeavesTheValueAsGiven) {
+  struct Case {
+    int32_t type;
+    int32_t size;
+    bool required;
+    Variant value;
+    int32_t number;
+  };
+  const Case cases[] = {
+      {200, 4, false, Variant(int32_t{123456}), foundation::err::kValueTooLong},  // "123456" is too long
+      {200, 4, false, Variant("12345"), foundation::err::kValueTooLong},
+      {3, 0, false, Variant("three"), foundation::err::kCannotParse},
+      {200, 4, true, Variant(""), foundation::err::kValueMissing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.ToString());
+    auto values = Dictionary::Create();
+    values->Set("FInterID", int32_t{1});
+    values->Set("FContractNo", c.value);
+    services::CommandBuilder builder;
+    builder.InitClassDataEnv(Sdsn());
+    builder.Create("t_rp_CheckEntry", values, Open());
+    builder.DescribField("FInterID", 3, 0, false);
+    builder.DescribField("FContractNo", c.type, c.size, c.required);
+    EXPECT_EQ(test::ErrorRaisedBy([&] { builder.ExecInsert(); }).number(), c.number);
+    const Variant kept = builder.Fields()->Value("FContractNo");
+    EXPECT_EQ(kept.type(), c.value.type());
+    EXPECT_TRUE(kept == c.value);
+  }
+  EXPECT_EQ(Count("t_rp_CheckEntry"), 0);
+}
+
 TEST_F(CommandBuilderTest, RequiredColumnsTakeTheirDefaultOrFail) {
   auto values = Dictionary::Create();
   values->Set("FExplanation", "manual");
@@ -287,6 +321,75 @@ TEST_F(CommandBuilderTest, TheCallsDataSourceServesTheBuilder) {
   services::CommandBuilder none;
   EXPECT_EQ(test::ErrorRaisedBy([&] { none.InitClassDataEnv(std::shared_ptr<frame::CDataSource>()); }).number(),
             foundation::err::kInvalidCall);
+}
+
+// Builders that share one described list, as a writer of many rows shares it, each insert the
+// columns their own row fills into their own table; a list that grows after an insert names the
+// new column too.
+TEST_F(CommandBuilderTest, BuildersSharingDescriptionsInsertTheirOwnColumns) {
+  auto connection = Open();
+  services::CommandBuilder describing;
+  DescribeEntry(describing, Dictionary::Create(), connection);
+  struct Case {
+    const char* table;
+    std::vector<std::pair<const char*, Variant>> values;
+    const char* insert;
+  };
+  const Case cases[] = {
+      {"t_rp_CheckEntry", {{"FInterID", 1}, {"FEntryID", 1}}, "INSERT INTO t_rp_CheckEntry (FInterID,FEntryID) VALUES (?,?)"},
+      {"t_rp_CheckEntry", {{"FInterID", 2}, {"FCheckAmount", 5.0}},
+       "INSERT INTO t_rp_CheckEntry (FInterID,FCheckAmount) VALUES (?,?)"},
+      {"t_rp_CheckEntry", {{"FEntryID", 3}, {"FInterID", 3}}, "INSERT INTO t_rp_CheckEntry (FInterID,FEntryID) VALUES (?,?)"},
+      {"t_RP_NewCheckInfo", {{"FID", 9}, {"FType", 3}}, "INSERT INTO t_RP_NewCheckInfo (FID,FType) VALUES (?,?)"},
+      {"t_rp_CheckEntry", {{"FID", 9}, {"FType", 3}}, "INSERT INTO t_rp_CheckEntry (FID,FType) VALUES (?,?)"},
+  };
+  StartTrace();
+  for (const auto& c : cases) {
+    auto values = Dictionary::Create();
+    for (const auto& [key, value] : c.values) values->Set(key, value);
+    services::CommandBuilder builder;
+    builder.InitClassDataEnv(Sdsn());
+    builder.Create(c.table, values, connection);
+    builder.DescribFields(describing.FieldDescs());
+    ASSERT_TRUE(builder.ExecInsert());
+    EXPECT_EQ(builder.StatementText(), c.insert);
+    EXPECT_TRUE(Issued(c.insert)) << c.insert;
+  }
+  auto values = Dictionary::Create();
+  values->Set("FInterID", 4);
+  values->Set("FRemainAmount", 2.5);
+  services::CommandBuilder growing;
+  growing.InitClassDataEnv(Sdsn());
+  growing.Create("t_rp_CheckEntry", values, connection);
+  growing.DescribField("FInterID", 3, 0, false);
+  ASSERT_TRUE(growing.ExecInsert());
+  growing.DescribField("FRemainAmount", 6, 0, false);
+  ASSERT_TRUE(growing.ExecInsert());
+  StopTrace();
+  EXPECT_EQ(growing.StatementText(), "INSERT INTO t_rp_CheckEntry (FInterID,FRemainAmount) VALUES (?,?)");
+  EXPECT_TRUE(Issued("INSERT INTO t_rp_CheckEntry (FInterID) VALUES (?)"));
+
+  foundation::RecordsetPtr rs = Query(
+      "select FInterID,FEntryID,FCheckAmount,FID,FType,FRemainAmount from t_rp_CheckEntry order by FInterID,FRemainAmount");
+  ASSERT_EQ(rs->RecordCount(), 6);
+  // Columns a row leaves out take their default, 0.
+  const std::vector<std::vector<Variant>> rows = {
+      {0, 0, 0, 9, 3, 0}, {1, 1, 0, 0, 0, 0}, {2, 0, 5, 0, 0, 0},
+      {3, 3, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 2.5},
+  };
+  for (const auto& row : rows) {
+    ASSERT_FALSE(rs->IsEOF());
+    for (size_t column = 0; column < row.size(); ++column) {
+      const Variant got = rs->Value(static_cast<int>(column));
+      EXPECT_TRUE(got == row[column]) << "FInterID " << rs->Value(0).ToString() << " column " << column << ": "
+                                      << got.ToString();
+    }
+    rs->MoveNext();
+  }
+  foundation::RecordsetPtr header = Query("select FID,FType from t_RP_NewCheckInfo");
+  ASSERT_EQ(header->RecordCount(), 1);
+  EXPECT_EQ(header->Value("FID").ToLong(), 9);
+  EXPECT_EQ(header->Value("FType").ToLong(), 3);
 }
 
 TEST_F(CommandBuilderTest, KeyedInsertUpdateAndDelete) {
