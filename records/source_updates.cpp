@@ -66,6 +66,12 @@ int32_t IdOf(const Dictionary& row, const char* key, const std::string& source) 
   });
 }
 
+/// Appends `pieces` to `sql` in order: the statements are made for every verified line and
+/// document, piece by piece into one string.
+void Append(std::string& sql, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) sql.append(piece);
+}
+
 std::string Num(double value) { return Variant(value).ToString(); }
 std::string Num(Currency value) { return value.ToString(); }
 std::string Num(int32_t value) { return std::to_string(value); }
@@ -124,10 +130,7 @@ std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts,
       const std::string moved_a = refund ? Num(amounts.amount.Abs()) : a;
       const std::string moved_af = refund ? Num(amounts.amount_for.Abs()) : af;
       sql.reserve(sql.size() + 200 + 2 * moved_q.size() + 2 * a.size() + 2 * af.size());
-      // Appended piece by piece: the statement is made for every verified line.
-      const auto line = [&sql](std::initializer_list<std::string_view> pieces) {
-        for (std::string_view piece : pieces) sql.append(piece);
-      };
+      const auto line = [&sql](std::initializer_list<std::string_view> pieces) { Append(sql, pieces); };
       line({" set FCheckQty=FCheckQty", up, moved_q, "),", kCrLf});
       line({" FRemainQty=FRemainQty", down, moved_q, "),", kCrLf});
       // The verified amount alone is added without parentheses.
@@ -212,36 +215,49 @@ std::string CheckContactBatch(const Dictionary& propBill, const std::string& sou
   const std::string bill = Num(IdOf(propBill, "FBillID", source));
   const std::string status = remain_for.IsZero() ? "1" : "2";
 
-  std::string sql = std::string(" update t_RP_Contact ") + kCrLf + " set FDue=" + status + "," + kCrLf +
-                    " FRemainAmount=FRemainAmount-(" + a + ")," + " FRemainAmountFor=FRemainAmountFor-(" + af + ")," +
-                    kCrLf + " FStatus=FStatus | 4,FCheckType= " + manner + kCrLf + " where FID=" + contact + kCrLf;
+  std::string sql;
+  sql.reserve(640);
+  Append(sql, {" update t_RP_Contact ", kCrLf, " set FDue=", status, ",", kCrLf, " FRemainAmount=FRemainAmount-(", a,
+               "),", " FRemainAmountFor=FRemainAmountFor-(", af, "),", kCrLf, " FStatus=FStatus | 4,FCheckType= ", manner,
+               kCrLf, " where FID=", contact, kCrLf});
 
-  // Opening balances and other bills take their verified amounts in parentheses; invoices and
-  // receive bills take them as they come.
-  const auto header_amounts = [&](bool in_parentheses) {
-    const std::string check_a = in_parentheses ? "(" + a + ")" : a;
-    const std::string check_af = in_parentheses ? "(" + af + ")" : af;
-    return " FCheckStatus=" + status + "," + " FCheckAmount=FCheckAmount+" + check_a + "," + kCrLf +
-           " FCheckAmountFor=FCheckAmountFor+" + check_af + "," + kCrLf + " FRemainAmount=FRemainAmount-(" + a + ")," +
-           kCrLf + " FRemainAmountFor=FRemainAmountFor-(" + af + ")" + kCrLf;
+  // The header statement of the kind, up to its amounts, and its key condition. Opening balances
+  // and other bills take their verified amounts in parentheses; invoices and receive bills take
+  // them as they come.
+  struct Header {
+    std::string_view update;
+    std::string_view key;
+    bool in_parentheses;
   };
-  const std::string bracketed = header_amounts(true);
-  const std::string plain = header_amounts(false);
-  if (is_init == 1) return sql + " update t_rp_begData set " + bracketed + " where FInterID=" + bill;
-  switch (ledger::BaseType(type)) {
-    case 1:
-    case 2:
-      return sql + " update t_rp_arpbill set FStatus=FStatus | 4 ," + bracketed + " where FBillID=" + bill;
-    case 3:
-      return sql + " update icsale set FArapStatus=FArapStatus | 4 ," + plain + " where FInterID=" + bill;
-    case 4:
-      return sql + " update icpurchase set FArapStatus=FArapStatus | 4 ," + plain + " where FInterID=" + bill;
-    case 5:
-    case 6:
-      return sql + " update t_rp_newreceiveBill set FStatus=FStatus | 4 ," + plain + " where FBillID=" + bill;
-    default:
-      return sql;
+  Header header;
+  if (is_init == 1) {
+    header = {" update t_rp_begData set ", " where FInterID=", true};
+  } else {
+    switch (ledger::BaseType(type)) {
+      case 1:
+      case 2:
+        header = {" update t_rp_arpbill set FStatus=FStatus | 4 ,", " where FBillID=", true};
+        break;
+      case 3:
+        header = {" update icsale set FArapStatus=FArapStatus | 4 ,", " where FInterID=", false};
+        break;
+      case 4:
+        header = {" update icpurchase set FArapStatus=FArapStatus | 4 ,", " where FInterID=", false};
+        break;
+      case 5:
+      case 6:
+        header = {" update t_rp_newreceiveBill set FStatus=FStatus | 4 ,", " where FBillID=", false};
+        break;
+      default:
+        return sql;
+    }
   }
+  const std::string_view open = header.in_parentheses ? "(" : "";
+  const std::string_view close = header.in_parentheses ? ")" : "";
+  Append(sql, {header.update, " FCheckStatus=", status, ",", " FCheckAmount=FCheckAmount+", open, a, close, ",", kCrLf,
+               " FCheckAmountFor=FCheckAmountFor+", open, af, close, ",", kCrLf, " FRemainAmount=FRemainAmount-(", a,
+               "),", kCrLf, " FRemainAmountFor=FRemainAmountFor-(", af, ")", kCrLf, header.key, bill});
+  return sql;
 }
 
 void UpdateCheckDetailinfo(frame::RequestFrame& frame, std::string_view sdsn,
