@@ -51,15 +51,6 @@ std::string KeyLiteral(const Variant& value) {
   return foundation::SqlQuote(value.ToString());
 }
 
-/// The value of `key` in `values` (the first key equal to it in any case, as Lookup and Value
-/// find it), or null when absent: one search where Lookup and Value would make two.
-const Variant* FindValue(const Dictionary& values, std::string_view key) {
-  for (const auto& [name, value] : values.Items()) {
-    if (foundation::EqualsNoCase(name, key)) return &value;
-  }
-  return nullptr;
-}
-
 /// A filter of the keys a dictionary holds, by length and two letters without regard to case:
 /// a name whose bit is not set is surely absent, and its search is skipped. Every described
 /// field is looked for in the caller's few keys, most of them in vain.
@@ -196,41 +187,40 @@ bool CommandBuilder::IsFieldsDirty() const {
   return false;
 }
 
-void CommandBuilder::CheckFields(bool CreateNew) { CheckedColumns(CreateNew); }
+void CommandBuilder::CheckFields(bool CreateNew) { CheckColumns(FindColumns(), CreateNew); }
 
-std::vector<CommandBuilder::Column> CommandBuilder::CheckedColumns(bool create_new) {
-  std::vector<Column> columns;
-  columns.reserve(static_cast<size_t>(field_descs_.Count()));
-  KeyFilter keys(*fields_);
-  bool defaults_added = false;
-  size_t position = 0;
-  for (const FieldDesc& desc : field_descs_) {
-    if (Variant* found = keys.MayHold(desc.Name) ? fields_->ValueSlot(desc.Name) : nullptr) {
-      CheckValue(desc, *found);
-      columns.push_back(Column{&desc, found, position});
-    } else if (create_new && desc.Required) {
-      if (desc.Default.IsEmpty()) throw ComError(foundation::err::kValueMissing, kCheckFieldsSource, "");
-      fields_->Set(desc.Name, desc.Default);
-      keys.Add(desc.Name);
-      defaults_added = true;
-    }
-    ++position;
-  }
-  // A default added to Fields may have moved the values found before it: they are found again.
-  return defaults_added ? ColumnsWithValues() : columns;
-}
-
-std::vector<CommandBuilder::Column> CommandBuilder::ColumnsWithValues() const {
+std::vector<CommandBuilder::Column> CommandBuilder::FindColumns() {
   std::vector<Column> columns;
   columns.reserve(static_cast<size_t>(field_descs_.Count()));
   const KeyFilter keys(*fields_);
   size_t position = 0;
   for (const FieldDesc& desc : field_descs_) {
-    const Variant* found = keys.MayHold(desc.Name) ? FindValue(*fields_, desc.Name) : nullptr;
+    Variant* found = keys.MayHold(desc.Name) ? fields_->ValueSlot(desc.Name) : nullptr;
     if (found) columns.push_back(Column{&desc, found, position});
     ++position;
   }
   return columns;
+}
+
+std::vector<CommandBuilder::Column> CommandBuilder::CheckColumns(std::vector<Column> found, bool create_new) {
+  // Every description in order: its value checked where Fields has one, else (for a new row)
+  // its default when required; so the first column in order that fails raises.
+  auto next = found.begin();
+  bool defaults_added = false;
+  size_t position = 0;
+  for (const FieldDesc& desc : field_descs_) {
+    if (next != found.end() && next->position == position) {
+      // A default added before may have moved the values of Fields: the value is found again.
+      CheckValue(desc, defaults_added ? *fields_->ValueSlot(desc.Name) : *next->value);
+      ++next;
+    } else if (create_new && desc.Required) {
+      if (desc.Default.IsEmpty()) throw ComError(foundation::err::kValueMissing, kCheckFieldsSource, "");
+      fields_->Set(desc.Name, desc.Default);
+      defaults_added = true;
+    }
+    ++position;
+  }
+  return defaults_added ? FindColumns() : found;
 }
 
 void CommandBuilder::PrepareCommand() {
@@ -307,14 +297,16 @@ void CommandBuilder::RunInsert(const std::vector<Column>& columns) {
 }
 
 bool CommandBuilder::ExecInsert() {
-  if (!IsFieldsDirty()) return false;
-  RunInsert(CheckedColumns(true));
+  std::vector<Column> found = FindColumns();
+  if (found.empty()) return false;
+  RunInsert(CheckColumns(std::move(found), true));
   return true;
 }
 
 bool CommandBuilder::ExecUpdate() {
-  if (!IsFieldsDirty()) return false;
-  const std::vector<Column> columns = CheckedColumns(false);
+  std::vector<Column> found = FindColumns();
+  if (found.empty()) return false;
+  const std::vector<Column> columns = CheckColumns(std::move(found), false);
   PrepareCommand();
   const std::vector<std::string_view> names = AppendColumns(columns);
   if (!filter_.empty()) {
@@ -335,11 +327,12 @@ void CommandBuilder::ExecDelete() {
 Variant CommandBuilder::ExecInsertObject(std::string_view PKField,
                                          const std::vector<std::string>& KeyFields,
                                          const Variant& /*Seed*/, const Variant& /*Increment*/) {
-  if (!IsFieldsDirty()) {
+  std::vector<Column> found = FindColumns();
+  if (found.empty()) {
     rows_affected_ = 0;
     return int32_t{0};
   }
-  const std::vector<Column> columns = CheckedColumns(true);
+  const std::vector<Column> columns = CheckColumns(std::move(found), true);
   const std::string select = command_text::SelectKey(table_name_, PKField, KeyFields);
   auto bind_keys = [&] {
     PrepareCommand();
@@ -361,11 +354,12 @@ Variant CommandBuilder::ExecInsertObject(std::string_view PKField,
 
 void CommandBuilder::ExecUpdateObject(std::string_view PKField, const Variant& PKValue,
                                       const std::vector<std::string>& KeyFields) {
-  if (!IsFieldsDirty()) {
+  std::vector<Column> found = FindColumns();
+  if (found.empty()) {
     rows_affected_ = 0;
     return;
   }
-  const std::vector<Column> columns = CheckedColumns(false);
+  const std::vector<Column> columns = CheckColumns(std::move(found), false);
   const std::string pk_condition = std::string(PKField) + "=" + KeyLiteral(PKValue);
 
   PrepareCommand();
@@ -413,11 +407,12 @@ void CommandBuilder::ExecDeleteObject(std::string_view PKField, const Variant& P
 }
 
 Variant CommandBuilder::ss_ExecInsertObject(const std::vector<std::string>& KeyFields) {
-  if (!IsFieldsDirty()) {
+  std::vector<Column> found = FindColumns();
+  if (found.empty()) {
     rows_affected_ = 0;
     return int32_t{0};
   }
-  const std::vector<Column> columns = CheckedColumns(true);
+  const std::vector<Column> columns = CheckColumns(std::move(found), true);
   PrepareCommand();
   for (const auto& key : KeyFields) AppendKeyParameter(key, fields_->Value(key));
   const std::vector<std::string_view> names = AppendColumns(columns);

@@ -134,17 +134,18 @@ class CommandBuilder {
   /// A described column with its value where Fields holds it (valid until Fields changes).
   struct Column {
     const FieldDesc* desc;
-    const Variant* value;
+    Variant* value;
     size_t position;  ///< of the description, from 0
   };
 
   FieldDesc MakeDesc(std::string_view name, int32_t data_type, int32_t size, bool required,
                      std::optional<Variant> default_value) const;
-  /// The described columns that have an entry in Fields, in description order, with their values.
-  std::vector<Column> ColumnsWithValues() const;
-  /// CheckFields, giving the columns that have a value once the values are checked (as
-  /// ColumnsWithValues would find them): the columns are found as they are checked.
-  std::vector<Column> CheckedColumns(bool create_new);
+  /// The described columns that have an entry in Fields, in description order, with their
+  /// values; none when Fields is not dirty.
+  std::vector<Column> FindColumns();
+  /// CheckFields over the columns `found` by FindColumns: gives the columns that have a value
+  /// once the values are checked.
+  std::vector<Column> CheckColumns(std::vector<Column> found, bool create_new);
   void PrepareCommand();
   /// Binds the values of `columns` in order, giving their names for the statement text.
   std::vector<std::string_view> AppendColumns(const std::vector<Column>& columns);
