@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/ado_types.h"
 #include "foundation/error_numbers.h"
@@ -130,16 +132,40 @@ std::shared_ptr<db::Connection> SharedConnection(db::Connection& connection) {
   return std::static_pointer_cast<db::Connection>(connection.shared_from_this());
 }
 
-/// The described columns of the two record tables for one transaction. Safe to keep for it:
-/// the descriptions come from the column tables above and the type rows of the data source,
-/// which are read once per database system for the whole process and never change while a
-/// call runs; the next call has a transaction, and so a memo, of its own.
+/// The described columns of the two record tables for one transaction, for each database
+/// system's type rows. Safe to keep for it: the descriptions come from the column tables above
+/// and the type rows of the data source, which are read once per database system for the whole
+/// process and never change while a call runs; the next call has a transaction, and so a memo,
+/// of its own.
 class DescribedRecordFields : public platform::TransactionResource {
  public:
   void Commit() override {}
   void Rollback() override {}
-  std::optional<services::FieldDescList> check_info;
-  std::optional<services::FieldDescList> check_entry;
+
+  struct Tables {
+    std::optional<services::FieldDescList> check_info;
+    std::optional<services::FieldDescList> check_entry;
+  };
+
+  /// The descriptions for the type rows of `data_source`. The calls of a transaction share the
+  /// parse object of their property string, which names one database system for its whole life
+  /// (it is parsed once): the system of each parse object is asked once.
+  Tables& For(const frame::CDataSource& data_source) {
+    const foundation::CParsePtr& parse = data_source.ParseObject();
+    for (const auto& [known, group] : group_of_parse_) {
+      if (known == parse) return groups_[group].second;
+    }
+    const std::string name = data_source.TypeInfoGroupName();
+    size_t group = 0;
+    while (group < groups_.size() && groups_[group].first != name) ++group;
+    if (group == groups_.size()) groups_.emplace_back(name, Tables{});
+    group_of_parse_.emplace_back(parse, group);
+    return groups_[group].second;
+  }
+
+ private:
+  std::vector<std::pair<std::string, Tables>> groups_;  ///< by the name of the type rows' group
+  std::vector<std::pair<foundation::CParsePtr, size_t>> group_of_parse_;
 };
 
 /// The memo of the builder's transaction, or null outside one.
@@ -147,23 +173,23 @@ std::shared_ptr<DescribedRecordFields> FieldsMemo(const services::CommandBuilder
   const frame::CDataSourcePtr& data_source = builder.DataSource();
   if (!data_source || !data_source->Transaction()) return nullptr;
   platform::Transaction& transaction = *data_source->Transaction();
-  const std::string key = "davuzEvoro.records.fields:" + data_source->TypeInfoGroupName();
-  if (auto found = std::dynamic_pointer_cast<DescribedRecordFields>(transaction.Find(key))) return found;
+  static const std::string kKey = "davuzEvoro.records.fields";
+  if (auto found = std::dynamic_pointer_cast<DescribedRecordFields>(transaction.Find(kKey))) return found;
   auto memo = std::make_shared<DescribedRecordFields>();
-  transaction.Enlist(key, memo);
+  transaction.Enlist(kKey, memo);
   return memo;
 }
 
 /// Describes `columns` to `builder`, from the memo `slot` of its transaction when there is one.
 template <size_t N>
 void DescribeOnce(services::CommandBuilder& builder, const ColumnType (&columns)[N],
-                  std::optional<services::FieldDescList> DescribedRecordFields::*slot) {
+                  std::optional<services::FieldDescList> DescribedRecordFields::Tables::*slot) {
   std::shared_ptr<DescribedRecordFields> memo = FieldsMemo(builder);
   if (!memo) {
     Describe(builder, columns);
     return;
   }
-  std::optional<services::FieldDescList>& described = (*memo).*slot;
+  std::optional<services::FieldDescList>& described = memo->For(*builder.DataSource()).*slot;
   if (!described) {
     services::CommandBuilder describing;
     describing.InitClassDataEnv(builder.DataSource());
@@ -176,11 +202,11 @@ void DescribeOnce(services::CommandBuilder& builder, const ColumnType (&columns)
 }  // namespace
 
 void DescribeCheckInfoFields(services::CommandBuilder& builder) {
-  DescribeOnce(builder, kCheckInfoColumns, &DescribedRecordFields::check_info);
+  DescribeOnce(builder, kCheckInfoColumns, &DescribedRecordFields::Tables::check_info);
 }
 
 void DescribeCheckEntryFields(services::CommandBuilder& builder) {
-  DescribeOnce(builder, kCheckEntryColumns, &DescribedRecordFields::check_entry);
+  DescribeOnce(builder, kCheckEntryColumns, &DescribedRecordFields::Tables::check_entry);
 }
 
 namespace {
