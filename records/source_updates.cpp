@@ -158,7 +158,8 @@ std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts,
 
 std::vector<std::string> CheckDetailStatements(const EntryTable& target, int32_t bill_id, int32_t entry_id,
                                                const EntryAmounts& amounts, bool bFLag, bool bFIsCommit, bool refund) {
-  const std::string where = target.key + Num(bill_id) + target.entry + Num(entry_id);
+  std::string where;
+  Append(where, {target.key, Num(bill_id), target.entry, Num(entry_id)});
   std::vector<std::string> statements;
   if (refund) {
     // Refunds never move the link columns.

@@ -17,11 +17,11 @@ class RequestFrame;
 
 namespace davuz::records {
 
-/// The document entry table of a kind and its key columns.
+/// The document entry table of a kind and its key columns (texts of the ledger's schema).
 struct EntryTable {
-  std::string table;          ///< "t_rp_arpbillEntry", "icsaleEntry", "t_rp_arbillofsh", ...
-  std::string key;            ///< " where FInterID=" or " where FBillID="
-  std::string entry;          ///< " and FEntryID=" or " and FIndex="
+  std::string_view table;     ///< "t_rp_arpbillEntry", "icsaleEntry", "t_rp_arbillofsh", ...
+  std::string_view key;       ///< " where FInterID=" or " where FBillID="
+  std::string_view entry;     ///< " and FEntryID=" or " and FIndex="
   bool receive_bill = false;  ///< lines of t_rp_newreceiveBill (receipts, payments, refunds)
 };
 
