@@ -113,7 +113,10 @@ std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts,
   const std::string q = Num(amounts.quantity);
   const std::string a = Num(amounts.amount);
   const std::string af = Num(amounts.amount_for);
-  std::string sql = " update " + std::string(table);
+  // Room for the whole statement and the key conditions the caller appends.
+  std::string sql;
+  sql.reserve(table.size() + 280 + 2 * (q.size() + a.size() + af.size()));
+  Append(sql, {" update ", table});
   switch (change) {
     case EntryChange::Apply:
     case EntryChange::ApplyRefund:
@@ -129,19 +132,17 @@ std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts,
       const std::string moved_q = refund ? Num(std::fabs(amounts.quantity)) : q;
       const std::string moved_a = refund ? Num(amounts.amount.Abs()) : a;
       const std::string moved_af = refund ? Num(amounts.amount_for.Abs()) : af;
-      sql.reserve(sql.size() + 200 + 2 * moved_q.size() + 2 * a.size() + 2 * af.size());
-      const auto line = [&sql](std::initializer_list<std::string_view> pieces) { Append(sql, pieces); };
-      line({" set FCheckQty=FCheckQty", up, moved_q, "),", kCrLf});
-      line({" FRemainQty=FRemainQty", down, moved_q, "),", kCrLf});
+      Append(sql, {" set FCheckQty=FCheckQty", up, moved_q, "),", kCrLf});
+      Append(sql, {" FRemainQty=FRemainQty", down, moved_q, "),", kCrLf});
       // The verified amount alone is added without parentheses.
       if (apply) {
-        line({" FCheckAmount=FCheckAmount+", a, ",", kCrLf});
+        Append(sql, {" FCheckAmount=FCheckAmount+", a, ",", kCrLf});
       } else {
-        line({" FCheckAmount=FCheckAmount-(", a, "),", kCrLf});
+        Append(sql, {" FCheckAmount=FCheckAmount-(", a, "),", kCrLf});
       }
-      line({" FCheckAmountFor=FCheckAmountFor", up, af, "),", kCrLf});
-      line({" FRemainAmount=FRemainAmount", down, moved_a, "),", kCrLf});
-      line({" FRemainAmountFor=FRemainAmountFor", down, moved_af, ")", kCrLf});
+      Append(sql, {" FCheckAmountFor=FCheckAmountFor", up, af, "),", kCrLf});
+      Append(sql, {" FRemainAmount=FRemainAmount", down, moved_a, "),", kCrLf});
+      Append(sql, {" FRemainAmountFor=FRemainAmountFor", down, moved_af, ")", kCrLf});
       return sql;
     }
     case EntryChange::LinkAdd:
