@@ -24,7 +24,7 @@ void Convert(Variant& value, int type) {
   if (kind && value.type() != *kind) value = value.ChangeType(*kind);
 }
 
-// `value` made ready in place for binding as the parameter `name` (BindValue).
+// `value` made ready in place for binding as the parameter `name` (Parameter::BoundValue).
 void Bind(std::string_view name, int type, int size, Variant& value) {
   if (value.IsNull() || value.IsEmpty()) {
     value = Variant::Null();
@@ -48,12 +48,11 @@ void Bind(std::string_view name, int type, int size, Variant& value) {
 
 }  // namespace
 
-Variant BindValue(std::string_view name, int type, int size, Variant value) {
-  Bind(name, type, size, value);
-  return value;
+Variant Parameter::BoundValue() const {
+  Variant bound = value;
+  Bind(name, type, size, bound);
+  return bound;
 }
-
-Variant Parameter::BoundValue() const { return BindValue(name, type, size, value); }
 
 void Parameters::Append(ParameterPtr parameter) {
   if (!parameter) throw ComError(foundation::err::kBadArgument, kErrorSource, "Parameters.Append needs a parameter");

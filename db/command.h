@@ -43,10 +43,6 @@ class Parameter : public foundation::Object {
   Variant BoundValue() const;
 };
 
-/// `value` as an input parameter called `name` of ADO `type` and `size` binds it
-/// (Parameter::BoundValue); a value already of the type's kind is passed on as it is.
-Variant BindValue(std::string_view name, int type, int size, Variant value);
-
 /// The command's parameters, in the order of the `?` markers.
 class Parameters {
  public:

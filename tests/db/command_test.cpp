@@ -55,16 +55,23 @@ TEST_F(CommandTest, EachTypeConvertsItsValueBeforeBinding) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.column) + " <- " + c.given.ToString());
-    connection_->Execute("delete from p");
-    auto insert = NewCommand(std::string("insert into p (") + c.column + ") values (?)");
-    insert->GetParameters().Append(Command::CreateParameter(c.column, c.type, kParamInput, 10, c.given));
-    int64_t affected = 0;
-    insert->Execute(affected);
-    EXPECT_EQ(affected, 1);
-    auto rs = connection_->Execute(std::string("select ") + c.column + " from p");
-    ASSERT_EQ(rs->RecordCount(), 1);
-    EXPECT_EQ(rs->Value(0).type(), c.read_kind);
-    EXPECT_TRUE(rs->Value(0) == c.expected) << rs->Value(0).ToString();
+    // As a parameter object, and as an input given with the run: the same value is bound.
+    for (const bool as_input : {false, true}) {
+      connection_->Execute("delete from p");
+      auto insert = NewCommand(std::string("insert into p (") + c.column + ") values (?)");
+      int64_t affected = 0;
+      if (as_input) {
+        insert->Execute({Command::Input{c.column, c.type, 10, c.given}}, affected);
+      } else {
+        insert->GetParameters().Append(Command::CreateParameter(c.column, c.type, kParamInput, 10, c.given));
+        insert->Execute(affected);
+      }
+      EXPECT_EQ(affected, 1);
+      auto rs = connection_->Execute(std::string("select ") + c.column + " from p");
+      ASSERT_EQ(rs->RecordCount(), 1);
+      EXPECT_EQ(rs->Value(0).type(), c.read_kind);
+      EXPECT_TRUE(rs->Value(0) == c.expected) << rs->Value(0).ToString();
+    }
   }
 }
 
@@ -98,6 +105,12 @@ TEST_F(CommandTest, ValuesThatDoNotFitAreRefusedAndNothingRuns) {
   parameter->type = foundation::ado::kSmallInt;
   parameter->value = Variant(int32_t{40000});
   EXPECT_EQ(davuz::test::ErrorRaisedBy([&] { insert->Execute(); }).number(), foundation::err::kOverflow);
+
+  // An input given with the run is refused alike, by its name.
+  error = davuz::test::ErrorRaisedBy(
+      [&] { insert->Execute({Command::Input{"FMemo", foundation::ado::kVarChar, 10, Variant("01234567890")}}); });
+  EXPECT_EQ(error.number(), foundation::Hr(0x80040E57));
+  EXPECT_NE(error.description().find("FMemo"), std::string::npos);
 
   EXPECT_EQ(connection_->Execute("select count(*) as n from p")->Value("n").ToLong(), 0);
 }
