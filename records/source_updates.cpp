@@ -160,6 +160,7 @@ std::string EntryUpdateText(std::string_view table, const EntryAmounts& amounts,
 std::vector<std::string> CheckDetailStatements(const EntryTable& target, int32_t bill_id, int32_t entry_id,
                                                const EntryAmounts& amounts, bool bFLag, bool bFIsCommit, bool refund) {
   std::string where;
+  where.reserve(target.key.size() + target.entry.size() + 24);
   Append(where, {target.key, Num(bill_id), target.entry, Num(entry_id)});
   std::vector<std::string> statements;
   if (refund) {
