@@ -74,9 +74,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // every byte from 0x80 on belongs to identifiers). The classes are looked up in one table:
 // the scan asks them of every byte of every batch.
 enum CharClass : unsigned char { kBlank = 1, kIdentStart = 2, kIdentChar = 4 };
-// What a byte starts where a token may start: one look-up decides the kind of token.
+// What a byte means to the scan for numbers. Most bytes of a batch (letters, blanks, most
+// operators) need no look at all: the scan passes over them in one loop and stops only where a
+// number, a delimited token, a comment or a byte the tokenizer refuses may start.
 enum class Start : unsigned char {
-  kInvalid, kBlank, kIdent, kLetterN, kDigit, kDot, kQuoted, kAt, kMinus, kSlash, kQuestion, kBang, kOperator
+  kPass, kInvalid, kDigit, kDot, kQuoted, kMinus, kSlash, kBang, kDollar
 };
 struct CharTables {
   std::array<unsigned char, 256> classes{};
@@ -94,18 +96,18 @@ constexpr CharTables MakeCharTables() {
     if (letter || digit || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80) bits |= kIdentChar;
     tables.classes[static_cast<size_t>(c)] = bits;
     Start start = Start::kInvalid;
-    if (blank) start = Start::kBlank;
-    else if (c == 'N' || c == 'n') start = Start::kLetterN;
-    else if ((bits & kIdentStart) != 0) start = Start::kIdent;
-    else if (digit) start = Start::kDigit;
+    // Identifiers (an N before a quote included: the quote opens the string), variables,
+    // blanks, placeholders and the one-character operators.
+    if (blank || (bits & kIdentStart) != 0 || c == '@' || c == '?' ||
+        std::string_view("(),;+*%&|^~=<>").find(static_cast<char>(c)) != std::string_view::npos) {
+      start = Start::kPass;
+    } else if (digit) start = Start::kDigit;
     else if (c == '.') start = Start::kDot;
     else if (c == '\'' || c == '[' || c == '"') start = Start::kQuoted;
-    else if (c == '@') start = Start::kAt;
     else if (c == '-') start = Start::kMinus;
     else if (c == '/') start = Start::kSlash;
-    else if (c == '?') start = Start::kQuestion;
     else if (c == '!') start = Start::kBang;
-    else if (std::string_view("(),;+*%&|^~=<>").find(static_cast<char>(c)) != std::string_view::npos) start = Start::kOperator;
+    else if (c == '$') start = Start::kDollar;
     tables.starts[static_cast<size_t>(c)] = start;
   }
   return tables;
@@ -119,6 +121,14 @@ template <class OnNumber>
 bool ScanNumbers(std::string_view text, OnNumber&& number) {
   const size_t n = text.size();
   size_t pos = 0;
+  // Where the last number token ended: the only token other than an identifier that ends in
+  // a byte of identifiers (a digit).
+  size_t number_end = std::string_view::npos;
+  // A digit or "$" continues an identifier (or a variable) when the byte before it belongs
+  // to one.
+  const auto in_identifier = [&] {
+    return pos > 0 && pos != number_end && IsIdentChar(static_cast<unsigned char>(text[pos - 1]));
+  };
   // The rest of a delimited token opened at `pos` ('...', N'...', [...], "..."): false when
   // it does not close.
   const auto skip_quoted = [&](char close) {
@@ -133,15 +143,21 @@ bool ScanNumbers(std::string_view text, OnNumber&& number) {
       ++pos;
     }
   };
-  const auto skip_ident = [&] {
-    while (pos < n && IsIdentChar(static_cast<unsigned char>(text[pos]))) ++pos;
-  };
-  while (pos < n) {
+  while (true) {
+    {
+      // Passed over four bytes at a time while all four need no look.
+      const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+      size_t at = pos;
+      const auto passes = [&](size_t k) { return kCharTables.starts[bytes[k]] == Start::kPass; };
+      while (at + 4 <= n && passes(at) && passes(at + 1) && passes(at + 2) && passes(at + 3)) at += 4;
+      while (at < n && passes(at)) ++at;
+      pos = at;
+    }
+    if (pos >= n) return true;
     const unsigned char c = static_cast<unsigned char>(text[pos]);
     const char next = pos + 1 < n ? text[pos + 1] : '\0';
     switch (kCharTables.starts[c]) {
-      case Start::kBlank:
-        ++pos;
+      case Start::kPass:
         break;
       case Start::kMinus:
         if (next == '-') {
@@ -159,23 +175,12 @@ bool ScanNumbers(std::string_view text, OnNumber&& number) {
           ++pos;
         }
         break;
-      case Start::kLetterN:
-        if (next == '\'') {
-          ++pos;
-          if (!skip_quoted('\'')) return false;
-        } else {
-          skip_ident();
-        }
-        break;
       case Start::kQuoted:
         if (!skip_quoted(c == '[' ? ']' : static_cast<char>(c))) return false;
         break;
-      case Start::kAt:
-        pos += next == '@' ? 2 : 1;
-        skip_ident();
-        break;
-      case Start::kIdent:
-        skip_ident();
+      case Start::kDollar:
+        if (!in_identifier()) return false;  // no token starts with "$"
+        ++pos;
         break;
       case Start::kDot:
         if (!IsDigit(next)) {
@@ -184,6 +189,10 @@ bool ScanNumbers(std::string_view text, OnNumber&& number) {
         }
         [[fallthrough]];
       case Start::kDigit: {
+        if (c != '.' && in_identifier()) {
+          ++pos;
+          break;
+        }
         const size_t start = pos;
         while (pos < n && IsDigit(text[pos])) ++pos;
         if (pos < n && text[pos] == '.') {
@@ -201,12 +210,9 @@ bool ScanNumbers(std::string_view text, OnNumber&& number) {
           }
         }
         if (!number(start, pos)) return false;
+        number_end = pos;
         break;
       }
-      case Start::kQuestion:
-      case Start::kOperator:
-        ++pos;  // a two-character operator's second character is an operator on its own
-        break;
       case Start::kBang:
         // "!" only in "!=", "!<", "!>".
         if (next != '=' && next != '<' && next != '>') return false;
@@ -216,7 +222,6 @@ bool ScanNumbers(std::string_view text, OnNumber&& number) {
         return false;
     }
   }
-  return true;
 }
 
 enum class Liftable { No, Integer, Decimal };
