@@ -86,6 +86,9 @@ class Connection : public foundation::Object {
   foundation::RecordsetPtr Execute(std::string_view text, int64_t& rows_affected);
   /// The same with values for the `?` markers, already of their parameters' types (Command).
   foundation::RecordsetPtr Execute(std::string_view text, const std::vector<Variant>& params, int64_t* rows_affected);
+  /// Runs a batch whose result sets nobody reads (ADO's adExecuteNoRecords): as Execute, with
+  /// the same errors and trace, but no recordset is made and NextRecordset has nothing.
+  void ExecuteNoRecords(std::string_view text);
   /// The next result set of the last batch, or nullptr when there is none.
   foundation::RecordsetPtr NextRecordset();
 
@@ -115,6 +118,9 @@ class Connection : public foundation::Object {
 
  private:
   void RequireOpen() const;
+  /// Runs a batch (or lists it as not sent when it sets the level the session holds) and
+  /// notes its temp tables; a failure fills Errors and raises.
+  BatchResult RunBatch(std::string_view text, const std::vector<Variant>& params);
   foundation::RecordsetPtr MakeRecordset(ResultSet&& result_set);
   void NoteTempTables(const BatchResult& result);
   void PublishTrace(std::vector<TraceEntry>& entries);
