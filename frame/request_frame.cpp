@@ -30,8 +30,8 @@ foundation::CParsePtr Parse(std::string_view sdsn) {
 
 foundation::CParsePtr ParseInTransaction(platform::Transaction* transaction, std::string_view sdsn) {
   if (!transaction || transaction->IsFinished()) return Parse(sdsn);
-  static const std::string kKey = "davuzEvoro.frame.parsed";
-  auto memo = std::dynamic_pointer_cast<ParsedProperties>(transaction->Find(kKey));
+  static constexpr std::string_view kKey = "davuzEvoro.frame.parsed";
+  auto memo = transaction->FindAs<ParsedProperties>(kKey);
   if (!memo) {
     memo = std::make_shared<ParsedProperties>();
     transaction->Enlist(kKey, memo);
