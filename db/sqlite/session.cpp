@@ -347,9 +347,9 @@ class Session final : public PhysicalSession, private WriteObserver {
   }
 
   // Arms the deadline of a batch: the command time-out or the call's deadline, whichever
-  // comes first. The progress handler that interrupts a statement once it passes stays
-  // installed while batch after batch has a deadline (it does nothing while none is armed),
-  // and is removed at the first batch without one.
+  // comes first. The progress handler that interrupts a statement once it passes is installed
+  // at the first batch with a deadline and stays: it does nothing while none is armed, and
+  // batches with and without a time-out take turns on one connection.
   class TimeoutGuard {
    public:
     TimeoutGuard(Session& session, int timeout_seconds) : session_(session) {
@@ -361,13 +361,7 @@ class Session final : public PhysicalSession, private WriteObserver {
         const auto own = Clock::now() + std::chrono::seconds(timeout_seconds);
         if (!deadline || own < *deadline) deadline = own;
       }
-      if (!deadline) {
-        if (session_.progress_handler_set_) {
-          sqlite3_progress_handler(session_.db_.get(), 0, nullptr, nullptr);
-          session_.progress_handler_set_ = false;
-        }
-        return;
-      }
+      if (!deadline) return;
       session_.deadline_ = *deadline;
       session_.deadline_armed_ = true;
       if (!session_.progress_handler_set_) {
