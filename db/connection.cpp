@@ -295,7 +295,7 @@ BatchResult Connection::RunBatch(std::string_view text, const std::vector<Varian
 foundation::RecordsetPtr Connection::NextRecordset() {
   if (pending_.empty()) return nullptr;
   ResultSet set = std::move(pending_.front());
-  pending_.pop_front();
+  pending_.erase(pending_.begin());
   return MakeRecordset(std::move(set));
 }
 

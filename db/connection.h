@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,7 +133,9 @@ class Connection : public foundation::Object {
   int command_timeout_ = 30;
   ErrorList errors_;
   std::optional<PropertyList> properties_;
-  std::deque<ResultSet> pending_;
+  /// Result sets of the last batch after the first, in order (NextRecordset takes the front).
+  /// Most batches leave none, and an empty vector allocates nothing.
+  std::vector<ResultSet> pending_;
   std::vector<std::string> temp_tables_;  ///< created by this logical connection, still alive
   bool trace_enabled_ = false;
   std::vector<TraceEntry> trace_;

@@ -19,12 +19,10 @@ void ComponentRegistry::Register(std::string_view prog_id, TransactionAttribute 
 }
 
 size_t ComponentRegistry::NoCaseHash::operator()(std::string_view prog_id) const noexcept {
-  // FNV-1a over the lower-case letters.
+  // FNV-1a over the bytes with bit 0x20 set: an upper-case letter hashes as its lower case
+  // (a few other bytes share a value too, which only the comparison tells apart).
   uint64_t hash = 14695981039346656037ull;
-  for (char c : prog_id) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
+  for (char c : prog_id) hash = (hash ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211ull;
   return static_cast<size_t>(hash);
 }
 
