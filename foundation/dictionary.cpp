@@ -4,48 +4,69 @@
 
 namespace davuz::foundation {
 
-std::vector<std::pair<std::string, Variant>>::const_iterator Dictionary::Find(std::string_view key) const {
-  for (auto it = items_.begin(); it != items_.end(); ++it)
-    if (EqualsNoCase(it->first, key)) return it;
-  return items_.end();
+uint32_t Dictionary::Signature(std::string_view key) {
+  // Folded as EqualsNoCase folds: ASCII capitals only.
+  auto fold = [](char c) -> uint32_t {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
+  };
+  if (key.empty()) return 0;
+  const auto length = static_cast<uint32_t>(key.size());
+  return (length << 24) ^ (fold(key.back()) << 16) ^ (fold(key[key.size() / 2]) << 8) ^ fold(key[key.size() / 3]);
+}
+
+size_t Dictionary::Find(std::string_view key) const {
+  const uint32_t signature = Signature(key);
+  for (size_t at = 0; at < signatures_.size(); ++at) {
+    if (signatures_[at] == signature && EqualsNoCase(items_[at].first, key)) return at;
+  }
+  return items_.size();
 }
 
 Variant Dictionary::Value(std::string_view key) const {
-  auto it = Find(key);
-  return it == items_.end() ? Variant() : it->second;
+  const size_t at = Find(key);
+  return at == items_.size() ? Variant() : items_[at].second;
 }
 
 Variant Dictionary::GetValue(std::string_view key, const Variant& default_value) const {
-  auto it = Find(key);
-  return it == items_.end() ? default_value : it->second;
+  const size_t at = Find(key);
+  return at == items_.size() ? default_value : items_[at].second;
 }
 
-bool Dictionary::Lookup(std::string_view key) const { return Find(key) != items_.end(); }
+bool Dictionary::Lookup(std::string_view key) const { return Find(key) != items_.size(); }
 
 void Dictionary::Set(std::string_view key, Variant value) {
-  auto it = Find(key);
-  if (it == items_.end()) {
+  const size_t at = Find(key);
+  if (at == items_.size()) {
     items_.emplace_back(std::string(key), std::move(value));
+    signatures_.push_back(Signature(key));
   } else {
-    items_[static_cast<size_t>(it - items_.begin())].second = std::move(value);
+    items_[at].second = std::move(value);
   }
 }
 
 Variant* Dictionary::ValueSlot(std::string_view key) {
-  auto it = Find(key);
-  return it == items_.end() ? nullptr : &items_[static_cast<size_t>(it - items_.begin())].second;
+  const size_t at = Find(key);
+  return at == items_.size() ? nullptr : &items_[at].second;
+}
+
+const Variant* Dictionary::ValueSlot(std::string_view key) const {
+  const size_t at = Find(key);
+  return at == items_.size() ? nullptr : &items_[at].second;
 }
 
 bool Dictionary::Remove(std::string_view key) {
-  auto it = Find(key);
-  if (it == items_.end()) return false;
-  items_.erase(it);
+  const size_t at = Find(key);
+  if (at == items_.size()) return false;
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
+  signatures_.erase(signatures_.begin() + static_cast<std::ptrdiff_t>(at));
   return true;
 }
 
 DictionaryPtr Dictionary::Copy() const {
   auto copy = Create();
   copy->items_ = items_;
+  copy->signatures_ = signatures_;
   return copy;
 }
 

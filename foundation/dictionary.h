@@ -2,6 +2,7 @@
 // insertion order kept, absent keys read as Empty. Passed by reference between components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,9 +34,14 @@ class Dictionary : public Object {
   void Set(std::string_view key, Variant value);
   /// The value under `key`, to be changed in place; null when absent.
   Variant* ValueSlot(std::string_view key);
+  /// The value under `key`, to be read without a copy; null when absent.
+  const Variant* ValueSlot(std::string_view key) const;
   /// Removes `key`; false when absent.
   bool Remove(std::string_view key);
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    signatures_.clear();
+  }
 
   size_t Count() const { return items_.size(); }
   /// Entries in insertion order, with each key as first added.
@@ -44,8 +50,14 @@ class Dictionary : public Object {
   DictionaryPtr Copy() const;
 
  private:
-  std::vector<std::pair<std::string, Variant>>::const_iterator Find(std::string_view key) const;
+  /// A key's length and three of its letters folded to lower case: two keys equal without
+  /// regard to case have the same signature, so a search compares letters only where the
+  /// signature matches (rows of thirty columns are searched for each column they are written with).
+  static uint32_t Signature(std::string_view key);
+  /// The position of `key`, or Count() when absent.
+  size_t Find(std::string_view key) const;
   std::vector<std::pair<std::string, Variant>> items_;
+  std::vector<uint32_t> signatures_;  ///< of items_[k].first, at k
 };
 
 }  // namespace davuz::foundation

@@ -22,9 +22,11 @@ int TextLength(const Variant& value);
 Variant NullDefault(const Variant& value, const Variant& default_value);
 
 /// ASCII case-insensitive equality of two keys or names. Inline: dictionaries and field lists
-/// compare names by the dozen, most of them of other lengths.
+/// compare names by the dozen, most of them of other lengths, and most equal ones are spelt
+/// alike (a column's name as its table gives it), which one comparison of the bytes tells.
 inline bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;
   for (size_t k = 0; k < a.size(); ++k) {
     char x = a[k];
     char y = b[k];

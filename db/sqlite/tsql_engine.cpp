@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -227,49 +228,47 @@ Variant ColumnValue(sqlite3_value* value, const TsqlType& type) {
 
 StatementCache::~StatementCache() { Clear(); }
 
-StatementCache::Entry StatementCache::Take(const std::string& sql) {
+StatementCache::Lent StatementCache::Take(const std::string& sql) {
   auto hit = index_.find(sql);
   if (hit == index_.end() || hit->second->second.lent) return {};
-  hit->second->second.lent = true;
+  Kept& kept = hit->second->second;
+  kept.lent = true;
   if (hit->second != lru_.begin()) lru_.splice(lru_.begin(), lru_, hit->second);
-  return hit->second->second.entry;
+  return Lent{kept.entry, &kept};
 }
 
-void StatementCache::Give(const std::string& sql, Entry entry) {
-  sqlite3_reset(entry.stmt);
-  auto hit = index_.find(sql);
-  if (hit != index_.end()) {
-    Kept& kept = hit->second->second;
-    if (kept.lent && kept.entry.stmt == entry.stmt) {
-      kept.lent = false;
-    } else {
-      sqlite3_finalize(entry.stmt);
-    }
+void StatementCache::Give(const std::string& sql, const Lent& lent) {
+  sqlite3_reset(lent.entry.stmt);
+  if (lent.kept) {
+    lent.kept->lent = false;
     return;
   }
-  if (capacity_ == 0) {
-    sqlite3_finalize(entry.stmt);
+  if (capacity_ == 0 || index_.contains(sql)) {
+    // Another statement is kept for the text (this one ran inside it): it stays kept.
+    sqlite3_finalize(lent.entry.stmt);
     return;
   }
-  lru_.emplace_front(sql, Kept{entry, false});
+  lru_.emplace_front(sql, Kept{lent.entry, false});
   index_.emplace(lru_.front().first, lru_.begin());
-  while (lru_.size() > capacity_) {
-    // A statement lent out is not finalized under its step: it is forgotten here and kept
-    // again when it comes back.
-    index_.erase(lru_.back().first);
-    if (!lru_.back().second.lent) sqlite3_finalize(lru_.back().second.entry.stmt);
-    lru_.pop_back();
+  // The least recently used go first; a statement lent out stays until it comes back.
+  auto victim = lru_.end();
+  while (lru_.size() > capacity_ && victim != lru_.begin()) {
+    --victim;
+    if (victim->second.lent) continue;
+    index_.erase(victim->first);
+    sqlite3_finalize(victim->second.entry.stmt);
+    victim = lru_.erase(victim);
   }
 }
 
-void StatementCache::Drop(const std::string& sql, Entry entry) {
-  auto hit = index_.find(sql);
-  if (hit != index_.end() && hit->second->second.entry.stmt == entry.stmt) {
+void StatementCache::Drop(const std::string& sql, const Lent& lent) {
+  if (lent.kept) {
+    auto hit = index_.find(sql);
     auto kept = hit->second;
     index_.erase(hit);
     lru_.erase(kept);
   }
-  sqlite3_finalize(entry.stmt);
+  sqlite3_finalize(lent.entry.stmt);
 }
 
 void StatementCache::Clear() {
@@ -286,40 +285,41 @@ class TsqlEngineImpl::Lease {
     // DDL changes the schema the next batch is checked against; whether the text is DDL is
     // kept with its statement.
     if (!step.temp_created.empty() || !step.temp_dropped.empty()) engine_.schema_unsure_ = true;
-    entry_ = engine_.statements_.Take(sql_);
-    if (entry_.stmt) {
-      if (entry_.ddl) engine_.schema_unsure_ = true;
+    lent_ = engine_.statements_.Take(sql_);
+    StatementCache::Entry& entry = lent_.entry;
+    if (entry.stmt) {
+      if (entry.ddl) engine_.schema_unsure_ = true;
       return;
     }
-    entry_.ddl = sql_.find("CREATE ") != std::string::npos || sql_.find("DROP ") != std::string::npos ||
+    entry.ddl = sql_.find("CREATE ") != std::string::npos || sql_.find("DROP ") != std::string::npos ||
                  sql_.find("ALTER ") != std::string::npos;
-    if (entry_.ddl) engine_.schema_unsure_ = true;
-    engine_.writes_seen_ = &entry_.writes;
-    int rc = sqlite3_prepare_v2(engine_.db_, sql_.c_str(), static_cast<int>(sql_.size()), &entry_.stmt, nullptr);
+    if (entry.ddl) engine_.schema_unsure_ = true;
+    engine_.writes_seen_ = &entry.writes;
+    int rc = sqlite3_prepare_v2(engine_.db_, sql_.c_str(), static_cast<int>(sql_.size()), &entry.stmt, nullptr);
     engine_.writes_seen_ = nullptr;
     if (rc != SQLITE_OK) {
       DbError error = SqliteError(engine_.db_, rc).AddContext(engine_.Issued(step), engine_.Translated(step));
-      sqlite3_finalize(entry_.stmt);
+      sqlite3_finalize(entry.stmt);
       throw error;
     }
   }
   ~Lease() {
-    if (!entry_.stmt) return;
-    if (failed_) engine_.statements_.Drop(sql_, entry_);
-    else engine_.statements_.Give(sql_, entry_);
+    if (!lent_.entry.stmt) return;
+    if (failed_) engine_.statements_.Drop(sql_, lent_);
+    else engine_.statements_.Give(sql_, lent_);
   }
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
 
-  sqlite3_stmt* stmt() const { return entry_.stmt; }
-  bool writes() const { return entry_.writes; }
+  sqlite3_stmt* stmt() const { return lent_.entry.stmt; }
+  bool writes() const { return lent_.entry.writes; }
   /// The statement ends in an error: it is not kept.
   void Failed() { failed_ = true; }
 
  private:
   TsqlEngineImpl& engine_;
   const std::string& sql_;
-  StatementCache::Entry entry_;
+  StatementCache::Lent lent_;
   bool failed_ = false;
 };
 
@@ -344,15 +344,11 @@ TsqlEngineImpl::TsqlEngineImpl(sqlite3* db)
 }
 
 void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& params) {
-  int count = sqlite3_bind_parameter_count(stmt);
+  // Every parameter of a translated statement is "?NNN" or "?", and SQLite numbers either by
+  // its position among the values: the NNN-th value, or the one after the last numbered.
+  const int count = sqlite3_bind_parameter_count(stmt);
   for (int idx = 1; idx <= count; ++idx) {
-    const char* name = sqlite3_bind_parameter_name(stmt, idx);
-    int param = idx;
-    if (name && name[0] == '?') {
-      // "?NNN": the digits read here, as every parameter of every statement is bound.
-      param = 0;
-      for (const char* digit = name + 1; *digit >= '0' && *digit <= '9'; ++digit) param = param * 10 + (*digit - '0');
-    }
+    const int param = idx;
     if (lifted_ && param > lifted_base_ && static_cast<size_t>(param - lifted_base_) <= lifted_->size()) {
       // An integer or amount of the batch's text, bound for the shape's shared statement.
       const int bound = sqlite3_bind_int64(stmt, idx, (*lifted_)[static_cast<size_t>(param - lifted_base_ - 1)]);
@@ -396,7 +392,8 @@ void TsqlEngineImpl::BindParams(sqlite3_stmt* stmt, const std::vector<Variant>& 
 // Prepares, binds and steps one translated statement; rows go to `rows` when given.
 void TsqlEngineImpl::RunSql(const Step& step, const std::vector<Variant>& params, RunContext& run,
                             ResultSet* rows) {
-  auto started = std::chrono::steady_clock::now();
+  // The statement's time is only shown in a trace.
+  const auto started = run.trace ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
   try {
     RunSqlTraced(step, params, run, rows, started);
   } catch (const DbError&) {
@@ -432,8 +429,9 @@ void TsqlEngineImpl::RunSqlTraced(const Step& step, const std::vector<Variant>& 
     throw e.AddContext(Issued(step), Translated(step));
   }
   int ncols = sqlite3_column_count(stmt);
-  std::vector<TsqlType> types(static_cast<size_t>(ncols));
+  std::vector<TsqlType> types;
   if (rows) {
+    types.resize(static_cast<size_t>(ncols));
     rows->columns.resize(static_cast<size_t>(ncols));
     for (int c = 0; c < ncols; ++c) {
       TsqlType type;
@@ -760,7 +758,8 @@ std::vector<int64_t> LiftedNumbers(const std::vector<std::string>& values) {
   for (const std::string& value : values) {
     int64_t number = 0;
     if (value.find('.') == std::string::npos) {
-      number = std::stoll(value);
+      // Lifted integers are digits only, nine at most.
+      std::from_chars(value.data(), value.data() + value.size(), number);
     } else if (MoneyOfText(value, number) != MoneyText::Ok) {
       number = 0;  // never bound: the template prints this decimal as written
     }
@@ -791,9 +790,10 @@ bool RunsBound(const std::vector<Step>& steps, std::vector<size_t>& money) {
 // The program of one batch of a template that runs bound: the template's steps with the
 // batch's literals; null when an amount does not fit as money (as Instantiate finds it).
 std::shared_ptr<const Program> InstantiateShared(const std::shared_ptr<const Program>& tmpl,
-                                                 const std::vector<std::string>& values) {
+                                                 std::vector<std::string>& values) {
+  int64_t money = 0;
   for (size_t ordinal : tmpl->money_ordinals) {
-    if (ordinal >= values.size() || LiftedMoneyText(values[ordinal]).empty()) return nullptr;
+    if (ordinal >= values.size() || MoneyOfText(values[ordinal], money) != MoneyText::Ok) return nullptr;
   }
   auto program = std::make_shared<Program>();
   program->var_types = tmpl->var_types;
@@ -801,7 +801,7 @@ std::shared_ptr<const Program> InstantiateShared(const std::shared_ptr<const Pro
   program->uses_temp = tmpl->uses_temp;
   program->lifted = LiftedNumbers(values);
   program->shared = tmpl;
-  program->values = values;
+  program->values = std::move(values);  // the batch's shape is done with them
   return program;
 }
 
@@ -836,11 +836,11 @@ std::shared_ptr<const Program> TsqlEngineImpl::Translate(std::string_view tsql, 
   if (auto hit = cache_.Find(key, main_gen, temp_gen)) return hit;
 
   // The same statement with other integers or amounts may have been translated already.
-  Shape shape;
+  Shape& shape = shape_;
   const bool shaped = ComputeShape(tsql, shape);
-  std::string shape_key;
+  std::string& shape_key = shape.key;
   if (shaped) {
-    shape_key = "\x1d" + shape.key + suffix;
+    shape_key += suffix;
     if (auto tmpl = cache_.Find(shape_key, main_gen, temp_gen)) {
       // Not kept under its own text: the next batch of the shape has other values as a rule,
       // and making the program again from the template costs less than keeping each one.

@@ -18,6 +18,7 @@
 #include "db/sqlite/tsql_engine.h"
 #include "db/sqlite/tsql_functions.h"
 #include "db/sqlite/tsql_program.h"
+#include "db/sqlite/tsql_shape.h"
 
 struct sqlite3_stmt;
 struct sqlite3_value;
@@ -52,26 +53,36 @@ class StatementCache {
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
 
-  /// Lends the statement kept for `sql`; a null `stmt` when none is kept or the kept one is
-  /// lent already (a statement running inside another one's step). The statement stays in
+ private:
+  struct Kept {
+    Entry entry;
+    bool lent = false;
+  };
+
+ public:
+  /// A statement while it runs, and the place it is kept in when it is the kept one (a lent
+  /// statement is never evicted, so the place stays valid until it comes back).
+  struct Lent {
+    Entry entry;
+    Kept* kept = nullptr;
+  };
+
+  /// Lends the statement kept for `sql`; a null `entry.stmt` when none is kept or the kept one
+  /// is lent already (a statement running inside another one's step). The statement stays in
   /// the cache while it is lent: most statements are used again at once, and taking it out
   /// and putting it back would copy and hash its text each time.
-  Entry Take(const std::string& sql);
-  /// Resets `entry.stmt` and keeps it for `sql` (the lent statement comes back; another is
-  /// kept when none is, finalized when one is).
-  void Give(const std::string& sql, Entry entry);
-  /// Finalizes `entry.stmt`, a statement that failed, and forgets it when it is the kept one.
-  void Drop(const std::string& sql, Entry entry);
+  Lent Take(const std::string& sql);
+  /// Resets the statement and keeps it for `sql`: the lent statement comes back to its place;
+  /// another is kept when none is kept for `sql`, finalized when one is.
+  void Give(const std::string& sql, const Lent& lent);
+  /// Finalizes the statement, which failed, and forgets it when it is the kept one.
+  void Drop(const std::string& sql, const Lent& lent);
   /// Finalizes every kept statement.
   void Clear();
   size_t size() const { return lru_.size(); }
 
  private:
   size_t capacity_;
-  struct Kept {
-    Entry entry;
-    bool lent = false;
-  };
   std::list<std::pair<std::string, Kept>> lru_;  ///< most recently used first
   std::unordered_map<std::string_view, std::list<std::pair<std::string, Kept>>::iterator> index_;
 };
@@ -139,6 +150,8 @@ class TsqlEngineImpl {
   std::string Translated(const Step& step) const;
   bool* writes_seen_ = nullptr;  ///< set by the handle's authorizer while a statement is prepared
   std::string key_buffer_;
+  /// The shape of the batch being translated, kept for the room of its lists.
+  Shape shape_;
 
   // The schema check of a batch (PRAGMA schema_version of main and temp) is skipped while the
   // handle holds the same write transaction as at the last check and ran no DDL since: no other

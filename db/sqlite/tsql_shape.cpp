@@ -196,11 +196,14 @@ Liftable LiftableNumber(std::string_view t, size_t& scale) {
 }  // namespace
 
 bool ComputeShape(std::string_view text, Shape& shape) {
+  shape.Clear();
   if (text.find('\x1e') != std::string_view::npos || text.find('\x1f') != std::string_view::npos) return false;
   // A batch of hundreds of numbers (a caller's filter of 10,000 ids) is no shape that repeats,
   // and SQLite looks its numbered parameters up one by one: such a batch is printed as it is.
   constexpr size_t kMaxLifted = 256;
+  // The key starts with its own mark: the cache keeps shapes and batch texts side by side.
   shape.key.reserve(text.size() + 16);
+  shape.key += '\x1d';
   // Room for the literals of most statements, so that the lists do not grow one by one.
   constexpr size_t kUsualLiterals = 16;
   shape.lifted.positions.reserve(kUsualLiterals);

@@ -21,9 +21,19 @@ struct Shape {
   std::string key;
   LiftedLiterals lifted;
   std::vector<std::pair<size_t, size_t>> spans;  ///< offset and length of each literal
+
+  /// Empty again, keeping the room of the lists for the next batch.
+  void Clear() {
+    key.clear();
+    lifted.positions.clear();
+    lifted.values.clear();
+    lifted.marked.clear();
+    lifted.value_dependent = false;
+    spans.clear();
+  }
 };
 
-/// Computes the shape; false when the batch has nothing to lift (or cannot be tokenized, or
+/// Computes the shape (into a cleared `shape`); false when the batch has nothing to lift (or cannot be tokenized, or
 /// holds the marker bytes itself).
 bool ComputeShape(std::string_view text, Shape& shape);
 

@@ -30,6 +30,17 @@ TEST(DictionaryTest, KeysIgnoreCaseAndKeepOrder) {
   EXPECT_TRUE(dict->Remove("FAMOUNT"));
   EXPECT_FALSE(dict->Remove("FAMOUNT"));
   EXPECT_EQ(dict->Items()[1].first, "bArp");
+  // Entries after a removed one are still found, and a key added again goes last.
+  EXPECT_TRUE(dict->Value("BARP") == true);
+  EXPECT_TRUE(dict->Value("fcontactid") == int32_t{8});
+  dict->Set("famount", int32_t{2});
+  EXPECT_EQ(dict->Items()[3].first, "famount");
+  EXPECT_TRUE(dict->Value("FAmount") == int32_t{2});
+  dict->Clear();
+  EXPECT_FALSE(dict->Lookup("barp"));
+  dict->Set("bArp", false);
+  EXPECT_TRUE(dict->Value("BARP") == false);
+  EXPECT_EQ(dict->Count(), 1u);
   EXPECT_TRUE(foundation::EqualsNoCase("FBillID", "fbillid"));
   EXPECT_FALSE(foundation::EqualsNoCase("FBillID", "FBillI"));
   // Only ASCII letters fold: other bytes compare exactly.
