@@ -76,9 +76,7 @@ class ComponentRegistry {
   };
   struct NoCaseEqual {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept {
-      return a == b || foundation::EqualsNoCase(a, b);  // most callers spell it as registered
-    }
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return foundation::EqualsNoCase(a, b); }
   };
 
   std::shared_ptr<Component> Create(std::string_view prog_id, const ObjectContext* parent) const;
