@@ -47,11 +47,9 @@ foundation::CParsePtr ParseInTransaction(platform::Transaction* transaction, std
 }  // namespace
 
 void RequestFrame::InitDataSource(std::string_view sdsn) {
-  const std::shared_ptr<platform::Transaction> transaction = Context().transaction();
+  std::shared_ptr<platform::Transaction> transaction = Context().transaction();
   foundation::CParsePtr parse = ParseInTransaction(transaction.get(), sdsn);
-  auto data_source = std::make_shared<CDataSource>();
-  data_source->SetParseObject(parse);
-  data_source->SetTransaction(transaction);
+  auto data_source = std::make_shared<CDataSource>(parse, std::move(transaction));
   Release();
   parse_ = std::move(parse);
   data_source_ = std::move(data_source);
