@@ -124,6 +124,11 @@ Connection::~Connection() { Close(); }
 
 void Connection::Open(std::string_view connection_string, platform::Transaction* transaction,
                       const OpenOptions& options) {
+  Open(std::string(connection_string), transaction, options);
+}
+
+void Connection::Open(std::string&& connection_string, platform::Transaction* transaction,
+                      const OpenOptions& options) {
   if (session_)
     throw ComError(foundation::err::kObjectOpen, kErrorSource, "Operation is not allowed when the object is open.");
   errors_.clear();
@@ -163,7 +168,7 @@ void Connection::Open(std::string_view connection_string, platform::Transaction*
     } else {
       session = open_session();
     }
-    connection_string_.assign(connection_string);
+    connection_string_ = std::move(connection_string);
     session_ = std::move(session);
     transactional_ = transactional;
     read_only_ = options.read_only;

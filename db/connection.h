@@ -63,6 +63,13 @@ class Connection : public foundation::Object {
   /// for that connection string. Failures fill Errors and raise ComError 0x80004005.
   void Open(std::string_view connection_string, platform::Transaction* transaction = nullptr,
             const OpenOptions& options = {});
+  /// The same, keeping the string the caller hands over (a data source's connections).
+  void Open(std::string&& connection_string, platform::Transaction* transaction = nullptr,
+            const OpenOptions& options = {});
+  void Open(const char* connection_string, platform::Transaction* transaction = nullptr,
+            const OpenOptions& options = {}) {
+    Open(std::string_view(connection_string), transaction, options);
+  }
   /// Closes; a closed connection may be opened again. Never raises.
   void Close() noexcept;
   /// kStateOpen or kStateClosed.
