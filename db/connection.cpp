@@ -3,6 +3,7 @@
 #include "db/connection.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -36,35 +37,47 @@ void CoerceValue(Variant& value, foundation::VarType kind) {
 
 bool SameName(const std::string& a, const std::string& b) { return foundation::EqualsNoCase(a, b); }
 
-/// True when `text` has the word ISOLATION in any letter case.
+/// Horspool's shift for the byte at the end of the window when searching for ISOLATION: how
+/// far the word's last letter is from that letter's last place in the word (either case), and
+/// the whole word for a byte that is no letter of it.
+constexpr std::string_view kIsolationWord = "isolation";
+constexpr std::array<uint8_t, 256> kIsolationShift = [] {
+  std::array<uint8_t, 256> shift{};
+  shift.fill(static_cast<uint8_t>(kIsolationWord.size()));
+  for (size_t k = 0; k + 1 < kIsolationWord.size(); ++k) {
+    const auto distance = static_cast<uint8_t>(kIsolationWord.size() - 1 - k);
+    const auto lower = static_cast<unsigned char>(kIsolationWord[k]);
+    shift[lower] = distance;
+    shift[lower - 'a' + 'A'] = distance;
+  }
+  return shift;
+}();
+
+/// True when `text` has the word ISOLATION in any letter case. Every batch is searched.
 bool MentionsIsolation(std::string_view text) {
-  static constexpr std::string_view kWord = "isolation";
   // An ASCII letter with bit 0x20 set is its lower case; no other byte becomes a letter so.
   auto fold = [](char a) { return static_cast<char>(a | 0x20); };
-  // Every batch is searched: the word is compared from its last letter, and a byte there that
-  // is no letter of it moves the search on by the whole word (Horspool's search).
-  auto shift = [](char folded) -> size_t {
-    switch (folded) {
-      case 'i': return 2;
-      case 'o': return 1;
-      case 't': return 3;
-      case 'a': return 4;
-      case 'l': return 5;
-      case 's': return 7;
-      default: return kWord.size();
-    }
-  };
-  const size_t last = kWord.size() - 1;
-  for (size_t at = 0; at + kWord.size() <= text.size();) {
-    const char end = fold(text[at + last]);
-    if (end == 'n') {
+  const size_t last = kIsolationWord.size() - 1;
+  for (size_t at = 0; at + kIsolationWord.size() <= text.size();) {
+    const char end = text[at + last];
+    if (fold(end) == 'n') {
       size_t k = 0;
-      while (k < last && fold(text[at + k]) == kWord[k]) ++k;
+      while (k < last && fold(text[at + k]) == kIsolationWord[k]) ++k;
       if (k == last) return true;
     }
-    at += shift(end);
+    at += kIsolationShift[static_cast<unsigned char>(end)];
   }
   return false;
+}
+
+constexpr std::string_view kIsolationHead = "SET TRANSACTION ISOLATION LEVEL ";
+
+/// True when `text` is exactly "SET TRANSACTION ISOLATION LEVEL <level>" as the level is kept
+/// (upper case, single blanks): the statement each connection of a call starts with, told
+/// without reading it word by word.
+bool SetsExactly(std::string_view text, std::string_view level) {
+  return !level.empty() && text.size() == kIsolationHead.size() + level.size() && text.starts_with(kIsolationHead) &&
+         text.ends_with(level);
 }
 
 /// The level that a batch of one "SET TRANSACTION ISOLATION LEVEL <level>" sets, upper-cased
@@ -93,11 +106,10 @@ std::string IsolationLevelOf(std::string_view text) {
       words += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
   }
-  static constexpr std::string_view kHead = "SET TRANSACTION ISOLATION LEVEL ";
   static constexpr std::string_view kLevels[] = {"READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ",
                                                  "SERIALIZABLE", "SNAPSHOT"};
-  if (words.size() <= kHead.size() || words.compare(0, kHead.size(), kHead) != 0) return {};
-  const std::string level = words.substr(kHead.size());
+  if (words.size() <= kIsolationHead.size() || words.compare(0, kIsolationHead.size(), kIsolationHead) != 0) return {};
+  const std::string level = words.substr(kIsolationHead.size());
   for (std::string_view known : kLevels) {
     if (level == known) return level;
   }
@@ -111,6 +123,11 @@ Connection::Connection() : id_(next_connection_id.fetch_add(1, std::memory_order
 Connection::~Connection() { Close(); }
 
 void Connection::Open(std::string_view connection_string, platform::Transaction* transaction,
+                      const OpenOptions& options) {
+  Open(std::string(connection_string), transaction, options);
+}
+
+void Connection::Open(std::string&& connection_string, platform::Transaction* transaction,
                       const OpenOptions& options) {
   if (session_)
     throw ComError(foundation::err::kObjectOpen, kErrorSource, "Operation is not allowed when the object is open.");
@@ -136,24 +153,22 @@ void Connection::Open(std::string_view connection_string, platform::Transaction*
         throw ComError(foundation::err::kDbConnectFailed, kErrorSource,
                        "Cannot open a connection in a transaction that has already ended");
       }
-      const std::string key(connection_string);
-      if (auto found = transaction->Find(key)) {
-        session = std::dynamic_pointer_cast<PhysicalSession>(found);
-        if (!session) {
+      session = transaction->FindAs<PhysicalSession>(connection_string);
+      if (!session) {
+        if (transaction->Find(connection_string)) {
           throw ComError(foundation::err::kDbConnectFailed, kErrorSource,
                          "The transaction holds a resource under this connection string that is "
                          "no database session");
         }
-      } else {
         session = open_session();
         session->BeginTransaction();
-        transaction->Enlist(key, session);
+        transaction->Enlist(connection_string, session);
       }
       transactional = true;
     } else {
       session = open_session();
     }
-    connection_string_ = std::string(connection_string);
+    connection_string_ = std::move(connection_string);
     session_ = std::move(session);
     transactional_ = transactional;
     read_only_ = options.read_only;
@@ -209,17 +224,41 @@ foundation::RecordsetPtr Connection::Execute(std::string_view text, int64_t& row
 
 foundation::RecordsetPtr Connection::Execute(std::string_view text, const std::vector<Variant>& params,
                                              int64_t* rows_affected) {
+  BatchResult result = RunBatch(text, params);
+  if (rows_affected) *rows_affected = result.rows_affected;
+
+  foundation::RecordsetPtr first;
+  for (auto& set : result.result_sets) {
+    if (set.columns.empty()) continue;
+    if (!first) {
+      first = MakeRecordset(std::move(set));
+    } else {
+      pending_.push_back(std::move(set));
+    }
+  }
+  if (!first) {
+    first = Recordset::Create();
+    first->Close();
+    if (auto self = weak_from_this().lock()) first->SetActiveConnection(std::move(self));
+  }
+  return first;
+}
+
+void Connection::ExecuteNoRecords(std::string_view text) { RunBatch(text, {}); }
+
+BatchResult Connection::RunBatch(std::string_view text, const std::vector<Variant>& params) {
   RequireOpen();
   errors_.clear();
   pending_.clear();
   const bool tracing = trace_enabled_ || TraceSinkActive();
   std::vector<TraceEntry> entries;
   BatchResult result;
-  // Every connection of a call sets its isolation level; the logical connections of one
-  // transaction share one session, which keeps its level: it is sent when it changes.
-  const std::string isolation = params.empty() ? IsolationLevelOf(text) : std::string();
   try {
-    if (!isolation.empty() && session_->IsolationLevel() == isolation) {
+    // Every connection of a call sets its isolation level; the logical connections of one
+    // transaction share one session, which keeps its level: it is sent when it changes.
+    const bool at_level_already = params.empty() && SetsExactly(text, session_->IsolationLevel());
+    const std::string isolation = params.empty() && !at_level_already ? IsolationLevelOf(text) : std::string();
+    if (at_level_already || (!isolation.empty() && session_->IsolationLevel() == isolation)) {
       // The session is at this level already: nothing to send. The trace lists the statement
       // as the component issued it, marked as not sent.
       if (tracing) {
@@ -232,7 +271,9 @@ foundation::RecordsetPtr Connection::Execute(std::string_view text, const std::v
       }
     } else {
       // A level set inside another batch is not followed: the next level is sent again.
-      if (isolation.empty() && MentionsIsolation(text)) session_->SetIsolationLevel({});
+      if (isolation.empty() && !session_->IsolationLevel().empty() && MentionsIsolation(text)) {
+        session_->SetIsolationLevel({});
+      }
       result = read_only_ ? session_->ExecuteReadOnly(text, params, command_timeout_, tracing ? &entries : nullptr)
                           : session_->Execute(text, params, command_timeout_, tracing ? &entries : nullptr);
       if (!isolation.empty()) session_->SetIsolationLevel(isolation);
@@ -253,29 +294,13 @@ foundation::RecordsetPtr Connection::Execute(std::string_view text, const std::v
   }
   PublishTrace(entries);
   NoteTempTables(result);
-  if (rows_affected) *rows_affected = result.rows_affected;
-
-  foundation::RecordsetPtr first;
-  for (auto& set : result.result_sets) {
-    if (set.columns.empty()) continue;
-    if (!first) {
-      first = MakeRecordset(std::move(set));
-    } else {
-      pending_.push_back(std::move(set));
-    }
-  }
-  if (!first) {
-    first = Recordset::Create();
-    first->Close();
-    if (auto self = weak_from_this().lock()) first->SetActiveConnection(std::move(self));
-  }
-  return first;
+  return result;
 }
 
 foundation::RecordsetPtr Connection::NextRecordset() {
   if (pending_.empty()) return nullptr;
   ResultSet set = std::move(pending_.front());
-  pending_.pop_front();
+  pending_.erase(pending_.begin());
   return MakeRecordset(std::move(set));
 }
 

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +63,13 @@ class Connection : public foundation::Object {
   /// for that connection string. Failures fill Errors and raise ComError 0x80004005.
   void Open(std::string_view connection_string, platform::Transaction* transaction = nullptr,
             const OpenOptions& options = {});
+  /// The same, keeping the string the caller hands over (a data source's connections).
+  void Open(std::string&& connection_string, platform::Transaction* transaction = nullptr,
+            const OpenOptions& options = {});
+  void Open(const char* connection_string, platform::Transaction* transaction = nullptr,
+            const OpenOptions& options = {}) {
+    Open(std::string_view(connection_string), transaction, options);
+  }
   /// Closes; a closed connection may be opened again. Never raises.
   void Close() noexcept;
   /// kStateOpen or kStateClosed.
@@ -86,6 +92,9 @@ class Connection : public foundation::Object {
   foundation::RecordsetPtr Execute(std::string_view text, int64_t& rows_affected);
   /// The same with values for the `?` markers, already of their parameters' types (Command).
   foundation::RecordsetPtr Execute(std::string_view text, const std::vector<Variant>& params, int64_t* rows_affected);
+  /// Runs a batch whose result sets nobody reads (ADO's adExecuteNoRecords): as Execute, with
+  /// the same errors and trace, but no recordset is made and NextRecordset has nothing.
+  void ExecuteNoRecords(std::string_view text);
   /// The next result set of the last batch, or nullptr when there is none.
   foundation::RecordsetPtr NextRecordset();
 
@@ -115,6 +124,9 @@ class Connection : public foundation::Object {
 
  private:
   void RequireOpen() const;
+  /// Runs a batch (or lists it as not sent when it sets the level the session holds) and
+  /// notes its temp tables; a failure fills Errors and raises.
+  BatchResult RunBatch(std::string_view text, const std::vector<Variant>& params);
   foundation::RecordsetPtr MakeRecordset(ResultSet&& result_set);
   void NoteTempTables(const BatchResult& result);
   void PublishTrace(std::vector<TraceEntry>& entries);
@@ -128,7 +140,9 @@ class Connection : public foundation::Object {
   int command_timeout_ = 30;
   ErrorList errors_;
   std::optional<PropertyList> properties_;
-  std::deque<ResultSet> pending_;
+  /// Result sets of the last batch after the first, in order (NextRecordset takes the front).
+  /// Most batches leave none, and an empty vector allocates nothing.
+  std::vector<ResultSet> pending_;
   std::vector<std::string> temp_tables_;  ///< created by this logical connection, still alive
   bool trace_enabled_ = false;
   std::vector<TraceEntry> trace_;

@@ -192,20 +192,48 @@ bool DateTime::HasTime() const {
   return second_of_day != 0;
 }
 
+namespace {
+
+/// "yyyy-mm-dd", and " hh:nn:ss" after it when `with_time`: the digits written directly (a save
+/// prints the date of every record it writes).
+std::string DateText(int y, int m, int d, int h, int n, int s, bool with_time) {
+  if (y < 0 || y > 9999) {
+    char buffer[48];
+    if (with_time) {
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s);
+    } else {
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", y, m, d);
+    }
+    return buffer;
+  }
+  char text[19] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', ' ', '0', '0', ':', '0', '0', ':', '0', '0'};
+  auto two = [&text](size_t at, int value) {
+    text[at] = static_cast<char>('0' + value / 10 % 10);
+    text[at + 1] = static_cast<char>('0' + value % 10);
+  };
+  two(0, y / 100);
+  two(2, y % 100);
+  two(5, m);
+  two(8, d);
+  if (!with_time) return std::string(text, 10);
+  two(11, h);
+  two(14, n);
+  two(17, s);
+  return std::string(text, sizeof text);
+}
+
+}  // namespace
+
 std::string DateTime::ToDateString() const {
   int y, m, d, h, n, s;
   Decompose(y, m, d, h, n, s);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", y, m, d);
-  return buffer;
+  return DateText(y, m, d, h, n, s, false);
 }
 
 std::string DateTime::ToDateTimeString() const {
   int y, m, d, h, n, s;
   Decompose(y, m, d, h, n, s);
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s);
-  return buffer;
+  return DateText(y, m, d, h, n, s, true);
 }
 
 std::string DateTime::ToString() const { return HasTime() ? ToDateTimeString() : ToDateString(); }

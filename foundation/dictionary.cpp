@@ -2,6 +2,8 @@
 // which keeps insertion order for callers that walk the entries.
 #include "foundation/dictionary.h"
 
+#include <algorithm>
+
 namespace davuz::foundation {
 
 uint32_t Dictionary::Signature(std::string_view key) {
@@ -15,8 +17,9 @@ uint32_t Dictionary::Signature(std::string_view key) {
   return (length << 24) ^ (fold(key.back()) << 16) ^ (fold(key[key.size() / 2]) << 8) ^ fold(key[key.size() / 3]);
 }
 
-size_t Dictionary::Find(std::string_view key) const {
-  const uint32_t signature = Signature(key);
+size_t Dictionary::Find(std::string_view key) const { return Find(key, Signature(key)); }
+
+size_t Dictionary::Find(std::string_view key, uint32_t signature) const {
   for (size_t at = 0; at < signatures_.size(); ++at) {
     if (signatures_[at] == signature && EqualsNoCase(items_[at].first, key)) return at;
   }
@@ -36,10 +39,18 @@ Variant Dictionary::GetValue(std::string_view key, const Variant& default_value)
 bool Dictionary::Lookup(std::string_view key) const { return Find(key) != items_.size(); }
 
 void Dictionary::Set(std::string_view key, Variant value) {
-  const size_t at = Find(key);
+  const uint32_t signature = Signature(key);
+  const size_t at = Find(key, signature);
   if (at == items_.size()) {
+    if (items_.size() == items_.capacity()) {
+      // Rows are built key by key, a few dozen of them: room for eight at first, then twice
+      // as much, for both lists at once.
+      const size_t room = std::max<size_t>(8, 2 * items_.size());
+      items_.reserve(room);
+      signatures_.reserve(room);
+    }
     items_.emplace_back(std::string(key), std::move(value));
-    signatures_.push_back(Signature(key));
+    signatures_.push_back(signature);
   } else {
     items_[at].second = std::move(value);
   }

@@ -56,6 +56,7 @@ class Dictionary : public Object {
   static uint32_t Signature(std::string_view key);
   /// The position of `key`, or Count() when absent.
   size_t Find(std::string_view key) const;
+  size_t Find(std::string_view key, uint32_t signature) const;
   std::vector<std::pair<std::string, Variant>> items_;
   std::vector<uint32_t> signatures_;  ///< of items_[k].first, at k
 };

@@ -82,7 +82,7 @@ std::string CDataSource::TypeInfoGroupName() const {
 db::ConnectionPtr CDataSource::Connection() const {
   auto connection = db::Connection::Create();
   connection->Open(ConnectString(), transaction_.get(), ReadOnlyOptions(read_only_));
-  connection->Execute(kReadCommitted);
+  connection->ExecuteNoRecords(kReadCommitted);
   connection->SetCursorLocation(db::kUseClient);
   connection->SetCommandTimeout(0);
   return connection;
@@ -93,7 +93,7 @@ db::ConnectionPtr CDataSource::UnCommittedConnection() const {
   connection->Open(ConnectString(), transaction_.get(), ReadOnlyOptions(read_only_));
   connection->SetCursorLocation(db::kUseClient);
   connection->SetCommandTimeout(0);
-  connection->Execute(kReadUncommitted);
+  connection->ExecuteNoRecords(kReadUncommitted);
   return connection;
 }
 

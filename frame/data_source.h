@@ -33,6 +33,9 @@ inline constexpr const char* kComponentSource = "davuzEvoro";
 class CDataSource {
  public:
   CDataSource() = default;
+  /// A data source on `parse` in `transaction` (null outside one), as each call sets up.
+  CDataSource(foundation::CParsePtr parse, std::shared_ptr<platform::Transaction> transaction)
+      : parse_(std::move(parse)), transaction_(std::move(transaction)) {}
   /// Releases this thread's message loader as well (see ReleaseThreadLoader).
   ~CDataSource();
   CDataSource(const CDataSource&) = delete;

@@ -30,8 +30,8 @@ foundation::CParsePtr Parse(std::string_view sdsn) {
 
 foundation::CParsePtr ParseInTransaction(platform::Transaction* transaction, std::string_view sdsn) {
   if (!transaction || transaction->IsFinished()) return Parse(sdsn);
-  static const std::string kKey = "davuzEvoro.frame.parsed";
-  auto memo = std::dynamic_pointer_cast<ParsedProperties>(transaction->Find(kKey));
+  static constexpr std::string_view kKey = "davuzEvoro.frame.parsed";
+  auto memo = transaction->FindAs<ParsedProperties>(kKey);
   if (!memo) {
     memo = std::make_shared<ParsedProperties>();
     transaction->Enlist(kKey, memo);
@@ -47,11 +47,9 @@ foundation::CParsePtr ParseInTransaction(platform::Transaction* transaction, std
 }  // namespace
 
 void RequestFrame::InitDataSource(std::string_view sdsn) {
-  const std::shared_ptr<platform::Transaction> transaction = Context().transaction();
+  std::shared_ptr<platform::Transaction> transaction = Context().transaction();
   foundation::CParsePtr parse = ParseInTransaction(transaction.get(), sdsn);
-  auto data_source = std::make_shared<CDataSource>();
-  data_source->SetParseObject(parse);
-  data_source->SetTransaction(transaction);
+  auto data_source = std::make_shared<CDataSource>(parse, std::move(transaction));
   Release();
   parse_ = std::move(parse);
   data_source_ = std::move(data_source);

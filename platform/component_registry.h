@@ -3,14 +3,15 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "foundation/error_numbers.h"
+#include "foundation/text.h"
 #include "foundation/vocabulary.h"
 #include "platform/object_context.h"
 
@@ -67,10 +68,25 @@ class ComponentRegistry {
   }
 
  private:
+  /// ProgIDs hashed and compared without regard to ASCII letter case, so that a class is
+  /// found however a caller spells its ProgID, without a lower-case copy of it.
+  struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view prog_id) const noexcept;
+  };
+  struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return foundation::EqualsNoCase(a, b); }
+  };
+
   std::shared_ptr<Component> Create(std::string_view prog_id, const ObjectContext* parent) const;
+  /// The class registered under `prog_id`, shared with the table, or null.
+  std::shared_ptr<const ComponentClass> Lookup(std::string_view prog_id) const;
 
   mutable std::shared_mutex mutex_;
-  std::map<std::string, ComponentClass> classes_;  ///< key: ProgID in lower case
+  /// Each class is shared, so that an object is made from it outside the lock while another
+  /// thread may replace it.
+  std::unordered_map<std::string, std::shared_ptr<const ComponentClass>, NoCaseHash, NoCaseEqual> classes_;
 };
 
 /// Registers a class for the lifetime of the object and restores what was registered under

@@ -11,29 +11,41 @@ Transaction::~Transaction() {
   if (!finished_) Rollback();
 }
 
-std::shared_ptr<TransactionResource> Transaction::Find(const std::string& key) const {
+std::shared_ptr<TransactionResource> Transaction::Find(std::string_view key) const {
+  const std::type_info* kind = nullptr;
+  return FindEnlisted(key, kind);
+}
+
+std::shared_ptr<TransactionResource> Transaction::FindEnlisted(std::string_view key, const std::type_info*& kind) const {
   std::lock_guard lock(mutex_);
-  for (const auto& [resource_key, resource] : resources_)
-    if (resource_key == key) return resource;
+  for (const Enlisted& enlisted : resources_) {
+    if (enlisted.key == key) {
+      kind = enlisted.kind;
+      return enlisted.resource;
+    }
+  }
+  kind = nullptr;
   return nullptr;
 }
 
-void Transaction::Enlist(const std::string& key, std::shared_ptr<TransactionResource> resource) {
+void Transaction::EnlistAs(std::string_view key, std::shared_ptr<TransactionResource> resource,
+                           const std::type_info& kind) {
   std::lock_guard lock(mutex_);
   // Work enlisted after the outcome would commit or roll back with nothing: refuse it.
   if (finished_)
     throw ComError(foundation::err::kTransactionAborted, "Transaction", "The transaction has already ended.");
-  for (auto& [resource_key, existing] : resources_) {
-    if (resource_key == key) {
-      existing = std::move(resource);
+  for (Enlisted& enlisted : resources_) {
+    if (enlisted.key == key) {
+      enlisted.resource = std::move(resource);
+      enlisted.kind = &kind;
       return;
     }
   }
-  resources_.emplace_back(key, std::move(resource));
+  resources_.push_back(Enlisted{std::string(key), std::move(resource), &kind});
 }
 
 void Transaction::Commit() {
-  std::vector<std::pair<std::string, std::shared_ptr<TransactionResource>>> resources;
+  std::vector<Enlisted> resources;
   {
     std::lock_guard lock(mutex_);
     if (finished_) return;
@@ -51,12 +63,12 @@ void Transaction::Commit() {
   }
   for (size_t k = 0; k < resources.size(); ++k) {
     try {
-      resources[k].second->Commit();
+      resources[k].resource->Commit();
     } catch (...) {
       // What committed stays committed; the failing resource and the rest roll back.
       for (size_t rest = k; rest < resources.size(); ++rest) {
         try {
-          resources[rest].second->Rollback();
+          resources[rest].resource->Rollback();
         } catch (...) {
         }
       }
@@ -66,16 +78,16 @@ void Transaction::Commit() {
 }
 
 void Transaction::Rollback() noexcept {
-  std::vector<std::pair<std::string, std::shared_ptr<TransactionResource>>> resources;
+  std::vector<Enlisted> resources;
   {
     std::lock_guard lock(mutex_);
     if (finished_) return;
     finished_ = true;
     resources.swap(resources_);
   }
-  for (auto& [key, resource] : resources) {
+  for (Enlisted& enlisted : resources) {
     try {
-      resource->Rollback();
+      enlisted.resource->Rollback();
     } catch (...) {
       // A rollback that fails leaves nothing more to undo; the outcome is already abort.
     }

@@ -5,6 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -30,9 +33,23 @@ class Transaction {
   ~Transaction();
 
   /// The resource enlisted under `key`, or nullptr.
-  std::shared_ptr<TransactionResource> Find(const std::string& key) const;
-  /// Enlists `resource` under `key`; a resource already under `key` is replaced.
-  void Enlist(const std::string& key, std::shared_ptr<TransactionResource> resource);
+  std::shared_ptr<TransactionResource> Find(std::string_view key) const;
+  /// The resource enlisted under `key` when it is a `Resource`, or nullptr. One enlisted as a
+  /// `Resource` is handed back as it is; of any other the type is asked.
+  template <class Resource>
+  std::shared_ptr<Resource> FindAs(std::string_view key) const {
+    const std::type_info* kind = nullptr;
+    std::shared_ptr<TransactionResource> found = FindEnlisted(key, kind);
+    if (found && kind != nullptr && *kind == typeid(Resource)) return std::static_pointer_cast<Resource>(found);
+    return std::dynamic_pointer_cast<Resource>(found);
+  }
+  /// Enlists `resource` under `key`, remembering it as a `Resource`; a resource already under
+  /// `key` is replaced.
+  template <class Resource>
+  void Enlist(std::string_view key, std::shared_ptr<Resource> resource) {
+    static_assert(std::is_base_of_v<TransactionResource, Resource>);
+    EnlistAs(key, std::move(resource), typeid(Resource));
+  }
 
   /// Marks the transaction so that it can only roll back (a participant voted abort).
   void Doom() { doomed_ = true; }
@@ -45,8 +62,17 @@ class Transaction {
   void Rollback() noexcept;
 
  private:
+  struct Enlisted {
+    std::string key;
+    std::shared_ptr<TransactionResource> resource;
+    const std::type_info* kind;  ///< the type it was enlisted as
+  };
+
+  std::shared_ptr<TransactionResource> FindEnlisted(std::string_view key, const std::type_info*& kind) const;
+  void EnlistAs(std::string_view key, std::shared_ptr<TransactionResource> resource, const std::type_info& kind);
+
   mutable std::mutex mutex_;
-  std::vector<std::pair<std::string, std::shared_ptr<TransactionResource>>> resources_;
+  std::vector<Enlisted> resources_;
   bool doomed_ = false;
   bool finished_ = false;
 };

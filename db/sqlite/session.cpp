@@ -159,8 +159,13 @@ class Session final : public PhysicalSession, private WriteObserver {
   db::BatchResult Run(std::string_view text, const std::vector<Variant>& params, int timeout_seconds,
                       std::vector<db::TraceEntry>* trace) {
     std::vector<sqlite::TraceEntry> engine_trace;
-    const auto started = std::chrono::system_clock::now();
-    const auto start = Clock::now();
+    // Only the trace tells when a batch started and how long it took.
+    std::chrono::system_clock::time_point started{};
+    Clock::time_point start{};
+    if (trace) {
+      started = std::chrono::system_clock::now();
+      start = Clock::now();
+    }
     TimeoutGuard timeout(*this, timeout_seconds);
     // Temp tables are the #names of T-SQL: a batch without '#' creates none.
     if (text.find('#') != std::string_view::npos) may_have_temp_ = true;
@@ -341,7 +346,10 @@ class Session final : public PhysicalSession, private WriteObserver {
     }
   }
 
-  // Arms the progress handler that interrupts a statement once the command time-out passes.
+  // Arms the deadline of a batch: the command time-out or the call's deadline, whichever
+  // comes first. The progress handler that interrupts a statement once it passes is installed
+  // at the first batch with a deadline and stays: it does nothing while none is armed, and
+  // batches with and without a time-out take turns on one connection.
   class TimeoutGuard {
    public:
     TimeoutGuard(Session& session, int timeout_seconds) : session_(session) {
@@ -356,13 +364,12 @@ class Session final : public PhysicalSession, private WriteObserver {
       if (!deadline) return;
       session_.deadline_ = *deadline;
       session_.deadline_armed_ = true;
-      sqlite3_progress_handler(session_.db_.get(), 1000, &Session::OnProgress, &session_);
+      if (!session_.progress_handler_set_) {
+        sqlite3_progress_handler(session_.db_.get(), 1000, &Session::OnProgress, &session_);
+        session_.progress_handler_set_ = true;
+      }
     }
-    ~TimeoutGuard() {
-      if (!session_.deadline_armed_) return;
-      sqlite3_progress_handler(session_.db_.get(), 0, nullptr, nullptr);
-      session_.deadline_armed_ = false;
-    }
+    ~TimeoutGuard() { session_.deadline_armed_ = false; }
     TimeoutGuard(const TimeoutGuard&) = delete;
     TimeoutGuard& operator=(const TimeoutGuard&) = delete;
 
@@ -462,7 +469,7 @@ class Session final : public PhysicalSession, private WriteObserver {
 
   static int OnProgress(void* self) {
     auto* session = static_cast<Session*>(self);
-    if (Clock::now() < session->deadline_) return 0;
+    if (!session->deadline_armed_ || Clock::now() < session->deadline_) return 0;
     session->timed_out_ = true;
     return 1;
   }
@@ -532,6 +539,7 @@ class Session final : public PhysicalSession, private WriteObserver {
   Clock::time_point wait_start_{};
   Clock::time_point deadline_{};
   bool deadline_armed_ = false;
+  bool progress_handler_set_ = false;  ///< OnProgress is installed on the handle
   bool timed_out_ = false;
   bool self_wait_ = false;  ///< the last lock wait was for this thread's own other session
   bool read_only_batch_ = false;  ///< the batch running may write temp tables only

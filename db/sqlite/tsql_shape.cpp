@@ -74,23 +74,46 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // every byte from 0x80 on belongs to identifiers). The classes are looked up in one table:
 // the scan asks them of every byte of every batch.
 enum CharClass : unsigned char { kBlank = 1, kIdentStart = 2, kIdentChar = 4 };
-constexpr std::array<unsigned char, 256> MakeCharClasses() {
+// What a byte means to the scan for numbers. Most bytes of a batch (letters, blanks, most
+// operators) need no look at all: the scan passes over them in one loop and stops only where a
+// number, a delimited token, a comment or a byte the tokenizer refuses may start.
+enum class Start : unsigned char {
+  kPass, kInvalid, kDigit, kDot, kQuoted, kMinus, kSlash, kBang, kDollar
+};
+struct CharTables {
   std::array<unsigned char, 256> classes{};
+  std::array<Start, 256> starts{};
+};
+constexpr CharTables MakeCharTables() {
+  CharTables tables{};
   for (int c = 0; c < 256; ++c) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     const bool digit = c >= '0' && c <= '9';
+    const bool blank = c == ' ' || (c >= '\t' && c <= '\r');
     unsigned char bits = 0;
-    if (c == ' ' || (c >= '\t' && c <= '\r')) bits |= kBlank;
+    if (blank) bits |= kBlank;
     if (letter || c == '_' || c == '#' || c >= 0x80) bits |= kIdentStart;
     if (letter || digit || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80) bits |= kIdentChar;
-    classes[static_cast<size_t>(c)] = bits;
+    tables.classes[static_cast<size_t>(c)] = bits;
+    Start start = Start::kInvalid;
+    // Identifiers (an N before a quote included: the quote opens the string), variables,
+    // blanks, placeholders and the one-character operators.
+    if (blank || (bits & kIdentStart) != 0 || c == '@' || c == '?' ||
+        std::string_view("(),;+*%&|^~=<>").find(static_cast<char>(c)) != std::string_view::npos) {
+      start = Start::kPass;
+    } else if (digit) start = Start::kDigit;
+    else if (c == '.') start = Start::kDot;
+    else if (c == '\'' || c == '[' || c == '"') start = Start::kQuoted;
+    else if (c == '-') start = Start::kMinus;
+    else if (c == '/') start = Start::kSlash;
+    else if (c == '!') start = Start::kBang;
+    else if (c == '$') start = Start::kDollar;
+    tables.starts[static_cast<size_t>(c)] = start;
   }
-  return classes;
+  return tables;
 }
-constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
-inline bool IsBlank(unsigned char c) { return (kCharClasses[c] & kBlank) != 0; }
-inline bool IsIdentStart(unsigned char c) { return (kCharClasses[c] & kIdentStart) != 0; }
-inline bool IsIdentChar(unsigned char c) { return (kCharClasses[c] & kIdentChar) != 0; }
+constexpr CharTables kCharTables = MakeCharTables();
+inline bool IsIdentChar(unsigned char c) { return (kCharTables.classes[c] & kIdentChar) != 0; }
 
 /// Calls `number(begin, end)` for each number token of the batch, as Tokenize splits it,
 /// without building the tokens; false where Tokenize would fail.
@@ -98,76 +121,105 @@ template <class OnNumber>
 bool ScanNumbers(std::string_view text, OnNumber&& number) {
   const size_t n = text.size();
   size_t pos = 0;
+  // Where the last number token ended: the only token other than an identifier that ends in
+  // a byte of identifiers (a digit).
+  size_t number_end = std::string_view::npos;
+  // A digit or "$" continues an identifier (or a variable) when the byte before it belongs
+  // to one.
+  const auto in_identifier = [&] {
+    return pos > 0 && pos != number_end && IsIdentChar(static_cast<unsigned char>(text[pos - 1]));
+  };
+  // The rest of a delimited token opened at `pos` ('...', N'...', [...], "..."): false when
+  // it does not close.
+  const auto skip_quoted = [&](char close) {
+    ++pos;
+    while (true) {
+      if (pos >= n) return false;
+      if (text[pos] == close) {
+        if (pos + 1 < n && text[pos + 1] == close) { pos += 2; continue; }
+        ++pos;
+        return true;
+      }
+      ++pos;
+    }
+  };
   while (true) {
-    while (pos < n) {
-      const unsigned char c = static_cast<unsigned char>(text[pos]);
-      if (IsBlank(c)) { ++pos; continue; }
-      if (c == '-' && pos + 1 < n && text[pos + 1] == '-') {
-        while (pos < n && text[pos] != '\n') ++pos;
-        continue;
-      }
-      if (c == '/' && pos + 1 < n && text[pos + 1] == '*') {
-        const size_t close = text.find("*/", pos + 2);
-        if (close == std::string_view::npos) return false;
-        pos = close + 2;
-        continue;
-      }
-      break;
+    {
+      // Passed over four bytes at a time while all four need no look.
+      const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+      size_t at = pos;
+      const auto passes = [&](size_t k) { return kCharTables.starts[bytes[k]] == Start::kPass; };
+      while (at + 4 <= n && passes(at) && passes(at + 1) && passes(at + 2) && passes(at + 3)) at += 4;
+      while (at < n && passes(at)) ++at;
+      pos = at;
     }
     if (pos >= n) return true;
-    unsigned char c = static_cast<unsigned char>(text[pos]);
-    if ((c == 'N' || c == 'n') && pos + 1 < n && text[pos + 1] == '\'') {
-      ++pos;
-      c = '\'';
-    }
-    if (c == '\'' || c == '[' || c == '"') {
-      const char close = c == '[' ? ']' : c;
-      ++pos;
-      while (true) {
-        if (pos >= n) return false;
-        if (text[pos] == close) {
-          if (pos + 1 < n && text[pos + 1] == close) { pos += 2; continue; }
+    const unsigned char c = static_cast<unsigned char>(text[pos]);
+    const char next = pos + 1 < n ? text[pos + 1] : '\0';
+    switch (kCharTables.starts[c]) {
+      case Start::kPass:
+        break;
+      case Start::kMinus:
+        if (next == '-') {
+          while (pos < n && text[pos] != '\n') ++pos;
+        } else {
+          ++pos;  // an operator
+        }
+        break;
+      case Start::kSlash:
+        if (next == '*') {
+          const size_t close = text.find("*/", pos + 2);
+          if (close == std::string_view::npos) return false;
+          pos = close + 2;
+        } else {
+          ++pos;
+        }
+        break;
+      case Start::kQuoted:
+        if (!skip_quoted(c == '[' ? ']' : static_cast<char>(c))) return false;
+        break;
+      case Start::kDollar:
+        if (!in_identifier()) return false;  // no token starts with "$"
+        ++pos;
+        break;
+      case Start::kDot:
+        if (!IsDigit(next)) {
+          ++pos;  // an operator
+          break;
+        }
+        [[fallthrough]];
+      case Start::kDigit: {
+        if (c != '.' && in_identifier()) {
           ++pos;
           break;
         }
-        ++pos;
-      }
-    } else if (c == '@') {
-      pos += pos + 1 < n && text[pos + 1] == '@' ? 2 : 1;
-      while (pos < n && IsIdentChar(static_cast<unsigned char>(text[pos]))) ++pos;
-    } else if (IsIdentStart(c)) {
-      while (pos < n && IsIdentChar(static_cast<unsigned char>(text[pos]))) ++pos;
-    } else if (IsDigit(static_cast<char>(c)) || (c == '.' && pos + 1 < n && IsDigit(text[pos + 1]))) {
-      const size_t start = pos;
-      while (pos < n && IsDigit(text[pos])) ++pos;
-      if (pos < n && text[pos] == '.') {
-        ++pos;
+        const size_t start = pos;
         while (pos < n && IsDigit(text[pos])) ++pos;
-      }
-      if (pos < n && (text[pos] == 'e' || text[pos] == 'E')) {
-        const size_t save = pos;
-        ++pos;
-        if (pos < n && (text[pos] == '+' || text[pos] == '-')) ++pos;
-        if (pos < n && IsDigit(text[pos])) {
+        if (pos < n && text[pos] == '.') {
+          ++pos;
           while (pos < n && IsDigit(text[pos])) ++pos;
-        } else {
-          pos = save;
         }
+        if (pos < n && (text[pos] == 'e' || text[pos] == 'E')) {
+          const size_t save = pos;
+          ++pos;
+          if (pos < n && (text[pos] == '+' || text[pos] == '-')) ++pos;
+          if (pos < n && IsDigit(text[pos])) {
+            while (pos < n && IsDigit(text[pos])) ++pos;
+          } else {
+            pos = save;
+          }
+        }
+        if (!number(start, pos)) return false;
+        number_end = pos;
+        break;
       }
-      if (!number(start, pos)) return false;
-    } else if (c == '?') {
-      ++pos;
-    } else {
-      // The operators: "!" only in "!=", "!<", "!>"; the others alone or as the first of two.
-      const char next = pos + 1 < n ? text[pos + 1] : '\0';
-      if (c == '!') {
+      case Start::kBang:
+        // "!" only in "!=", "!<", "!>".
         if (next != '=' && next != '<' && next != '>') return false;
         pos += 2;
-      } else if (std::string_view("(),.;+-*/%&|^~=<>").find(static_cast<char>(c)) == std::string_view::npos) {
+        break;
+      case Start::kInvalid:
         return false;
-      } else {
-        ++pos;  // a two-character operator's second character is an operator on its own
-      }
     }
   }
 }

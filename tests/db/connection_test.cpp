@@ -174,6 +174,22 @@ TEST_F(ConnectionTest, BatchWithoutRowsGivesAClosedRecordset) {
   EXPECT_EQ(connection->NextRecordset(), nullptr);
 }
 
+TEST_F(ConnectionTest, BatchRunWithoutRecordsIsTracedAndFailsAsExecute) {
+  auto connection = OpenConnection(MakeDatabase(kLedger));
+  connection->EnableTrace(true);
+  connection->ExecuteNoRecords("insert into t_Bill (FID) values (7); select 1 as a; select 2 as b");
+  EXPECT_EQ(connection->NextRecordset(), nullptr);  // the result sets are dropped
+  ASSERT_FALSE(connection->Trace().empty());
+  EXPECT_NE(connection->Trace()[0].issued.find("insert into t_Bill"), std::string::npos);
+  EXPECT_EQ(connection->Execute("select FID from t_Bill")->Value("FID").ToLong(), 7);
+
+  const auto error = davuz::test::ErrorRaisedBy([&] { connection->ExecuteNoRecords("select FID from t_NoSuchTable"); });
+  EXPECT_EQ(error.number(), foundation::err::kDbCommandError);
+  ASSERT_EQ(connection->Errors().size(), 1u);
+  EXPECT_EQ(connection->Errors()[0].description, error.description());
+  EXPECT_FALSE(connection->Trace().back().error.empty());
+}
+
 TEST_F(ConnectionTest, FurtherResultSetsComeFromNextRecordset) {
   auto connection = OpenConnection(MakeDatabase(kLedger));
   auto first = connection->Execute("select 1 as a; select 2 as b; select 3 as c");

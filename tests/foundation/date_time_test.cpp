@@ -44,6 +44,10 @@ TEST(DateTimeTest, SerialsAndDecomposition) {
   // 1899-12-29 06:00.
   EXPECT_EQ(DateTime::FromParts(1899, 12, 29, 6).serial(), -1.25);
   EXPECT_EQ(DateTime::FromSerial(-1.25).ToDateTimeString(), "1899-12-29 06:00:00");
+  // Both ends of the range, printed with their leading zeros.
+  EXPECT_EQ(DateTime::FromParts(100, 1, 2, 3, 4, 5).ToDateTimeString(), "0100-01-02 03:04:05");
+  EXPECT_EQ(DateTime::FromParts(9999, 12, 31, 23, 59, 59).ToDateTimeString(), "9999-12-31 23:59:59");
+  EXPECT_EQ(DateTime::FromParts(2026, 3, 15).ToDateString(), "2026-03-15");
 
   int y, m, d, h, n, s;
   DateTime::FromParts(9999, 12, 31, 23, 59, 59).Decompose(y, m, d, h, n, s);

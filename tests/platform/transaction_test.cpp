@@ -23,6 +23,31 @@ class TransactionTest : public ::testing::Test {
   std::shared_ptr<Log> log_ = std::make_shared<Log>();
 };
 
+TEST_F(TransactionTest, FindAsGivesAResourceOnlyAsWhatItIs) {
+  // A resource of another kind under a key: found as itself or its base, never as the other.
+  struct OtherResource : TransactionResource {
+    void Commit() override {}
+    void Rollback() override {}
+  };
+  Transaction transaction;
+  auto fake = Enlist(transaction, "fake");
+  std::shared_ptr<TransactionResource> as_base = std::make_shared<FakeResource>("base", log_);
+  transaction.Enlist("base", as_base);
+  transaction.Enlist("other", std::make_shared<OtherResource>());
+
+  EXPECT_EQ(transaction.FindAs<FakeResource>("fake"), fake);
+  EXPECT_EQ(transaction.FindAs<TransactionResource>("fake"), fake);
+  EXPECT_EQ(transaction.FindAs<FakeResource>("base"), as_base);  // enlisted as its base
+  EXPECT_EQ(transaction.FindAs<FakeResource>("other"), nullptr);
+  EXPECT_EQ(transaction.FindAs<OtherResource>("fake"), nullptr);
+  EXPECT_EQ(transaction.FindAs<FakeResource>("none"), nullptr);
+
+  auto replacement = std::make_shared<OtherResource>();
+  transaction.Enlist("fake", replacement);  // replaced by another kind under the same key
+  EXPECT_EQ(transaction.FindAs<FakeResource>("fake"), nullptr);
+  EXPECT_EQ(transaction.FindAs<OtherResource>("fake"), replacement);
+}
+
 TEST_F(TransactionTest, CommitsInEnlistmentOrderOnce) {
   Transaction transaction;
   Enlist(transaction, "b");

@@ -51,6 +51,21 @@ TEST_F(CallDeadlineTest, AWriterWaitingForTheLockStopsAtTheDeadline) {
   EXPECT_EQ(count->Rows().front()[0].ToLong(), 1);
 }
 
+TEST_F(CallDeadlineTest, ABatchAfterOneStoppedAtItsDeadlineRunsToItsEnd) {
+  auto connection = OpenConnection(MakeDatabase("create table t (FID int)"));
+  connection->SetCommandTimeout(0);
+  for (int k = 0; k < 10; ++k) connection->Execute("insert into t (FID) values (" + std::to_string(k) + ")");
+  const std::string counting = "select count(*) n from t a, t b, t c, t d, t e";
+  {
+    ScopedCallDeadline passed(Clock::now() - std::chrono::seconds(1));
+    const ComError error = davuz::test::ErrorRaisedBy([&] { connection->Execute(counting); });
+    EXPECT_NE(error.description().find("Query timeout expired"), std::string::npos) << error.description();
+  }
+  // The same handle, no deadline any more: nothing may stop the batch.
+  const foundation::RecordsetPtr count = connection->Execute(counting);
+  EXPECT_EQ(count->Rows().front()[0].ToLong(), 100000);
+}
+
 TEST_F(CallDeadlineTest, ScopesNestAndTheOuterComesBack) {
   const auto outer = Clock::now() + std::chrono::seconds(10);
   ScopedCallDeadline first(outer);
