@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -173,8 +174,8 @@ std::shared_ptr<DescribedRecordFields> FieldsMemo(const services::CommandBuilder
   const frame::CDataSourcePtr& data_source = builder.DataSource();
   if (!data_source || !data_source->Transaction()) return nullptr;
   platform::Transaction& transaction = *data_source->Transaction();
-  static const std::string kKey = "davuzEvoro.records.fields";
-  if (auto found = std::dynamic_pointer_cast<DescribedRecordFields>(transaction.Find(kKey))) return found;
+  static constexpr std::string_view kKey = "davuzEvoro.records.fields";
+  if (auto found = transaction.FindAs<DescribedRecordFields>(kKey)) return found;
   auto memo = std::make_shared<DescribedRecordFields>();
   transaction.Enlist(kKey, memo);
   return memo;
