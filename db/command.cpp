@@ -24,6 +24,21 @@ void Convert(Variant& value, int type) {
   if (kind && value.type() != *kind) value = value.ChangeType(*kind);
 }
 
+/// The command's time-out applies to its own run; the connection keeps its setting.
+class TimeoutScope {
+ public:
+  TimeoutScope(Connection& connection, int seconds) : connection_(connection), saved_(connection.CommandTimeout()) {
+    connection_.SetCommandTimeout(seconds);
+  }
+  ~TimeoutScope() { connection_.SetCommandTimeout(saved_); }
+  TimeoutScope(const TimeoutScope&) = delete;
+  TimeoutScope& operator=(const TimeoutScope&) = delete;
+
+ private:
+  Connection& connection_;
+  int saved_;
+};
+
 // `value` made ready in place for binding as the parameter `name` (Parameter::BoundValue).
 void Bind(std::string_view name, int type, int size, Variant& value) {
   if (value.IsNull() || value.IsEmpty()) {
@@ -145,26 +160,30 @@ foundation::RecordsetPtr Command::Run(int64_t* rows_affected) {
   return RunBound(values, rows_affected);
 }
 
-foundation::RecordsetPtr Command::Run(std::vector<Input> inputs, int64_t* rows_affected) {
-  RequireOpenConnection();
+std::vector<Variant> Command::BoundInputs(std::vector<Input> inputs) const {
   std::vector<Variant> values;
   values.reserve(inputs.size());
   for (Input& input : inputs) {
     Bind(input.name, input.type, input.size, input.value);
     values.push_back(std::move(input.value));
   }
-  return RunBound(values, rows_affected);
+  return values;
+}
+
+foundation::RecordsetPtr Command::Run(std::vector<Input> inputs, int64_t* rows_affected) {
+  RequireOpenConnection();
+  return RunBound(BoundInputs(std::move(inputs)), rows_affected);
+}
+
+void Command::ExecuteNoRecords(std::vector<Input> inputs, int64_t& rows_affected) {
+  RequireOpenConnection();
+  const std::vector<Variant> values = BoundInputs(std::move(inputs));
+  const TimeoutScope timeout(*connection_, command_timeout_);
+  connection_->ExecuteNoRecords(text_, values, &rows_affected);
 }
 
 foundation::RecordsetPtr Command::RunBound(const std::vector<Variant>& values, int64_t* rows_affected) {
-  // The command's time-out applies to its own run; the connection keeps its setting.
-  const int saved_timeout = connection_->CommandTimeout();
-  connection_->SetCommandTimeout(command_timeout_);
-  struct Restore {
-    Connection& connection;
-    int timeout;
-    ~Restore() { connection.SetCommandTimeout(timeout); }
-  } restore{*connection_, saved_timeout};
+  const TimeoutScope timeout(*connection_, command_timeout_);
   return connection_->Execute(text_, values, rows_affected);
 }
 

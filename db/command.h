@@ -109,6 +109,9 @@ class Command : public foundation::Object {
   /// statement per row binds its values this way, without an object per value.
   foundation::RecordsetPtr Execute(std::vector<Input> inputs);
   foundation::RecordsetPtr Execute(std::vector<Input> inputs, int64_t& rows_affected);
+  /// The same for a statement whose result sets nobody reads (an INSERT, UPDATE or DELETE a
+  /// writer makes): no recordset is made (ADO's adExecuteNoRecords).
+  void ExecuteNoRecords(std::vector<Input> inputs, int64_t& rows_affected);
 
  private:
   foundation::RecordsetPtr Run(int64_t* rows_affected);
@@ -117,6 +120,8 @@ class Command : public foundation::Object {
   void RequireOpenConnection() const;
   /// Runs the text with `values` already converted, under the command's time-out.
   foundation::RecordsetPtr RunBound(const std::vector<Variant>& values, int64_t* rows_affected);
+  /// The inputs converted and checked, in order.
+  std::vector<Variant> BoundInputs(std::vector<Input> inputs) const;
 
   ConnectionPtr connection_;
   std::string text_;

@@ -246,6 +246,12 @@ foundation::RecordsetPtr Connection::Execute(std::string_view text, const std::v
 
 void Connection::ExecuteNoRecords(std::string_view text) { RunBatch(text, {}); }
 
+void Connection::ExecuteNoRecords(std::string_view text, const std::vector<Variant>& params,
+                                  int64_t* rows_affected) {
+  const BatchResult result = RunBatch(text, params);
+  if (rows_affected) *rows_affected = result.rows_affected;
+}
+
 BatchResult Connection::RunBatch(std::string_view text, const std::vector<Variant>& params) {
   RequireOpen();
   errors_.clear();

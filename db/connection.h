@@ -95,6 +95,8 @@ class Connection : public foundation::Object {
   /// Runs a batch whose result sets nobody reads (ADO's adExecuteNoRecords): as Execute, with
   /// the same errors and trace, but no recordset is made and NextRecordset has nothing.
   void ExecuteNoRecords(std::string_view text);
+  /// The same with values for the `?` markers, giving the rows affected (as Execute does).
+  void ExecuteNoRecords(std::string_view text, const std::vector<Variant>& params, int64_t* rows_affected);
   /// The next result set of the last batch, or nullptr when there is none.
   foundation::RecordsetPtr NextRecordset();
 

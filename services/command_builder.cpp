@@ -267,7 +267,8 @@ int64_t CommandBuilder::Run(std::string text, CommandKind kind) {
   statement_kind_ = kind;
   command_->SetCommandText(statement_text_);
   int64_t affected = 0;
-  command_->Execute(std::exchange(inputs_, {}), affected);
+  // Nothing reads what an INSERT, UPDATE or DELETE returns: no recordset is made for it.
+  command_->ExecuteNoRecords(std::exchange(inputs_, {}), affected);
   rows_affected_ = static_cast<int32_t>(affected < 0 ? 0 : affected);
   return affected;
 }
