@@ -43,9 +43,9 @@ void Dictionary::Set(std::string_view key, Variant value) {
   const size_t at = Find(key, signature);
   if (at == items_.size()) {
     if (items_.size() == items_.capacity()) {
-      // Rows are built key by key, a few dozen of them: room for eight at first, then twice
+      // Rows are built key by key, a few dozen of them: room for sixteen at first, then twice
       // as much, for both lists at once.
-      const size_t room = std::max<size_t>(8, 2 * items_.size());
+      const size_t room = std::max<size_t>(16, 2 * items_.size());
       items_.reserve(room);
       signatures_.reserve(room);
     }
