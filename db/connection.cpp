@@ -244,8 +244,6 @@ foundation::RecordsetPtr Connection::Execute(std::string_view text, const std::v
   return first;
 }
 
-void Connection::ExecuteNoRecords(std::string_view text) { RunBatch(text, {}); }
-
 void Connection::ExecuteNoRecords(std::string_view text, const std::vector<Variant>& params,
                                   int64_t* rows_affected) {
   const BatchResult result = RunBatch(text, params);

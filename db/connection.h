@@ -93,10 +93,10 @@ class Connection : public foundation::Object {
   /// The same with values for the `?` markers, already of their parameters' types (Command).
   foundation::RecordsetPtr Execute(std::string_view text, const std::vector<Variant>& params, int64_t* rows_affected);
   /// Runs a batch whose result sets nobody reads (ADO's adExecuteNoRecords): as Execute, with
-  /// the same errors and trace, but no recordset is made and NextRecordset has nothing.
-  void ExecuteNoRecords(std::string_view text);
-  /// The same with values for the `?` markers, giving the rows affected (as Execute does).
-  void ExecuteNoRecords(std::string_view text, const std::vector<Variant>& params, int64_t* rows_affected);
+  /// the same errors and trace (and `params` and `rows_affected` as there), but no recordset is
+  /// made and NextRecordset has nothing.
+  void ExecuteNoRecords(std::string_view text, const std::vector<Variant>& params = {},
+                        int64_t* rows_affected = nullptr);
   /// The next result set of the last batch, or nullptr when there is none.
   foundation::RecordsetPtr NextRecordset();
 
